@@ -128,6 +128,10 @@ public:
     QString OwnerDisplayName();
     static QString OwnerDisplayName(const QString& own1Type, const QString& lastName, const QString& firstName,
                                     const QString& middleName);
+    // The same name written into `name` (its room kept), for a reader that
+    // makes one for each of many deals.
+    static void OwnerDisplayNameInto(QString& name, QStringView own1Type, QStringView lastName,
+                                     QStringView firstName, QStringView middleName);
     // The one join of a deal's name fields. The entry form keeps the typed
     // first and middle names as their first 20 characters in the first-name
     // field and the rest in the middle-name field, so a first name of 20 or

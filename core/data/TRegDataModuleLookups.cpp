@@ -191,17 +191,42 @@ QString TRegDataModule::OwnerDisplayName() {
 
 QString TRegDataModule::OwnerDisplayName(const QString& own1Type, const QString& last, const QString& first,
                                          const QString& middle) {
-    // Once per deal when the list is built: names as literals, no format text.
-    if (!own1Type.startsWith('I'))
-        return last.trimmed();
-    const QString given = JoinNames(first, middle);
     QString name;
-    name.reserve(last.size() + given.size() + 2);
+    OwnerDisplayNameInto(name, own1Type, last, first, middle);
+    return name;
+}
+
+namespace {
+
+// Trims the part of `text` from `from` on in place, as QString::trimmed trims.
+void trimPart(QString& text, qsizetype from) {
+    qsizetype begin = from, end = text.size();
+    while (begin < end && text.at(begin).isSpace()) ++begin;
+    while (end > begin && text.at(end - 1).isSpace()) --end;
+    text.truncate(end);
+    text.remove(from, begin - from);
+}
+
+} // namespace
+
+void TRegDataModule::OwnerDisplayNameInto(QString& name, QStringView own1Type, QStringView last,
+                                          QStringView first, QStringView middle) {
+    // Once per deal when the list is built: written in place, no string made.
+    name.truncate(0);
+    if (!own1Type.startsWith(u'I')) {
+        name += last.trimmed();
+        return;
+    }
     name += last;
-    if (!last.isEmpty()) name += QLatin1Char(',');
-    name += QLatin1Char(' ');
-    name += given;
-    return name.trimmed();
+    if (!last.isEmpty()) name += u',';
+    name += u' ';
+    // JoinNames(first, middle), in place.
+    const qsizetype given = name.size();
+    name += first;
+    if (first.size() < FirstNameWidth) name += u' ';
+    name += middle;
+    trimPart(name, given);
+    trimPart(name, 0);
 }
 
 QString TRegDataModule::JoinNames(const QString& first, const QString& last) {

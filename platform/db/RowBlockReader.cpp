@@ -68,31 +68,42 @@ RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTabl
 
 namespace {
 
-// Appends column `column`'s value as text: a number stored in a text column
-// reads as its text, NULL as the empty text.
-void appendText(const Stmt& st, int column, QString& to)
+// Writes column `column`'s value as text into `to` at `at` (a number stored
+// in a text column reads as its text, NULL as the empty text), `to` grown
+// when it has no room; where the text ends.
+qsizetype writeText(const Stmt& st, int column, QString& to, qsizetype at)
 {
-    sqlite3_stmt* s = st.get();
-    switch (sqlite3_column_type(s, column)) {
+    const auto put = [&](QStringView text) {
+        if (to.size() < at + text.size())
+            to.resize(std::max(at + text.size(), 2 * to.size()));
+        std::copy_n(text.utf16(), text.size(), reinterpret_cast<char16_t*>(to.data()) + at);
+        return at + text.size();
+    };
+    // The value is taken once and read through it (the connection is opened
+    // without SQLite's mutex: one thread uses it at a time).
+    sqlite3_value* value = sqlite3_column_value(st.get(), column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
-        return;
+        return at;
     case SQLITE_FLOAT:
-        to += QString::number(st.real(column), 'g', 15);
-        return;
+        return put(QString::number(sqlite3_value_double(value), 'g', 15));
     default:
         break;
     }
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    const int size = sqlite3_column_bytes(s, column);
+    const unsigned char* bytes = sqlite3_value_text(value);
+    const int size = sqlite3_value_bytes(value);
     if (!bytes || size == 0)
-        return;
+        return at;
     // Plain ASCII (most stored texts) widens in place; anything else is decoded.
-    for (int i = 0; i < size; ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-            to += QString::fromUtf8(bytes, size);
-            return;
-        }
-    to += QLatin1String(bytes, size);
+    if (to.size() < at + size)
+        to.resize(std::max(at + size, 2 * to.size()));
+    char16_t* out = reinterpret_cast<char16_t*>(to.data()) + at;
+    for (int i = 0; i < size; ++i) {
+        if (bytes[i] >= 0x80)
+            return put(QString::fromUtf8(reinterpret_cast<const char*>(bytes), size));
+        out[i] = char16_t(bytes[i]);
+    }
+    return at + size;
 }
 
 } // namespace
@@ -107,12 +118,13 @@ RowBlockReader::Block::Block(size_t width, size_t size) : width(width), rows(siz
 
 void RowBlockReader::Block::take(const Stmt& st, TextRow& row)
 {
+    // The texts are written over the last row's (the string only grows).
     row.id = st.int64(0);
-    row.texts_.truncate(0); // its room stays for the next row
     row.ends_.resize(width);
+    qsizetype at = 0;
     for (size_t k = 0; k < width; ++k) {
-        appendText(st, int(k) + 1, row.texts_);
-        row.ends_[k] = row.texts_.size();
+        at = writeText(st, int(k) + 1, row.texts_, at);
+        row.ends_[k] = at;
     }
 }
 

@@ -27,7 +27,7 @@ struct TextRow {
 
 private:
     friend class RowBlockReader;
-    QString texts_;
+    QString texts_; // the texts one after the other, then room kept for later rows
     std::vector<qsizetype> ends_; // where each field's text ends in texts_
 };
 

@@ -42,6 +42,10 @@ int ColumnWidthTally::widthOf(QStringView text) {
 
 int ColumnWidthTally::widthIn(std::size_t column, QStringView text) {
     Column& c = columns_[column];
+    // A plain Latin text is summed from its characters' measures, which
+    // costs about what comparing it with the column's last text does.
+    if (Measured& m = *measured_; m.pairwise && m.font == font_)
+        if (const int width = m.pairwise->width(text); width >= 0) return width;
     if (c.lastText.empty() || QStringView(c.lastText) != text) {
         c.lastWidth = std::max(widthOf(text), 0);
         c.lastText.assign(text.utf16(), std::size_t(text.size()));

@@ -45,8 +45,9 @@ public:
 private:
     int widthOf(QStringView text);
 
-    // The width of `column`'s text, by the column's last text when it is the
-    // same (a list's column often repeats its text from row to row).
+    // The width of `column`'s text: a plain Latin one summed at once, any
+    // other by the column's last text when it is the same (a list's column
+    // often repeats its text from row to row).
     int widthIn(std::size_t column, QStringView text);
 
     struct Column {

@@ -57,12 +57,21 @@ qint32 PairwiseTextWidth::pairAdvance(int first, int second) {
 }
 
 int PairwiseTextWidth::width(QStringView text) {
+    // A long list measures hundreds of thousands of texts: the tables are
+    // read in place, and measured into only for what is new to them.
+    const qint16* const slotOf = slotOf_.data();
     qint64 sum = 0;
     int before = -1;
     for (const QChar c : text) {
-        const int slot = slotOf(c.unicode());
+        const char16_t unit = c.unicode();
+        if (unit < First || unit > Last) return -1;
+        int slot = slotOf[unit - First];
+        if (slot == NoSlotYet) slot = this->slotOf(unit);
         if (slot < 0) return -1;
-        if (before >= 0) sum += pairAdvance(before, slot);
+        if (before >= 0) {
+            const qint32 known = pairs_[std::size_t(before) * Slots + std::size_t(slot)];
+            sum += known != Unknown ? known : pairAdvance(before, slot);
+        }
         before = slot;
     }
     if (before < 0) return 0;

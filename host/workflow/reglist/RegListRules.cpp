@@ -3,25 +3,36 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <optional>
 
 qint64 CentsOf(QStringView text) {
+    const QStringView number = text.trimmed();
+    // The list reads one or two amounts per deal: a sign and up to eighteen
+    // digits (no overflow) are read directly, anything else as Qt reads it.
+    const qsizetype signs = !number.isEmpty() && (number.front() == u'-' || number.front() == u'+') ? 1 : 0;
+    if (number.size() > signs && number.size() - signs <= 18) {
+        qint64 value = 0;
+        qsizetype at = signs;
+        for (; at < number.size(); ++at) {
+            const char16_t c = number[at].unicode();
+            if (c < u'0' || c > u'9') break;
+            value = value * 10 + (c - u'0');
+        }
+        if (at == number.size()) return signs && number.front() == u'-' ? -value : value;
+    }
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
+    const qint64 value = number.toLongLong(&ok);
     return ok ? value : 0;
 }
 
-void AppendCurrencyText(QString& to, qint64 cents) {
-    // A pinned locale: the list and the box look the same on every station.
-    static const QLocale us(QLocale::English, QLocale::UnitedStates);
-    if (cents < 0) {
-        to += us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
-        return;
-    }
-    // The list shows one or two amounts per deal: the locale's form
-    // "$1,234.56" written directly.
+namespace {
+
+// The currency text of `cents` >= 0 ("$1,234.56") written into `text` (room
+// for 32); its length.
+int currencyChars(char* text, qint64 cents) {
+    // The locale's form written directly: the list shows one or two amounts
+    // per deal.
     char digits[24];
     int n = 0;
     qint64 v = cents;
@@ -29,7 +40,6 @@ void AppendCurrencyText(QString& to, qint64 cents) {
         digits[n++] = char('0' + v % 10);
         v /= 10;
     } while (v > 0 || n < 3);
-    char text[40];
     int at = 0;
     text[at++] = '$';
     for (int i = n - 1; i >= 2; --i) {
@@ -39,7 +49,25 @@ void AppendCurrencyText(QString& to, qint64 cents) {
     text[at++] = '.';
     text[at++] = digits[1];
     text[at++] = digits[0];
-    to += QLatin1String(text, at);
+    return at;
+}
+
+// A negative amount's currency text, as the pinned locale writes it: the
+// list and the box look the same on every station.
+QString negativeCurrencyText(qint64 cents) {
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return us.toCurrencyString(double(cents) / 100.0, QStringLiteral("$"), 2);
+}
+
+} // namespace
+
+void AppendCurrencyText(QString& to, qint64 cents) {
+    if (cents < 0) {
+        to += negativeCurrencyText(cents);
+        return;
+    }
+    char text[32];
+    to += QLatin1String(text, currencyChars(text, cents));
 }
 
 QString CurrencyText(qint64 cents) {
@@ -121,95 +149,191 @@ QString TempTagStatusText(const QString& code) {
 
 namespace {
 
-void appendDeliveryText(QString& to, QStringView notaryDate) {
-    if (notaryDate.isEmpty()) return;
+// The delivery cell's parts of a "yyyymmdd..." date: month, day, year.
+std::array<QStringView, 3> deliveryParts(QStringView notaryDate) {
     const QStringView d = notaryDate.left(8);
-    to += d.mid(4, 2);
-    to += QLatin1Char('/');
-    to += d.mid(6, 2);
-    to += QLatin1Char('/');
-    to += d.left(4);
+    return {d.mid(4, 2), d.mid(6, 2), d.left(4)};
 }
+
+// Writes a row's texts one after the other into room made sure of before.
+class TextWriter {
+public:
+    explicit TextWriter(char16_t* at) : start_(at), at_(at) {}
+    void put(QStringView text) {
+        std::copy_n(text.utf16(), text.size(), at_);
+        at_ += text.size();
+    }
+    void put(QLatin1StringView text) {
+        for (const char c : text) *at_++ = char16_t(uchar(c));
+    }
+    void put(char16_t c) { *at_++ = c; }
+    void putDelivery(QStringView notaryDate) {
+        if (notaryDate.isEmpty()) return;
+        const std::array<QStringView, 3> parts = deliveryParts(notaryDate);
+        put(parts[0]);
+        put(u'/');
+        put(parts[1]);
+        put(u'/');
+        put(parts[2]);
+    }
+    void putCurrency(qint64 cents) {
+        if (cents < 0) {
+            put(negativeCurrencyText(cents));
+            return;
+        }
+        char text[32];
+        put(QLatin1StringView(text, currencyChars(text, cents)));
+    }
+    // A number of days right-aligned in four places, as "%4lld" writes it.
+    void putDays(qint64 days) {
+        char reversed[24];
+        int n = 0;
+        quint64 v = days < 0 ? 0 - quint64(days) : quint64(days);
+        do {
+            reversed[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        if (days < 0) reversed[n++] = '-';
+        for (int pad = n; pad < 4; ++pad) put(u' ');
+        while (n > 0) put(char16_t(reversed[--n]));
+    }
+    int size() const { return int(at_ - start_); }
+
+private:
+    char16_t* start_;
+    char16_t* at_;
+};
+// The room kept for a currency text and for the Past days.
+constexpr qsizetype CurrencyRoom = 48;
+constexpr qsizetype DaysRoom = 24;
+
+// The blocks rows' texts are written into, row after row: a new block when
+// the next row may not fit the one in hand (each row's length is bounded
+// before it is written). One per thread.
+class TextBlocks {
+public:
+    // Room for `size` units at the end of the block in hand.
+    char16_t* room(std::size_t size) {
+        if (!block_ || used_ + size > capacity_) {
+            capacity_ = std::max(BlockUnits, size);
+            block_ = std::make_shared<char16_t[]>(capacity_);
+            used_ = 0;
+        }
+        return block_.get() + used_;
+    }
+    // `size` units of the room written.
+    void take(std::size_t size) { used_ += size; }
+    const std::shared_ptr<char16_t[]>& block() const { return block_; }
+
+private:
+    static constexpr std::size_t BlockUnits = 32768;
+    std::shared_ptr<char16_t[]> block_;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 } // namespace
 
 TRegListRow TRegListRowBuilder::buildRow(const TRegListDeal& deal, QStringView caption, QStringView custFees,
                                          int companyType, const QDate& today) {
-    // The texts are written one after the other into a string kept for the
-    // next row, then copied once into the row's own string of their size.
+    // The texts are written one after the other straight into the block in
+    // hand, with room made sure of for the longest the deal's texts give.
+    const bool noTitle =
+        deal.titleNum.isEmpty() || deal.plateTagCode.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0;
+    const qsizetype most = caption.size() + deal.control.size() + deal.ownerName.size() +
+                           std::max<qsizetype>(deal.titleNum.size(), 8) + 10 + deal.plate.size() +
+                           deal.lien1FirstName.size() + deal.plateTagCodeText.size() +
+                           std::max(custFees.size(), CurrencyRoom) + CurrencyRoom + DaysRoom + 4 +
+                           deal.transactionStatus.size() + deal.transType.size() + deal.plateTagCode.size();
+    thread_local TextBlocks blocks;
     TRegListRow row;
-    thread_local QString texts;
-    texts.truncate(0);
+    TextWriter texts(blocks.room(std::size_t(most)));
     std::array<int, TRegListRow::Texts>& ends = row.ends_;
     int next = 0;
-    const auto done = [&] { ends[std::size_t(next++)] = int(texts.size()); };
-    texts += caption;
+    const auto done = [&] { ends[std::size_t(next++)] = texts.size(); };
+    texts.put(caption);
     done();
-    texts += deal.control;
+    texts.put(deal.control);
     done();
-    texts += deal.ownerName;
+    texts.put(deal.ownerName);
     done();
-    if (deal.titleNum.isEmpty() || deal.plateTagCode.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0)
-        texts += QLatin1String("No Title");
+    if (noTitle)
+        texts.put(QLatin1StringView("No Title"));
     else
-        texts += deal.titleNum;
+        texts.put(deal.titleNum);
     done();
-    appendDeliveryText(texts, deal.notaryDate);
+    texts.putDelivery(deal.notaryDate);
     done();
-    texts += deal.plate;
+    texts.put(deal.plate);
     done();
-    texts += deal.lien1FirstName;
+    texts.put(deal.lien1FirstName);
     done();
-    texts += deal.plateTagCodeText;
+    texts.put(deal.plateTagCodeText);
     done();
     const qint64 eft = CentsOf(deal.eftAmount);
     if (!custFees.isNull())
-        texts += custFees;
+        texts.put(custFees);
     else if (companyType == 3)
-        AppendCurrencyText(texts, eft == 0 ? 0 : eft + DealerTaxAllowance(CentsOf(deal.localTax), 3, deal.tradeBody));
+        texts.putCurrency(eft == 0 ? 0 : eft + DealerTaxAllowance(CentsOf(deal.localTax), 3, deal.tradeBody));
     done();
-    AppendCurrencyText(texts, eft);
+    texts.putCurrency(eft);
     done();
     const QDate delivery = dateOfStorage(deal.notaryDate);
     const qint64 past = delivery.isValid() ? delivery.daysTo(today) : 0;
     // The Delivery column's sort key: the shown date is the stored one's
     // digits rearranged, so it is valid exactly when the stored one is.
     row.deliveryDay = delivery.isValid() ? delivery.toJulianDay() : 0;
-    char pastText[24];
-    const int pastSize = std::snprintf(pastText, sizeof pastText, "%4lld", static_cast<long long>(past));
-    texts += QLatin1String(pastText, pastSize);
+    texts.putDays(past);
     done();
     if (deal.vehWeightOverride == QLatin1String("1"))
-        texts += QLatin1String("Scan");
+        texts.put(QLatin1StringView("Scan"));
     else if (deal.vehWeightOverride == QLatin1String("2"))
-        texts += QLatin1String("Sent");
+        texts.put(QLatin1StringView("Sent"));
     done();
-    texts += deal.transactionStatus;
+    texts.put(deal.transactionStatus);
     done();
-    texts += deal.transType;
+    texts.put(deal.transType);
     done();
-    texts += deal.plateTagCode;
+    texts.put(deal.plateTagCode);
     done();
     row.openTempTag = (deal.plateTagCode == QLatin1String("X") || deal.plateTagCode == QLatin1String("XI")) &&
                       deal.transactionStatus == QLatin1String("P");
-    row.texts_ = QString(texts.constData(), texts.size());
+    row.texts_ = blocks.room(0);
+    row.block_ = blocks.block();
+    blocks.take(std::size_t(texts.size()));
     return row;
 }
 
 QString DeliveryText(QStringView notaryDate) {
+    if (notaryDate.isEmpty()) return {};
+    const std::array<QStringView, 3> parts = deliveryParts(notaryDate);
     QString text;
-    appendDeliveryText(text, notaryDate);
+    text.reserve(10);
+    text += parts[0];
+    text += u'/';
+    text += parts[1];
+    text += u'/';
+    text += parts[2];
     return text;
 }
 
+bool TRegListRow::operator==(const TRegListRow& other) const {
+    return openTempTag == other.openTempTag && deliveryDay == other.deliveryDay && order == other.order &&
+           ends_ == other.ends_ && allTexts() == other.allTexts();
+}
+
 void TRegListRow::setText(int i, QStringView text) {
-    QString texts;
+    // The row's texts again, in a block of its own.
+    const qsizetype size = ends_.back() - this->text(i).size() + text.size();
+    auto block = std::make_shared<char16_t[]>(std::size_t(std::max<qsizetype>(size, 1)));
+    TextWriter texts(block.get());
     std::array<int, Texts> ends{};
     for (int k = 0; k < Texts; ++k) {
-        texts += k == i ? text : this->text(k);
-        ends[std::size_t(k)] = int(texts.size());
+        texts.put(k == i ? text : this->text(k));
+        ends[std::size_t(k)] = texts.size();
     }
-    texts_ = std::move(texts);
+    texts_ = block.get();
+    block_ = std::move(block);
     ends_ = ends;
 }
 
@@ -279,17 +403,30 @@ namespace {
 // CompareRegListRows compares them (texts equal but for case share one).
 template <typename TextOf>
 std::vector<int> textRanks(const std::vector<TRegListRow>& rows, TextOf textOf) {
+    // A column of a few distinct texts (a status, a type) is looked up by
+    // comparing with them; a hash of the texts is made once there are more.
+    constexpr std::size_t FewTexts = 16;
     QHash<QStringView, int> distinctAt;
     std::vector<QStringView> distinct;
     std::vector<int> rank(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QStringView text = textOf(rows[i]);
-        auto at = distinctAt.find(text);
-        if (at == distinctAt.end()) {
-            at = distinctAt.insert(text, int(distinct.size()));
-            distinct.push_back(text);
+        int found = -1;
+        if (distinct.size() <= FewTexts) {
+            for (std::size_t k = 0; k < distinct.size() && found < 0; ++k)
+                if (distinct[k] == text) found = int(k);
+        } else if (const auto at = distinctAt.constFind(text); at != distinctAt.constEnd()) {
+            found = *at;
         }
-        rank[i] = *at;
+        if (found < 0) {
+            found = int(distinct.size());
+            distinct.push_back(text);
+            if (distinct.size() == FewTexts + 1)
+                for (std::size_t k = 0; k < distinct.size(); ++k) distinctAt.insert(distinct[k], int(k));
+            else if (distinct.size() > FewTexts + 1)
+                distinctAt.insert(text, found);
+        }
+        rank[i] = found;
     }
     std::vector<int> byText(distinct.size());
     std::iota(byText.begin(), byText.end(), 0);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <memory>
 #include <vector>
 
 // The rules of the registration list window, kept apart from its widgets:
@@ -36,9 +37,11 @@ inline constexpr int SubPlateTagCode = 13;
 
 // One row of the list: the caption (Status), fourteen sub-item texts and the
 // open temporary tag flag (drawn red), with the keys it sorts by, taken once
-// when the row is built. The texts lie one after the other in one string, so
-// a long list holds one string per row, not one per cell; a cell's own
-// QString is made only when the view asks for it.
+// when the row is built. The texts lie one after the other in a block of
+// texts that the rows built after it share (a long list holds one block per
+// some hundreds of rows, not a string per row or per cell); a block lives as
+// long as a row of it does. A cell's own QString is made only when the view
+// asks for it.
 class TRegListRow {
 public:
     // The caption and the sub-items.
@@ -64,17 +67,21 @@ public:
     // filter's answer. Rows that sort equal keep this order.
     qint64 order = 0;
 
-    bool operator==(const TRegListRow& other) const = default;
+    // Equal keys and texts (wherever the texts lie).
+    bool operator==(const TRegListRow& other) const;
 
 private:
     friend class TRegListRowBuilder;
     QStringView text(int i) const {
         const int start = i == 0 ? 0 : ends_[std::size_t(i - 1)];
-        return QStringView(texts_).mid(start, ends_[std::size_t(i)] - start);
+        return QStringView(texts_ + start, ends_[std::size_t(i)] - start);
     }
+    QStringView allTexts() const { return QStringView(texts_, ends_.back()); }
     void setText(int i, QStringView text);
-    // The texts one after the other, caption first; where each one ends.
-    QString texts_;
+    // The block holding the texts; the texts one after the other in it,
+    // caption first; where each one ends.
+    std::shared_ptr<const char16_t[]> block_;
+    const char16_t* texts_ = u"";
     std::array<int, Texts> ends_{};
 };
 

@@ -67,11 +67,13 @@ std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vect
         const QStringView text = r.text(field);
         return QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size());
     };
+    QString ownerName; // written again for each deal
     const auto build = [&](db::TextRow& r) {
         TRegListDeal d;
         d.control = view(r, dfControl);
-        d.ownerName = TRegDataModule::OwnerDisplayName(view(r, dfOwn1Type), view(r, dfOwn1LastName),
-                                                       view(r, dfOwn1FirstName), view(r, dfOwn1MiddleName));
+        TRegDataModule::OwnerDisplayNameInto(ownerName, r.text(dfOwn1Type), r.text(dfOwn1LastName),
+                                             r.text(dfOwn1FirstName), r.text(dfOwn1MiddleName));
+        d.ownerName = ownerName;
         d.titleNum = view(r, dfTitleNum);
         d.notaryDate = view(r, dfNotaryDate);
         d.plate = view(r, dfPlate);

@@ -125,6 +125,37 @@ TEST_F(LookupsTest, OwnerDisplayName) {
     EXPECT_EQ(module_->OwnerDisplayName(), "SMITH, CHRISTOPHER WELLINGTON");
 }
 
+// The list writes each deal's owner name into one string it keeps: the name
+// is the same as the data module's rule gives, whatever the string held.
+TEST(OwnerDisplayNameRule, WrittenIntoAKeptStringAsTheRuleGivesIt) {
+    const struct {
+        const char *type, *last, *first, *middle, *shown;
+    } cases[] = {
+        {"I", "SMITH", "JOHN", "A", "SMITH, JOHN A"},
+        {"I", "SMITH", "JOHN", "", "SMITH, JOHN"},
+        {"I", "", "JOHN", "A", "JOHN A"},
+        {"I", "", "", "", ""},
+        {"I", "SMITH", "", "", "SMITH,"},
+        {"I", "SMITH", "", "A", "SMITH, A"},
+        {"I", "  SMITH ", "  JOHN  ", " A ", "SMITH , JOHN    A"},
+        {"I", "SMITH", "CHRISTOPHER WELLINGT", "ON", "SMITH, CHRISTOPHER WELLINGTON"},
+        {"I", "SMITH", "CHRISTOPHER WELLING", "TON", "SMITH, CHRISTOPHER WELLING TON"},
+        {"Ind", "MÜLLER", "JÖRG", "", "MÜLLER, JÖRG"},
+        {"B", "  ACME MOTORS  ", "X", "Y", "ACME MOTORS"},
+        {"", " SMITH", "JOHN", "", "SMITH"},
+        {"i", "SMITH", "JOHN", "", "SMITH"},
+    };
+    QString kept = QStringLiteral("a long name left from the deal before, longer than any of these");
+    for (const auto& c : cases) {
+        const QString type = QString::fromUtf8(c.type), last = QString::fromUtf8(c.last),
+                      first = QString::fromUtf8(c.first), middle = QString::fromUtf8(c.middle);
+        EXPECT_EQ(TRegDataModule::OwnerDisplayName(type, last, first, middle), QString::fromUtf8(c.shown))
+            << c.last << '/' << c.first;
+        TRegDataModule::OwnerDisplayNameInto(kept, type, last, first, middle);
+        EXPECT_EQ(kept, QString::fromUtf8(c.shown)) << c.last << '/' << c.first;
+    }
+}
+
 TEST_F(LookupsTest, ReferenceLookupsBindTheirValues) {
     auto& tbls = db::Database::atPath(AppPaths->TblsDir);
     tbls.execSql("insert into Make (PolkMakeCode, DMVMakeCode, FullName) values ('FORD', 'FORD', 'FORD MOTOR')");

@@ -145,6 +145,56 @@ TEST(RegListSortOrder, FollowsTheComparisonForEveryColumn) {
         }
 }
 
+// A long list's rows share blocks of texts: each row keeps exactly its own
+// texts however long they are, when the rows built around it are gone and
+// when one of its texts is changed; rows compare by their texts, not by
+// where the texts lie.
+TEST(RegListRowBuilder, RowsKeepTheirOwnTextsInSharedBlocks) {
+    const auto dealOf = [](int i) {
+        TRegListDeal d = deal(QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), i % 3 ? "P" : "I",
+                              i % 2 ? "X" : "LR");
+        d.ownerName = QStringLiteral("OWNER %1 ").arg(i) + QString(i % 97, QLatin1Char('n')) + u'\u00e9';
+        d.titleNum = i % 5 ? QStringLiteral("T%1").arg(i) : QString();
+        d.notaryDate = QStringLiteral("2024%1%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        d.plate = QString(i % 31, QLatin1Char('P'));
+        d.eftAmount = QString::number(i * 1013 - 5000);
+        d.plateTagCodeText = i % 7 ? QStringLiteral("Type %1").arg(i % 7) : QString(300, QLatin1Char('t'));
+        return d;
+    };
+    const auto textsOf = [](const TRegListRow& r) {
+        QStringList texts{r.caption().toString()};
+        for (int k = 0; k + 1 < TRegListRow::Texts; ++k) texts << r.sub(k).toString();
+        return texts;
+    };
+    std::vector<TRegListRow> kept;
+    std::vector<QStringList> expected;
+    for (int i = 0; i < 6000; ++i) {
+        const TRegListRow r = TRegListRowBuilder::Build(dealOf(i), QStringLiteral("Status %1").arg(i % 4), 3, Today);
+        if (i % 7 == 0) {
+            kept.push_back(r);
+            // The same deal built again: the texts the row is to keep.
+            expected.push_back(textsOf(TRegListRowBuilder::Build(dealOf(i), QStringLiteral("Status %1").arg(i % 4), 3, Today)));
+        }
+    }
+    ASSERT_EQ(kept.size(), expected.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(textsOf(kept[i]), expected[i]) << i;
+        EXPECT_EQ(kept[i].sub(0).toString(), QStringLiteral("C%1").arg(int(i * 7), 7, 10, QLatin1Char('0')));
+    }
+    const QStringList before = textsOf(kept[3]);
+    TRegListRow changed = kept[3];
+    EXPECT_EQ(changed, kept[3]);
+    changed.setCaption(u"Converted");
+    EXPECT_NE(changed, kept[3]);
+    QStringList after = before;
+    after[0] = "Converted";
+    EXPECT_EQ(textsOf(changed), after);
+    EXPECT_EQ(textsOf(kept[3]), before);
+    EXPECT_EQ(textsOf(kept[4]), expected[4]);
+    changed.setCaption(before.first());
+    EXPECT_EQ(changed, kept[3]);
+}
+
 TEST(DealerTaxAllowanceRule, Table) {
     EXPECT_EQ(DealerTaxAllowance(10000, 3, ""), 60);
     EXPECT_EQ(DealerTaxAllowance(500000, 3, ""), 1200);
@@ -170,6 +220,19 @@ TEST(RegListRowBuilder, AmountsReadAsThePinnedLocaleWritesThem) {
             << cents;
 }
 
+// Amounts are read directly for speed; they must read exactly as Qt reads
+// the trimmed text (anything that is not a whole number: 0).
+TEST(RegListRowBuilder, AmountsReadAsQtReadsThem) {
+    for (const char* text : {"0", "12", " 12 ", "+7", "-15", "-0", "", " ", "-", "+", "+-1", "abc", "1.5", "12a",
+                             "1 2", "0000000000000000000123", "999999999999999999", "-999999999999999999",
+                             "9223372036854775807", "-9223372036854775808", "9223372036854775808",
+                             "99999999999999999999", "\u0661\u0662", "\uff11", "\t42\n"}) {
+        bool ok = false;
+        const qint64 qt = QString::fromUtf8(text).trimmed().toLongLong(&ok);
+        EXPECT_EQ(CentsOf(QString::fromUtf8(text)), ok ? qt : 0) << text;
+    }
+}
+
 // Delivery dates: eight digits that make a real date, else no day count.
 TEST(RegListRowBuilder, DeliveryDaysOfStoredDates) {
     const struct {
@@ -181,6 +244,7 @@ TEST(RegListRowBuilder, DeliveryDaysOfStoredDates) {
         {"2024031", "03/1/2024", "   0"},   {"2024-3-1", "-3/-1/2024", "   0"}, {"20241310", "13/10/2024", "   0"},
         {"00000101", "01/01/0000", "   0"}, {"20240310X", "03/10/2024", "   0"},
         {"2024 1 5", " 1/ 5/2024", "   0"}, {"2024+1+5", "+1/+5/2024", "   0"}, {"", "", "   0"},
+        {"20240320", "03/20/2024", " -10"}, {"20340310", "03/10/2034", "-3652"}, {"19940310", "03/10/1994", "10958"},
     };
     for (const auto& c : cases) {
         TRegListDeal d = deal("C1");

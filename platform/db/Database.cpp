@@ -260,10 +260,18 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 
 bool Database::tableExists(const QString& tableName) { return !canonicalTableName(tableName).isEmpty(); }
 
+bool Database::fileAbsent() const
+{
+    if (conn_ || path_.isEmpty() || !QFileInfo(path_).isDir())
+        return false;
+    const QString file = filePath();
+    return !registry().connections.value(file).lock() && !QFileInfo::exists(file);
+}
+
 QString Database::canonicalTableName(const QString& tableName)
 {
     const QString n = tableNameOf(tableName);
-    if (n.isEmpty())
+    if (n.isEmpty() || fileAbsent())
         return QString();
     Stmt st = connection().prepare(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
@@ -274,6 +282,8 @@ QString Database::canonicalTableName(const QString& tableName)
 QStringList Database::tableNames()
 {
     QStringList out;
+    if (fileAbsent())
+        return out;
     Stmt st = connection().prepare(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE 'plovan_%' ORDER BY name"));
     while (st.step())

@@ -96,7 +96,8 @@ public:
     // its open datasets (last opened first), releases the connection, sets the
     // path, then reopens the datasets in the order they had been opened. A
     // folder equal to the current one changes nothing. The folder must exist
-    // when a dataset is reopened; the database file is created on first use.
+    // when a dataset is reopened; the database file is created on first use,
+    // but not by asking for tables or opening one (see tableExists).
     void setPath(const QString& folder);
 
     // ---- connection ----------------------------------------------------------
@@ -127,6 +128,9 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     // ---- tables (see SchemaOps for create, drop, rename, ...) -----------------
+    // These only read: a folder without its database file has no tables, and
+    // asking leaves no file behind (the start-up check would take an empty
+    // file in a data root set up before for a lost database).
     bool tableExists(const QString& tableName);
     // The table's name as stored (its canonical spelling), or empty when missing.
     QString canonicalTableName(const QString& tableName);
@@ -148,6 +152,9 @@ public:
 private:
     friend class DataSet;
     Database(QString name, bool isAlias);
+    // The folder is there but its database file is not, and no connection
+    // of this process holds it: nothing to read, and nothing to make by reading.
+    bool fileAbsent() const;
     void attach(DataSet* ds);
     void detach(DataSet* ds);
 

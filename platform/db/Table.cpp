@@ -94,10 +94,10 @@ QList<FieldDef> Table::doOpen()
         throw Error(QStringLiteral("No table name given."), ErrorCode::NotFound);
     Database& d = database();
     auto c = std::make_unique<TableCursor>();
-    c->conn = &d.connection();
     c->name = d.canonicalTableName(tableName_);
     if (c->name.isEmpty())
         throw Error(QStringLiteral("Table does not exist: %1").arg(tableName_), ErrorCode::NotFound);
+    c->conn = &d.connection();
     c->lname = c->name.toLower();
     c->qname = quoteId(c->name);
     c->def = SchemaOps::readTableDef(d, c->name);

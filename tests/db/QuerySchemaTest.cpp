@@ -3,6 +3,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QFileInfo>
+
 using db::Query;
 using db::SchemaOps;
 using db::Table;
@@ -97,6 +99,45 @@ TEST_F(DbTest, CreateExistsRenameCopyMoveDrop)
     makeUnkeyed("lien", {"x"});
     SchemaOps::renameTable(base(), "lien", "Lien");
     EXPECT_EQ(base().canonicalTableName("LIEN"), "Lien");
+}
+
+// A folder whose database file is not there yet has no tables: asking for
+// them, opening or dropping one answers so and leaves no file behind (an
+// empty file in a data root set up before is taken at the next start for a
+// lost database). The file comes into being when a table is made.
+TEST_F(DbTest, ReadsOfAFolderWithoutItsDatabaseLeaveNoFile)
+{
+    const QString file = base().filePath();
+    db::Database& alias = db::Database::alias("dbNotMadeYet");
+    alias.setPath(folder);
+    for (db::Database* d : {&base(), &alias}) {
+        SCOPED_TRACE(d->name().toStdString());
+        EXPECT_FALSE(d->tableExists("Lien.db"));
+        EXPECT_TRUE(d->canonicalTableName("Lien").isEmpty());
+        EXPECT_TRUE(d->tableNames().isEmpty());
+        EXPECT_FALSE(SchemaOps::dropTable(*d, "Lien"));
+        Table t(*d, "Lien");
+        try {
+            t.open();
+            ADD_FAILURE() << "a table of a folder without its database opened";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code(), db::ErrorCode::NotFound);
+        }
+        EXPECT_FALSE(t.active());
+        EXPECT_FALSE(d->isConnected());
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+
+    makeUnkeyed("Lien", {"x"});
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    // The alias shares the file made through the folder's database.
+    EXPECT_EQ(alias.canonicalTableName("LIEN"), "Lien");
+    EXPECT_EQ(alias.tableNames(), QStringList{"Lien"});
+    Table t(alias, "Lien");
+    t.open();
+    EXPECT_EQ(column(t, "Val"), QStringList{"x"});
+    t.close();
+    alias.setPath(QString());
 }
 
 TEST_F(DbTest, ColumnsAddedAtTheEndAndDropped)

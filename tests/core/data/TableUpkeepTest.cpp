@@ -186,6 +186,38 @@ TEST_F(TableUpkeepTest, AnEmptiedCompanyDatabaseIsToldBeforeItsTablesAreMade) {
     EXPECT_TRUE(TGenTable::TableExists(company(2), "Regt.db"));
 }
 
+// The reads a start makes before its table work (the registration module's
+// favourite columns of the lienholders and insurers, the company list) find
+// nothing on a fresh data root and leave no database file there: a start cut
+// short after them leaves no empty file, and the next start, whether the root
+// counts as set up before or not, tells the clerk of no lost database.
+TEST_F(TableUpkeepTest, ReadsBeforeTheTableWorkLeaveNoFileOnAFreshRoot) {
+    const QStringList folders{tbls(), data(), base()};
+    for (const bool setUpBefore : {false, true}) {
+        SCOPED_TRACE(setUpBefore ? "set up before" : "new");
+        for (const QString& folder : folders) {
+            QFile::remove(folder + "plovan.sqlite");
+            QDir().mkpath(folder);
+        }
+        for (const char* table : {"Lien.db", "Insco.db"})
+            for (const char* column : {"FAVORITE", "UserChanged"})
+                TGenTable::EnsureColumn(data(), table, column, "Char(1)");
+        EXPECT_TRUE(TGenTable::CompanyIds().isEmpty());
+        db::Database::closeAll();
+        for (const QString& folder : folders)
+            EXPECT_FALSE(QFileInfo::exists(folder + "plovan.sqlite")) << folder.toStdString();
+
+        ui_->clear();
+        TableUpkeepRun run;
+        run.rootSetUpBefore = setUpBefore;
+        EXPECT_TRUE(RunTableUpkeep(run).isEmpty());
+        EXPECT_TRUE(ui_->shown().isEmpty());
+        EXPECT_TRUE(QDir(data()).entryList({"plovan.sqlite.DAMAGED-*"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(TGenTable::TableExists(data(), "Lien.db"));
+        db::Database::closeAll();
+    }
+}
+
 // Start-up checks every database of the data root, the archive folders of
 // migrations and another layer's (the host stand-in's) included, before
 // anything creates or completes tables: a damaged or emptied file anywhere

@@ -61,19 +61,10 @@ QString negativeCurrencyText(qint64 cents) {
 
 } // namespace
 
-void AppendCurrencyText(QString& to, qint64 cents) {
-    if (cents < 0) {
-        to += negativeCurrencyText(cents);
-        return;
-    }
-    char text[32];
-    to += QLatin1String(text, currencyChars(text, cents));
-}
-
 QString CurrencyText(qint64 cents) {
-    QString text;
-    AppendCurrencyText(text, cents);
-    return text;
+    if (cents < 0) return negativeCurrencyText(cents);
+    char text[32];
+    return QLatin1String(text, currencyChars(text, cents));
 }
 
 namespace {
@@ -250,26 +241,21 @@ TRegListRow TRegListRowBuilder::buildRow(const TRegListDeal& deal, QStringView c
     TextWriter texts(blocks.room(std::size_t(most)));
     std::array<int, TRegListRow::Texts>& ends = row.ends_;
     int next = 0;
+    // Where the cell just written ends; `cell` writes a whole one.
     const auto done = [&] { ends[std::size_t(next++)] = texts.size(); };
-    texts.put(caption);
-    done();
-    texts.put(deal.control);
-    done();
-    texts.put(deal.ownerName);
-    done();
-    if (noTitle)
-        texts.put(QLatin1StringView("No Title"));
-    else
-        texts.put(deal.titleNum);
-    done();
+    const auto cell = [&](QStringView text) {
+        texts.put(text);
+        done();
+    };
+    cell(caption);
+    cell(deal.control);
+    cell(deal.ownerName);
+    cell(noTitle ? QStringView(u"No Title") : QStringView(deal.titleNum));
     texts.putDelivery(deal.notaryDate);
     done();
-    texts.put(deal.plate);
-    done();
-    texts.put(deal.lien1FirstName);
-    done();
-    texts.put(deal.plateTagCodeText);
-    done();
+    cell(deal.plate);
+    cell(deal.lien1FirstName);
+    cell(deal.plateTagCodeText);
     const qint64 eft = CentsOf(deal.eftAmount);
     if (!custFees.isNull())
         texts.put(custFees);
@@ -285,36 +271,18 @@ TRegListRow TRegListRowBuilder::buildRow(const TRegListDeal& deal, QStringView c
     row.deliveryDay = delivery.isValid() ? delivery.toJulianDay() : 0;
     texts.putDays(past);
     done();
-    if (deal.vehWeightOverride == QLatin1String("1"))
-        texts.put(QLatin1StringView("Scan"));
-    else if (deal.vehWeightOverride == QLatin1String("2"))
-        texts.put(QLatin1StringView("Sent"));
-    done();
-    texts.put(deal.transactionStatus);
-    done();
-    texts.put(deal.transType);
-    done();
-    texts.put(deal.plateTagCode);
-    done();
+    cell(deal.vehWeightOverride == QLatin1String("1")   ? QStringView(u"Scan")
+         : deal.vehWeightOverride == QLatin1String("2") ? QStringView(u"Sent")
+                                                        : QStringView());
+    cell(deal.transactionStatus);
+    cell(deal.transType);
+    cell(deal.plateTagCode);
     row.openTempTag = (deal.plateTagCode == QLatin1String("X") || deal.plateTagCode == QLatin1String("XI")) &&
                       deal.transactionStatus == QLatin1String("P");
     row.texts_ = blocks.room(0);
     row.block_ = blocks.block();
     blocks.take(std::size_t(texts.size()));
     return row;
-}
-
-QString DeliveryText(QStringView notaryDate) {
-    if (notaryDate.isEmpty()) return {};
-    const std::array<QStringView, 3> parts = deliveryParts(notaryDate);
-    QString text;
-    text.reserve(10);
-    text += parts[0];
-    text += u'/';
-    text += parts[1];
-    text += u'/';
-    text += parts[2];
-    return text;
 }
 
 bool TRegListRow::operator==(const TRegListRow& other) const {

@@ -96,8 +96,6 @@ qint64 CentsOf(QStringView text);
 // The currency text of `cents` (en_US: "$1,234.56"), as the list and the
 // information box show amounts.
 QString CurrencyText(qint64 cents);
-// The same text appended to `to`.
-void AppendCurrencyText(QString& to, qint64 cents);
 
 // The dealer's allowance on the sales tax, in cents, for a net tax of
 // `netTax` cents: title services (type 3) get 6/994 of it (halves to even),
@@ -108,9 +106,6 @@ qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBo
 
 // The text of a temporary-tag status code ("Pend", "New" ...; others unchanged).
 QString TempTagStatusText(const QString& code);
-
-// The delivery cell of a "yyyymmdd..." date ("mm/dd/yyyy"; "" without a date).
-QString DeliveryText(QStringView notaryDate);
 
 class TRegListRowBuilder {
 public:

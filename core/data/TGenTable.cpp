@@ -1,5 +1,6 @@
 #include "core/data/TGenTable.h"
 
+#include "core/data/DealListMirror.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
@@ -662,12 +663,14 @@ void TGenTable::CreateNewCompanyTables(const QString& companyFolder) {
     TGenTable gen;
     visitFolder(gen, companyFolder, TableDefs::FirstCompanyId, TableDefs::LastBaseId, true,
                 extrasOf(gen, TableDefs::Home::Company, companyFolder, true));
+    EstablishDealListMirror(companyFolder);
 }
 
 void TGenTable::CompleteCompanyTables(const QString& companyFolder) {
     TGenTable gen;
     visitFolder(gen, companyFolder, TableDefs::FirstCompanyId, TableDefs::LastBaseId, false,
                 extrasOf(gen, TableDefs::Home::Company, companyFolder, false));
+    EstablishDealListMirror(companyFolder);
 }
 
 int TGenTable::InstallSeedFiles(const QString& fromFolder) {

@@ -1,6 +1,7 @@
 #include "core/data/TableUpkeep.h"
 
 #include "core/data/DatabaseCheck.h"
+#include "core/data/DealListMirror.h"
 #include "core/data/ShippedReferenceRows.h"
 #include "core/data/TDataMigration.h"
 #include "core/data/TGenTable.h"
@@ -77,5 +78,8 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     UpgradeTables();
     if (!run.seedFolder.isEmpty())
         ShippedReferenceRows::Mend(run.seedFolder);
+    // Last: a table re-created above has lost the mirror's triggers.
+    for (int companyId : TGenTable::CompanyIds())
+        EstablishDealListMirror(TGenTable::CompanyFolder(companyId));
     return told;
 }

@@ -132,8 +132,14 @@ void replaceMainTables(Connection& c, const QString& src, const QString& sourceF
         while (st.step())
             created.append({st.text(0), st.text(1), st.text(2)});
     }
+    // The program's own triggers (those of a TextMirror, named "plovan_...")
+    // are not brought back: the program makes its mirrors again. Any other
+    // trigger or view is refused.
+    const auto programTrigger = [](const Entry& e) {
+        return e.type == QLatin1String("trigger") && e.name.startsWith(QLatin1String("plovan_"), Qt::CaseInsensitive);
+    };
     for (const Entry& e : created)
-        if (e.type != QLatin1String("table") && e.type != QLatin1String("index"))
+        if (e.type != QLatin1String("table") && e.type != QLatin1String("index") && !programTrigger(e))
             throw Error(QStringLiteral("%1 holds the %2 %3, which a restore does not bring back.")
                             .arg(sourceFile, e.type, e.name));
     // Tables with their rows first, then their indexes (faster than keeping

@@ -1,6 +1,7 @@
 #include "platform/db/RowBlockReader.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/TextMirror.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,14 +14,14 @@ namespace {
 // A read transaction for one block: BEGIN (deferred, so only the shared lock
 // is taken by the first read) and COMMIT, which lets the lock go. Inside a
 // transaction of the connection the block reads within it.
-class BlockRead {
+class BlockTransaction {
 public:
-    explicit BlockRead(Connection& c) : c_(c), own_(c.depth() == 0)
+    explicit BlockTransaction(Connection& c) : c_(c), own_(c.depth() == 0)
     {
         if (own_)
             c_.execScript(QStringLiteral("BEGIN"));
     }
-    ~BlockRead()
+    ~BlockTransaction()
     {
         if (own_)
             sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -66,7 +67,40 @@ RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTabl
     orderedSql_ += QStringLiteral("rowid > ? ORDER BY rowid LIMIT ") + QString::number(blockSize_);
 }
 
+RowBlockReader::RowBlockReader(Connection& connection, const QString& quotedTable,
+                               const std::vector<QString>& columns, const TextMirror& mirror, int blockSize)
+    : RowBlockReader(connection, quotedTable, columns, QString(), {}, blockSize)
+{
+    mirror_ = &mirror;
+    mirrorSql_ = mirror.blockSql(blockSize);
+    rowSql_ = QStringLiteral("SELECT rowid");
+    for (const QString& column : columns)
+        rowSql_ += QStringLiteral(", ") + column;
+    rowSql_ += QStringLiteral(" FROM ") + quotedTable + QStringLiteral(" WHERE rowid = ?");
+}
+
 namespace {
+
+// Writes `bytes` (UTF-8) into `to` at `at`, `to` grown when it has no room;
+// where the text ends.
+qsizetype writeUtf8(const unsigned char* bytes, qsizetype size, QString& to, qsizetype at)
+{
+    if (to.size() < at + size)
+        to.resize(std::max(at + size, 2 * to.size()));
+    // Plain ASCII (most stored texts) widens in place; anything else is decoded.
+    char16_t* out = reinterpret_cast<char16_t*>(to.data()) + at;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (bytes[i] >= 0x80) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
+            if (to.size() < at + text.size())
+                to.resize(std::max(at + text.size(), 2 * to.size()));
+            std::copy_n(text.utf16(), text.size(), reinterpret_cast<char16_t*>(to.data()) + at);
+            return at + text.size();
+        }
+        out[i] = char16_t(bytes[i]);
+    }
+    return at + size;
+}
 
 // Writes column `column`'s value as text into `to` at `at` (a number stored
 // in a text column reads as its text, NULL as the empty text), `to` grown
@@ -94,16 +128,7 @@ qsizetype writeText(const Stmt& st, int column, QString& to, qsizetype at)
     const int size = sqlite3_value_bytes(value);
     if (!bytes || size == 0)
         return at;
-    // Plain ASCII (most stored texts) widens in place; anything else is decoded.
-    if (to.size() < at + size)
-        to.resize(std::max(at + size, 2 * to.size()));
-    char16_t* out = reinterpret_cast<char16_t*>(to.data()) + at;
-    for (int i = 0; i < size; ++i) {
-        if (bytes[i] >= 0x80)
-            return put(QString::fromUtf8(reinterpret_cast<const char*>(bytes), size));
-        out[i] = char16_t(bytes[i]);
-    }
-    return at + size;
+    return writeUtf8(bytes, size, to, at);
 }
 
 } // namespace
@@ -128,29 +153,102 @@ void RowBlockReader::Block::take(const Stmt& st, TextRow& row)
     }
 }
 
+bool RowBlockReader::Block::takePacked(const Stmt& st, TextRow& row)
+{
+    row.id = st.int64(0);
+    row.ends_.resize(width);
+    const auto* bytes = sqlite3_column_text(st.get(), 1);
+    const qsizetype size = sqlite3_column_bytes(st.get(), 1);
+    if (!bytes)
+        return false;
+    qsizetype at = 0, from = 0;
+    for (size_t k = 0; k < width; ++k) {
+        qsizetype end = from;
+        while (end < size && bytes[end] != TextMirror::Separator)
+            ++end;
+        if ((end == size) != (k + 1 == width))
+            return false; // fewer or more fields: a value holds the separator
+        at = writeUtf8(bytes + from, end - from, row.texts_, at);
+        row.ends_[k] = at;
+        from = end + 1;
+    }
+    return true;
+}
+
+bool RowBlockReader::mirrorLive() const
+{
+    // The schema's version changes with every CREATE and DROP: while it
+    // stands, the mirror stands as it was found.
+    qint64 version = -1;
+    {
+        Stmt st = connection_.prepare(QStringLiteral("PRAGMA main.schema_version"));
+        if (st.step())
+            version = st.int64(0);
+    }
+    if (version >= 0 && version == liveAtSchema_)
+        return true;
+    if (!mirror_->live(connection_))
+        return false;
+    liveAtSchema_ = version;
+    return true;
+}
+
+bool RowBlockReader::readMirrorBlock(qint64 after, Block& block, BlockRead& read) const
+{
+    BlockTransaction tx(connection_);
+    if (!mirrorLive())
+        return false;
+    Stmt st = connection_.prepare(mirrorSql_);
+    sqlite3_bind_int64(st.get(), 1, after);
+    while (st.step()) {
+        ++read.stepped;
+        TextRow& row = block.rows[read.kept];
+        const bool parted = block.takePacked(st, row);
+        read.last = row.id;
+        if (!parted) {
+            // Read as it is stored, in this transaction (so as the mirror
+            // stands); a deal gone since cannot be, the mirror being live.
+            Stmt one = connection_.prepare(rowSql_);
+            sqlite3_bind_int64(one.get(), 1, row.id);
+            if (!one.step())
+                continue;
+            block.take(one, row);
+        }
+        ++read.kept;
+    }
+    tx.done();
+    return true;
+}
+
+void RowBlockReader::readWideBlock(qint64 after, Block& block, BlockRead& read) const
+{
+    BlockTransaction tx(connection_);
+    Stmt st = connection_.prepare(orderedSql_);
+    for (int k = 0; k < conditionParams_.size(); ++k)
+        st.bind(k + 1, conditionParams_[k]);
+    sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), after);
+    while (st.step()) {
+        block.take(st, block.rows[read.kept++]);
+        read.last = block.rows[read.kept - 1].id;
+    }
+    read.stepped = read.kept;
+    tx.done();
+}
+
 bool RowBlockReader::readInRowidOrder(Block& block, const std::function<bool(TextRow& row)>& visit) const
 {
     // Block after block, each from the last id read on.
     qint64 last = std::numeric_limits<qint64>::min();
     for (;;) {
-        size_t count = 0;
-        {
-            BlockRead tx(connection_);
-            Stmt st = connection_.prepare(orderedSql_);
-            for (int k = 0; k < conditionParams_.size(); ++k)
-                st.bind(k + 1, conditionParams_[k]);
-            sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), last);
-            while (st.step())
-                block.take(st, block.rows[count++]);
-            tx.done();
-        }
-        for (size_t r = 0; r < count; ++r) {
-            last = block.rows[r].id;
+        BlockRead read{0, 0, last};
+        if (!mirror_ || !readMirrorBlock(last, block, read))
+            readWideBlock(last, block, read);
+        for (size_t r = 0; r < read.kept; ++r)
             if (!visit(block.rows[r]))
                 return false;
-        }
-        if (count < block.rows.size())
+        if (read.stepped < block.rows.size())
             return true;
+        last = read.last;
     }
 }
 
@@ -168,7 +266,7 @@ bool RowBlockReader::readByIds(const std::vector<qint64>& ids, Block& block,
         std::sort(byId.begin(), byId.end());
         std::fill(found.begin(), found.end(), 0);
         {
-            BlockRead tx(connection_);
+            BlockTransaction tx(connection_);
             Stmt st = connection_.prepare(sql_);
             for (size_t k = 0; k < size; ++k)
                 sqlite3_bind_int64(st.get(), int(k) + 1, ids[start + (k < count ? k : 0)]);

@@ -10,6 +10,7 @@ namespace db {
 
 class Connection;
 class Stmt;
+class TextMirror;
 
 // One row of a read of texts (Table::readTexts): its id and the texts of the
 // fields asked for, in their order. The texts lie one after the other in one
@@ -43,6 +44,13 @@ public:
     // empty.
     RowBlockReader(Connection& connection, const QString& quotedTable, const std::vector<QString>& columns,
                    const QString& condition, const QVariantList& conditionParams, int blockSize);
+    // The same reader of every row (no condition) of `mirror`'s wide table,
+    // `columns` its fields: in the order of row ids each block is read from
+    // the mirror while it is live in the block's transaction, from the wide
+    // table when not (or for a row whose packed texts do not part into its
+    // fields). The mirror must outlive the reader.
+    RowBlockReader(Connection& connection, const QString& quotedTable, const std::vector<QString>& columns,
+                   const TextMirror& mirror, int blockSize);
 
     // Reads the rows of `ids` block by block and hands each row found to
     // `visit` with its id and each column as its text, as Field::asString
@@ -61,16 +69,38 @@ private:
         Block(size_t width, size_t size);
         // Fills `row` from the statement's current row.
         void take(const Stmt& st, TextRow& row);
+        // Fills `row` from the current row of a read of a mirror (id,
+        // packed texts); false when the texts part into another count of
+        // fields than the block's.
+        bool takePacked(const Stmt& st, TextRow& row);
         size_t width;
         std::vector<TextRow> rows;
     };
+    // What one block's read found: rows stepped through, rows kept in the
+    // block (at its start), the id of the last row stepped through.
+    struct BlockRead {
+        size_t stepped = 0, kept = 0;
+        qint64 last = 0;
+    };
     bool readInRowidOrder(Block& block, const std::function<bool(TextRow& row)>& visit) const;
+    // Reads the block of rows after id `after` from the mirror into `block`:
+    // false (nothing read) when the mirror is not live.
+    bool readMirrorBlock(qint64 after, Block& block, BlockRead& read) const;
+    // Whether the mirror is live in the transaction open (its check made
+    // again only when the schema changed since it was last found live).
+    bool mirrorLive() const;
+    // The same from the table itself.
+    void readWideBlock(qint64 after, Block& block, BlockRead& read) const;
     bool readByIds(const std::vector<qint64>& ids, Block& block, const std::function<bool(TextRow& row)>& visit) const;
 
     Connection& connection_;
     size_t width_;
     QString sql_;        // a block of ids
     QString orderedSql_; // the next block in the order of row ids
+    QString rowSql_;     // one row by its id (a mirror's row that does not part)
+    const TextMirror* mirror_ = nullptr;
+    QString mirrorSql_;  // the next block of the mirror
+    mutable qint64 liveAtSchema_ = -1; // the schema version the mirror was last found live at
     QVariantList conditionParams_;
     int blockSize_;
 };

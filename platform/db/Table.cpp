@@ -1,4 +1,5 @@
 #include "platform/db/Table.h"
+#include "platform/db/TextMirror.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -719,7 +720,7 @@ void Table::masterChanged()
 
 // ---- read of texts -----------------------------------------------------------------------
 
-RowBlockReader Table::textReader(const QStringList& fields, bool checked)
+std::vector<QString> Table::textColumns(const QStringList& fields) const
 {
     const TableCursor& c = *c_;
     std::vector<QString> columns;
@@ -730,6 +731,13 @@ RowBlockReader Table::textReader(const QStringList& fields, bool checked)
             throw Error(QStringLiteral("Field '%1' is not a text field.").arg(name), ErrorCode::State);
         columns.push_back(c.quoted[size_t(f.index())]);
     }
+    return columns;
+}
+
+RowBlockReader Table::textReader(const QStringList& fields, bool checked)
+{
+    const TableCursor& c = *c_;
+    const std::vector<QString> columns = textColumns(fields);
     // Rows named by the caller pass the cursor's own conditions too (the
     // snapshot of its order already did).
     const bool where = checked && !c.where.isEmpty();
@@ -750,6 +758,17 @@ void Table::readTexts(const QStringList& fields, const std::function<bool(TextRo
     c_->ensureSnap();
     const std::vector<qint64> ids = c_->ids;
     textReader(fields, false).readTexts(&ids, visit);
+}
+
+void Table::readMirroredTexts(const TextMirror& mirror, const std::function<bool(TextRow& row)>& visit)
+{
+    requireBrowse();
+    sync(true);
+    if (!c_->rowidOrder || !c_->where.isEmpty() || mirror.table().compare(tableName_, Qt::CaseInsensitive) != 0) {
+        readTexts(mirror.fields(), visit);
+        return;
+    }
+    RowBlockReader(*c_->conn, c_->qname, textColumns(mirror.fields()), mirror, ReadBlock).readTexts(nullptr, visit);
 }
 
 void Table::readTexts(const std::vector<qint64>& ids, const QStringList& fields,

@@ -55,6 +55,7 @@
 namespace db {
 
 class Database;
+class TextMirror;
 struct TableCursor;
 
 // Where a table's rows stood when a reader read them (Table::changeMark),
@@ -160,6 +161,12 @@ public:
     // those of the table when the read starts. `visit` returns false to stop.
     void readTexts(const QStringList& fields, const std::function<bool(TextRow& row)>& visit);
     static constexpr int ReadBlock = 500;
+    // The same read of `mirror`'s fields, from the mirror (TextMirror) where
+    // it can: this table being the mirror's wide table in insertion order
+    // with no filter, range or master link, and the mirror live when each
+    // block is read. Otherwise, and for the blocks where it is not live, as
+    // the read above: the rows and texts are the same either way.
+    void readMirroredTexts(const TextMirror& mirror, const std::function<bool(TextRow& row)>& visit);
     // The same read of the rows of `ids` (in that order) that exist and pass
     // the filter, range and master link: a reader that keeps rows reads again
     // only those that changed.
@@ -214,6 +221,8 @@ private:
     // The reader of readTexts: `fields` (text fields), with the cursor's
     // conditions when `checked`.
     RowBlockReader textReader(const QStringList& fields, bool checked);
+    // The quoted columns of text fields `fields` (another field type throws).
+    std::vector<QString> textColumns(const QStringList& fields) const;
 
     QString tableName_;
     QString indexName_;

@@ -1,9 +1,11 @@
 #include "host/workflow/reglist/TRegListReader.h"
 
 #include "core/config/TGlobal.h"
+#include "core/data/DealListMirror.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "platform/Clock.h"
+#include "platform/db/TextMirror.h"
 
 TRegListReader::Context TRegListReader::CurrentContext() {
     return {RegDataModule ? RegDataModule->RegTbl.tableName().toLower() : QString(), plat::clock().today(),
@@ -12,20 +14,13 @@ TRegListReader::Context TRegListReader::CurrentContext() {
 
 namespace {
 
-// The deal fields a row is built from, in the order they are read.
+// The deal fields a row is built from, in the order they are read (the
+// deal list mirror's).
 enum DealField : int {
     dfControl, dfTitleNum, dfNotaryDate, dfPlate, dfSticker, dfPlateTagCode, dfStatus, dfTransType, dfEft,
     dfLocalTax, dfDocScan, dfTradeBody, dfOwn1Type, dfOwn1LastName, dfOwn1FirstName, dfOwn1MiddleName,
     dfPlateEmissionCode, dfEmisTestType,
 };
-const QStringList& dealFields() {
-    static const QStringList fields = {"Control",       "TitleNum",       "NotaryDate",       "Plate",
-                                       "Lien1FirstName", "PlateTagCode",  "TransactionStatus", "TransType",
-                                       "EFTAmount",     "LocalTax",       "VehWeightOverride", "TradeBody",
-                                       "Own1Type",      "Own1LastName",   "Own1FirstName",    "Own1MiddleName",
-                                       "PlateEmissionCode", "EmisTestType"};
-    return fields;
-}
 
 // The own copy of a text that may lie in the reader's buffer.
 QString ownCopy(const QString& text) {
@@ -97,9 +92,9 @@ std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vect
         return true;
     };
     if (ids)
-        t.readTexts(*ids, dealFields(), build);
+        t.readTexts(*ids, DealListMirror().fields(), build);
     else
-        t.readTexts(dealFields(), build);
+        t.readMirroredTexts(DealListMirror(), build);
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/admin/backup/CompanyRestore.h"
 
+#include "core/data/DealListMirror.h"
 #include "platform/ZipLibrary.h"
 #include "core/config/AtomicFile.h"
 #include "platform/ArchiveExtractor.h"
@@ -7,6 +8,7 @@
 #include "platform/StationLock.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
+#include "platform/db/TextMirror.h"
 
 #include <QDir>
 #include <QFile>
@@ -430,7 +432,11 @@ RestoreRefusal restoreTables(const QString& stagedData, const QString& stagedCom
         together.keyColumn = QStringLiteral("CompanyId");
         together.key = journal.companyId;
         together.mark = journal.mark;
-        together.beforeCommit = [] { restoreStep("tables"); };
+        together.beforeCommit = [&companyFolder] {
+            // The deal list's mirror made again from the deals restored, in the same commit.
+            DealListMirror().establish(db::Database::atPath(companyFolder).connection());
+            restoreStep("tables");
+        };
         db::SchemaOps::restoreTogether(db::Database::atPath(companyFolder), db::Database::atPath(data), together);
     } catch (const std::exception& e) {
         return restoreFailed(CompanyArchive::AccessFailed,

@@ -1,0 +1,27 @@
+#include "core/data/DealListMirror.h"
+
+#include "core/data/TGenTable.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/TextMirror.h"
+
+const db::TextMirror& DealListMirror() {
+    static const db::TextMirror mirror(
+        QStringLiteral("Regt"),
+        {"Control", "TitleNum", "NotaryDate", "Plate", "Lien1FirstName", "PlateTagCode", "TransactionStatus",
+         "TransType", "EFTAmount", "LocalTax", "VehWeightOverride", "TradeBody", "Own1Type", "Own1LastName",
+         "Own1FirstName", "Own1MiddleName", "PlateEmissionCode", "EmisTestType"},
+        QStringLiteral("plovan_reglist"));
+    return mirror;
+}
+
+void EstablishDealListMirror(const QString& companyFolder) {
+    if (!TGenTable::TableExists(companyFolder, QStringLiteral("Regt.db"))) return;
+    try {
+        DealListMirror().establish(db::Database::atPath(companyFolder).connection());
+    } catch (const db::Error& e) {
+        // Busy or not writable: the list reads the deal table until a later start makes it.
+        LogTableError(QStringLiteral("The registration list's copy of the deals in %1 was not made: %2")
+                          .arg(companyFolder, e.message()));
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QList>
+#include <QStringList>
+#include <utility>
+
+namespace db {
+
+class Connection;
+
+// A narrow table kept beside a wide one: for each row of the wide table one
+// row holding its id and chosen text fields packed into one text, the
+// fields one after the other, each pair parted by the unit separator
+// (U+001F). A long list that shows a few of a wide table's fields reads one
+// value per row from it instead of each field of each row (a deal row has
+// some 250 fields; SQLite's cost of a read grows with the values taken and
+// the record's fields stepped over, not with the bytes).
+//
+// Triggers on the wide table keep the mirror in step inside the very
+// statement that writes the wide row, whatever writes it (this program, a
+// second station, a tool), so a read of the mirror sees exactly what a read
+// of the wide table in the same transaction would. The mirror is only
+// trusted while its table and its triggers stand as this definition makes
+// them (`live`): a wide table re-created (its triggers go with it), a
+// restore that brings the table back without them or another field list
+// leave it not live, and the reader reads the wide table instead until the
+// mirror is made again (`establish`, which fills it from the wide table in
+// the same write transaction that creates the triggers).
+//
+// A value that holds the separator itself cannot be parted again; the
+// reader knows such a row by its count of fields and reads it from the
+// wide table. The fields must have text affinity (no number is stored in
+// them as a number, so their texts read the same packed or alone).
+class TextMirror {
+public:
+    // `name` is the mirror table's; it should start with "plovan_", which
+    // keeps it out of the lists of a database's tables.
+    TextMirror(QString table, QStringList fields, QString name);
+
+    const QString& table() const { return table_; }
+    const QStringList& fields() const { return fields_; }
+    const QString& name() const { return name_; }
+
+    // Whether the mirror stands in step in `c`'s main schema: its table and
+    // its three triggers as this definition makes them.
+    bool live(Connection& c) const;
+    // Makes the mirror unless it is live, in a write transaction of its own
+    // (or a savepoint of the one open): drops what is left of an old one,
+    // creates the table, fills it from the wide table and creates the
+    // triggers. Without the wide table, or when a field is missing or not a
+    // text field, any old mirror is dropped and none made. Returns whether
+    // the mirror is live after.
+    bool establish(Connection& c) const;
+    // Drops the mirror's triggers and table, where they exist.
+    void drop(Connection& c) const;
+
+    // The read of a block of the mirror: `blockSize` rows after the id bound
+    // as the first parameter, in the order of ids; columns id, texts.
+    QString blockSql(int blockSize) const;
+
+    // The separator between two packed fields.
+    static constexpr char Separator = '\x1f';
+
+private:
+    QString packed(const QString& rowPrefix) const;
+    QString triggerName(const char* event) const;
+    bool fieldsAreText(Connection& c) const;
+
+    QString table_;
+    QStringList fields_;
+    QString name_;
+    // The CREATE statements of the table and its triggers, by object name.
+    QList<std::pair<QString, QString>> objects_;
+};
+
+} // namespace db

@@ -42,15 +42,29 @@ int ColumnWidthTally::widthOf(QStringView text) {
 
 int ColumnWidthTally::widthIn(std::size_t column, QStringView text) {
     Column& c = columns_[column];
-    // A plain Latin text is summed from its characters' measures, which
-    // costs about what comparing it with the column's last text does.
-    if (Measured& m = *measured_; m.pairwise && m.font == font_)
-        if (const int width = m.pairwise->width(text); width >= 0) return width;
-    if (c.lastText.empty() || QStringView(c.lastText) != text) {
-        c.lastWidth = std::max(widthOf(text), 0);
-        c.lastText.assign(text.utf16(), std::size_t(text.size()));
+    // A column that repeats its last text row after row (a status, a type)
+    // is compared with it first; in one whose texts differ (a control
+    // number, a name) a plain Latin text is summed at once, which costs what
+    // comparing it would. Each column learns which it is from its texts,
+    // and one that sums still compares now and then.
+    const bool compare = c.repeats > 0 || (++c.sinceCompared & 15) == 0;
+    if (compare) {
+        if (!c.lastText.empty() && QStringView(c.lastText) == text) {
+            c.repeats = std::min(c.repeats + 1, 4);
+            return c.lastWidth;
+        }
+        c.repeats = std::max(c.repeats - 1, 0);
     }
-    return c.lastWidth;
+    Measured& m = *measured_;
+    int width = m.pairwise && m.font == font_ ? m.pairwise->width(text) : -1;
+    if (width < 0) {
+        width = std::max(widthOf(text), 0);
+    } else if (!compare) {
+        return width;
+    }
+    c.lastWidth = width;
+    c.lastText.assign(text.utf16(), std::size_t(text.size()));
+    return width;
 }
 
 void ColumnWidthTally::add(int column, QStringView text) {

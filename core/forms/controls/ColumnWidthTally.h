@@ -45,9 +45,9 @@ public:
 private:
     int widthOf(QStringView text);
 
-    // The width of `column`'s text: a plain Latin one summed at once, any
-    // other by the column's last text when it is the same (a list's column
-    // often repeats its text from row to row).
+    // The width of `column`'s text: the column's last text's when it is the
+    // same (a list's column often repeats its text from row to row), else a
+    // plain Latin text summed, any other measured.
     int widthIn(std::size_t column, QStringView text);
 
     struct Column {
@@ -55,6 +55,8 @@ private:
         int widest = 0;
         std::u16string lastText; // its room kept for the next text
         int lastWidth = 0;
+        int repeats = 1;       // above 0: texts compared with the last one first
+        int sinceCompared = 0; // texts summed since the last comparison
     };
     struct Measured {
         QFont font;

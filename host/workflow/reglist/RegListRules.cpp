@@ -451,13 +451,13 @@ struct FoldedKey {
 
 std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction) {
     // The keys side by side (a long list's rows lie far apart in memory):
-    // the text's rank, the delivery day, the order read.
+    // the text's rank and the delivery day in one number, the control's
+    // folded key (Status only), the order read.
     struct Key {
-        int rank = 0;
-        int row = 0;
-        qint64 day = 0;
-        qint64 order = 0;
+        quint64 rankDay = 0;
         FoldedKey control{QStringView()};
+        qint64 order = 0;
+        int row = 0;
     };
     std::vector<int> ranks;
     if (column == rcStatus)
@@ -466,25 +466,43 @@ std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int colu
         ranks = textRanks(rows, [column](const TRegListRow& r) { return r.columnText(column); });
     const bool byDay = column == rcStatus || column == rcDelivery;
     std::vector<Key> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        keys[i] = {ranks.empty() ? 0 : ranks[i], int(i), byDay ? rows[i].deliveryDay : 0, rows[i].order,
-                   FoldedKey(column == rcStatus ? rows[i].sub(0) : QStringView())};
-    // As CompareRegListRows: the rank, the day, for Status the control.
-    const auto compare = [&](const Key& a, const Key& b) {
-        int result = compareNumbers(a.rank, b.rank);
-        if (result == 0) result = compareNumbers(a.day, b.day);
-        if (result == 0 && column == rcStatus) {
-            const std::optional<int> decided = FoldedKey::compare(a.control, b.control);
-            result = decided ? *decided
-                             : sign(rows[std::size_t(a.row)].sub(0).compare(rows[std::size_t(b.row)].sub(0), Qt::CaseInsensitive));
-        }
-        return result;
-    };
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (column >= 0)
-            if (const int result = compare(a, b) * direction; result != 0) return result < 0;
-        return a.order < b.order;
-    });
+    // Whether every key holds its whole control (plain texts of up to eight
+    // units): then the keys alone decide, compared as numbers.
+    bool keysDecide = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const qint64 day = byDay ? rows[i].deliveryDay : 0;
+        keysDecide = keysDecide && day >= 0 && day <= qint64(UINT32_MAX);
+        keys[i] = {(quint64(ranks.empty() ? 0 : ranks[i]) << 32) | (quint64(day) & UINT32_MAX),
+                   FoldedKey(column == rcStatus ? rows[i].sub(0) : QStringView()), rows[i].order, int(i)};
+        keysDecide = keysDecide && keys[i].control.whole;
+    }
+    if (column < 0) {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
+    } else if (keysDecide) {
+        // Whole keys padded with zero units compare as their texts do.
+        const bool up = direction > 0;
+        std::sort(keys.begin(), keys.end(), [up](const Key& a, const Key& b) {
+            if (a.rankDay != b.rankDay) return (a.rankDay < b.rankDay) == up;
+            if (a.control.high != b.control.high) return (a.control.high < b.control.high) == up;
+            if (a.control.low != b.control.low) return (a.control.low < b.control.low) == up;
+            return a.order < b.order;
+        });
+    } else {
+        // As CompareRegListRows: the rank, the day, for Status the control.
+        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            int result = compareNumbers(qint64(a.rankDay >> 32), qint64(b.rankDay >> 32));
+            if (result == 0) result = compareNumbers(byDay ? rows[std::size_t(a.row)].deliveryDay : 0,
+                                                     byDay ? rows[std::size_t(b.row)].deliveryDay : 0);
+            if (result == 0 && column == rcStatus) {
+                const std::optional<int> decided = FoldedKey::compare(a.control, b.control);
+                result = decided ? *decided
+                                 : sign(rows[std::size_t(a.row)].sub(0).compare(rows[std::size_t(b.row)].sub(0),
+                                                                               Qt::CaseInsensitive));
+            }
+            result *= direction;
+            return result != 0 ? result < 0 : a.order < b.order;
+        });
+    }
     std::vector<int> order(rows.size());
     for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].row;
     return order;

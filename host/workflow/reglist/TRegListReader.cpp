@@ -34,10 +34,14 @@ class SharedTexts {
 public:
     template <typename Make>
     const QString& of(const QString& a, const QString& b, const QString& c, Make make) {
-        for (const Entry& e : entries_)
-            if (e.a == a && e.b == b && e.c == c) return e.text;
+        // Deals read one after the other often share their codes: the last
+        // one met is tried first.
+        if (last_ < entries_.size() && entries_[last_].is(a, b, c)) return entries_[last_].text;
+        for (last_ = 0; last_ < entries_.size(); ++last_)
+            if (entries_[last_].is(a, b, c)) return entries_[last_].text;
         if (entries_.size() >= Limit) entries_.clear(); // not a code: never mind sharing
         entries_.push_back({ownCopy(a), ownCopy(b), ownCopy(c), ownCopy(make())});
+        last_ = entries_.size() - 1;
         return entries_.back().text;
     }
 
@@ -45,8 +49,10 @@ private:
     static constexpr std::size_t Limit = 64;
     struct Entry {
         QString a, b, c, text;
+        bool is(const QString& ka, const QString& kb, const QString& kc) const { return a == ka && b == kb && c == kc; }
     };
     std::vector<Entry> entries_;
+    std::size_t last_ = 0;
 };
 
 } // namespace

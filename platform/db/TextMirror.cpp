@@ -63,7 +63,7 @@ bool TextMirror::live(Connection& c) const
 
 bool TextMirror::hasUniqueIndex(Connection& c) const
 {
-    Stmt st = c.prepare(QStringLiteral("SELECT 1 FROM pragma_index_list(?) WHERE \"unique\""));
+    Stmt st = c.prepare(QStringLiteral("SELECT 1 FROM pragma_index_list(?, 'main') WHERE \"unique\""));
     st.bind(1, table_);
     return st.step();
 }

@@ -57,8 +57,7 @@ public:
     // creates the table, fills it from the wide table and creates the
     // triggers. Without the wide table, when a field is missing or not a
     // text field or when the wide table has a unique index, any old mirror
-    // is dropped and none made. Returns whether
-    // the mirror is live after.
+    // is dropped and none made. Returns whether the mirror is live after.
     bool establish(Connection& c) const;
     // Drops the mirror's triggers and table, where they exist.
     void drop(Connection& c) const;

@@ -79,8 +79,9 @@ protected:
     }
     QStringList mirrorByDeals()
     {
-        return tableRows(QStringLiteral("SELECT rowid, ifnull(Code, '') || char(31) || ifnull(Name, '') || char(31) || "
-                                        "ifnull(City, '') || char(31) || ifnull(Note, '') FROM Deal ORDER BY rowid"));
+        return tableRows(QStringLiteral("SELECT rowid, ifnull(Code, '') || char(31) || ifnull(Name, '') || "
+                                        "char(31) || ifnull(City, '') || char(31) || ifnull(Note, '') "
+                                        "FROM Deal ORDER BY rowid"));
     }
     QStringList tableRows(const QString& sql)
     {
@@ -105,7 +106,8 @@ protected:
     {
         QStringList names;
         db::Stmt st = base().connection().prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE '%1%' ORDER BY name").arg(MirrorName));
+            QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE '%1%' ORDER BY name")
+                .arg(MirrorName));
         while (st.step())
             names << st.text(0);
         return names;
@@ -167,6 +169,9 @@ TEST_F(TextMirrorTest, EveryWriteOfTheDealTableKeepsItInStep)
     ASSERT_TRUE(mirror.establish(base().connection()));
     db::Table t(base(), "Deal");
     t.open();
+    const auto sql = [this](const char* text) {
+        return std::function<void()>([this, text] { base().execSql(text); });
+    };
     const struct {
         const char* what;
         std::function<void()> write;
@@ -190,21 +195,21 @@ TEST_F(TextMirrorTest, EveryWriteOfTheDealTableKeepsItInStep)
              ASSERT_TRUE(t.locate("Code", "K00004"));
              t.deleteRecord();
          }},
-        {"insert", [&] { base().execSql("INSERT INTO Deal (Code, Name) VALUES ('N2', 'Nord')"); }},
-        {"update of a listed field", [&] { base().execSql("UPDATE Deal SET Name = 'Süd' WHERE Code = 'K00005'"); }},
-        {"update of a field left out", [&] { base().execSql("UPDATE Deal SET Qty = 99, Remark = 'x' WHERE Code = 'K00006'"); }},
-        {"update of every row", [&] { base().execSql("UPDATE Deal SET Note = 'all ' || Code"); }},
-        {"update of the row id", [&] { base().execSql("UPDATE Deal SET rowid = 900 WHERE Code = 'K00007'"); }},
-        {"delete", [&] { base().execSql("DELETE FROM Deal WHERE Code = 'K00008'"); }},
+        {"insert", sql("INSERT INTO Deal (Code, Name) VALUES ('N2', 'Nord')")},
+        {"update of a listed field", sql("UPDATE Deal SET Name = 'Süd' WHERE Code = 'K00005'")},
+        {"update of a field left out", sql("UPDATE Deal SET Qty = 99, Remark = 'x' WHERE Code = 'K00006'")},
+        {"update of every row", sql("UPDATE Deal SET Note = 'all ' || Code")},
+        {"update of the row id", sql("UPDATE Deal SET rowid = 900 WHERE Code = 'K00007'")},
+        {"delete", sql("DELETE FROM Deal WHERE Code = 'K00008'")},
         {"insert or replace of a row by its id",
-         [&] { base().execSql("INSERT OR REPLACE INTO Deal (rowid, Code, Name) VALUES (11, 'K00010', 'same id')"); }},
+         sql("INSERT OR REPLACE INTO Deal (rowid, Code, Name) VALUES (11, 'K00010', 'same id')")},
         {"update or replace onto another row's id",
-         [&] { base().execSql("UPDATE OR REPLACE Deal SET rowid = 12 WHERE Code = 'K00013'"); }},
+         sql("UPDATE OR REPLACE Deal SET rowid = 12 WHERE Code = 'K00013'")},
         {"insert or ignore of an id there",
-         [&] { base().execSql("INSERT OR IGNORE INTO Deal (rowid, Code, Name) VALUES (12, 'X', 'ignored')"); }},
+         sql("INSERT OR IGNORE INTO Deal (rowid, Code, Name) VALUES (12, 'X', 'ignored')")},
         {"insert or ignore of a new row",
-         [&] { base().execSql("INSERT OR IGNORE INTO Deal (Code, Name) VALUES ('N3', 'kept')"); }},
-        {"delete of every row", [&] { base().execSql("DELETE FROM Deal WHERE Code LIKE 'K%'"); }},
+         sql("INSERT OR IGNORE INTO Deal (Code, Name) VALUES ('N3', 'kept')")},
+        {"delete of every row", sql("DELETE FROM Deal WHERE Code LIKE 'K%'")},
     };
     for (const auto& w : writes) {
         SCOPED_TRACE(w.what);
@@ -234,7 +239,8 @@ TEST_F(TextMirrorTest, AnotherStationsWritesBetweenBlocksShowInTheLaterBlocks)
                 if (dropsMirror)
                     mirror.drop(other);
                 other.exec("UPDATE Deal SET Name = 'changed' WHERE rowid = 700");
-                other.exec("UPDATE Deal SET Name = 'changed too' WHERE rowid = ?", {qint64(db::Table::ReadBlock + 1)});
+                other.exec("UPDATE Deal SET Name = 'changed too' WHERE rowid = ?",
+                           {qint64(db::Table::ReadBlock + 1)});
                 other.exec("DELETE FROM Deal WHERE rowid = 800");
                 other.exec("INSERT INTO Deal (Code, Name) VALUES ('N1', 'new')");
             }
@@ -281,8 +287,8 @@ TEST_F(TextMirrorTest, OnlyTheMirrorAsDefinedIsTrustedAndEstablishMakesItAgain)
     EXPECT_FALSE(shorter.live(c));
     expectInStep();
 
-    const QStringList made{MirrorName, MirrorName + "_delete", MirrorName + "_insert", MirrorName + "_update"};
-    EXPECT_EQ(mirrorObjects(), made);
+    EXPECT_EQ(mirrorObjects(),
+              QStringList({MirrorName, MirrorName + "_delete", MirrorName + "_insert", MirrorName + "_update"}));
     EXPECT_FALSE(db::TextMirror("Deal", {"Code", "Qty"}, MirrorName).establish(c));
     EXPECT_EQ(mirrorObjects(), QStringList());
     EXPECT_EQ(mirroredRead(), wideRead());

@@ -58,7 +58,14 @@ bool TextMirror::live(Connection& c) const
             if (object == name && sql == st.text(1))
                 ++found;
     }
-    return found == objects_.size();
+    return found == objects_.size() && !hasUniqueIndex(c);
+}
+
+bool TextMirror::hasUniqueIndex(Connection& c) const
+{
+    Stmt st = c.prepare(QStringLiteral("SELECT 1 FROM pragma_index_list(?, 'main') WHERE \"unique\""));
+    st.bind(1, table_);
+    return st.step();
 }
 
 bool TextMirror::fieldsAreText(Connection& c) const
@@ -100,7 +107,7 @@ bool TextMirror::establish(Connection& c) const
         bool made = live(c);
         if (!made) {
             drop(c);
-            if (fieldsAreText(c)) {
+            if (fieldsAreText(c) && !hasUniqueIndex(c)) {
                 c.execScript(objects_.front().second);
                 c.execScript(QStringLiteral("INSERT INTO %1 (id, texts) SELECT rowid, %2 FROM %3")
                                  .arg(quoteId(name_), packed(QString()), quoteId(table_)));

@@ -32,6 +32,13 @@ class Connection;
 // reader knows such a row by its count of fields and reads it from the
 // wide table. The fields must have text affinity (no number is stored in
 // them as a number, so their texts read the same packed or alone).
+//
+// The wide table must have no unique index (its rowid excepted): a REPLACE
+// that resolves a conflict of one deletes the other row without firing its
+// delete trigger (SQLite fires it then only under recursive triggers, a
+// setting of each connection, not of the file), which would leave that
+// row's texts in the mirror. While the wide table has one, no mirror is
+// made and one there is not live.
 class TextMirror {
 public:
     // `name` is the mirror table's; it should start with "plovan_", which
@@ -48,9 +55,9 @@ public:
     // Makes the mirror unless it is live, in a write transaction of its own
     // (or a savepoint of the one open): drops what is left of an old one,
     // creates the table, fills it from the wide table and creates the
-    // triggers. Without the wide table, or when a field is missing or not a
-    // text field, any old mirror is dropped and none made. Returns whether
-    // the mirror is live after.
+    // triggers. Without the wide table, when a field is missing or not a
+    // text field or when the wide table has a unique index, any old mirror
+    // is dropped and none made. Returns whether the mirror is live after.
     bool establish(Connection& c) const;
     // Drops the mirror's triggers and table, where they exist.
     void drop(Connection& c) const;
@@ -66,6 +73,7 @@ private:
     QString packed(const QString& rowPrefix) const;
     QString triggerName(const char* event) const;
     bool fieldsAreText(Connection& c) const;
+    bool hasUniqueIndex(Connection& c) const;
 
     QString table_;
     QStringList fields_;

@@ -1,10 +1,12 @@
 #include "core/data/DatabaseCheck.h"
+#include "core/data/DealListMirror.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TableUpkeep.h"
 #include "core/data/TableUpkeepLock.h"
 #include "platform/IoError.h"
 #include "platform/db/Error.h"
+#include "platform/db/TextMirror.h"
 #include "platform/db/Transaction.h"
 #include "tests/common/TestTimeFactor.h"
 #include "tests/core/data/GenTableSupport.h"
@@ -216,6 +218,58 @@ TEST_F(TableUpkeepTest, ReadsBeforeTheTableWorkLeaveNoFileOnAFreshRoot) {
         EXPECT_TRUE(TGenTable::TableExists(data(), "Lien.db"));
         db::Database::closeAll();
     }
+}
+
+// The table work leaves each company's deal list mirror standing, made where
+// it is missing (a root of an earlier version) or taken apart, in step with
+// the deals written after; a run that finds it standing writes nothing to
+// the company's file.
+TEST_F(TableUpkeepTest, EachCompanyHasItsDealListMirrorAndARunFindingItWritesNothing) {
+    buildDataRoot();
+    const db::TextMirror& mirror = DealListMirror();
+    db::Database& first = db::Database::atPath(company(1));
+    first.execSql("INSERT INTO Regt (Control, Own1LastName, Plate) VALUES ('C0000001', 'MÜLLER', '1AB234')");
+    for (const int id : {1, 2})
+        ASSERT_FALSE(mirror.live(db::Database::atPath(company(id)).connection())) << id;
+    db::Database::closeAll();
+
+    EXPECT_TRUE(RunTableUpkeep(TableUpkeepRun{}).isEmpty());
+    for (const int id : {1, 2})
+        EXPECT_TRUE(mirror.live(db::Database::atPath(company(id)).connection())) << id;
+    first.execSql("INSERT INTO Regt (Control, Own1LastName) VALUES ('C0000002', 'ŌNO')");
+    first.execSql("UPDATE Regt SET Plate = '9ZZ999' WHERE Control = 'C0000001'");
+    const auto read = [&](bool mirrored) {
+        db::Table t(first, "Regt");
+        t.open();
+        QStringList rows;
+        const auto keep = [&](db::TextRow& r) {
+            QString row = QString::number(r.id);
+            for (qsizetype k = 0; k < r.size(); ++k)
+                row += '|' + r.text(k).toString();
+            rows << row;
+            return true;
+        };
+        if (mirrored)
+            t.readMirroredTexts(mirror, keep);
+        else
+            t.readTexts(mirror.fields(), keep);
+        return rows;
+    };
+    const QStringList deals = read(false);
+    ASSERT_EQ(deals.size(), 2);
+    EXPECT_TRUE(deals[0].contains("|9ZZ999|")) << deals[0].toStdString();
+    EXPECT_EQ(read(true), deals);
+    EXPECT_EQ(first.scalar("SELECT count(*) FROM plovan_reglist").toInt(), 2);
+
+    db::Database::atPath(company(2)).execSql("DROP TRIGGER plovan_reglist_update");
+    db::Database::closeAll();
+    const QByteArray before = readFile(company(1) + "plovan.sqlite");
+    EXPECT_TRUE(RunTableUpkeep(TableUpkeepRun{}).isEmpty());
+    db::Database::closeAll();
+    EXPECT_TRUE(readFile(company(1) + "plovan.sqlite") == before);
+    for (const int id : {1, 2})
+        EXPECT_TRUE(mirror.live(db::Database::atPath(company(id)).connection())) << id;
+    EXPECT_EQ(read(true), deals);
 }
 
 // Start-up checks every database of the data root, the archive folders of

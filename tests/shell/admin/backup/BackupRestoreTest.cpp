@@ -3,10 +3,13 @@
 // not a company's backup are refused and change nothing; a restore killed
 // at any step leaves the old company or the restored one, finished or undone
 // at the next start; and the rules of the backup listing.
+#include "core/data/DealListMirror.h"
 #include "core/data/TableDefs.h"
 #include "platform/StationLock.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
+#include "platform/db/Table.h"
+#include "platform/db/TextMirror.h"
 #include "shell/admin/backup/BackupListing.h"
 #include "shell/admin/backup/CompanyArchive.h"
 #include "shell/admin/backup/CompanyRestore.h"
@@ -232,6 +235,55 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
     EXPECT_EQ(first().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'plovan_restore'").toInt(), 0);
 }
 
+// The deal list's mirror of a restored company stands again and holds the
+// restored deals, whether the backup held it (as the program's table work
+// leaves it) or not (a backup of an earlier version): none of the deals
+// changed, added or deleted after the backup is left in it.
+TEST_F(BackupRestoreTest, TheRestoredCompanysDealListMirrorHoldsTheRestoredDeals) {
+    const db::TextMirror& mirror = DealListMirror();
+    const auto read = [&](bool mirrored) {
+        db::Table t(first(), "Regt");
+        t.open();
+        QStringList rows;
+        const auto keep = [&](db::TextRow& r) {
+            QString row = QString::number(r.id);
+            for (qsizetype k = 0; k < r.size(); ++k)
+                row += '|' + r.text(k).toString();
+            rows << row;
+            return true;
+        };
+        if (mirrored)
+            t.readMirroredTexts(mirror, keep);
+        else
+            t.readTexts(mirror.fields(), keep);
+        return rows;
+    };
+    for (const bool backupHoldsIt : {true, false}) {
+        SCOPED_TRACE(backupHoldsIt ? "backup holds the mirror" : "backup without it");
+        if (backupHoldsIt) {
+            EstablishDealListMirror(first_);
+            ASSERT_TRUE(mirror.live(first().connection()));
+        } else {
+            mirror.drop(first().connection());
+        }
+        const QStringList dealsBefore = read(false);
+        const QString archive = backupOfFirst();
+        EstablishDealListMirror(first_);
+        first().execSql("UPDATE Regt SET Own1LastName = 'CHANGED' WHERE Control = 'C0000002'");
+        first().execSql("DELETE FROM Regt WHERE Control = 'C0000003'");
+        first().execSql("INSERT INTO Regt (Control, Own1LastName) VALUES ('C0000009', 'AFTER')");
+        db::Database::closeAll();
+
+        const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_TRUE(mirror.live(first().connection()));
+        EXPECT_EQ(read(false), dealsBefore);
+        EXPECT_EQ(read(true), dealsBefore);
+        EXPECT_EQ(first().scalar("SELECT group_concat(id, ',') FROM plovan_reglist").toString(), "1,2,3");
+        db::Database::closeAll();
+    }
+}
+
 // A company removed after its backup (its row and its folder gone) comes
 // back from its archive, at the end of the company list; the companies set
 // up meanwhile stay.
@@ -268,6 +320,11 @@ TEST_F(BackupRestoreTest, ArchivesThatAreNotACompanysBackupAreRefusedAndChangeNo
     db::Database::atPath(viewDir.path()).execSql("CREATE VIEW Everything AS SELECT * FROM Regt");
     db::Database::closeAll();
     const QByteArray withView = readFile(viewDir.filePath("plovan.sqlite"));
+    db::Database::atPath(viewDir.path()).execSql("DROP VIEW Everything");
+    db::Database::atPath(viewDir.path())
+        .execSql("CREATE TRIGGER Stamp AFTER INSERT ON Regt BEGIN UPDATE Regt SET VehYear = '1999'; END");
+    db::Database::closeAll();
+    const QByteArray withTrigger = readFile(viewDir.filePath("plovan.sqlite"));
     first().execSql("UPDATE Regt SET Own1LastName = 'AFTER THE BACKUP' WHERE Control = 'C0000001'");
     db::Database::closeAll();
 
@@ -331,6 +388,9 @@ TEST_F(BackupRestoreTest, ArchivesThatAreNotACompanysBackupAreRefusedAndChangeNo
          "are damaged"},
         {"a database with a view", [&] { return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite", withView); },
          "holds the view Everything, which a restore does not bring back"},
+        {"a database with a trigger of its own",
+         [&] { return archiveWithEntry(good, "DATA/Company 1/plovan.sqlite", withTrigger); },
+         "holds the trigger Stamp, which a restore does not bring back"},
         {"no shared tables",
          [&] {
              const QString copy = archiveWithEntry(good, "DATA/Company 1/RCVRLIST.TXT", "20260314\n");

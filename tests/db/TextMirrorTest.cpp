@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/TextMirror.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/TextRowReads.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -43,33 +44,8 @@ protected:
         tx.commit();
     }
 
-    // Each row as "id|text|text...", as `visit` is handed them.
-    static std::function<bool(db::TextRow&)> collect(QStringList& rows)
-    {
-        return [&rows](db::TextRow& r) {
-            QString row = QString::number(r.id);
-            for (qsizetype k = 0; k < r.size(); ++k)
-                row += QLatin1Char('|') + r.text(k).toString();
-            rows << row;
-            return true;
-        };
-    }
-    QStringList mirroredRead()
-    {
-        db::Table t(base(), "Deal");
-        t.open();
-        QStringList rows;
-        t.readMirroredTexts(mirror, collect(rows));
-        return rows;
-    }
-    QStringList wideRead()
-    {
-        db::Table t(base(), "Deal");
-        t.open();
-        QStringList rows;
-        t.readTexts(MirroredFields, collect(rows));
-        return rows;
-    }
+    QStringList mirroredRead() { return TextRowsRead(base(), "Deal", mirror, true); }
+    QStringList wideRead() { return TextRowsRead(base(), "Deal", mirror, false); }
 
     // The mirror table's rows, and the rows it should hold by the deal table
     // as it stands: a stale, missing or ghost row shows as a difference.
@@ -233,7 +209,7 @@ TEST_F(TextMirrorTest, AnotherStationsWritesBetweenBlocksShowInTheLaterBlocks)
         db::Table t(base(), "Deal");
         t.open();
         QStringList rows;
-        const auto keep = collect(rows);
+        const auto keep = CollectTextRows(rows);
         t.readMirroredTexts(mirror, [&](db::TextRow& r) {
             if (r.id == db::Table::ReadBlock - 2) {
                 if (dropsMirror)

@@ -102,12 +102,12 @@ QDate dateOfStorage(QStringView text) {
 
 } // namespace
 
-qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBody) {
+qint64 DealerTaxAllowance(qint64 netTax, int companyType, QStringView tradeBody) {
     if (companyType == 3) return allowanceOf(netTax);
     if (companyType != 0) return 0;
     const qsizetype slash = tradeBody.indexOf(QLatin1Char('/'));
     if (slash < 0) return 0;
-    const QStringView text = QStringView(tradeBody).left(slash);
+    const QStringView text = tradeBody.left(slash);
     if (text.isEmpty()) return 0;
     const QDate date = text.size() == 8 ? dateOfStorage(text) : QDate();
     if (!date.isValid()) return 0;
@@ -225,7 +225,7 @@ private:
 
 } // namespace
 
-TRegListRow TRegListRowBuilder::buildRow(const TRegListDeal& deal, QStringView caption, QStringView custFees,
+TRegListRow TRegListRowBuilder::buildRow(const TRegListDealView& deal, QStringView caption, QStringView custFees,
                                          int companyType, const QDate& today) {
     // The texts are written one after the other straight into the block in
     // hand, with room made sure of for the longest the deal's texts give.
@@ -305,7 +305,17 @@ void TRegListRow::setText(int i, QStringView text) {
     ends_ = ends;
 }
 
+TRegListDealView TRegListDeal::view() const {
+    return {control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText,
+            transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody};
+}
+
 TRegListRow TRegListRowBuilder::Build(const TRegListDeal& deal, const QString& statusText, int companyType,
+                                      const QDate& today) {
+    return buildRow(deal.view(), statusText, QStringView(), companyType, today);
+}
+
+TRegListRow TRegListRowBuilder::Build(const TRegListDealView& deal, QStringView statusText, int companyType,
                                       const QDate& today) {
     return buildRow(deal, statusText, QStringView(), companyType, today);
 }
@@ -315,7 +325,7 @@ TRegListRow TRegListRowBuilder::BuildFiltered(const TRegListDeal& deal, const QS
     const QString lease2NameType = deal.lease2NameType.trimmed();
     const QString caption =
         tempTagCaption && !lease2NameType.isEmpty() ? TempTagStatusText(lease2NameType) : statusText;
-    return buildRow(deal, caption, companyType != 3 ? QStringView(u"$0.00") : QStringView(), companyType, today);
+    return buildRow(deal.view(), caption, companyType != 3 ? QStringView(u"$0.00") : QStringView(), companyType, today);
 }
 
 QString TRegListRowBuilder::FilteredOwnerName(const QString& own1Type, const QString& lastName,

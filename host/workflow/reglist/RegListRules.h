@@ -85,10 +85,19 @@ private:
     std::array<int, Texts> ends_{};
 };
 
+// The fields of one deal a row is built from, as views of texts kept
+// elsewhere (a reader's buffer): a long read makes no string per field.
+struct TRegListDealView {
+    QStringView control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText;
+    QStringView transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody;
+};
+
 // The fields of one deal a row is built from.
 struct TRegListDeal {
     QString control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText;
     QString transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody, lease2NameType;
+    // Views of these texts (valid while this deal is unchanged).
+    TRegListDealView view() const;
 };
 
 // Integer cents of a text (empty or not a number: 0).
@@ -102,7 +111,7 @@ QString CurrencyText(qint64 cents);
 // at most 1200; dealers (type 0) the same when the date before the first "/"
 // of `tradeBody` ("yyyymmdd") is earlier than 2020-06-01, else 0 (no "/", an
 // empty or invalid date: 0); other company types 0.
-qint64 DealerTaxAllowance(qint64 netTax, int companyType, const QString& tradeBody);
+qint64 DealerTaxAllowance(qint64 netTax, int companyType, QStringView tradeBody);
 
 // The text of a temporary-tag status code ("Pend", "New" ...; others unchanged).
 QString TempTagStatusText(const QString& code);
@@ -112,6 +121,8 @@ public:
     // Builds the row of `deal` as the full list shows it: `statusText` is the
     // data module's status text, `companyType` decides the customer fees.
     static TRegListRow Build(const TRegListDeal& deal, const QString& statusText, int companyType,
+                             const QDate& today);
+    static TRegListRow Build(const TRegListDealView& deal, QStringView statusText, int companyType,
                              const QDate& today);
     // The filtered list's row: the customer-fee cell holds the currency text of
     // 0 for company types other than 3, and with `tempTagCaption` a non-empty
@@ -125,7 +136,7 @@ public:
 private:
     // The row of `deal` captioned `caption`; the customer-fee cell
     // `custFees`, or (null) as the company type has it.
-    static TRegListRow buildRow(const TRegListDeal& deal, QStringView caption, QStringView custFees,
+    static TRegListRow buildRow(const TRegListDealView& deal, QStringView caption, QStringView custFees,
                                 int companyType, const QDate& today);
 };
 

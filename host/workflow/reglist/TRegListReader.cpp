@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/db/TextMirror.h"
 
+#include <deque>
+
 TRegListReader::Context TRegListReader::CurrentContext() {
     return {RegDataModule ? RegDataModule->RegTbl.tableName().toLower() : QString(), plat::clock().today(),
             ActiveCompany ? int(ActiveCompany->CompType) : 0, Settings ? Settings->StationType() : 0};
@@ -22,25 +24,20 @@ enum DealField : int {
     dfPlateEmissionCode, dfEmisTestType,
 };
 
-// The own copy of a text that may lie in the reader's buffer.
-QString ownCopy(const QString& text) {
-    return QString(text.constData(), text.size());
-}
-
 // The few texts many rows share (a status caption, a type text), each made
 // once per read: `make` runs for a key not met yet. The keys may lie in the
 // reader's buffer: what is kept is copied.
 class SharedTexts {
 public:
     template <typename Make>
-    const QString& of(const QString& a, const QString& b, const QString& c, Make make) {
+    QStringView of(QStringView a, QStringView b, QStringView c, Make make) {
         // Deals read one after the other often share their codes: the last
         // one met is tried first.
         if (last_ < entries_.size() && entries_[last_].is(a, b, c)) return entries_[last_].text;
         for (last_ = 0; last_ < entries_.size(); ++last_)
             if (entries_[last_].is(a, b, c)) return entries_[last_].text;
         if (entries_.size() >= Limit) entries_.clear(); // not a code: never mind sharing
-        entries_.push_back({ownCopy(a), ownCopy(b), ownCopy(c), ownCopy(make())});
+        entries_.push_back({a.toString(), b.toString(), c.toString(), make()});
         last_ = entries_.size() - 1;
         return entries_.back().text;
     }
@@ -49,9 +46,10 @@ private:
     static constexpr std::size_t Limit = 64;
     struct Entry {
         QString a, b, c, text;
-        bool is(const QString& ka, const QString& kb, const QString& kc) const { return a == ka && b == kb && c == kc; }
+        bool is(QStringView ka, QStringView kb, QStringView kc) const { return a == ka && b == kb && c == kc; }
     };
-    std::vector<Entry> entries_;
+    // A deque: the texts handed out stay where they are while more come.
+    std::deque<Entry> entries_;
     std::size_t last_ = 0;
 };
 
@@ -64,34 +62,32 @@ std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vect
     SharedTexts captions, typeTexts;
     std::vector<TRegListRow> rows;
     if (ids) rows.reserve(ids->size());
-    const auto view = [](const db::TextRow& r, int field) {
-        const QStringView text = r.text(field);
-        return QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size());
-    };
     QString ownerName; // written again for each deal
     const auto build = [&](db::TextRow& r) {
-        TRegListDeal d;
-        d.control = view(r, dfControl);
         TRegDataModule::OwnerDisplayNameInto(ownerName, r.text(dfOwn1Type), r.text(dfOwn1LastName),
                                              r.text(dfOwn1FirstName), r.text(dfOwn1MiddleName));
+        TRegListDealView d;
+        d.control = r.text(dfControl);
         d.ownerName = ownerName;
-        d.titleNum = view(r, dfTitleNum);
-        d.notaryDate = view(r, dfNotaryDate);
-        d.plate = view(r, dfPlate);
-        d.lien1FirstName = view(r, dfSticker);
-        d.plateTagCode = view(r, dfPlateTagCode);
-        d.transactionStatus = view(r, dfStatus);
-        d.transType = view(r, dfTransType);
-        d.eftAmount = view(r, dfEft);
-        d.localTax = view(r, dfLocalTax);
-        d.vehWeightOverride = view(r, dfDocScan);
-        d.tradeBody = view(r, dfTradeBody);
-        const QString emission = view(r, dfPlateEmissionCode), emisTest = view(r, dfEmisTestType);
+        d.titleNum = r.text(dfTitleNum);
+        d.notaryDate = r.text(dfNotaryDate);
+        d.plate = r.text(dfPlate);
+        d.lien1FirstName = r.text(dfSticker);
+        d.plateTagCode = r.text(dfPlateTagCode);
+        d.transactionStatus = r.text(dfStatus);
+        d.transType = r.text(dfTransType);
+        d.eftAmount = r.text(dfEft);
+        d.localTax = r.text(dfLocalTax);
+        d.vehWeightOverride = r.text(dfDocScan);
+        d.tradeBody = r.text(dfTradeBody);
+        const QStringView emission = r.text(dfPlateEmissionCode), emisTest = r.text(dfEmisTestType);
         d.plateTagCodeText = typeTexts.of(d.plateTagCode, emission, emisTest, [&] {
-            return TRegDataModule::PlateTagCodeText(d.plateTagCode.left(2), emission, emisTest);
+            return TRegDataModule::PlateTagCodeText(d.plateTagCode.left(2).toString(), emission.toString(),
+                                                    emisTest.toString());
         });
-        const QString& caption = captions.of(d.transactionStatus, d.plateTagCode, QString(), [&] {
-            return TRegDataModule::StatusCaption(d.transactionStatus, QString(), d.plateTagCode, context.stationType);
+        const QStringView caption = captions.of(d.transactionStatus, d.plateTagCode, QStringView(), [&] {
+            return TRegDataModule::StatusCaption(d.transactionStatus.toString(), QString(), d.plateTagCode.toString(),
+                                                 context.stationType);
         });
         rows.push_back(TRegListRowBuilder::Build(d, caption, context.companyType, context.today));
         rows.back().order = r.id;

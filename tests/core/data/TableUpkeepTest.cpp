@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "tests/common/TestTimeFactor.h"
 #include "tests/core/data/GenTableSupport.h"
+#include "tests/support/TextRowReads.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -238,23 +239,7 @@ TEST_F(TableUpkeepTest, EachCompanyHasItsDealListMirrorAndARunFindingItWritesNot
         EXPECT_TRUE(mirror.live(db::Database::atPath(company(id)).connection())) << id;
     first.execSql("INSERT INTO Regt (Control, Own1LastName) VALUES ('C0000002', 'ŌNO')");
     first.execSql("UPDATE Regt SET Plate = '9ZZ999' WHERE Control = 'C0000001'");
-    const auto read = [&](bool mirrored) {
-        db::Table t(first, "Regt");
-        t.open();
-        QStringList rows;
-        const auto keep = [&](db::TextRow& r) {
-            QString row = QString::number(r.id);
-            for (qsizetype k = 0; k < r.size(); ++k)
-                row += '|' + r.text(k).toString();
-            rows << row;
-            return true;
-        };
-        if (mirrored)
-            t.readMirroredTexts(mirror, keep);
-        else
-            t.readTexts(mirror.fields(), keep);
-        return rows;
-    };
+    const auto read = [&](bool mirrored) { return TextRowsRead(first, "Regt", mirror, mirrored); };
     const QStringList deals = read(false);
     ASSERT_EQ(deals.size(), 2);
     EXPECT_TRUE(deals[0].contains("|9ZZ999|")) << deals[0].toStdString();

@@ -196,18 +196,18 @@ TEST(RegListRowBuilder, RowsKeepTheirOwnTextsInSharedBlocks) {
 }
 
 TEST(DealerTaxAllowanceRule, Table) {
-    EXPECT_EQ(DealerTaxAllowance(10000, 3, ""), 60);
-    EXPECT_EQ(DealerTaxAllowance(500000, 3, ""), 1200);
-    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20200531/ABC"), 60);
-    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20200601/ABC"), 0);
-    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20200531"), 0);
-    EXPECT_EQ(DealerTaxAllowance(10000, 0, "20201399/"), 0);
-    EXPECT_EQ(DealerTaxAllowance(10000, 0, "/"), 0);
-    EXPECT_EQ(DealerTaxAllowance(10000, 4, "20200531/"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 3, u""), 60);
+    EXPECT_EQ(DealerTaxAllowance(500000, 3, u""), 1200);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, u"20200531/ABC"), 60);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, u"20200601/ABC"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, u"20200531"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, u"20201399/"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 0, u"/"), 0);
+    EXPECT_EQ(DealerTaxAllowance(10000, 4, u"20200531/"), 0);
     // Rounded to the nearest cent (6 × NetTax / 994 never ends in exactly a half).
-    EXPECT_EQ(DealerTaxAllowance(497, 3, ""), 3);
-    EXPECT_EQ(DealerTaxAllowance(1740, 3, ""), 11); // 10.503
-    EXPECT_EQ(DealerTaxAllowance(1739, 3, ""), 10); // 10.497
+    EXPECT_EQ(DealerTaxAllowance(497, 3, u""), 3);
+    EXPECT_EQ(DealerTaxAllowance(1740, 3, u""), 11); // 10.503
+    EXPECT_EQ(DealerTaxAllowance(1739, 3, u""), 10); // 10.497
 }
 
 // Amounts are written directly for speed; they must read exactly as the

@@ -14,6 +14,7 @@
 #include "shell/admin/backup/CompanyArchive.h"
 #include "shell/admin/backup/CompanyRestore.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/TextRowReads.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -241,23 +242,7 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
 // changed, added or deleted after the backup is left in it.
 TEST_F(BackupRestoreTest, TheRestoredCompanysDealListMirrorHoldsTheRestoredDeals) {
     const db::TextMirror& mirror = DealListMirror();
-    const auto read = [&](bool mirrored) {
-        db::Table t(first(), "Regt");
-        t.open();
-        QStringList rows;
-        const auto keep = [&](db::TextRow& r) {
-            QString row = QString::number(r.id);
-            for (qsizetype k = 0; k < r.size(); ++k)
-                row += '|' + r.text(k).toString();
-            rows << row;
-            return true;
-        };
-        if (mirrored)
-            t.readMirroredTexts(mirror, keep);
-        else
-            t.readTexts(mirror.fields(), keep);
-        return rows;
-    };
+    const auto read = [&](bool mirrored) { return TextRowsRead(first(), "Regt", mirror, mirrored); };
     for (const bool backupHoldsIt : {true, false}) {
         SCOPED_TRACE(backupHoldsIt ? "backup holds the mirror" : "backup without it");
         if (backupHoldsIt) {

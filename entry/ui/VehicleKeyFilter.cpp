@@ -61,11 +61,15 @@ bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const FieldId id = FieldId(edit->property("entryFieldId").toInt());
     if (event->type() == QEvent::FocusIn && among(kEnteredVins, id)) {
-        // After the line edit's own select-all on entering.
+        // After the line edit's own select-all on entering; keys that came
+        // with the focus (typed fast, or by a scanner, behind the Tab) were
+        // handled before it and have the box: their text stands.
+        enteredUntyped_ = edit;
         QPointer<QLineEdit> guard(edit);
-        QTimer::singleShot(0, this, [guard] {
-            if (!guard)
+        QTimer::singleShot(0, this, [this, guard] {
+            if (!guard || enteredUntyped_ != guard)
                 return;
+            enteredUntyped_ = nullptr;
             const VinEntry::Selection s = VinEntry::EnterSelection(guard->text());
             guard->setSelection(s.start, s.length);
         });
@@ -73,6 +77,8 @@ bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress)
         return false;
+    if (enteredUntyped_ == edit)
+        enteredUntyped_ = nullptr;
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = key->text();
     if (typed.size() != 1)

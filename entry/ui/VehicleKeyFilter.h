@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 
 class FieldBinder;
 class FieldModel;
@@ -22,4 +24,7 @@ protected:
 private:
     FieldBinder& binder_;
     FieldModel& model_;
+    // The VIN box just entered whose selection on entering is still to be
+    // made, as long as no key was typed into it.
+    QPointer<QLineEdit> enteredUntyped_;
 };

@@ -184,3 +184,37 @@ TEST(VehicleTypingInTheProgram, TheTaxExemptionKeepsNone) {
     EXPECT_EQ(RunningProgram::regt(control, "ExemptNumber"), "");
     EXPECT_EQ(RunningProgram::regt(control, "VehBody"), "4D");
 }
+
+// Keys typed into the VIN box right behind the Tab that reached it (a fast
+// clerk, or a scanner) are all kept: the box's selection on entering, made
+// once the focus has come, does not fall after them and let the next key
+// replace them.
+TEST(VehicleTypingInTheProgram, KeysTypedRightBehindTheTabIntoTheVinAreAllKept) {
+    ProgramClerk clerk(newTitleDeal());
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    FieldModel& model = entry->session().model();
+    auto* vin = qobject_cast<QLineEdit*>(entry->binder().widget(F::edVehVIN));
+    ASSERT_TRUE(vin);
+
+    // From the box before the VIN, Tab and the VIN's first keys in one turn
+    // of the event loop; what was posted meanwhile runs before the rest.
+    entry_keys::focus(entry, vin);
+    entry_keys::press(entry, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([vin] { return QApplication::focusWidget() && !vin->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(vin->hasFocus()) << "the Tab reached the VIN at once";
+    QTest::keyClicks(vin, "1hgcm");
+    QCoreApplication::processEvents();
+    QTest::keyClicks(vin, "82633a004352");
+    EXPECT_EQ(vin->text(), "1HGCM82633A004352");
+
+    QTest::keyClick(vin, Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&model] { return model.text(F::edVehYear) == "2003"; }))
+        << model.text(F::edVehYear).toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "1HGCM82633A004352");
+}

@@ -6,7 +6,9 @@
 // in the fonts a station may show a list in (plain, bold, italic, larger,
 // serif). Texts with characters outside the plain Latin ones, or that the
 // font shapes beyond pairs, are left to shaping (-1), and a column's widest
-// text stays the widest as shaped.
+// text stays the widest as shaped. Texts over every plain Latin character
+// give more slots than the pair table first holds: pairs measured before it
+// grows are read back after.
 #include "core/forms/controls/ColumnWidthTally.h"
 #include "core/forms/controls/PairwiseTextWidth.h"
 #include "tests/common/TestSupport.h"
@@ -16,6 +18,7 @@
 #include <QFontMetrics>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +99,35 @@ TEST(PairwiseTextWidth, EqualsTheShapedWidthOfShippedAndGeneratedTexts) {
         EXPECT_GT(summed, left) << qPrintable(font.toString());
         for (const char* other : {"Ω", "→", "e\u0301", "A\tB", "x\u00ADy"})
             EXPECT_EQ(pairwise.width(QString::fromUtf8(other)), -1) << other;
+    }
+}
+
+TEST(PairwiseTextWidth, PairsMeasuredBeforeTheTableGrowsKeepTheirWidths) {
+    // Each character with one half-way back and the one before it, in code
+    // order: every text brings a new slot with pairs of older ones.
+    QString latin;
+    for (char16_t c = 0x20; c <= 0x17F; ++c) latin += QChar(c);
+    QStringList texts;
+    for (qsizetype i = 1; i < latin.size(); ++i)
+        texts << QString(latin[i / 2]) + latin[i] + latin[i - 1] + latin[i / 2];
+    for (const QFont& font : listFonts()) {
+        PairwiseTextWidth pairwise(font);
+        const QFontMetrics metrics(font);
+        QSet<QChar> summed;
+        // The second round, last text first, reads the pairs the first
+        // measured as the table grew.
+        for (const bool reversed : {false, true}) {
+            for (qsizetype t = 0; t < texts.size(); ++t) {
+                const QString& text = texts.at(reversed ? texts.size() - 1 - t : t);
+                const int width = pairwise.width(text);
+                if (width < 0) continue;
+                for (const QChar c : text) summed.insert(c);
+                ASSERT_EQ(width, metrics.horizontalAdvance(text))
+                    << qPrintable(font.toString()) << " \"" << qPrintable(text) << '"';
+            }
+        }
+        // Well past the slots the table first holds, so it grew.
+        EXPECT_GT(summed.size(), 150) << qPrintable(font.toString());
     }
 }
 

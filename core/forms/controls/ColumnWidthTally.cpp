@@ -20,7 +20,7 @@ bool ColumnWidthTally::setFont(const QFont& font) {
     return true;
 }
 
-int ColumnWidthTally::widthOf(QStringView text) {
+ColumnWidthTally::Measured& ColumnWidthTally::measured() {
     Measured& m = *measured_;
     if (m.font != font_ || !m.pairwise) {
         // The shared widths are of another font: measured again in this one.
@@ -28,16 +28,18 @@ int ColumnWidthTally::widthOf(QStringView text) {
         m.widths.clear();
         m.pairwise = std::make_unique<PairwiseTextWidth>(font_);
     }
-    // Most texts of a list are plain Latin: summed from their characters'
-    // and pairs' measures, the others shaped once each.
-    if (const int width = m.pairwise->width(text); width >= 0) return width;
+    return m;
+}
+
+int ColumnWidthTally::shapedWidth(QStringView text) {
+    Measured& m = measured();
     const QString shaped = text.toString();
     if (const auto known = m.widths.constFind(shaped); known != m.widths.constEnd()) return *known;
     if (m.widths.size() >= MeasuredLimit) {
         // Texts measured long ago for rows that are gone: measured again when they come back.
         m.widths.clear();
     }
-    return *m.widths.insert(shaped, QFontMetrics(font_).horizontalAdvance(shaped));
+    return std::max(*m.widths.insert(shaped, QFontMetrics(font_).horizontalAdvance(shaped)), 0);
 }
 
 int ColumnWidthTally::widthIn(std::size_t column, QStringView text) {
@@ -46,7 +48,8 @@ int ColumnWidthTally::widthIn(std::size_t column, QStringView text) {
     // is compared with it first; in one whose texts differ (a control
     // number, a name) a plain Latin text is summed at once, which costs what
     // comparing it would. Each column learns which it is from its texts,
-    // and one that sums still compares now and then.
+    // and one that sums still compares now and then. Texts of other
+    // characters are shaped, once each.
     const bool compare = c.repeats > 0 || (++c.sinceCompared & 15) == 0;
     if (compare) {
         if (!c.lastText.empty() && QStringView(c.lastText) == text) {
@@ -55,13 +58,11 @@ int ColumnWidthTally::widthIn(std::size_t column, QStringView text) {
         }
         c.repeats = std::max(c.repeats - 1, 0);
     }
-    Measured& m = *measured_;
-    int width = m.pairwise && m.font == font_ ? m.pairwise->width(text) : -1;
-    if (width < 0) {
-        width = std::max(widthOf(text), 0);
-    } else if (!compare) {
+    int width = measured().pairwise->width(text);
+    if (width < 0)
+        width = shapedWidth(text);
+    else if (!compare)
         return width;
-    }
     c.lastWidth = width;
     c.lastText.assign(text.utf16(), std::size_t(text.size()));
     return width;

@@ -43,7 +43,6 @@ public:
     static constexpr int MeasuredLimit = 200000;
 
 private:
-    int widthOf(QStringView text);
 
     // The width of `column`'s text: the column's last text's when it is the
     // same (a list's column often repeats its text from row to row), else a
@@ -63,6 +62,10 @@ private:
         QHash<QString, int> widths; // text -> width in font, of texts shaped
         std::unique_ptr<PairwiseTextWidth> pairwise;
     };
+    // The shared measures, made again when they are of another font.
+    Measured& measured();
+    // The width of a text shaped in the font (kept for the next time).
+    int shapedWidth(QStringView text);
     std::vector<Column> columns_;
     QFont font_;
     std::shared_ptr<Measured> measured_;

@@ -670,7 +670,6 @@ void TGenTable::CompleteCompanyTables(const QString& companyFolder) {
     TGenTable gen;
     visitFolder(gen, companyFolder, TableDefs::FirstCompanyId, TableDefs::LastBaseId, false,
                 extrasOf(gen, TableDefs::Home::Company, companyFolder, false));
-    EstablishDealListMirror(companyFolder);
 }
 
 int TGenTable::InstallSeedFiles(const QString& fromFolder) {

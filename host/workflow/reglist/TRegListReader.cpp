@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/db/TextMirror.h"
 
-#include <deque>
+#include <vector>
 
 TRegListReader::Context TRegListReader::CurrentContext() {
     return {RegDataModule ? RegDataModule->RegTbl.tableName().toLower() : QString(), plat::clock().today(),
@@ -48,8 +48,7 @@ private:
         QString a, b, c, text;
         bool is(QStringView ka, QStringView kb, QStringView kc) const { return a == ka && b == kb && c == kc; }
     };
-    // A deque: the texts handed out stay where they are while more come.
-    std::deque<Entry> entries_;
+    std::vector<Entry> entries_;
     std::size_t last_ = 0;
 };
 

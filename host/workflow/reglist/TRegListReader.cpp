@@ -55,8 +55,9 @@ private:
 } // namespace
 
 std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vector<qint64>* ids) {
-    // Each row is built as its deal is read, from the reader's texts (no
-    // string of their own: the row copies what it shows into its one string).
+    // Each row is built as its deal is read, from views of the reader's
+    // texts (no string per field: the row copies what it shows into its
+    // block of texts).
     const Context context = CurrentContext();
     SharedTexts captions, typeTexts;
     std::vector<TRegListRow> rows;

@@ -15,27 +15,34 @@ namespace plat {
 
 namespace {
 
-// Waits for `events` on `fd`, at most until `deadline`; false on the time-out
-// or an error. Interrupted waits go on.
-bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+// Waits for `events` on `fd`, at most until `deadline` or until `*stop` is
+// set; false on the time-out, the stop or an error. Interrupted waits go on.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline, const std::atomic<bool>* stop = nullptr) {
     for (;;) {
+        if (stop && stop->load())
+            return false;
+        qint64 wait = qMin<qint64>(deadline.remainingTime(), 1 << 30); // -1: no end
+        if (stop && (wait < 0 || wait > TcpConnection::StopCheckMs))
+            wait = TcpConnection::StopCheckMs;
         pollfd p{fd, events, 0};
-        const int rc = ::poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 1 << 30)));
+        const int rc = ::poll(&p, 1, int(wait));
         if (rc > 0)
             return true;
-        if (rc == 0 || errno != EINTR)
+        if (rc < 0 && errno != EINTR)
+            return false;
+        if (rc == 0 && deadline.hasExpired())
             return false;
     }
 }
 
 // A socket of `info`'s kind connected within `deadline`, or -1.
-int connectOne(const addrinfo& info, const QDeadlineTimer& deadline) {
+int connectOne(const addrinfo& info, const QDeadlineTimer& deadline, const std::atomic<bool>* stop) {
     const int fd = ::socket(info.ai_family, info.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, info.ai_protocol);
     if (fd < 0)
         return -1;
     if (::connect(fd, info.ai_addr, info.ai_addrlen) != 0) {
         int error = errno;
-        if (error == EINPROGRESS && waitFor(fd, POLLOUT, deadline)) {
+        if (error == EINPROGRESS && waitFor(fd, POLLOUT, deadline, stop)) {
             socklen_t length = sizeof error;
             if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
                 error = errno;
@@ -56,6 +63,7 @@ TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
+        stop_ = std::exchange(other.stop_, nullptr);
     }
     return *this;
 }
@@ -70,8 +78,8 @@ bool TcpConnection::connectTo(const QString& host, quint16 port, int timeoutMs) 
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
         return false;
-    for (const addrinfo* a = found; a && fd_ < 0 && !deadline.hasExpired(); a = a->ai_next)
-        fd_ = connectOne(*a, deadline);
+    for (const addrinfo* a = found; a && fd_ < 0 && !deadline.hasExpired() && !stopped(); a = a->ai_next)
+        fd_ = connectOne(*a, deadline, stop_);
     ::freeaddrinfo(found);
     return fd_ >= 0;
 }
@@ -89,7 +97,7 @@ bool TcpConnection::writeAll(const QByteArray& bytes, int timeoutMs) {
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd_, POLLOUT, deadline))
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd_, POLLOUT, deadline, stop_))
             continue;
         close();
     }
@@ -99,7 +107,7 @@ bool TcpConnection::writeAll(const QByteArray& bytes, int timeoutMs) {
 TcpConnection::Read TcpConnection::readSome(QByteArray& into, int timeoutMs) {
     if (fd_ < 0)
         return Read::Closed;
-    if (!waitFor(fd_, POLLIN, QDeadlineTimer(timeoutMs)))
+    if (!waitFor(fd_, POLLIN, QDeadlineTimer(timeoutMs), stop_))
         return Read::TimedOut;
     char buffer[16384];
     for (;;) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <utility>
 
 namespace plat {
@@ -12,15 +13,19 @@ namespace plat {
 // with a dealer-management system (and its stand-in); Qt Network, with the
 // Kerberos and proxy libraries behind it, is not linked for that, as the
 // dynamic loader's work for them would cost every start. Move-only; closed
-// when it goes.
+// when it goes. A wait can be stopped from another thread through a flag the
+// connection is given (setStopFlag): it looks at it at least every
+// StopCheckMs.
 class TcpConnection {
 public:
     enum class Read { Data, TimedOut, Closed };
+    static constexpr int StopCheckMs = 100;
 
     TcpConnection() = default;
     explicit TcpConnection(int socket) : fd_(socket) {}
     ~TcpConnection() { close(); }
-    TcpConnection(TcpConnection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    TcpConnection(TcpConnection&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), stop_(std::exchange(other.stop_, nullptr)) {}
     TcpConnection& operator=(TcpConnection&& other) noexcept;
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
@@ -39,9 +44,16 @@ public:
     Read readSome(QByteArray& into, int timeoutMs);
     // Ends the connection at once; nothing when there is none.
     void close();
+    // While `*stop` is true (set from any thread), every wait of this
+    // connection ends as if its time had run out: a connection or a write
+    // fails, a read times out. nullptr: waits run their full time.
+    void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
 private:
+    bool stopped() const { return stop_ && stop_->load(); }
+
     int fd_ = -1;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // A TCP server socket on 127.0.0.1 (the stand-ins' peers run on this

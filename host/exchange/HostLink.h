@@ -124,6 +124,12 @@ public:
     virtual bool SocketReadUntilToFileDelim(const QString& file, const QString& delimiter, int timeoutSeconds,
                                             const QString& delimiter2) = 0;
     virtual void SocketClose() = 0;
+    // Ends the dealer-system connection's wait in progress at once (a
+    // connection, a request or a reply waited for fails) and fails every
+    // socket call but SocketClose until SocketClose. The one call made from
+    // another thread than the connection's, without HostCallLock: the thread
+    // it stops holds that lock while it waits.
+    virtual void SocketAbort() = 0;
 };
 
 // The text operations that are not available here report.

@@ -68,4 +68,5 @@ public:
     bool SocketWriteFromFileDelim(const QString&, const QString&) override { return false; }
     bool SocketReadUntilToFileDelim(const QString&, const QString&, int, const QString&) override { return false; }
     void SocketClose() override {}
+    void SocketAbort() override {}
 };

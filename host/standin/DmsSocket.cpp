@@ -11,7 +11,10 @@ char delimiterByte(const QString& delimiter)
 }
 } // namespace
 
-DmsSocket::DmsSocket() = default;
+DmsSocket::DmsSocket()
+{
+    socket_.setStopFlag(&aborted_);
+}
 
 DmsSocket::~DmsSocket()
 {
@@ -25,7 +28,9 @@ bool DmsSocket::IsOpen() const
 
 bool DmsSocket::Open(const QString& ipAddress, const QString& port)
 {
-    Close();
+    pending_.clear();
+    socket_.close();
+    if (aborted_) return false;
     bool ok = false;
     const uint number = port.trimmed().toUInt(&ok);
     if (!ok || number == 0 || number > 65535 || ipAddress.trimmed().isEmpty()) return false;
@@ -34,7 +39,7 @@ bool DmsSocket::Open(const QString& ipAddress, const QString& port)
 
 bool DmsSocket::WriteFromFileDelim(const QString& file, const QString& delimiter)
 {
-    if (!IsOpen()) return false;
+    if (!IsOpen() || aborted_) return false;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QByteArray bytes = in.readAll();
@@ -50,7 +55,7 @@ bool DmsSocket::ReadUntilToFileDelim(const QString& file, const QString& delimit
     QByteArray reply = std::exchange(pending_, {});
     qsizetype end = reply.indexOf(delim);
     while (end < 0) {
-        if (reply.size() > MaxReplyBytes) return false;
+        if (reply.size() > MaxReplyBytes || aborted_) return false;
         const qint64 left = deadline.remainingTime();
         if (left <= 0) return false;
         const qsizetype from = reply.size();
@@ -69,4 +74,5 @@ void DmsSocket::Close()
 {
     pending_.clear();
     socket_.close();
+    aborted_ = false;
 }

@@ -78,6 +78,7 @@ HostStandIn::HostStandIn(const QString& folder, const QByteArray& secretKey) {
     files_ = std::make_unique<StandInFileService>(*state_, *faults_, *store_);
     posting_ = std::make_unique<StandInPosting>(*state_, *faults_, *store_, secretKey);
     recorder_ = std::make_unique<StandInRecorder>(*state_, *store_);
+    dms_ = std::make_unique<DmsSocket>();
 }
 
 void HostStandIn::setDefaultAnswerer(int kind, StandInAnswerer answerer) {
@@ -470,21 +471,24 @@ int HostStandIn::GeneratePosting(const QString& companyCode, const QString& date
 }
 
 bool HostStandIn::SocketOpen(const QString& ipAddress, const QString& port) {
-    if (!dms_) dms_ = std::make_unique<DmsSocket>();
     return dms_->Open(ipAddress, port);
 }
 
 bool HostStandIn::SocketWriteFromFileDelim(const QString& file, const QString& delimiter) {
-    return dms_ && dms_->WriteFromFileDelim(file, delimiter);
+    return dms_->WriteFromFileDelim(file, delimiter);
 }
 
 bool HostStandIn::SocketReadUntilToFileDelim(const QString& file, const QString& delimiter, int timeoutSeconds,
                                              const QString&) {
-    return dms_ && dms_->ReadUntilToFileDelim(file, delimiter, timeoutSeconds);
+    return dms_->ReadUntilToFileDelim(file, delimiter, timeoutSeconds);
 }
 
 void HostStandIn::SocketClose() {
-    if (dms_) dms_->Close();
+    dms_->Close();
+}
+
+void HostStandIn::SocketAbort() {
+    dms_->Abort();
 }
 
 QString HostStandIn::UpdatePending() {

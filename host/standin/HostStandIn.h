@@ -240,6 +240,7 @@ public:
     bool SocketReadUntilToFileDelim(const QString& file, const QString& delimiter, int timeoutSeconds,
                                     const QString& delimiter2) override;
     void SocketClose() override;
+    void SocketAbort() override;
     QString GetFile(const QString& remoteAddress, const QString& localFile) override;
     QString GetFileDateTimeString(const QString& remoteAddress) override;
     QString UpdatePending() override;

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using plat::TcpConnection;
 using plat::TcpListener;
@@ -67,6 +71,32 @@ TEST(TcpConnection, AWaitWithoutBytesEndsAtItsTimeOut) {
     EXPECT_EQ(pair.client.readSome(got, 50), TcpConnection::Read::TimedOut);
     EXPECT_TRUE(got.isEmpty());
     EXPECT_TRUE(pair.client.isOpen());
+}
+
+// A read waiting long for a peer that says nothing ends soon after another
+// thread sets the connection's stop flag, and so does a wait begun after it
+// was set; the connection stays open.
+TEST(TcpConnection, AStopFlagEndsAWaitFromAnotherThread) {
+    Pair pair;
+    std::atomic<bool> stop{false};
+    pair.client.setStopFlag(&stop);
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray got;
+    EXPECT_EQ(pair.client.readSome(got, 60000), TcpConnection::Read::TimedOut);
+    stopper.join();
+    EXPECT_LT(clock.elapsed(), 5000);
+    clock.restart();
+    EXPECT_EQ(pair.client.readSome(got, 60000), TcpConnection::Read::TimedOut);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(pair.client.isOpen());
+    stop = false;
+    ASSERT_TRUE(pair.server.writeAll("x", kBound));
+    EXPECT_EQ(pair.client.readSome(got, kBound), TcpConnection::Read::Data);
 }
 
 TEST(TcpConnection, AWriteToAPeerGoneFailsWithoutEndingTheProcess) {

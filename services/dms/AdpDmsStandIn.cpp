@@ -80,6 +80,27 @@ void appendLog(const QString& file, const QString& line)
     out.write((QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz ") + line + '\n').toUtf8());
 }
 
+// The answer of a step told to refuse.
+QByteArray refusal(AdpDmsStandIn::Step step, const QString& transId)
+{
+    switch (step) {
+    case AdpDmsStandIn::Step::User:
+        return "<UserID>\n  <RetVal>1</RetVal>\n  <ErrorText>User refused</ErrorText>\n  <UserName></UserName>\n"
+               "</UserID>\n";
+    case AdpDmsStandIn::Step::Start:
+        return "<StartWIP RtnCode=\"1\" ErrorCode=\"1\" TransID=\"\">\n  <ErrorMessage>Journal entry header "
+               "refused</ErrorMessage>\n  <Sendline></Sendline>\n</StartWIP>\n";
+    case AdpDmsStandIn::Step::Detail:
+        return "<TransWIP>\n  <RtnCode>1</RtnCode>\n</TransWIP>\n";
+    case AdpDmsStandIn::Step::Error:
+        return "<ErrWIP>\n  <ErrCnt>1</ErrCnt>\n  <ErrMsg>Journal entry " + esc(transId) +
+               " refused</ErrMsg>\n</ErrWIP>\n";
+    case AdpDmsStandIn::Step::Commit:
+        return "<PostWIP RtnCode=\"1\" ErrorMessage=\"Journal entry " + esc(transId) + " cannot be removed\"/>\n";
+    }
+    return {};
+}
+
 QString money(qint64 cents)
 {
     const qint64 v = cents < 0 ? -cents : cents;
@@ -210,8 +231,13 @@ QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
         return "<Error>Unknown request</Error>";
     }
     fault = s.faults[int(step)];
-    static const char* const faultNames[] = {"", "no answer", "an answer without its delimiter", "an empty answer",
-                                             "the connection dropped", "an answer that is not XML"};
+    static const char* const faultNames[] = {"",
+                                             "no answer",
+                                             "an answer without its delimiter",
+                                             "an empty answer",
+                                             "the connection dropped",
+                                             "an answer that is not XML",
+                                             "refused"};
     const auto logged = [&](const QString& what) {
         appendLog(s.logFile, fault == Fault::None ? what : what + QStringLiteral(": ") + faultNames[int(fault)]);
     };
@@ -224,6 +250,10 @@ QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
         return "<StartWIP RtnCode=\"0\"><unclosed>";
     }
     const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (fault == Fault::Refuse) {
+        logged(QStringLiteral("request <%1>%2").arg(r.root, r.transId.isEmpty() ? QString() : " of " + r.transId));
+        return decl + refusal(step, r.transId);
+    }
     switch (step) {
     case Step::User:
         logged(s.userError.isEmpty() ? QStringLiteral("user validation: valid")
@@ -269,10 +299,15 @@ QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
         for (const QString& m : s.detailErrors) body += "  <ErrMsg>" + esc(m) + "</ErrMsg>\n";
         return body + "</ErrWIP>\n";
     }
-    case Step::Commit:
+    case Step::Commit: {
         s.removed << r.transId;
-        logged(QStringLiteral("removal of %1: removed").arg(r.transId));
+        const qsizetype before = s.kept.size();
+        s.kept.removeIf([&r](const QString& k) { return k.section('=', 0, 0) == r.transId; });
+        logged(QStringLiteral("removal of %1: %2")
+                   .arg(r.transId, s.kept.size() < before ? QStringLiteral("removed")
+                                                          : QStringLiteral("nothing booked, nothing to remove")));
         return decl + "<PostWIP RtnCode=\"0\"/>\n";
+    }
     }
     return {};
 }

@@ -15,7 +15,9 @@ class QThread;
 // and answers the five posting requests (user validation <UserID>, journal
 // entry header <StartWIP>, detail <TransWIP>, error messages <ErrWIP>,
 // removal <PostWIP>) with replies ended by the same byte. Each step can be
-// told to fail in the ways a real system does. Every method is thread-safe.
+// told to fail in the ways a real system does; a step that does not answer
+// (Silence, NoDelimiter) has done its work all the same, as a dealer system
+// whose answer is lost. Every method is thread-safe.
 // What it received and what it did goes, one line per request, to its log
 // file when one is set: the record of what reached the dealer system.
 class AdpDmsStandIn {
@@ -29,6 +31,7 @@ public:
         EmptyBody,   // answer only the delimiter
         Drop,        // close the connection at once
         Malformed,   // answer text that is not well-formed XML
+        Refuse,      // answer a refusal: return code 1 and an error message (nothing booked or removed)
     };
 
     // Listens on `port` (0: any free port). listening() tells whether it could.
@@ -62,7 +65,8 @@ public:
     QList<QByteArray> Received() const;
     // Transaction ids removed by a <PostWIP> request.
     QStringList Removed() const;
-    // Journal entries kept: transaction id -> debit total (cents).
+    // Journal entries kept (booked and not removed since), as "transaction
+    // id=debit total (cents)".
     QStringList Kept() const;
 
 private:

@@ -26,6 +26,8 @@ PostingLink PostingLink::Default()
             // Closing errors are of no consequence.
         }
     };
+    // Not through the library's lock: the thread it stops holds that lock.
+    l.socketAbort = [] { hostLink().SocketAbort(); };
     l.postKux = [](const QString& request, const QString& reply) {
         return PostJournalToRnR(CacheValues(), request, reply);
     };

@@ -15,8 +15,10 @@ struct PostingLink {
     std::function<bool(const QString& file, const QString& delimiter)> socketWrite;
     std::function<bool(const QString& file, const QString& delimiter, int timeoutSeconds)> socketRead;
     std::function<void()> socketClose;
+    // From another thread: ends the socket call in progress at once, and
+    // fails every later one but socketClose (until socketClose).
+    std::function<void()> socketAbort;
     // Posts the R&R journal of the request file; the reply goes to the reply file.
     std::function<bool(const QString& requestFile, const QString& replyFile)> postKux;
-
     static PostingLink Default();
 };

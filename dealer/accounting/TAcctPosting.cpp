@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTime>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -24,6 +25,10 @@ const QString kCommitName = QStringLiteral("AI_PST_COMMIT");
 const QString kErrorName = QStringLiteral("AI_PST_ERROR");
 const QString kScannerFailed = QStringLiteral("XML Scanner could not initialized ");
 const QString kInvalidGroup = QStringLiteral("Invalid Accounting Interface Group or IP Address");
+const QString kNoReply = QStringLiteral("Timeout while waiting for XML reply.");
+const QString kCancelled = QStringLiteral("Cancelled by the clerk.");
+const QString kFailedStatus = QStringLiteral("Failed - Journal Entry ");
+const QString kRemovedStatus = QStringLiteral("Removed from the DMS");
 
 QString path(const QString& name)
 {
@@ -63,6 +68,21 @@ QString withAttemptNote(const QString& message, const QString& note)
     return kept.isEmpty() ? note : note + QStringLiteral("\r\r") + kept;
 }
 
+// The debit and credit totals (cents) of a detail request: the sums of the
+// positive and of the negative "Amount" attributes of its lines.
+std::pair<qint64, qint64> detailRequestTotals(const QByteArray& request)
+{
+    qint64 debit = 0, credit = 0;
+    QXmlStreamReader xml(request);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            bool ok = false;
+            const qint64 amount = xml.attributes().value(QLatin1String("Amount")).toLongLong(&ok);
+            if (ok) (amount < 0 ? credit : debit) += amount;
+        }
+    return {debit, credit};
+}
+
 QString settingsValue(const QString& table, const QString& field)
 {
     db::Database& d = db::Database::dbCompany();
@@ -72,7 +92,12 @@ QString settingsValue(const QString& table, const QString& field)
 
 } // namespace
 
-TAcctPosting::TAcctPosting(TLogFile* errorLog, PostingLink link) : log_(errorLog), link_(std::move(link)) {}
+TAcctPosting::TAcctPosting(TLogFile* errorLog, PostingLink link)
+    : log_(errorLog), link_(std::move(link)), dms_([this] {
+          if (link_.socketAbort) link_.socketAbort();
+      })
+{
+}
 
 const QStringList& TAcctPosting::ExchangeFiles()
 {
@@ -104,7 +129,7 @@ void TAcctPosting::pending()
 }
 void TAcctPosting::errorBox(const QString& text)
 {
-    if (interactive()) plat::ui().showMessage(text, plat::MsgIcon::Error);
+    if (interactive() && !dms_.Cancelled()) plat::ui().showMessage(text, plat::MsgIcon::Error);
 }
 void TAcctPosting::logE(const QString& text)
 {
@@ -118,6 +143,14 @@ QString TAcctPosting::adpValue(const QString& f) const
 QString TAcctPosting::rrValue(const QString& f) const
 {
     return settingsValue(TdmdAI::TableName(TdmdAI::Tbl::Rr), f);
+}
+bool TAcctPosting::socketOpen(const QString& ip, const QString& port)
+{
+    return dms_.Run([&] { return link_.socketOpen(ip, port); });
+}
+void TAcctPosting::socketClose()
+{
+    dms_.Close([this] { link_.socketClose(); });
 }
 
 // ---- small rules ----------------------------------------------------------------------
@@ -147,19 +180,62 @@ bool TAcctPosting::EntryOnDms(const QString& status)
     return booked.contains(status.trimmed());
 }
 
-std::optional<TAcctPosting::DayEntry> TAcctPosting::EntryOfDay(const QString& postingDate)
+bool TAcctPosting::RemovalConfirmed(const QString& removalReply)
+{
+    if (removalReply.trimmed().isEmpty()) return false;
+    ReplyValueList values;
+    if (!XmlReplyScanner::Scan(removalReply.toUtf8(), QStringLiteral("PostWIP_"), false, values)) return false;
+    const QString rtnCode = values.Value(QStringLiteral("PostWIP_RtnCode")).trimmed();
+    return (rtnCode.isEmpty() || rtnCode == QLatin1String("0")) &&
+           values.Value(QStringLiteral("PostWIP_ErrorMessage")).trimmed().isEmpty();
+}
+
+TAcctPosting::RowEntry TAcctPosting::EntryOfRow(const QString& status, const QString& transactionId,
+                                                const QString& detailReply, const QString& removalReply)
+{
+    const QString s = status.trimmed();
+    const bool named = !transactionId.trimmed().isEmpty();
+    if (EntryOnDms(s)) {
+        const bool adp = s.startsWith(QLatin1String("Posted to WIP")) || s == QLatin1String("Posted to G/L");
+        return adp && named && detailReply.trimmed().isEmpty() ? RowEntry::LeftOpen : RowEntry::OnDms;
+    }
+    if (!named || s == QLatin1String("Validation Successful") || s == QLatin1String("Validated with Error(s)"))
+        return RowEntry::None;
+    return RemovalConfirmed(removalReply) ? RowEntry::None : RowEntry::LeftOpen;
+}
+
+namespace {
+
+// The day's row when the dealer system holds (or may hold) the entry it
+// names as `wanted` says.
+std::optional<TAcctPosting::DayEntry> dayEntryOf(const QString& postingDate, TAcctPosting::RowEntry wanted)
 {
     db::Database& d = db::Database::dbCompany();
     if (d.path().isEmpty() || !d.tableExists("AIPostStatus")) return std::nullopt;
     db::Query q(d);
-    q.setSql("select Status, SourceCo, Reference, TransactionID, DebitAmount, CreditAmount, TransWIPRequest "
-             "from AIPostStatus where VoucherDate = :d");
+    q.setSql("select Status, SourceCo, Reference, TransactionID, DebitAmount, CreditAmount, TransWIPRequest, "
+             "TransWIPReply, PostWIPReply from AIPostStatus where VoucherDate = :d");
     q.setParam("d", postingDate);
     q.open();
-    if (q.isEmpty() || !EntryOnDms(q["Status"].asString())) return std::nullopt;
-    return DayEntry{q["Status"].asString().trimmed(), q["SourceCo"].asString(),      q["Reference"].asString(),
-                    q["TransactionID"].asString(),  q["DebitAmount"].asString(),   q["CreditAmount"].asString(),
-                    q["TransWIPRequest"].asString()};
+    if (q.isEmpty() || TAcctPosting::EntryOfRow(q["Status"].asString(), q["TransactionID"].asString(),
+                                                q["TransWIPReply"].asString(), q["PostWIPReply"].asString()) != wanted)
+        return std::nullopt;
+    return TAcctPosting::DayEntry{q["Status"].asString().trimmed(), q["SourceCo"].asString(),
+                                  q["Reference"].asString(),      q["TransactionID"].asString().trimmed(),
+                                  q["DebitAmount"].asString(),    q["CreditAmount"].asString(),
+                                  q["TransWIPRequest"].asString()};
+}
+
+} // namespace
+
+std::optional<TAcctPosting::DayEntry> TAcctPosting::EntryOfDay(const QString& postingDate)
+{
+    return dayEntryOf(postingDate, RowEntry::OnDms);
+}
+
+std::optional<TAcctPosting::DayEntry> TAcctPosting::EntryLeftOpen(const QString& postingDate)
+{
+    return dayEntryOf(postingDate, RowEntry::LeftOpen);
 }
 
 QString TAcctPosting::AttemptNote(const QString& status, const QString& message)
@@ -203,15 +279,12 @@ PostingOutcome TAcctPosting::dayOutcome(const QString& postingDate) const
 
 bool TAcctPosting::DayPosted(const QString& postingDate)
 {
+    if (EntryOfDay(postingDate)) return true;
     db::Database& d = db::Database::dbCompany();
     if (d.path().isEmpty() || !d.tableExists("AIPostStatus")) return false;
-    db::Query q(d);
-    q.setSql("select Status, TransactionID from AIPostStatus where VoucherDate = :d");
-    q.setParam("d", postingDate);
-    q.open();
-    if (q.isEmpty()) return false;
-    return q["Status"].asString().startsWith(QLatin1String("Posted to")) ||
-           !q["TransactionID"].asString().trimmed().isEmpty();
+    const QString status =
+        d.scalar("select Status from AIPostStatus where VoucherDate = ?", {postingDate}).toString().trimmed();
+    return status == QLatin1String("Validation Successful") || status == QLatin1String("Validated with Error(s)");
 }
 
 // ---- the run ----------------------------------------------------------------------------
@@ -235,6 +308,7 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     firstError_.clear();
     generationError_.clear();
     dayOnDms_.reset();
+    dms_.Reset();
     ResultCode = 0;
     if (unattended && DayPosted(postingDate)) {
         const QString text =
@@ -267,6 +341,15 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     outcome_ = {PostingOutcome::Failed, QStringLiteral("The posting stopped before it was made.")};
     GenerateAndExchange(postingDate, path("AI_PST_START_Request.xml"), unattended);
     outcome_ = dayOnDms_ ? *dayOnDms_ : dayOutcome(postingDate);
+    if (dms_.Cancelled() && interactive() && !EntryOfDay(postingDate)) {
+        const QString status = db::Database::dbCompany()
+                                   .scalar("select Status from AIPostStatus where VoucherDate = ?", {postingDate})
+                                   .toString()
+                                   .trimmed();
+        panel(QStringLiteral("The posting of %1 was cancelled; the day is not posted%2. Post it again with New or "
+                             "Transmit.")
+                  .arg(postingDate, status.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(status)));
+    }
 }
 
 void TAcctPosting::GenerateAndExchange(const QString& postingDate, const QString& requestFile, bool unattended)
@@ -292,6 +375,7 @@ void TAcctPosting::GeneratePosting(const QString& postingDate, bool& failed, boo
     failed = false;
     ConnectionFailed = false;
     HeaderRejected = false;
+    failedStep_.clear();
     if (postingDate.isEmpty()) return;
     try {
         const QString date = SeqDate(postingDate);
@@ -348,26 +432,30 @@ std::optional<QByteArray> TAcctPosting::ExchangeXml(const QString& requestName, 
     if (requestName.isEmpty()) return std::nullopt;
     const QString request = path(name + "_Request.xml");
     const QString reply = path(name + "_Reply.xml");
+    exchangeError_.clear();
     try {
-        if (!link_.socketWrite(request, delimiter)) {
+        if (!dms_.Run([&] { return link_.socketWrite(request, delimiter); })) {
             failed = true;
-            const QString text = "VorcomSocketWriteFromFileDelim failed " + request;
-            errorBox(text);
-            logE(text);
+            exchangeError_ = dms_.Cancelled() ? kCancelled : "VorcomSocketWriteFromFileDelim failed " + request;
+            errorBox(exchangeError_);
+            logE(exchangeError_);
             return std::nullopt;
         }
-        if (!link_.socketRead(reply, delimiter, timeout)) {
+        if (!dms_.Run([&] { return link_.socketRead(reply, delimiter, timeout); })) {
             failed = true;
-            logE(QStringLiteral("Timeout while waiting for XML reply."));
+            exchangeError_ = dms_.Cancelled() ? kCancelled : kNoReply;
+            logE(exchangeError_);
             return std::nullopt;
         }
         return readAll(reply);
     } catch (const std::exception& e) {
         failed = true;
-        logE(QStringLiteral("Accounting Interface exchange %1 failed: ").arg(name) + QString::fromUtf8(e.what()));
+        exchangeError_ = QStringLiteral("Accounting Interface exchange %1 failed: ").arg(name) + QString::fromUtf8(e.what());
+        logE(exchangeError_);
     } catch (...) {
         failed = true;
-        logE(QStringLiteral("Accounting Interface exchange %1 failed.").arg(name));
+        exchangeError_ = QStringLiteral("Accounting Interface exchange %1 failed.").arg(name);
+        logE(exchangeError_);
     }
     return std::nullopt;
 }
@@ -441,12 +529,12 @@ bool TAcctPosting::ValidateAdpUser()
     pending();
     QString errorText, userName;
     bool result = false;
-    if (!link_.socketOpen(ip, port)) {
-        link_.socketClose();
-        if (interactive()) panel(kInvalidGroup);
-        errorBox(kInvalidGroup);
-        logE(kInvalidGroup);
-        errorText = kInvalidGroup;
+    if (!socketOpen(ip, port)) {
+        socketClose();
+        errorText = dms_.Cancelled() ? kCancelled : kInvalidGroup;
+        if (interactive()) panel(errorText);
+        errorBox(errorText);
+        logE(errorText);
         ConnectionFailed = true;
     } else {
         if (interactive()) panel(QStringLiteral("Authenticating User Credentials"));
@@ -454,6 +542,8 @@ bool TAcctPosting::ValidateAdpUser()
         const auto reply = ExchangeXml(kUserName, AdpDelimiter(), failed, kUserName);
         if (failed || !reply) {
             if (interactive()) panel(QStringLiteral("Faliure - Sending User Credentials"));
+            // The row says why (the validation's error text stays empty).
+            errorText = exchangeError_;
         } else if (!ScanXmlReply(*reply, "UserID_")) {
             errorBox(kScannerFailed);
         } else {
@@ -470,12 +560,14 @@ bool TAcctPosting::ValidateAdpUser()
             }
         }
     }
-    link_.socketClose();
+    socketClose();
     // The request carries the DMS password: it does not outlive the validation.
     QFile::remove(path("AI_VALID_USER_Request.xml"));
-    // A day on the DMS keeps its row; a validation that failed notes itself
-    // there, one that succeeded leaves the rest to PostToAdp.
-    if (!result || !EntryOfDay(PostingDate)) UpdateAdpPostingStatus(PostingDate, QString(), false, errorText);
+    // A day whose row is kept (its entry on the DMS or left open there)
+    // keeps it; a validation that failed notes itself there, one that
+    // succeeded leaves the rest to PostToAdp.
+    if (!result || !(EntryOfDay(PostingDate) || EntryLeftOpen(PostingDate)))
+        UpdateAdpPostingStatus(PostingDate, QString(), false, errorText);
     if (interactive() && !result) okEnabled(true);
     if (result && !userName.isEmpty()) {
         const QString login = userName + "*QEL";
@@ -503,6 +595,8 @@ TAcctPosting::RunScope TAcctPosting::beginExchange(const QString& postingDate, b
     okEnabled(false);
     RemovedFromDms = false;
     ValidatedWithErrors = false;
+    failedStep_.clear();
+    detailErrors_ = false;
     return RunScope(this);
 }
 
@@ -520,13 +614,15 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
         leaveDayOnDms(*entry, postingDate, !booked.isEmpty() && booked == now);
         return;
     }
+    if (const std::optional<DayEntry> open = EntryLeftOpen(postingDate))
+        if (!removeEntryLeftOpen(*open, postingDate)) return;
     bool skip = false;
     const QString ip = adpValue("HostDmsIpAddress").trimmed();
     const QString port = adpValue("PortNumber").trimmed();
     label(QStringLiteral("Accounting Interface:"));
     if (interactive()) panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(ip));
     pending();
-    if (!link_.socketOpen(ip, port)) {
+    if (!socketOpen(ip, port)) {
         const QString text = QStringLiteral("Could not connect to Host DMS IP Address %1").arg(ip);
         if (interactive()) panel(text);
         errorBox(text);
@@ -538,7 +634,8 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
     QString transId, reference, errorMessage;
     bool ok = false;
     const auto header = ExchangeXml(kStartName, AdpDelimiter(), failed, kStartName);
-    if (failed || !header) {
+    const bool headerUnanswered = failed || !header;
+    if (headerUnanswered) {
         if (interactive()) panel(QStringLiteral("Failure - Sending Journal Entry Header"));
     } else {
         saveReply("AI_PST_START_Reply.xml", *header);
@@ -567,6 +664,11 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
         const auto detail = ExchangeXml(kDetailName, AdpDelimiter(), failed, kDetailName);
         if (failed || !detail) {
             ReplaceInRequest(transId, "sTransIDs", "AI_PST_DETAIL_Request.xml");
+            // The entry stays named in the row: the next attempt removes it
+            // from the DMS before it sends the day again.
+            if (interactive()) panel(QStringLiteral("Failure - Sending Journal Entry Detail"));
+            errorMessage = exchangeError_;
+            exchangeStepFailed(QStringLiteral("Detail"), reference, errorMessage);
         } else {
             ScanXml(*detail, "TransWIP_");
             saveReply("AI_PST_DETAIL_Reply.xml", *detail);
@@ -577,20 +679,32 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
                     panel(ValidateOnly ? "Journal Entry " + reference + " Validated with no errors"
                                        : "Journal Entry " + reference + " Updated on the DMS");
             } else {
+                detailErrors_ = true;
                 FetchDmsErrors(transId);
                 if (interactive())
                     panel(QStringLiteral("Detail - error(s) were encountered while %1 this transaction")
                               .arg(PostingOptionText));
-                link_.socketClose();
+                socketClose();
+                // After Cancel the entry is kept as the DMS holds it, as in
+                // an unattended run.
                 bool keep = true;
-                if (!Unattended && !ValidateOnly)
+                if (!Unattended && !ValidateOnly && !dms_.Cancelled())
                     keep = plat::ui().ask(QStringLiteral("Error(s) were encountered while posting this "
                                                          "transaction\rRetain the transaction on the DMS ?"),
                                           plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo,
                                           plat::BtnYes) == plat::BtnYes;
                 if (!keep) {
-                    RemoveFromDms(transId, Unattended);
+                    const QString notRemoved = RemoveFromDms(transId, Unattended);
                     RemovedFromDms = true;
+                    if (!notRemoved.isEmpty()) {
+                        const QString text =
+                            QStringLiteral("Journal Entry %1 could not be removed from the DMS: %2\rIt is removed "
+                                           "before %3 is posted again, so nothing is booked twice.")
+                                .arg(reference, notRemoved, postingDate);
+                        if (interactive()) panel(text);
+                        errorBox(text);
+                        logE("Accounting Interface " + text);
+                    }
                 } else if (ValidateOnly) {
                     ValidatedWithErrors = true;
                     if (interactive()) panel("Journal Entry " + reference + " validated with error(s)");
@@ -599,8 +713,14 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
                 }
             }
         }
+    } else if (headerUnanswered) {
+        // Nothing is booked without a detail, and no transaction id came
+        // back to remove.
+        socketClose();
+        errorMessage = exchangeError_;
+        exchangeStepFailed(QStringLiteral("Header"), QString(), errorMessage);
     } else {
-        link_.socketClose();
+        socketClose();
         if (!ValidateOnly && !transId.isEmpty()) RemoveFromDms(transId, Unattended);
         if (interactive()) panel(kInvalidGroup);
         errorBox(kInvalidGroup);
@@ -615,8 +735,59 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
         if (!q.isEmpty()) skip = q["Status"].asString().isEmpty();
         transId.clear();
     }
-    link_.socketClose();
+    socketClose();
     UpdateAdpPostingStatus(postingDate, transId, skip, errorMessage);
+}
+
+void TAcctPosting::exchangeStepFailed(const QString& step, const QString& reference, const QString& reason)
+{
+    failedStep_ = step;
+    if (dms_.Cancelled()) return; // the clerk ended it: the window says so
+    QString text = QStringLiteral("The Journal Entry %1 of %2 was not confirmed by the DMS: %3\rThe day is not "
+                                  "posted. Post it again with New or Transmit once the DMS answers")
+                       .arg(step, PostingDate, reason);
+    text += reference.isEmpty()
+                ? QStringLiteral(".")
+                : QStringLiteral("; Journal Entry %1 is removed from the DMS first, so nothing is booked twice.")
+                      .arg(reference);
+    errorBox(text);
+    logE("Accounting Interface " + text);
+}
+
+bool TAcctPosting::removeEntryLeftOpen(const DayEntry& entry, const QString& postingDate)
+{
+    const QString reference = entry.reference.trimmed();
+    label(QStringLiteral("Accounting Interface:"));
+    const QString notRemoved = RemoveFromDms(entry.transactionId, Unattended);
+    socketClose();
+    // The removal request is the day's again for this run; the reply stays
+    // the removal's own, in the row it cleared.
+    ReplaceInRequest(entry.transactionId, QStringLiteral("sTransIDs"), "AI_PST_COMMIT_Request.xml");
+    const QString reply = QString::fromUtf8(readAll(path("AI_PST_COMMIT_Reply.xml")));
+    QFile::remove(path("AI_PST_COMMIT_Reply.xml"));
+    if (notRemoved.isEmpty()) {
+        const QString note = QStringLiteral("Journal Entry %1 of an earlier attempt was removed from the DMS on %2 "
+                                            "before the day was posted again.")
+                                 .arg(reference, QDate::currentDate().toString("MM/dd/yyyy"));
+        db::Database& d = db::Database::dbCompany();
+        db::Transaction tx(d);
+        d.execSql("update AIPostStatus set Status = ?, PostWIPReply = ?, ErrorMessage = ? where VoucherDate = ?",
+                  {kRemovedStatus, reply, note, postingDate});
+        tx.commit();
+        if (log_) log_->WriteEntry("Accounting Interface " + note, TLogLevel::I);
+        return true;
+    }
+    const QString text = QStringLiteral("Journal Entry %1 of an earlier attempt for %2 could not be removed from the "
+                                        "DMS: %3\rNothing was sent, so nothing is booked twice. Post the day again "
+                                        "once the DMS answers.")
+                             .arg(reference, postingDate, notRemoved);
+    if (interactive()) panel(text);
+    errorBox(text);
+    logE("Accounting Interface " + text);
+    noteAttempt(postingDate, QString(),
+                QStringLiteral("Journal Entry %1 could not be removed from the DMS (%2); nothing was sent")
+                    .arg(reference, notRemoved));
+    return false;
 }
 
 void TAcctPosting::FetchDmsErrors(const QString& transId)
@@ -631,16 +802,27 @@ void TAcctPosting::FetchDmsErrors(const QString& transId)
     }
 }
 
-void TAcctPosting::RemoveFromDms(const QString& transId, bool unattended)
+QString TAcctPosting::RemoveFromDms(const QString& transId, bool unattended)
 {
     const QString reference = field(transId, 3);
-    if (!link_.socketOpen(adpValue("HostDmsIpAddress").trimmed(), adpValue("PortNumber").trimmed())) return;
+    const QString ip = adpValue("HostDmsIpAddress").trimmed();
+    if (!socketOpen(ip, adpValue("PortNumber").trimmed()))
+        return dms_.Cancelled() ? kCancelled : QStringLiteral("Could not connect to Host DMS IP Address %1").arg(ip);
     if (!unattended) panel("Journal Entry " + reference + " being removed from the DMS");
     ReplaceInRequest("sTransIDs", transId, "AI_PST_COMMIT_Request.xml");
     bool failed = false;
     const auto reply = ExchangeXml(kCommitName, AdpDelimiter(), failed, kCommitName);
+    if (failed || !reply) return exchangeError_.isEmpty() ? kNoReply : exchangeError_;
+    saveReply("AI_PST_COMMIT_Reply.xml", *reply);
+    ScanXml(*reply, "PostWIP_");
+    if (!RemovalConfirmed(QString::fromUtf8(*reply))) {
+        const QString message = ReplyValues.Value("PostWIP_ErrorMessage").trimmed();
+        return message.isEmpty() ? QStringLiteral("the DMS answered return code %1")
+                                       .arg(ReplyValues.Value("PostWIP_RtnCode").trimmed())
+                                 : message;
+    }
     if (!unattended) panel("Journal Entry " + reference + " removed from the DMS");
-    if (!failed && reply) saveReply("AI_PST_COMMIT_Reply.xml", *reply);
+    return {};
 }
 
 void TAcctPosting::leaveDayOnDms(const DayEntry& entry, const QString& postingDate, bool same)
@@ -691,10 +873,11 @@ void TAcctPosting::writeStatusRow(const QString& postingDate, bool skip,
 {
     db::Database& d = db::Database::dbCompany();
     db::Transaction tx(d);
-    // The row of a day on the DMS is the only record of its entry there:
-    // only a new entry on the DMS replaces it, any other outcome of a later
-    // attempt is noted in it.
-    const bool dayOnDms = EntryOfDay(postingDate).has_value();
+    // The row of a day on the DMS is the only record of its entry there,
+    // and so is the row of an entry left open there (until its removal is
+    // confirmed): only a new entry on the DMS replaces it, any other outcome
+    // of a later attempt is noted in it.
+    const bool dayOnDms = EntryOfDay(postingDate).has_value() || EntryLeftOpen(postingDate).has_value();
     if (dayOnDms && skip) {
         tx.commit();
         return;
@@ -755,16 +938,30 @@ void TAcctPosting::UpdateAdpPostingStatus(const QString& postingDate, const QStr
         row.append({"SourceCo", field(transId, 1)});
         row.append({"Reference", field(transId, 3)});
         row.append({"TransactionID", transId});
+        // A day the DMS did not confirm shows the amounts it was to post.
+        const auto requestAmounts = [&row] {
+            const auto [debit, credit] = detailRequestTotals(readAll(path("AI_PST_DETAIL_Request.xml")));
+            if (debit == 0 && credit == 0) return;
+            row.append({"CreditAmount", MoneyText(QString::number(credit))});
+            row.append({"DebitAmount", MoneyText(QString::number(debit))});
+        };
         QString errorCount;
-        if (!transId.isEmpty()) {
+        if (!failedStep_.isEmpty()) {
+            requestAmounts();
+        } else if (!transId.isEmpty()) {
             row.append({"CreditAmount", MoneyText(ReplyValues.Value("TransWIP_CreditAmt"))});
             row.append({"DebitAmount", MoneyText(ReplyValues.Value("TransWIP_DebitAmt"))});
             errorCount = ReplyValues.Value("ErrWIP_ErrCnt");
             if (errorCount.isEmpty()) errorCount = "0";
             row.append({"ErrorCount", errorCount.toInt()});
+        } else if (HeaderRejected) {
+            requestAmounts();
         }
         QString status, message;
-        if (transId.isEmpty() || RemovedFromDms || ValidateOnly) {
+        if (!failedStep_.isEmpty()) {
+            status = kFailedStatus + failedStep_;
+            message = errorMessage;
+        } else if (transId.isEmpty() || RemovedFromDms || ValidateOnly) {
             message = !errorMessage.isEmpty() ? errorMessage : ErrorMessagesOfReply(lastStatusErrorReply_);
             if (ResultCode == 1) status = "Processing Error Encountered";
             else if (ResultCode == 2) status = "Application Error Encountered";
@@ -773,7 +970,9 @@ void TAcctPosting::UpdateAdpPostingStatus(const QString& postingDate, const QStr
             else if (ValidateOnly) status = ValidatedWithErrors ? "Validated with Error(s)" : "Validation Successful";
             else if (HeaderRejected) status = "Invalid Group or IP Address";
             else status = "Rejected with Error(s)";
-        } else if (errorCount != "0") {
+        } else if (errorCount != "0" || detailErrors_) {
+            // A detail answered with errors is booked with errors, also when
+            // the error messages could not be fetched.
             status = "Posted to WIP with Error(s)";
             message = ErrorMessagesOfReply(lastStatusErrorReply_);
         } else {

@@ -76,10 +76,13 @@ bool TTemplateTransfer::Acquire()
     auto lock = std::make_unique<plat::StationLock>(TdmdAI::WSXMLPath() + QStringLiteral("AcctgIntrfc.lck"));
     if (!lock->tryLock(0)) {
         const QString text = lock->unusable() ? lock->unusableText() : lock->busyText(InUseText());
-        if (unattended)
+        if (unattended) {
             logError(text);
-        else
+        } else {
+            // The window says it too, once the box is answered.
+            progress(QString(), text);
             showError(text);
+        }
         return false;
     }
     lock_ = std::move(lock);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,7 +30,8 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
     auto* layout = new QVBoxLayout(this);
     lbldlgAIAcctgTransAction = new QLabel(QStringLiteral("Posting Template:"), this);
     lbldlgAIAcctgTransAction->setObjectName("lbldlgAIAcctgTransAction");
-    CommPanel = new QLabel(QStringLiteral("Temporary Message Goes Here"), this);
+    // Empty until the action's first step: the form's design text is never shown.
+    CommPanel = new QLabel(this);
     CommPanel->setObjectName("CommPanel");
     CommPanel->setAlignment(Qt::AlignCenter);
     // A long message (two lines, a company name) wraps inside the panel
@@ -40,10 +42,21 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
                              "padding: 8px; }");
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName("btnOK");
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setToolTip(QStringLiteral("Stop waiting for the DMS; the day is recorded as it stands."));
+    btnCancel->setEnabled(false);
+    btnCancel->setAutoDefault(false);
     layout->addWidget(lbldlgAIAcctgTransAction);
     layout->addWidget(CommPanel);
-    layout->addWidget(btnOK, 0, Qt::AlignCenter);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &TdlgAIAcctgTrans::CancelPosting);
 
     if (AppPaths) {
         ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
@@ -60,7 +73,7 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
         CommPanel->setMinimumHeight(CommPanel->heightForWidth(std::max(CommPanel->width(), CommPanel->minimumWidth())));
     };
     transfer_->onProgress = [this, showPanel](const QString& label, const QString& panel) {
-        lbldlgAIAcctgTransAction->setText(label);
+        if (!label.isEmpty()) lbldlgAIAcctgTransAction->setText(label);
         showPanel(panel);
         if (!Unattended) plat::ui().processEvents();
     };
@@ -100,6 +113,16 @@ void TdlgAIAcctgTrans::SetRunLog(TLogFile& log)
 void TdlgAIAcctgTrans::Execute()
 {
     if (TdmdAI::AccountingSystem().isEmpty()) return;
+    running_ = true;
+    struct RunEnds {
+        TdlgAIAcctgTrans* dialog;
+        ~RunEnds()
+        {
+            dialog->running_ = false;
+            dialog->btnCancel->setEnabled(false);
+            if (dialog->closeWhenDone_) QTimer::singleShot(0, dialog, [d = dialog] { d->QDialog::reject(); });
+        }
+    } runEnds{this};
     ai_.OpenTables();
     transfer_->unattended = Unattended;
     btnOK->setEnabled(false);
@@ -131,6 +154,7 @@ void TdlgAIAcctgTrans::Execute()
                 Outcome = {PostingOutcome::Failed, failure};
             }
         } else {
+            btnCancel->setEnabled(true);
             posting_->PostDay(transfer_.get(), SendAll, PostingDate, false);
             Outcome = posting_->Outcome();
         }
@@ -147,6 +171,8 @@ void TdlgAIAcctgTrans::Execute()
 void TdlgAIAcctgTrans::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Only a posting waits for the dealer system.
+    btnCancel->setVisible(Action == PostAction);
     SlotGuard::setHandler([this](std::exception_ptr e) { HandleDataError(e); });
     if (Unattended) hide();
     if (!executed_) {
@@ -157,12 +183,39 @@ void TdlgAIAcctgTrans::showEvent(QShowEvent* event)
 
 void TdlgAIAcctgTrans::closeEvent(QCloseEvent* event)
 {
+    if (running_) {
+        reject();
+        event->ignore();
+        return;
+    }
     SlotGuard::setHandler({});
     QDialog::closeEvent(event);
 }
 
+void TdlgAIAcctgTrans::reject()
+{
+    if (!running_) {
+        QDialog::reject();
+        return;
+    }
+    closeWhenDone_ = true;
+    CancelPosting();
+}
+
+void TdlgAIAcctgTrans::CancelPosting()
+{
+    if (!running_ || Action != PostAction) return;
+    btnCancel->setEnabled(false);
+    posting_->Cancel();
+}
+
 void TdlgAIAcctgTrans::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && running_) {
+        // Escape is the window's Cancel while the posting runs.
+        CancelPosting();
+        return;
+    }
     // Typed letters reach the window in upper case.
     const QString text = event->text();
     if (!text.isEmpty() && text != text.toUpper()) {

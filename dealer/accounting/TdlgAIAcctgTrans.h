@@ -16,7 +16,10 @@ class TdmdAI;
 // the dealer system (action 2, TAcctPosting), showing the current step and
 // one progress line. Shown modally from the accounting
 // option pages, or run without showing (Unattended) from the daily processing.
-// Its errors go to the daily log "OvrNight.Log".
+// Its errors go to the daily log "OvrNight.Log". While a posting exchanges
+// with the dealer system, Cancel (or Escape) ends the exchange and the window
+// shows how the day stands; closing the window ends it too and the window
+// goes once the day's row is written.
 class TdlgAIAcctgTrans : public QDialog {
     Q_OBJECT
 public:
@@ -43,9 +46,14 @@ public:
     QLabel* lbldlgAIAcctgTransAction = nullptr;
     QLabel* CommPanel = nullptr;
     QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
     TLogFile ErrorLogFile;
     TTemplateTransfer& transfer() { return *transfer_; }
     TAcctPosting& posting() { return *posting_; }
+
+    // While a posting runs: ends its exchange and closes the window once the
+    // run has ended; else closes the window.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,9 +62,13 @@ protected:
 
 private:
     void HandleDataError(std::exception_ptr error);
+    // The clerk's Cancel of a running posting.
+    void CancelPosting();
     TdmdAI& ai_;
     std::unique_ptr<TTemplateTransfer> transfer_;
     std::unique_ptr<TAcctPosting> posting_;
     TLogFile* runLog_ = &ErrorLogFile;
     bool executed_ = false;
+    bool running_ = false;     // Execute has not returned
+    bool closeWhenDone_ = false; // closed while running: goes at the end of the run
 };

@@ -6,6 +6,7 @@
 #include "core/config/TLogFile.h"
 #include "dealer/accounting/TAcctPosting.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
+#include "dealer/accounting/TTemplateTransfer.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/accounting/XmlReplyScanner.h"
 #include "host/exchange/AcctTableCodec.h"
@@ -21,7 +22,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -220,6 +224,7 @@ protected:
             return dms_.ReadUntilToFileDelim(file, d, t);
         };
         l.socketClose = [this] { dms_.Close(); };
+        l.socketAbort = [this] { dms_.Abort(); };
         return l;
     }
     void post()
@@ -556,7 +561,21 @@ TEST_F(AcctPostingTest, HeaderFaultsFailTheStep)
         ui_->clear();
         peer_.SetFault(AdpDmsStandIn::Step::Start, c.fault);
         post();
-        EXPECT_EQ(statusField("Status"), "Invalid Group or IP Address") << int(c.fault);
+        // A header not answered failed at the header, with the day's
+        // amounts; one answered with nothing usable was not accepted.
+        const bool unanswered = *c.logged && QString(c.logged).startsWith("Timeout");
+        EXPECT_EQ(statusField("Status"), unanswered ? "Failed - Journal Entry Header" : "Invalid Group or IP Address")
+            << int(c.fault);
+        EXPECT_EQ(statusField("DebitAmount"), "19.75") << int(c.fault);
+        EXPECT_EQ(statusField("TransactionID"), "") << int(c.fault);
+        if (unanswered) {
+            EXPECT_EQ(statusField("ErrorMessage"), "Timeout while waiting for XML reply.");
+            EXPECT_TRUE(ui_->texts().contains("The Journal Entry Header of " + today_ +
+                                              " was not confirmed by the DMS: Timeout while waiting for XML reply.\r"
+                                              "The day is not posted. Post it again with New or Transmit once the "
+                                              "DMS answers."))
+                << ui_->texts().join('|').toStdString();
+        }
         if (*c.logged) {
             EXPECT_TRUE(logText().contains(c.logged)) << int(c.fault);
         }
@@ -581,6 +600,224 @@ TEST_F(AcctPostingTest, TransIdsOnTheWireAndRestoredAfterAFailedDetail)
     post();
     ASSERT_EQ(peer_.Received().size(), 3);
     EXPECT_TRUE(file("AI_PST_DETAIL_Request.xml").contains("sTransIDs"));
+}
+
+// The requests the stand-in DMS received from the `from`-th on, by their
+// root element ("UserID", "StartWIP", ...).
+QStringList requestRoots(const AdpDmsStandIn& peer, int from)
+{
+    QStringList roots;
+    const QList<QByteArray> received = peer.Received();
+    for (int i = from; i < received.size(); ++i)
+        for (const char* root : {"UserID", "StartWIP", "TransWIP", "ErrWIP", "PostWIP"})
+            if (received[i].contains(QByteArray("<") + root)) roots << root;
+    return roots;
+}
+
+// A detail the DMS does not answer (no answer, an answer without its end,
+// the connection dropped: the DMS may have booked it all the same) leaves
+// the day failed at the detail with the day's amounts, the reason and the
+// entry's id, and the clerk is told at once. The DMS answering again, the
+// next attempt removes that entry first, then posts the day once: the DMS
+// keeps one entry.
+TEST_F(AcctPostingTest, AnUnansweredDetailFailsTheDayAndTheNextAttemptPostsItOnce)
+{
+    setAdp("S", -1, "1");
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    for (const auto fault :
+         {AdpDmsStandIn::Fault::Silence, AdpDmsStandIn::Fault::NoDelimiter, AdpDmsStandIn::Fault::Drop}) {
+        dbc().execSql("delete from AIPostStatus");
+        peer_.Reset();
+        ui_->clear();
+        peer_.SetFault(AdpDmsStandIn::Step::Detail, fault);
+        posting_->PostDay(nullptr, false, today_, false);
+        const QString first = "QEL*000001*" + reference;
+        EXPECT_EQ(statusField("Status"), "Failed - Journal Entry Detail") << int(fault);
+        EXPECT_EQ(statusField("DebitAmount"), "19.75") << int(fault);
+        EXPECT_EQ(statusField("CreditAmount"), "-19.75") << int(fault);
+        EXPECT_EQ(statusField("TransactionID"), first) << int(fault);
+        EXPECT_EQ(statusField("Reference"), reference) << int(fault);
+        EXPECT_EQ(statusField("ErrorMessage"), "Timeout while waiting for XML reply.") << int(fault);
+        EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Failed) << int(fault);
+        EXPECT_EQ(posting_->Outcome().reason, "Failed - Journal Entry Detail: Timeout while waiting for XML reply.");
+        EXPECT_TRUE(ui_->texts().contains("The Journal Entry Detail of " + today_ +
+                                          " was not confirmed by the DMS: Timeout while waiting for XML reply.\r"
+                                          "The day is not posted. Post it again with New or Transmit once the DMS "
+                                          "answers; Journal Entry " + reference +
+                                          " is removed from the DMS first, so nothing is booked twice."))
+            << ui_->texts().join('|').toStdString();
+        EXPECT_TRUE(file("AI_PST_DETAIL_Request.xml").contains("sTransIDs"));
+        EXPECT_FALSE(TAcctPosting::DayPosted(today_));
+
+        peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::None);
+        const int before = int(peer_.Received().size());
+        posting_->PostDay(nullptr, false, today_, false);
+        EXPECT_EQ(statusField("Status"), "Posted to WIP") << int(fault);
+        EXPECT_EQ(statusField("DebitAmount"), "19.75");
+        EXPECT_EQ(statusField("TransactionID"), "QEL*000002*" + reference);
+        EXPECT_EQ(requestRoots(peer_, before), (QStringList{"UserID", "PostWIP", "StartWIP", "TransWIP"}));
+        EXPECT_EQ(peer_.Removed(), QStringList{first});
+        EXPECT_EQ(peer_.Kept(), QStringList{"QEL*000002*" + reference + "=1975"}) << int(fault);
+        EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Posted);
+    }
+}
+
+// The entry of an attempt whose detail was not answered cannot be removed
+// (the DMS refuses, or does not answer): nothing of the day is sent, the row
+// keeps the entry and notes the attempt in front of its message. Once the
+// removal goes through, the day is posted once.
+TEST_F(AcctPostingTest, AnEntryLeftOpenIsRemovedBeforeTheDayIsSentAgain)
+{
+    setAdp("S", -1, "1");
+    peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Silence);
+    posting_->PostDay(nullptr, false, today_, false);
+    ASSERT_EQ(statusField("Status"), "Failed - Journal Entry Detail");
+    const QString first = statusField("TransactionID");
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QStringList fields{"Status", "SourceCo", "Reference", "TransactionID", "DebitAmount", "CreditAmount",
+                             "TransactionDate", "StartWIPRequest", "StartWIPReply", "TransWIPRequest"};
+    const auto row = [&] {
+        QStringList values;
+        for (const QString& f : fields) values << statusField(f);
+        return values;
+    };
+    const QStringList failed = row();
+    peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::None);
+
+    struct Case {
+        AdpDmsStandIn::Fault fault;
+        QString reason;
+    } cases[] = {{AdpDmsStandIn::Fault::Refuse, "Journal entry " + first + " cannot be removed"},
+                 {AdpDmsStandIn::Fault::Silence, "Timeout while waiting for XML reply."}};
+    for (const Case& c : cases) {
+        peer_.SetFault(AdpDmsStandIn::Step::Commit, c.fault);
+        ui_->clear();
+        const int before = int(peer_.Received().size());
+        posting_->PostDay(nullptr, false, today_, false);
+        EXPECT_EQ(requestRoots(peer_, before), (QStringList{"UserID", "PostWIP"})) << int(c.fault);
+        EXPECT_EQ(row(), failed) << int(c.fault);
+        EXPECT_EQ(statusField("ErrorMessage"), "Posting again on " + today_ + " failed: Journal Entry " + reference +
+                                                   " could not be removed from the DMS (" + c.reason +
+                                                   "); nothing was sent\r\rTimeout while waiting for XML reply.");
+        EXPECT_TRUE(ui_->texts().contains("Journal Entry " + reference + " of an earlier attempt for " + today_ +
+                                          " could not be removed from the DMS: " + c.reason +
+                                          "\rNothing was sent, so nothing is booked twice. Post the day again once "
+                                          "the DMS answers."))
+            << ui_->texts().join('|').toStdString();
+        EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Failed);
+        // The first attempt's entry, booked without an answer, is kept while
+        // its removal is refused; a removal not answered may have been done.
+        EXPECT_EQ(peer_.Kept().size(), c.fault == AdpDmsStandIn::Fault::Refuse ? 1 : 0);
+    }
+
+    peer_.SetFault(AdpDmsStandIn::Step::Commit, AdpDmsStandIn::Fault::None);
+    posting_->PostDay(nullptr, false, today_, false);
+    EXPECT_EQ(statusField("Status"), "Posted to WIP");
+    EXPECT_EQ(peer_.Kept(), QStringList{statusField("TransactionID") + "=1975"});
+    EXPECT_NE(statusField("TransactionID"), first);
+}
+
+// Cancel while the DMS keeps the detail unanswered: the wait ends at once,
+// long before the time-out (30 s), no box comes, and the day is failed at
+// the detail with the reason; the window's last line says so.
+TEST_F(AcctPostingTest, CancelEndsTheWaitForTheDetailAtOnce)
+{
+    setAdp("S", -1, "30");
+    peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Silence);
+    QElapsedTimer sinceCancel;
+    QTimer clerk;
+    clerk.setInterval(10);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        if (!sinceCancel.isValid() && requestRoots(peer_, 0).contains("TransWIP")) {
+            sinceCancel.start();
+            posting_->Cancel();
+        }
+    });
+    clerk.start();
+    posting_->PostDay(nullptr, false, today_, false);
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(statusField("Status"), "Failed - Journal Entry Detail");
+    EXPECT_EQ(statusField("ErrorMessage"), "Cancelled by the clerk.");
+    EXPECT_EQ(statusField("DebitAmount"), "19.75");
+    EXPECT_TRUE(ui_->shown().isEmpty()) << ui_->texts().join('|').toStdString();
+    ASSERT_FALSE(panels_.isEmpty());
+    EXPECT_EQ(panels_.last(), "The posting of " + today_ + " was cancelled; the day is not posted (Failed - Journal "
+                              "Entry Detail). Post it again with New or Transmit.");
+    EXPECT_TRUE(logText().contains("Cancelled by the clerk.")) << logText().toStdString();
+}
+
+// A detail answered with errors is booked with errors, also when their
+// messages do not come.
+TEST_F(AcctPostingTest, DetailErrorsWithoutTheirMessagesAreStillErrors)
+{
+    setAdp("S", -1, "1");
+    peer_.SetDetailErrors({"Account 2000 closed"});
+    peer_.SetFault(AdpDmsStandIn::Step::Error, AdpDmsStandIn::Fault::Silence);
+    unattended_ = true;
+    post();
+    EXPECT_EQ(statusField("Status"), "Posted to WIP with Error(s)");
+}
+
+// An entry removed after its detail errors ("Retain" answered No) leaves the
+// day not posted: the nightly run posts it. A removal the DMS refused keeps
+// the entry named in the row (the clerk is told), and the next attempt
+// removes it first.
+TEST_F(AcctPostingTest, TheNightlyRunPostsADayWhoseEntryWasRemoved)
+{
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    for (const bool removalRefused : {false, true}) {
+        dbc().execSql("delete from AIPostStatus");
+        peer_.Reset();
+        ui_->clear();
+        peer_.SetDetailErrors({"Account 2000 closed"});
+        if (removalRefused) peer_.SetFault(AdpDmsStandIn::Step::Commit, AdpDmsStandIn::Fault::Refuse);
+        ui_->queueAnswer(plat::BtnNo);
+        posting_->PostDay(nullptr, false, today_, false);
+        const QString first = "QEL*000001*" + reference;
+        ASSERT_EQ(statusField("Status"), "Rejected with Error(s)") << ui_->texts().join('|').toStdString();
+        EXPECT_EQ(peer_.Removed(), removalRefused ? QStringList() : QStringList{first})
+            << ui_->texts().join('|').toStdString();
+        EXPECT_EQ(ui_->texts().contains("Journal Entry " + reference + " could not be removed from the DMS: Journal "
+                                        "entry " + first + " cannot be removed\rIt is removed before " + today_ +
+                                        " is posted again, so nothing is booked twice."),
+                  removalRefused)
+            << ui_->texts().join('|').toStdString();
+        EXPECT_FALSE(TAcctPosting::DayPosted(today_));
+
+        peer_.SetDetailErrors({});
+        peer_.SetFault(AdpDmsStandIn::Step::Commit, AdpDmsStandIn::Fault::None);
+        const int before = int(peer_.Received().size());
+        posting_->PostDay(nullptr, false, today_, true);
+        EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Posted) << posting_->Outcome().reason.toStdString();
+        EXPECT_EQ(statusField("Status"), "Posted to WIP");
+        const QStringList sent = removalRefused ? QStringList{"UserID", "PostWIP", "StartWIP", "TransWIP"}
+                                                : QStringList{"UserID", "StartWIP", "TransWIP"};
+        EXPECT_EQ(requestRoots(peer_, before), sent);
+        EXPECT_EQ(peer_.Kept(), QStringList{"QEL*000002*" + reference + "=1975"});
+        EXPECT_EQ(peer_.Removed(), QStringList{first});
+        EXPECT_TRUE(TAcctPosting::DayPosted(today_));
+        EXPECT_FALSE(logText().contains("posting " + today_ + " was done before"));
+    }
+}
+
+// A row an earlier version wrote for a detail the DMS never answered says
+// "Posted to WIP" without the detail's answer and amount: the day is not
+// taken as posted; its entry is removed first and the day posted once.
+TEST_F(AcctPostingTest, APostedRowWithoutTheDetailsAnswerIsPostedAgain)
+{
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    dbc().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, SourceCo, Reference, TransactionID, Status, "
+                  "ErrorCount) values (?, ?, 'DEM', ?, ?, 'Posted to WIP', 0)",
+                  {TAcctPosting::SeqDate(today_), today_, reference, "DEM*900001*" + reference});
+    EXPECT_FALSE(TAcctPosting::DayPosted(today_));
+    EXPECT_FALSE(TAcctPosting::EntryOfDay(today_).has_value());
+    posting_->PostDay(nullptr, false, today_, false);
+    EXPECT_EQ(peer_.Removed(), QStringList{"DEM*900001*" + reference});
+    EXPECT_EQ(statusField("Status"), "Posted to WIP");
+    EXPECT_EQ(statusField("DebitAmount"), "19.75");
+    EXPECT_EQ(peer_.Kept().size(), 1);
+    EXPECT_EQ(statusRows(), 1);
 }
 
 TEST_F(AcctPostingTest, PlaceholderOnTheFirstLineStays)
@@ -636,6 +873,35 @@ TEST_F(AcctPostingTest, PostingWindowRunsTheDayAndTheOvernightRunSkipsAPostedDay
     QFile log(AppPaths->LogsDir + "OvrNight.Log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("was done before; not posted again"));
+}
+
+// Another station holds the accounting transfer: the window of each action
+// shows the refusal once its box is answered, never an
+// empty panel or the form's design text, and its OK is on.
+TEST_F(AcctPostingTest, TheWindowUnderAnotherStationsLockSaysSo)
+{
+    dbc().execSql("update AdpAcctgIntrfc set Enabled = 1");
+    const AcctTableLink host{[](const QString&, const QString&, const QString&, QString&) { return 0; },
+                             [](const QString&, const QString&, const QString&, QString&) { return 0; }};
+    QLockFile other(TdmdAI::WSXMLPath() + "AcctgIntrfc.lck");
+    ASSERT_TRUE(other.tryLock(0));
+    for (const auto action :
+         {TdlgAIAcctgTrans::SendAction, TdlgAIAcctgTrans::RecoverAction, TdlgAIAcctgTrans::PostAction}) {
+        ui_->clear();
+        TdlgAIAcctgTrans dialog(*ai_, nullptr, host, link());
+        dialog.Action = action;
+        dialog.PostingDate = today_;
+        dialog.show();
+        // Done once the refusal's box was answered and OK is on.
+        ASSERT_TRUE(waitFor([&] { return !ui_->texts().isEmpty() && dialog.btnOK->isEnabled(); }, 15000))
+            << int(action);
+        EXPECT_TRUE(dialog.CommPanel->text().startsWith(TTemplateTransfer::InUseText())) << int(action) << " "
+                                                                                          << dialog.CommPanel->text().toStdString();
+        EXPECT_TRUE(ui_->texts().contains(dialog.CommPanel->text())) << ui_->texts().join('|').toStdString();
+        EXPECT_EQ(dialog.btnCancel->isVisible(), action == TdlgAIAcctgTrans::PostAction);
+    }
+    EXPECT_EQ(statusRows(), 0);
+    EXPECT_TRUE(peer_.Received().isEmpty());
 }
 
 // The nightly run hands the window its own log: the run's lines go there and

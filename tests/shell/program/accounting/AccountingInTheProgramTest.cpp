@@ -7,7 +7,10 @@
 // keeps the posted reference and amount, the next attempt sends nothing twice
 // (the stand-in dealer system's log), Delete names the row; the stand-in
 // listens on a free port when its set one is held, and the program reaches
-// it. Pictures of the windows are kept beside the test program (screens/).
+// it. The dealer system silent at the detail: the day is failed with its
+// amount, Cancel answers at once, and the day is posted once it answers; a
+// day whose entry was removed is posted the next night. Pictures of the
+// windows are kept beside the test program (screens/).
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
@@ -34,6 +37,7 @@
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/NightlySchedule.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -79,12 +83,17 @@ QString accountingScreenFile(const QString& name) {
 // date typed into "New Posting Request" and OK clicked; the posting window
 // closed with OK once it is done, its last message kept in `panels` (and in
 // `fits` whether the whole message shows: the panel as tall as its wrapped
-// text) and its picture taken.
+// text) and its picture taken. While the posting runs, `whileRunning` (when
+// set) gets the window at each of the clerk's looks; once it is done,
+// `doneAfterMs` keeps the time on `clock` (when the test started it).
 struct PostingAnswers {
     QDate date = QDate::currentDate();
     QStringList panels;
     QList<bool> fits;
     QString picture; // the file the next posting window is pictured in
+    std::function<void(TdlgAIAcctgTrans*)> whileRunning;
+    QElapsedTimer clock;
+    qint64 doneAfterMs = -1;
     bool operator()(QWidget* modal) {
         if (auto* request = dynamic_cast<TfrmAINewPostRequest*>(modal)) {
             if (request->property("answered").toBool()) return true;
@@ -103,7 +112,12 @@ struct PostingAnswers {
             return true;
         }
         if (auto* posting = qobject_cast<TdlgAIAcctgTrans*>(modal)) {
-            if (!posting->btnOK->isEnabled() || posting->property("answered").toBool()) return true;
+            if (!posting->btnOK->isEnabled()) {
+                if (whileRunning) whileRunning(posting);
+                return true;
+            }
+            if (posting->property("answered").toBool()) return true;
+            doneAfterMs = clock.isValid() ? clock.elapsed() : -1;
             posting->setProperty("answered", true);
             panels << posting->CommPanel->text();
             fits << (posting->CommPanel->heightForWidth(posting->CommPanel->width()) <= posting->CommPanel->height());
@@ -660,4 +674,179 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     EXPECT_FALSE(holder.hasPendingConnections());
     EXPECT_EQ(postedDayRow(day), posted);
     EXPECT_TRUE(closeChildWindow(program.form(), list));
+}
+
+namespace {
+
+// How many requests of `root` ("<TransWIP", ...) the dealer system received.
+int requestsOf(const AdpDmsStandIn& dms, const char* root) {
+    const QList<QByteArray> received = dms.Received();
+    return int(std::count_if(received.begin(), received.end(), [root](const QByteArray& r) { return r.contains(root); }));
+}
+
+// A field of the day's status row as stored.
+QString dayField(const QString& day, const char* field) {
+    return company().scalar(QString("select %1 from AIPostStatus where VoucherDate = ?").arg(field), {day}).toString();
+}
+
+} // namespace
+
+// The dealer system takes the journal entry header and then says nothing to
+// the detail. Cancel, clicked and then typed as Escape on the next attempt,
+// ends the wait within a second (the time-out is 30 s) and no box follows;
+// waited out (a time-out of 2 s), the step fails and a box tells the clerk
+// at once. Each time the row says the day failed at the detail, with the
+// day's amount (100.00) and the reason, and the next attempt first removes
+// the entry the last one left open. The dealer system answering again, New
+// posts the day once: it keeps one entry, which got one header and one
+// detail.
+TEST_F(AccountingInTheProgram, TheDealerSystemSilentAtTheDetailFailsTheDayUntilItAnswers) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString dmsLog = AppPaths->LogsDir + "SilentDms.log";
+    dms.SetLogFile(dmsLog);
+    dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Silence);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 30", {QString::number(dms.port())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    PostingAnswers& postings = clerk_->postings;
+    const QString failed = "Failed - Journal Entry Detail";
+
+    for (const bool escape : {false, true}) {
+        const int before = requestsOf(dms, "<TransWIP");
+        postings.clock.invalidate();
+        postings.whileRunning = [&, before, escape](TdlgAIAcctgTrans* window) {
+            // Once the detail has reached the silent dealer system.
+            if (postings.clock.isValid() || requestsOf(dms, "<TransWIP") == before) return;
+            postings.clock.start();
+            if (escape)
+                QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+        };
+        postings.picture = escape ? QString() : QString("posting-window-cancelled");
+        clerk_->clerk.boxes.clear();
+        const int panels = int(postings.panels.size());
+        QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+        ASSERT_EQ(postings.panels.size(), panels + 1) << clerk_->clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(postings.clock.isValid()) << "the detail never reached the dealer system";
+        EXPECT_GE(postings.doneAfterMs, 0);
+        EXPECT_LT(postings.doneAfterMs, 1000) << escape;
+        EXPECT_EQ(postings.panels.last(), "The posting of " + today_ + " was cancelled; the day is not posted (" +
+                                              failed + "). Post it again with New or Transmit.");
+        EXPECT_EQ(clerk_->clerk.boxes.size(), 1) << clerk_->clerk.boxes.join('|').toStdString(); // the question
+        EXPECT_EQ(status(), failed);
+        EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+        EXPECT_EQ(dayField(today_, "ErrorMessage"), "Cancelled by the clerk.");
+        EXPECT_FALSE(dayField(today_, "TransactionID").isEmpty());
+    }
+    EXPECT_EQ(dms.Removed().size(), 1); // the first attempt's entry, before the second was sent
+
+    // Waited out: the box says why and what to do.
+    postings.whileRunning = nullptr;
+    postings.clock.invalidate();
+    company().execSql("update AdpAcctgIntrfc set TimeOut = 2");
+    clerk_->clerk.boxes.clear();
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 3) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk_->clerk.boxes.contains(
+        "The Journal Entry Detail of " + today_ + " was not confirmed by the DMS: Timeout while waiting for XML "
+        "reply.\nThe day is not posted. Post it again with New or Transmit once the DMS answers; Journal Entry " +
+        reference + " is removed from the DMS first, so nothing is booked twice."))
+        << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(status(), failed);
+    EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+    EXPECT_EQ(dayField(today_, "ErrorMessage"), "Timeout while waiting for XML reply.");
+    // The list shows the failed day with its amount.
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < list->dbgAccountingList->columnCount(); ++c) cells << list->dbgAccountingList->item(0, c)->text();
+    EXPECT_EQ(cells.mid(2, 4), (QStringList{today_, "100.00", today_, failed})) << cells.join('|').toStdString();
+    EXPECT_TRUE(form_->grab().save(accountingScreenFile("accounting-list-failed-detail")));
+
+    // The dealer system answers again: the day is posted once.
+    dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::None);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(postings.panels.size(), 4) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(postings.panels.last(), "Journal Entry " + reference + " Updated on the DMS");
+    EXPECT_EQ(status(), "Posted to WIP");
+    EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+    const QString entry = dayField(today_, "TransactionID");
+    EXPECT_EQ(dms.Kept(), QStringList{entry + "=10000"});
+    EXPECT_EQ(dms.Removed().size(), 3);
+    EXPECT_FALSE(dms.Removed().contains(entry));
+    const QStringList lines = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n');
+    EXPECT_EQ(lines.filter("journal entry header").filter("entry " + entry + " opened").size(), 1) << dmsLog.toStdString();
+    EXPECT_EQ(lines.filter("journal entry detail of " + entry + ":").size(), 1);
+    EXPECT_EQ(lines.filter("journal entry detail of " + entry + ":").value(0).endsWith(": booked"), true)
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(closeChildWindow(*form_, list));
+}
+
+// The posting window closed while it waits for the silent dealer system (the
+// list behind it closed, as a screen reader presses its Exit): the exchange
+// ends at once, the window and the list go, and the row says the day failed
+// at the detail; the program goes on.
+TEST_F(AccountingInTheProgram, ClosingThePostingWhileItWaitsEndsTheExchange) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Silence);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 30", {QString::number(dms.port())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrmAIAccountingList> alive(list);
+    QElapsedTimer sinceClose;
+    clerk_->postings.whileRunning = [&](TdlgAIAcctgTrans*) {
+        if (sinceClose.isValid() || requestsOf(dms, "<TransWIP") == 0) return;
+        sinceClose.start();
+        pressAccessibly(list->ExitBtn);
+    };
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return alive.isNull(); }, 20000)) << "the list did not close";
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 10000);
+    EXPECT_TRUE(clerk_->postings.panels.isEmpty()); // never answered with OK: it went by itself
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(status(), "Failed - Journal Entry Detail");
+    EXPECT_EQ(dayField(today_, "ErrorMessage"), "Cancelled by the clerk.");
+    EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+    TfrmAIAccountingList* again = openAccountingList(*form_);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dbgAccountingList->rowCount(), 1);
+    EXPECT_TRUE(closeChildWindow(*form_, again));
+}
+
+// The day posted, the dealer system answered with errors and "Retain the
+// transaction on the DMS ?" answered No: the entry is removed and the row
+// says "Rejected with Error(s)". The next night's run, due when the program
+// starts again, posts the day (the dealer system takes it now) and its
+// window says it completed.
+TEST_F(AccountingInTheProgram, TheNightAfterARemovedPostingPostsTheDay) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    dms.SetDetailErrors({"Account 2000 closed"});
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                      {QString::number(dms.port())});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    clerk_->clerk.answerNo = "Retain the transaction on the DMS ?";
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(status(), "Rejected with Error(s)") << overnightLog().toStdString();
+    EXPECT_EQ(dms.Removed().size(), 1);
+    EXPECT_TRUE(dms.Kept().isEmpty());
+    EXPECT_TRUE(closeChildWindow(*form_, list));
+
+    dms.SetDetailErrors({});
+    program_->stop();
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    InstalledDailyProcessing nightlyRun;
+    ASSERT_TRUE(program_->start());
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(status(), "Posted to WIP") << overnightLog().toStdString();
+    EXPECT_EQ(dms.Kept().size(), 1);
+    EXPECT_EQ(clerk_->dailyTitles.value(0), "Daily Processing Complete") << overnightLog().toStdString();
+    EXPECT_FALSE(overnightLog().contains("was done before")) << overnightLog().toStdString();
+    program_->stop();
 }

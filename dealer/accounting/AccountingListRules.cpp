@@ -34,7 +34,7 @@ QString postedNote(const std::optional<Row>& posted)
 std::optional<Row> DayOnDms(const QString& date)
 {
     for (const Row& r : LoadRows())
-        if (r.voucherDate == date && TAcctPosting::EntryOnDms(r.status)) return r;
+        if (r.voucherDate == date && r.onDms) return r;
     return std::nullopt;
 }
 
@@ -54,6 +54,49 @@ QString TransmitQuestion(const QString& reference, const QString& voucherDate, c
     return NewQuestion(voucherDate, adpOption, posted);
 }
 
+namespace {
+
+// "A of 12/15/2026, B of 12/16/2026 and C of 12/17/2026".
+QString referencesOf(const QList<Row>& rows)
+{
+    QStringList named;
+    for (const Row& r : rows) named << QStringLiteral("%1 of %2").arg(r.reference.trimmed(), r.voucherDate);
+    const QString last = named.takeLast();
+    return named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// What deleting `rows` loses of the entries they name on the DMS, one
+// sentence for those on it and one for those that may be open there.
+QString lostEntriesNote(const QList<Row>& rows)
+{
+    QList<Row> onDms, open;
+    for (const Row& r : rows) {
+        if (r.reference.trimmed().isEmpty()) continue;
+        if (r.onDms) onDms << r;
+        else if (r.leftOpen) open << r;
+    }
+    QString note;
+    if (onDms.size() == 1)
+        note += QStringLiteral("\r\rReference %1 stays on the DMS; without this row this work station no longer knows "
+                               "that %2 is posted.")
+                    .arg(onDms[0].reference.trimmed(), onDms[0].voucherDate);
+    else if (onDms.size() > 1)
+        note += QStringLiteral("\r\rReferences %1 stay on the DMS; without their rows this work station no longer "
+                               "knows that those days are posted.")
+                    .arg(referencesOf(onDms));
+    if (open.size() == 1)
+        note += QStringLiteral("\r\rReference %1 may be open on the DMS; without this row this work station no "
+                               "longer removes it before %2 is posted again.")
+                    .arg(open[0].reference.trimmed(), open[0].voucherDate);
+    else if (open.size() > 1)
+        note += QStringLiteral("\r\rReferences %1 may be open on the DMS; without their rows this work station no "
+                               "longer removes them before those days are posted again.")
+                    .arg(referencesOf(open));
+    return note;
+}
+
+} // namespace
+
 QString DeleteOneQuestion(const Row& row)
 {
     const QString reference = row.reference.trimmed();
@@ -62,19 +105,16 @@ QString DeleteOneQuestion(const Row& row)
         return QStringLiteral("Are you sure you want to DELETE\rthe posting of %1 (%2) from this work station ?")
             .arg(row.voucherDate, status);
     }
-    QString question = QStringLiteral("Are you sure you want to DELETE\rReference %1 of %2 from this work station ?")
-                           .arg(reference, row.voucherDate);
-    if (TAcctPosting::EntryOnDms(row.status))
-        question += QStringLiteral("\r\rReference %1 stays on the DMS; without this row this work station "
-                                   "no longer knows that %2 is posted.")
-                        .arg(reference, row.voucherDate);
-    return question;
+    return QStringLiteral("Are you sure you want to DELETE\rReference %1 of %2 from this work station ?")
+               .arg(reference, row.voucherDate) +
+           lostEntriesNote({row});
 }
 
-QString DeleteManyQuestion(int count)
+QString DeleteManyQuestion(const QList<Row>& rows)
 {
     return QStringLiteral("Are you sure you want to DELETE the %1\rSelected transactions from this work station ?")
-        .arg(count);
+               .arg(rows.size()) +
+           lostEntriesNote(rows);
 }
 
 QStringList ReportDates(const QString& currentDate, const QStringList& selectedDates)
@@ -90,7 +130,8 @@ QList<Row> LoadRows()
     if (d.path().isEmpty() || !d.tableExists("AIPostStatus")) return rows;
     db::Query q(d);
     q.setSql("select rowid as RowNo, SourceCo, Reference, VoucherDate, DebitAmount, TransactionDate, Status, "
-             "ErrorMessage from AIPostStatus order by VoucherSeqDate, rowid");
+             "ErrorMessage, TransactionID, TransWIPReply, PostWIPReply from AIPostStatus order by VoucherSeqDate, "
+             "rowid");
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         Row r;
@@ -102,6 +143,11 @@ QList<Row> LoadRows()
         r.transactionDate = q["TransactionDate"].asString();
         r.status = q["Status"].asString();
         r.errorMessage = q["ErrorMessage"].asString().left(500);
+        const TAcctPosting::RowEntry entry =
+            TAcctPosting::EntryOfRow(r.status, q["TransactionID"].asString(), q["TransWIPReply"].asString(),
+                                     q["PostWIPReply"].asString());
+        r.onDms = entry == TAcctPosting::RowEntry::OnDms;
+        r.leftOpen = entry == TAcctPosting::RowEntry::LeftOpen;
         rows << r;
     }
     return rows;

@@ -14,6 +14,8 @@ namespace AccountingListRules {
 struct Row {
     qint64 rowId = 0;
     QString sourceCo, reference, voucherDate, debitAmount, transactionDate, status, errorMessage;
+    bool onDms = false;    // its journal entry is on the dealer system (confirmed)
+    bool leftOpen = false; // the dealer system may hold its entry unconfirmed
 };
 
 // The PostingOption of the ADP settings row, whatever the station's system.
@@ -28,9 +30,12 @@ QString TransmitQuestion(const QString& reference, const QString& voucherDate, c
                          const std::optional<Row>& posted = {});
 // The question before deleting one row: it names the row by its date and
 // reference, or by its date and status when it has no reference; a row
-// whose entry is on the DMS says the entry stays there.
+// whose entry is on the DMS says the entry stays there, one whose entry may
+// be open there says it is no longer removed before the day is posted again.
 QString DeleteOneQuestion(const Row& row);
-QString DeleteManyQuestion(int count);
+// The question before deleting several rows; it names every row whose entry
+// is (or may be) on the DMS, as DeleteOneQuestion does.
+QString DeleteManyQuestion(const QList<Row>& rows);
 inline QString MultipleTransmitText()
 {
     return QStringLiteral("Multiple selections cannot be transmitted\rSelect a single transaction to be transmitted");

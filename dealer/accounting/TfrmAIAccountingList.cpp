@@ -189,8 +189,10 @@ void TfrmAIAccountingList::DeleteBtnClick()
         if (!ask(R::DeleteOneQuestion(rows_[current]))) return;
         ids << rows_[current].rowId;
     } else {
-        if (!ask(R::DeleteManyQuestion(int(selected.size())))) return;
-        for (int r : selected) ids << rows_[r].rowId;
+        QList<R::Row> rows;
+        for (int r : selected) rows << rows_[r];
+        if (!ask(R::DeleteManyQuestion(rows))) return;
+        for (const R::Row& r : rows) ids << r.rowId;
     }
     R::DeleteRows(ids);
     Reload();

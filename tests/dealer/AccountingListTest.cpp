@@ -36,6 +36,7 @@ TEST(AccountingListRulesTest, Questions)
     posted.reference = "12152026";
     posted.debitAmount = "20.00";
     posted.status = "Posted to WIP";
+    posted.onDms = true;
     const QString already = "12/15/2026 is already posted to the DMS as Reference 12152026 (debit 20.00, Posted to "
                             "WIP).\rWhat is on the DMS already is not sent a second time.\r\r";
     EXPECT_EQ(R::NewQuestion("12/15/2026", "S", posted),
@@ -62,6 +63,39 @@ TEST(AccountingListRulesTest, Questions)
     rejected.status = "Rejected with Error(s)";
     EXPECT_EQ(R::DeleteOneQuestion(rejected),
               "Are you sure you want to DELETE\rReference JE7 of 12/16/2026 from this work station ?");
+    // A row whose entry the DMS may hold unconfirmed says the next posting
+    // no longer removes it.
+    R::Row open;
+    open.voucherDate = "12/16/2026";
+    open.reference = "12162026";
+    open.status = "Failed - Journal Entry Detail";
+    open.leftOpen = true;
+    EXPECT_EQ(R::DeleteOneQuestion(open),
+              "Are you sure you want to DELETE\rReference 12162026 of 12/16/2026 from this work station ?\r\r"
+              "Reference 12162026 may be open on the DMS; without this row this work station no longer removes it "
+              "before 12/16/2026 is posted again.");
+
+    // Several rows: every row whose entry is (or may be) on the DMS is named.
+    R::Row other = posted;
+    other.voucherDate = "12/17/2026";
+    other.reference = "12172026";
+    struct Many {
+        QList<R::Row> rows;
+        QString note;
+    } many[] = {
+        {{failed, rejected}, ""},
+        {{posted, failed}, "\r\rReference 12152026 stays on the DMS; without this row this work station no longer "
+                           "knows that 12/15/2026 is posted."},
+        {{posted, other, open},
+         "\r\rReferences 12152026 of 12/15/2026 and 12172026 of 12/17/2026 stay on the DMS; without their rows this "
+         "work station no longer knows that those days are posted.\r\rReference 12162026 may be open on the DMS; "
+         "without this row this work station no longer removes it before 12/16/2026 is posted again."},
+    };
+    for (const Many& m : many)
+        EXPECT_EQ(R::DeleteManyQuestion(m.rows),
+                  QString("Are you sure you want to DELETE the %1\rSelected transactions from this work station ?")
+                          .arg(m.rows.size()) +
+                      m.note);
     EXPECT_EQ(R::ReportDates("12/10/2026", {}), QStringList{"12/10/2026"});
     EXPECT_EQ(R::ReportDates("12/10/2026", {"12/12/2026", "12/11/2026"}), (QStringList{"12/12/2026", "12/11/2026"}));
 }
@@ -156,7 +190,9 @@ TEST_F(AccountingListTest, DeleteOneAndSeveral)
     select({0, 1});
     ui_->queueAnswer(plat::BtnNo);
     list_->DeleteBtnClick();
-    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to DELETE the 2\rSelected transactions from this work station ?");
+    EXPECT_EQ(ui_->texts().last(), "Are you sure you want to DELETE the 2\rSelected transactions from this work station "
+                                   "?\r\rReferences JE0 of 12/10/2026 and JE2 of 12/12/2026 stay on the DMS; without "
+                                   "their rows this work station no longer knows that those days are posted.");
     EXPECT_EQ(rows(), 2);
     ui_->queueAnswer(plat::BtnYes);
     list_->DeleteBtnClick();

@@ -4,9 +4,18 @@
 #include "host/exchange/Vorcom32.h"
 #include "services/web/TKuxParams.h"
 
+std::function<void()>& PostingLink::BeforeConnectHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 PostingLink PostingLink::Default()
 {
     PostingLink l;
+    l.beforeConnect = [] {
+        if (const auto& hook = BeforeConnectHook()) hook();
+    };
     l.generate = [](const QString& company, const QString& date, const QString& system, const QStringList& files,
                     QString& errorText) {
         return VorcomGeneratePosting(company, date, system, files.value(0), files.value(1), files.value(2),

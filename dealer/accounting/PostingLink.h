@@ -20,5 +20,13 @@ struct PostingLink {
     std::function<void()> socketAbort;
     // Posts the R&R journal of the request file; the reply goes to the reply file.
     std::function<bool(const QString& requestFile, const QString& replyFile)> postKux;
+    // Called before an ADP run reads the dealer system's address: where the
+    // dealer system is a stand-in, it is brought up (and the address made its
+    // own) here. Unset: nothing.
+    std::function<void()> beforeConnect;
+
+    // Default() calls this for beforeConnect; the program registers it at
+    // start-up (unset: nothing).
+    static std::function<void()>& BeforeConnectHook();
     static PostingLink Default();
 };

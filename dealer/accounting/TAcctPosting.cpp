@@ -360,6 +360,7 @@ void TAcctPosting::GenerateAndExchange(const QString& postingDate, const QString
     const bool exists = QFile::exists(requestFile);
     if (!failed && exists) {
         if (TdmdAI::AccountingSystem() == "ADP") {
+            if (link_.beforeConnect) link_.beforeConnect();
             if (ValidateAdpUser()) PostToAdp(postingDate, unattended);
         } else {
             PostToRr(postingDate, unattended);

@@ -52,19 +52,21 @@ void StartDemoDms() {
         MainWindow().LogError(QStringLiteral("The stand-in ADP dealer system could not listen on any port."));
 }
 
+// The port of the stand-in dealer system's last start (before the port was
+// chosen at start it was 15301): a settings row on 127.0.0.1 and this port
+// points at the stand-in.
+QString LastDmsPort() {
+    return QString::number(
+        ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInLastPort"), ivInteger, 15301, QString()).toInt());
+}
+
 // The demonstration company posts its day to the stand-in ADP system: the
-// station's accounting system, the ADP settings row and a header and detail
-// template (title and registration fees from the customer's account 1200 to
-// the fees payable, 2000), each set once. A settings row that points at the
-// stand-in (127.0.0.1, the port it listened on last, kept in the setting
-// AdpDmsStandInLastPort) follows it to the port it listens on at this start;
-// a row the clerk pointed elsewhere is left alone. The stand-in logs what
-// reaches it to AdpDms.log in the log folder.
+// station's accounting system, the ADP settings row (pointing at the
+// stand-in's last port; the stand-in is started when a posting first needs
+// it, UseDealerSystem) and a header and detail template (title and
+// registration fees from the customer's account 1200 to the fees payable,
+// 2000), each set once; a row the clerk pointed elsewhere is left alone.
 void SetUpDemoAccounting(const QString& folder) {
-    if (!DemoDms())
-        StartDemoDms();
-    DemoDms()->SetLogFile(AppPaths->LogsDir + QStringLiteral("AdpDms.log"));
-    const QString port = QString::number(DemoDms()->port());
     if (Settings->AcctIntrfcType().isEmpty())
         Settings->SetAcctIntrfcType(QStringLiteral("ADP"));
     db::Database& d = db::Database::atPath(folder);
@@ -75,17 +77,8 @@ void SetUpDemoAccounting(const QString& folder) {
         d.execSql("insert into AdpAcctgIntrfc (Enabled, UserID, LoginName, LoginPassword, HostDmsIpAddress, TimeOut, "
                   "GroupName, ProductName, ProductServerName, PortNumber, PostingOption, PostingTrigger) "
                   "values (1, 'CLERK', 'CLERK', ?, '127.0.0.1', 30, 'DEMO', 'QEL', 'DMS', ?, 'S', 'O')",
-                  {SecretCipher::Seal(QStringLiteral("DEMO")), port});
-    } else if (DemoDms()->listening()) {
-        // Rows of an earlier start; before the port was chosen at start it was 15301.
-        const QString last = QString::number(
-            ConfigIniFile()->ReadValue(QStringLiteral("AdpDmsStandInLastPort"), ivInteger, 15301, QString()).toInt());
-        d.execSql("update AdpAcctgIntrfc set PortNumber = ? where trim(HostDmsIpAddress) = '127.0.0.1' and "
-                  "trim(PortNumber) = ?",
-                  {port, last});
+                  {SecretCipher::Seal(QStringLiteral("DEMO")), LastDmsPort()});
     }
-    if (DemoDms()->listening())
-        ConfigIniFile()->WriteValue(QStringLiteral("AdpDmsStandInLastPort"), int(DemoDms()->port()), ivInteger);
     if (d.scalar("select count(*) from AIPostTmpltHdr").toInt() == 0)
         d.execSql("insert into AIPostTmpltHdr (SourceCo, ReferNoPrefix, ReferNo, ReferNoSuffix, AcctgDate, DocType, "
                   "JournalNo, JrnlDesc) values (2, 22, 23, 24, 13, 14, 15, 17)");
@@ -176,6 +169,29 @@ void ReceiveStock() {
                                                       plat::clock().today().year(), received);
     if (!missing.isEmpty())
         MainWindow().LogError(missing);
+}
+
+void UseDealerSystem() {
+    if (!hostStandInControl() || !ActiveCompany || ActiveCompany->QELCode.trimmed() != QLatin1String("DEMO0001"))
+        return;
+    db::Database& d = db::Database::dbCompany();
+    if (d.path().isEmpty() || !d.tableExists(QStringLiteral("AdpAcctgIntrfc")))
+        return;
+    if (!DemoDms()) {
+        StartDemoDms();
+        DemoDms()->SetLogFile(AppPaths->LogsDir + QStringLiteral("AdpDms.log"));
+    }
+    if (!DemoDms()->listening())
+        return;
+    // The rows of the stand-in follow it to the port it listens on.
+    const QString port = QString::number(DemoDms()->port());
+    const QString last = LastDmsPort();
+    if (last != port) {
+        d.execSql("update AdpAcctgIntrfc set PortNumber = ? where trim(HostDmsIpAddress) = '127.0.0.1' and "
+                  "trim(PortNumber) = ?",
+                  {port, last});
+        ConfigIniFile()->WriteValue(QStringLiteral("AdpDmsStandInLastPort"), int(DemoDms()->port()), ivInteger);
+    }
 }
 
 void StopDealerSystem() { DemoDms().reset(); }

@@ -35,6 +35,7 @@
 #include "shell/admin/options/TPasswordDlg.h"
 #include "shell/admin/options/TfFilters.h"
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
+#include "shell/mainwindow/DemoCompany.h"
 #include "shell/mainwindow/JyvDealSender.h"
 #include "shell/mainwindow/TMainForm.h"
 
@@ -100,6 +101,9 @@ void RegisterAccounting(TMainForm& form) {
     };
     RegisterCommandTarget(command_target::AccountingEnabled, accountingOn);
     PostingStatusReportHook() = [](const QStringList& dates) { return PreviewPostingStatus(*dmReport, dates); };
+    // The demonstration company's stand-in dealer system comes up when a
+    // posting first needs it, not at start.
+    PostingLink::BeforeConnectHook() = &DemoCompany::UseDealerSystem;
     Accounting().PostDay = [](const QString& companyCode, const QString& postingDate,
                               TLogFile& log) -> PostingOutcome {
         if (!dmdAI || !dmdAI->InterfaceEnabled() || !dmdAI->PostsOvernight()) return {};

@@ -12,6 +12,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TableUpkeep.h"
+#include "dealer/accounting/PostingLink.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/accounting/TfrmAIAccountingList.h"
 #include "dealer/import/TfGetDeals.h"
@@ -448,6 +449,7 @@ void TMainForm::FormClose() {
     UninstallAccountingList();
     RegisterCommandTarget(command_target::AccountingEnabled, {});
     PostingStatusReportHook() = nullptr;
+    PostingLink::BeforeConnectHook() = nullptr;
     DemoCompany::StopDealerSystem();
     accounting_.reset();
     RemoveHubReportServices();

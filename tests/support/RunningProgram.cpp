@@ -51,7 +51,7 @@ RunningProgram::~RunningProgram() {
 
 bool RunningProgram::start() {
     TMainForm::Options options;
-    options.demoCompany = true;
+    options.demoCompany = demoCompanyArgument;
     form_ = std::make_unique<TMainForm>(options);
     // The status texts and announcements go to the main window's status
     // bar, as in the program.

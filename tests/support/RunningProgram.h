@@ -37,6 +37,10 @@ public:
 
     // False when the start-up did not finish in time.
     bool start();
+    // Started as with --demo-company (true, the default) or, once the data
+    // root has the demonstration company, plainly (false), as the README
+    // allows on the days after.
+    bool demoCompanyArgument = true;
     // The same, with fixture rows that `write` puts into the program's
     // tables while it is not running, as an earlier day or another station
     // left them: a first start makes the data root and the demo company,

@@ -548,11 +548,6 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
     ConfigIniFile()->WriteValue("AdpDmsStandInPort", otherProgram.serverPort(), ivInteger);
     ASSERT_TRUE(program.start());
-    const QString port = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
-    EXPECT_NE(port, QString::number(otherProgram.serverPort()));
-    EXPECT_GT(port.toInt(), 0);
-    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
-                    .contains(QString("could not listen on port %1").arg(otherProgram.serverPort())));
     const QString dmsLog = AppPaths->LogsDir + "AdpDms.log";
     const auto booked = [&] {
         return QString::fromUtf8(testing_support::readFile(dmsLog)).count(QRegularExpression("detail of .*: booked"));
@@ -578,6 +573,12 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
               "Posted to WIP");
     const QString amount = company().scalar("select DebitAmount from AIPostStatus").toString();
     EXPECT_EQ(amount, "235.00");
+    // The stand-in came up for the posting, on a port of its own.
+    const QString port = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
+    EXPECT_NE(port, QString::number(otherProgram.serverPort()));
+    EXPECT_GT(port.toInt(), 0);
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+                    .contains(QString("could not listen on port %1").arg(otherProgram.serverPort())));
     const QStringList posted = postedDayRow(day);
     EXPECT_EQ(booked(), 1);
     EXPECT_FALSE(otherProgram.hasPendingConnections()) << "the other program got no posting";
@@ -660,8 +661,6 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, quint16(port.toInt())));
     ASSERT_TRUE(program.start());
-    const QString newPort = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
-    EXPECT_NE(newPort, port);
     list = openAccountingList(program.form());
     ASSERT_NE(list, nullptr);
     clerk.answerYes = "to the DMS ?";
@@ -669,6 +668,8 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     ASSERT_TRUE(clickAccountingRow(list, day));
     QTest::mouseClick(list->TransmitBtn, Qt::LeftButton);
     ASSERT_EQ(postings.panels.size(), 5) << clerk.boxes.join('|').toStdString();
+    const QString newPort = company().scalar("select PortNumber from AdpAcctgIntrfc").toString();
+    EXPECT_NE(newPort, port);
     EXPECT_EQ(postings.panels[4], postings.panels[2]);
     EXPECT_EQ(QString::fromUtf8(testing_support::readFile(dmsLog)).count("user validation: valid"), 3);
     EXPECT_FALSE(holder.hasPendingConnections());

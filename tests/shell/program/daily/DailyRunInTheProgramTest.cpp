@@ -48,6 +48,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -202,13 +203,15 @@ protected:
         db::Database::closeAll();
     }
     // The first day: the station set up with its dealer system on `dmsPort`
-    // posting overnight, one deal transmitted from the registration list by
-    // the clerk's clicks and keys (its commit taken), the program closed.
+    // (0: the demonstration's own, as it is set up) posting overnight, one
+    // deal transmitted from the registration list by the clerk's clicks and
+    // keys (its commit taken), the program closed.
     void firstDay(quint16 dmsPort) {
         startProgram();
         ASSERT_EQ(clerk_->dailyWindows, 0) << "not due on the first day";
-        dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
-                               {QString::number(dmsPort)});
+        if (dmsPort != 0)
+            dailyCompany().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                                   {QString::number(dmsPort)});
         addDailyDeal("C0000101");
         const QString summary = list_keys::transmitByKeys(*program_, {"C0000101"});
         EXPECT_FALSE(summary.isEmpty()) << clerk_->boxes.join('|').toStdString();
@@ -374,5 +377,35 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
     EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
     EXPECT_TRUE(log.contains("Daily Processing Finished With Errors: 1 step(s) failed")) << log.toStdString();
 
+    leaveProgram();
+}
+
+// The demonstration started once with --demo-company (a deal transmitted),
+// then plainly on the next start, as on the days after: the night's run, due
+// by the clock, posts the day to the demonstration's own stand-in dealer
+// system, which comes up when the posting needs it, the company's settings
+// following the port it listens on.
+TEST_F(DailyRunInTheProgram, ThePlainlyStartedDemonstrationPostsItsDayAtNight) {
+    DailyRunClerk& clerk = *clerk_;
+    clerk.shotName = "daily-maintenance-plain-demo";
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    firstDay(0);
+    if (HasFatalFailure())
+        return;
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+
+    program_->demoCompanyArgument = false;
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
+    const QString log = textOf(AppPaths->LogsDir + "OvrNight.Log");
+    EXPECT_TRUE(clerk.failedMarks.isEmpty()) << clerk.failedMarks.join(' ').toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(clerk.dailyTitle, "Daily Processing Complete") << clerk.dailySummary.toStdString();
+    EXPECT_EQ(dailyCompany().scalar("select Status from AIPostStatus where VoucherDate = ?", {today}).toString(),
+              "Posted to WIP")
+        << log.toStdString();
+    const int port = ConfigIniFile()->ReadValue("AdpDmsStandInPort", ivInteger, 0, QString()).toInt();
+    EXPECT_EQ(dailyCompany().scalar("select PortNumber from AdpAcctgIntrfc").toString(), QString::number(port));
+    const QString dms = textOf(AppPaths->LogsDir + "AdpDms.log");
+    EXPECT_EQ(dms.count(QRegularExpression("journal entry detail of .*: booked")), 1) << dms.toStdString();
     leaveProgram();
 }

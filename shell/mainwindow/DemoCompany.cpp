@@ -177,6 +177,13 @@ void UseDealerSystem() {
     db::Database& d = db::Database::dbCompany();
     if (d.path().isEmpty() || !d.tableExists(QStringLiteral("AdpAcctgIntrfc")))
         return;
+    // Only a settings row that points at the stand-in needs it.
+    const QString last = LastDmsPort();
+    if (d.scalar("select count(*) from AdpAcctgIntrfc where trim(HostDmsIpAddress) = '127.0.0.1' and "
+                 "trim(PortNumber) = ?",
+                 {last})
+            .toInt() == 0)
+        return;
     if (!DemoDms()) {
         StartDemoDms();
         DemoDms()->SetLogFile(AppPaths->LogsDir + QStringLiteral("AdpDms.log"));
@@ -185,7 +192,6 @@ void UseDealerSystem() {
         return;
     // The rows of the stand-in follow it to the port it listens on.
     const QString port = QString::number(DemoDms()->port());
-    const QString last = LastDmsPort();
     if (last != port) {
         d.execSql("update AdpAcctgIntrfc set PortNumber = ? where trim(HostDmsIpAddress) = '127.0.0.1' and "
                   "trim(PortNumber) = ?",

@@ -17,10 +17,11 @@ void SetUp();
 // not the loaded company or has stock).
 void ReceiveStock();
 // Before a posting of the loaded company reads its dealer system's address:
-// for the demonstration company on the stand-in host, the stand-in dealer
-// system is started (once per program run) and the settings rows that point
-// at its last port follow it to the port it listens on. Nothing for any
-// other company.
+// for the demonstration company on the stand-in host whose settings row
+// points at the stand-in dealer system (127.0.0.1 and the port it last
+// listened on), the stand-in is started (once per program run) and those
+// rows follow it to the port it listens on. Nothing for any other company
+// or a row the clerk pointed elsewhere.
 void UseDealerSystem();
 // Ends the stand-in dealer system (the program ends).
 void StopDealerSystem();

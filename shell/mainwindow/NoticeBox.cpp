@@ -1,5 +1,7 @@
 #include "shell/mainwindow/NoticeBox.h"
 
+#include "shell/mainwindow/WindowFit.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -135,4 +137,9 @@ NoticeBox::NoticeBox(Icon icon, const QString& title, const QString& text, QWidg
     const int beside = grid->totalMinimumSize().width() - probe;
     const int width = boxWidth - beside;
     shown->fix(QSize(width, shown->textHeight(width)));
+}
+
+void NoticeBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);
+    CentreOnScreen(this);
 }

@@ -16,4 +16,9 @@
 class NoticeBox : public QMessageBox {
 public:
     NoticeBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
+
+protected:
+    // Centred on the screen once its size is settled: the notice comes up at
+    // the start, before the main window has its place.
+    void showEvent(QShowEvent* event) override;
 };

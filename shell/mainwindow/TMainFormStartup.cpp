@@ -52,12 +52,12 @@
 #include "shell/mainwindow/LogonRules.h"
 #include "shell/mainwindow/SubsystemRegistration.h"
 #include "shell/mainwindow/TAboutBox.h"
+#include "shell/mainwindow/TableWaitNote.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QTimer>
 
 #include <utility>
@@ -222,7 +222,7 @@ void TMainForm::RunTablePasses() {
     Step("15 table passes");
     // Another station starting on the same data root may hold the table
     // lock: a small window says so while this one waits.
-    std::unique_ptr<QLabel> waitNote;
+    std::unique_ptr<TableWaitNote> waitNote;
     TableUpkeepRun run;
     run.force = ForceTableUpdate;
     run.seedFolder = AppPaths->AppDir + "TBLS/";
@@ -237,10 +237,7 @@ void TMainForm::RunTablePasses() {
     run.onWait = [this, &waitNote](const QString& text, const QString& holder) {
         LogError(text + " (" + holder + ")");
         plat::ui().showStatus(text);
-        waitNote = std::make_unique<QLabel>(text);
-        waitNote->setWindowTitle(QApplication::applicationDisplayName());
-        waitNote->setMargin(24);
-        waitNote->setWindowFlag(Qt::WindowStaysOnTopHint);
+        waitNote = std::make_unique<TableWaitNote>(text);
         waitNote->show();
     };
     run.idle = [] { plat::ui().processEvents(); };

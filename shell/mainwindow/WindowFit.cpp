@@ -39,8 +39,12 @@ void FitWindowToScreen(QWidget* window) {
         title += QStringLiteral(" \u2014 ") + program;
     if (!title.isEmpty() && !window->isMaximized()) {
         const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarRoom;
-        if (width < needed && window->maximumWidth() >= needed)
+        if (width < needed && window->maximumWidth() >= needed) {
             width = std::min(needed, maxWidth);
+            // Kept by a window that sizes itself to its content as it is
+            // shown (after this).
+            window->setMinimumWidth(std::max(window->minimumWidth(), width));
+        }
     }
     width = std::min(width, maxWidth);
     height = std::min(height, maxHeight);

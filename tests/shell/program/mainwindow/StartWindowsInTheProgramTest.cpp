@@ -138,7 +138,7 @@ TEST_F(StartWindowsInTheProgram, TheSplashAndTheNoticeStandInTheMiddlePainted) {
     std::optional<QRect> noticeFrame;
     QString pictureName;
     ProgramClerk clerk;
-    clerk.beforeBox = [&](QMessageBox* box) {
+    clerk.beforeNotice = [&](NoticeBox* box) {
         if (noticeFrame || !box->text().startsWith("Access to the Motor Vehicle Administration"))
             return;
         // Framed: the frame the window manager laid around it.

@@ -274,6 +274,13 @@ std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
     std::unique_lock lock(loadMutex());
     auto& map = loaded();
     LoadedDecoder entry;
+    if (map.constFind(folder) == map.constEnd() && loadWaitsOnGuiThread()) {
+        // Nobody loads it: the window thread has it read on a thread of its
+        // own and waits for it below, as for a read started earlier.
+        lock.unlock();
+        LoadInBackground(folder);
+        lock.lock();
+    }
     if (const auto found = map.constFind(folder); found != map.constEnd()) {
         entry = *found;
         lock.unlock();

@@ -67,7 +67,8 @@ public:
     // The decoder of the data in `folder` (with trailing "/"), loaded once
     // per folder: the vPIC database when present, else the data file;
     // nullptr when neither holds anything. While the folder loads on another
-    // thread, waits for it; on the GUI thread with the busy cursor, its
+    // thread, waits for it; on the GUI thread (which has a folder nobody
+    // loads yet read on a thread of its own) with the busy cursor, its
     // events (paints, timers) handled meanwhile and the clerk's keys and
     // clicks held back until the decoder is there.
     static std::shared_ptr<const VinDecoder> Load(const QString& folder);

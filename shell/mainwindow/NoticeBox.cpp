@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -31,6 +34,24 @@ public:
 private:
     QSize size_;
 };
+
+// The height `label`'s plain text takes wrapped at `width`, from one layout
+// of it in a text document set up as the label's (its font, alignment, word
+// wrap, no margin): the label itself lays a selectable text out some three
+// times to answer the same.
+int wrappedTextHeight(const QLabel* label, int width) {
+    QTextDocument laidOut;
+    laidOut.setUndoRedoEnabled(false);
+    laidOut.setDefaultFont(label->font());
+    QTextOption option = laidOut.defaultTextOption();
+    option.setAlignment(label->alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    laidOut.setDefaultTextOption(option);
+    laidOut.setDocumentMargin(0);
+    laidOut.setTextWidth(width);
+    laidOut.setPlainText(label->text());
+    return qCeil(laidOut.size().height());
+}
 
 // The widest a box whose text must wrap is made: half the screen, at most
 // 500 pixels, and no narrower than its title needs in a title bar.
@@ -86,7 +107,7 @@ NoticeBox::NoticeBox(QStyle::StandardPixmap icon, const QString& title, const QS
     grid->activate();
     const int beside = grid->totalMinimumSize().width() - probe;
     const int textWidth = boxWidth - beside;
-    shown->fix(QSize(textWidth, lblText->QLabel::heightForWidth(textWidth)));
+    shown->fix(QSize(textWidth, wrappedTextHeight(lblText, textWidth)));
     grid->activate();
     setFixedSize(boxWidth, grid->totalMinimumSize().height());
 }

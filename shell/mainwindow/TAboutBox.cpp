@@ -109,8 +109,8 @@ void TAboutBox::ShowAsSplash() {
     limit.start(ExposeWaitMs);
     while (isVisible() && !(windowHandle() && windowHandle()->isExposed()) && limit.isActive())
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    if (isVisible())
-        repaint();
+    // Painted as it is exposed; a paint still asked for is done now.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

@@ -48,6 +48,7 @@
 #include "shell/daily/TDailySchedule.h"
 #include "shell/mainwindow/CompanyLogon.h"
 #include "shell/mainwindow/DemoCompany.h"
+#include "shell/mainwindow/FirstPaint.h"
 #include "shell/mainwindow/JyvDealSender.h"
 #include "shell/mainwindow/LogonRules.h"
 #include "shell/mainwindow/SubsystemRegistration.h"
@@ -305,28 +306,9 @@ bool TMainForm::RootSetUpBefore() {
 void TMainForm::RunTablePassesOnceShown(QWidget* logonWindow) {
     if (!tablePassesDeferred_)
         return;
-    if (!logonWindow) {
-        RunDeferredTablePasses();
-        return;
-    }
     // Queued behind the log-on window's first paint: the clerk sees it at
     // once, and keys typed meanwhile wait in the queue.
-    class FirstPaint : public QObject {
-    public:
-        FirstPaint(QWidget* window, TMainForm* form) : QObject(window), form_(form) { window->installEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                QTimer::singleShot(0, form_, [form = form_] { form->RunDeferredTablePasses(); });
-                deleteLater();
-                parent()->removeEventFilter(this);
-            }
-            return false;
-        }
-
-    private:
-        TMainForm* form_; // runs the log-on that owns the window
-    };
-    new FirstPaint(logonWindow, this);
+    AfterFirstPaint(logonWindow, this, [this] { RunDeferredTablePasses(); });
 }
 
 bool TMainForm::RunDeferredTablePasses() {

@@ -62,7 +62,7 @@ TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransm
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
     const QStringList panels{"Single", "CLERK", "shown", QDate::currentDate().toString("MM/dd/yyyy")};
-    EXPECT_EQ(statusPanelsShown(form), panels);
+    EXPECT_EQ(statusPanelsShown(form), panels) << form.statusBar()->currentMessage().toStdString();
 
     // The run opens the deal's entry window; the clerk leaves it by its
     // Alt+X or a click on its Exit.
@@ -85,8 +85,8 @@ TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransm
             return RegEntryWindow::Instance() != nullptr && !RegEntryWindow::Instance()->controller().hostBusy();
         }));
         // The summary stands alone, over the panels.
-        EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");
-        EXPECT_EQ(statusPanelsShown(form), QStringList(4, "(hidden)"));
+        EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(statusPanelsShown(form), QStringList(4, "(hidden)")) << status->currentMessage().toStdString();
         entry_keys::shoot(&form, "status-after-transmit");
 
         QPointer<RegEntryWindow> entry = RegEntryWindow::Instance();
@@ -94,7 +94,7 @@ TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransm
         ASSERT_TRUE(waitFor([&entry] { return entry.isNull(); }));
         EXPECT_TRUE(waitFor([status] { return status->currentMessage().isEmpty(); }))
             << status->currentMessage().toStdString();
-        EXPECT_EQ(statusPanelsShown(form), panels);
+        EXPECT_EQ(statusPanelsShown(form), panels) << status->currentMessage().toStdString();
         entry_keys::shoot(&form, c.picture);
     }
 }

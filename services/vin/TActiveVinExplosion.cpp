@@ -47,15 +47,23 @@ TActiveVinExplosion::TActiveVinExplosion(TVINExplosion* vinDecoder, TQelVINExplo
         }
     }
 
-    // Warm-up: a decode on the web decoder chooses the road.
-    try {
-        if (!qelVinDecoder_)
-            throw std::runtime_error("no web decoder");
-        qelVinDecoder_->SetVIN(QLatin1String(WarmUpVIN));
-        useQelDecoder_ = true;
-    } catch (...) {
-        useQelDecoder_ = false;
+}
+
+bool TActiveVinExplosion::UsesWeb() const {
+    if (!roadChosen_) {
+        // Warm-up: a decode on the web decoder chooses the road. Chosen
+        // first, as the warm-up's own answer reports back here.
+        roadChosen_ = true;
+        try {
+            if (!qelVinDecoder_)
+                throw std::runtime_error("no web decoder");
+            qelVinDecoder_->SetVIN(QLatin1String(WarmUpVIN));
+            useQelDecoder_ = true;
+        } catch (...) {
+            useQelDecoder_ = false;
+        }
     }
+    return useQelDecoder_;
 }
 
 TActiveVinExplosion::~TActiveVinExplosion() {
@@ -67,7 +75,7 @@ TActiveVinExplosion::~TActiveVinExplosion() {
 
 void TActiveVinExplosion::DecodeVIN(const QString& vin) {
     const QString trimmed = vin.trimmed();
-    if (useQelDecoder_) {
+    if (UsesWeb()) {
         qelVinDecoder_->SetVIN(trimmed);
     } else if (vinDecoder_) {
         try {
@@ -103,21 +111,21 @@ void TActiveVinExplosion::OnGetVinInfo(TQelPolkVIN& sender) {
 }
 
 void TActiveVinExplosion::GetBody(QString& text) const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         text = qelVinDecoder_->Body;
     else
         text = vinDecoder_ ? vinDecoder_->Body : QString();
 }
 
 void TActiveVinExplosion::GetFuel(QString& text) const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         text = qelVinDecoder_->Fuel;
     else
         text = vinDecoder_ ? vinDecoder_->Fuel : QString();
 }
 
 void TActiveVinExplosion::GetMake(QString& text) const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         text = qelVinDecoder_->Make;
     else
         text = vinDecoder_ ? vinDecoder_->Make : QString();
@@ -125,7 +133,7 @@ void TActiveVinExplosion::GetMake(QString& text) const {
 
 void TActiveVinExplosion::GetModel(QString& text) const {
     // The model text the entry form shows: the spelled name, else the code.
-    if (useQelDecoder_)
+    if (UsesWeb())
         text = qelVinDecoder_->ModelText.isEmpty() ? qelVinDecoder_->Model : qelVinDecoder_->ModelText;
     else if (vinDecoder_)
         text = vinDecoder_->ModelText.isEmpty() ? vinDecoder_->Model : vinDecoder_->ModelText;
@@ -134,33 +142,33 @@ void TActiveVinExplosion::GetModel(QString& text) const {
 }
 
 void TActiveVinExplosion::GetModelYear(QString& text) const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         text = qelVinDecoder_->ModelYear;
     else
         text = vinDecoder_ ? vinDecoder_->Year : QString();
 }
 
 void TActiveVinExplosion::GetVehicleType(QString& text) const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         text = qelVinDecoder_->VehType;
     else
         text = vinDecoder_ ? vinDecoder_->VehType : QString();
 }
 
 std::uint16_t TActiveVinExplosion::GetWeight() const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         return qelVinDecoder_->Weight;
     return vinDecoder_ ? vinDecoder_->Weight : 0;
 }
 
 bool TActiveVinExplosion::CheckDigitValid() const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         return qelVinDecoder_->CheckDigitValid;
     return vinDecoder_ && vinDecoder_->CheckDigitValid;
 }
 
 bool TActiveVinExplosion::NoMatch() const {
-    if (useQelDecoder_)
+    if (UsesWeb())
         return qelVinDecoder_->NoMatch;
     return vinDecoder_ && vinDecoder_->NoMatch;
 }

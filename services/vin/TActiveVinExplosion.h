@@ -18,8 +18,11 @@ public:
     static constexpr char WarmUpVIN[] = "12345678901234567";
 
     // Neither decoder is owned. The web decoder's requests use `cache`
-    // (the credential cache, CacheValues(), when null). Loads the rule file
-    // and decodes the warm-up VIN on the web decoder to choose the road.
+    // (the credential cache, CacheValues(), when null). Loads the rule file.
+    // The warm-up VIN is decoded on the web decoder to choose the road at the
+    // facade's first use (a decode, a getter), not here: the facade is made
+    // at the log-on, and the web decoder's answer (the stand-in's, from the
+    // VIN database) may have to wait for the database still being read.
     TActiveVinExplosion(TVINExplosion* vinDecoder, TQelVINExplosion* qelVinDecoder, TCacheValues* cache = nullptr);
     ~TActiveVinExplosion();
     TActiveVinExplosion(const TActiveVinExplosion&) = delete;
@@ -52,7 +55,7 @@ public:
     // body AT); "*" for every other type.
     static QString VehicleClassForRules(const QString& vehicleType, const QString& body);
 
-    bool UseQelDecoder() const { return useQelDecoder_; }
+    bool UseQelDecoder() const { return UsesWeb(); }
 
     // Fetches a web result for the sender (the web decoder's request event).
     void OnGetVinInfo(TQelPolkVIN& sender);
@@ -61,7 +64,10 @@ private:
     TVINExplosion* vinDecoder_;
     TQelVINExplosion* qelVinDecoder_;
     TCacheValues* cache_;
-    bool useQelDecoder_ = false;
+    // The road, chosen by the warm-up at the first use.
+    bool UsesWeb() const;
+    mutable bool roadChosen_ = false;
+    mutable bool useQelDecoder_ = false;
     bool historyRulesResult_ = false;
     QStringList historyRules_;
 };

@@ -21,9 +21,7 @@ TPolkVIN::TPolkVIN(const QString& dataFolder) : currentPath_(dataFolder) {
         throw EDLLLoadError(unableToLoad());
 }
 
-TPolkVIN::TPolkVIN(const QString& dataFolder, InBackground) : currentPath_(dataFolder) {
-    VinDecoder::LoadInBackground(currentPath_);
-}
+TPolkVIN::TPolkVIN(const QString& dataFolder, InBackground) : currentPath_(dataFolder) {}
 
 const VinDecoder& TPolkVIN::library() {
     if (!library_ && !currentPath_.isEmpty())

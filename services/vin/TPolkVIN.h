@@ -17,10 +17,11 @@ public:
     TPolkVIN();
     // The same over another data folder (with trailing "/").
     explicit TPolkVIN(const QString& dataFolder);
-    // The same without waiting for the data: they load on a thread of their
-    // own (VinDecoder::LoadInBackground) and the first decode waits for them,
-    // with the busy cursor. That decode raises the EDLLLoadError, once
-    // written to the error log, when they cannot be loaded.
+    // The same without loading the data now: they load on a thread of their
+    // own, from when the program starts it (VinDecoder::LoadInBackground) or
+    // at the first decode, which waits for them, on the window thread with
+    // the busy cursor. That decode raises the EDLLLoadError, once written to
+    // the error log, when they cannot be loaded.
     struct InBackground {};
     TPolkVIN(const QString& dataFolder, InBackground);
 

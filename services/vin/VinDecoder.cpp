@@ -9,6 +9,7 @@
 #include "platform/UiServices.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDebug>
 #include <QFile>
 #include <QMap>
@@ -16,10 +17,20 @@
 #include <QThread>
 #include <QThreadPool>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 
 namespace {
+
+// How often the window thread handles its events while it waits for a load.
+constexpr int GuiWaitSliceMs = 10;
+
+// What each read calls first (tests); guarded by loadMutex().
+std::function<void()>& vinDecoderReadGate() {
+    static std::function<void()> gate;
+    return gate;
+}
 
 std::mutex& loadMutex() {
     static std::mutex m;
@@ -222,7 +233,19 @@ VinDecoder VinDecoder::Parse(const QString& text, QStringList* errors) {
     return decoder;
 }
 
+void VinDecoder::SetReadGate(std::function<void()> gate) {
+    std::lock_guard lock(loadMutex());
+    vinDecoderReadGate() = std::move(gate);
+}
+
 std::shared_ptr<const VinDecoder> VinDecoder::Read(const QString& folder, QString& note) {
+    std::function<void()> gate;
+    {
+        std::lock_guard lock(loadMutex());
+        gate = vinDecoderReadGate();
+    }
+    if (gate)
+        gate();
     QFile file(plat::ciPath(folder + QLatin1String(DataFileName)));
     auto decoder = std::make_shared<VinDecoder>();
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -251,6 +274,13 @@ std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
     std::unique_lock lock(loadMutex());
     auto& map = loaded();
     LoadedDecoder entry;
+    if (map.constFind(folder) == map.constEnd() && loadWaitsOnGuiThread()) {
+        // Nobody loads it: the window thread has it read on a thread of its
+        // own and waits for it below, as for a read started earlier.
+        lock.unlock();
+        LoadInBackground(folder);
+        lock.lock();
+    }
     if (const auto found = map.constFind(folder); found != map.constEnd()) {
         entry = *found;
         lock.unlock();
@@ -269,13 +299,17 @@ std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
         }
     }
     if (entry.outcome.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        // Loading on another thread: the clerk sees the program is busy.
-        const bool gui = loadWaitsOnGuiThread();
-        if (gui)
+        // Loading on another thread. On the window thread the clerk sees
+        // the busy cursor and the windows keep painting; keys and clicks
+        // wait for the decode.
+        if (loadWaitsOnGuiThread()) {
             plat::ui().setBusy(true);
-        entry.outcome.wait();
-        if (gui)
+            while (entry.outcome.wait_for(std::chrono::milliseconds(GuiWaitSliceMs)) != std::future_status::ready)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             plat::ui().setBusy(false);
+        } else {
+            entry.outcome.wait();
+        }
     }
     LoadedDecoder::Outcome result;
     bool failed = false;

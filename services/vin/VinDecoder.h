@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,7 +67,10 @@ public:
     // The decoder of the data in `folder` (with trailing "/"), loaded once
     // per folder: the vPIC database when present, else the data file;
     // nullptr when neither holds anything. While the folder loads on another
-    // thread, waits for it (on the GUI thread with the busy cursor).
+    // thread, waits for it; on the GUI thread (which has a folder nobody
+    // loads yet read on a thread of its own) with the busy cursor, its
+    // events (paints, timers) handled meanwhile and the clerk's keys and
+    // clicks held back until the decoder is there.
     static std::shared_ptr<const VinDecoder> Load(const QString& folder);
     // Starts loading the decoder of `folder` on a thread of the global
     // thread pool, unless it is loaded or loading already; returns at once.
@@ -78,6 +82,9 @@ public:
     // Forgets loaded decoders (tests, or after the data files changed); a
     // load still running on another thread is left to finish unused.
     static void Unload();
+    // Tests: every read started from now on first calls `gate` on its
+    // thread (a database slow to read); an empty function lifts it.
+    static void SetReadGate(std::function<void()> gate);
 
     // The model year of VIN character 10 within 2000-2029; 0 for others.
     static int ModelYearOfCode(QChar code);

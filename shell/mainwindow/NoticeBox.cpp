@@ -1,138 +1,122 @@
 #include "shell/mainwindow/NoticeBox.h"
 
-#include <QAbstractTextDocumentLayout>
+#include "shell/mainwindow/WindowFit.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
-#include <QPainter>
+#include <QPushButton>
 #include <QScreen>
-#include <QStyleOption>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QtMath>
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
-// A word-wrapped label of a fixed size: the layouts ask it for its size
-// without laying its text out again.
-//
-// A label that shows its text through a text document (a selectable or rich
-// text) lays the whole document out three times whenever it measures, again
-// at each size it is given and three times more to paint. This one lays its
-// plain text out once, in a document set up as QLabel sets up its own, takes
-// its height from it and paints it as QLabel paints its own; a selection the
-// clerk makes is QLabel's to lay out and draw.
-class FixedSizeLabel : public QLabel {
+// A word-wrapped label of a size given once: the layouts ask it for its
+// size without laying its text out again.
+class NoticeText : public QLabel {
 public:
-    explicit FixedSizeLabel(QWidget* parent) : QLabel(parent) {}
+    explicit NoticeText(QWidget* parent) : QLabel(parent) {}
     void fix(QSize size) {
         size_ = size;
         updateGeometry();
-    }
-    // The height the text takes at `width`, from its one layout at it.
-    int textHeight(int width) {
-        if (!showsPlainTextInDocument())
-            return QLabel::heightForWidth(width);
-        laidOut_ = std::make_unique<QTextDocument>();
-        laidOut_->setUndoRedoEnabled(false);
-        laidOut_->setDefaultFont(font());
-        QTextOption option = laidOut_->defaultTextOption();
-        option.setAlignment(alignment());
-        option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        laidOut_->setDefaultTextOption(option);
-        laidOut_->setDocumentMargin(0);
-        laidOut_->setTextWidth(width);
-        laidOut_->setPlainText(text());
-        laidOutFont_ = font();
-        laidOutText_ = text();
-        return qCeil(laidOut_->size().height());
     }
     QSize sizeHint() const override { return size_; }
     QSize minimumSizeHint() const override { return size_; }
     bool hasHeightForWidth() const override { return false; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        if (!laidOut_ || hasSelectedText() || size() != size_ || font() != laidOutFont_ || text() != laidOutText_ ||
-            int(laidOut_->textWidth()) != contentsRect().width()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        QStyleOption style;
-        style.initFrom(this);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = style.palette;
-        if (foregroundRole() != QPalette::Text && isEnabled())
-            context.palette.setColor(QPalette::Text, context.palette.color(foregroundRole()));
-        // Placed in the label as QLabel places its document.
-        const QRect area = contentsRect();
-        const qreal height = laidOut_->size().height();
-        qreal top = 0;
-        if (alignment() & Qt::AlignVCenter)
-            top = qMax((area.height() - height) / 2, qreal(0));
-        else if (alignment() & Qt::AlignBottom)
-            top = qMax(area.height() - height, qreal(0));
-        const QRect shown = QRectF(area.x(), area.y() + top, area.width(), area.height()).toAlignedRect();
-        painter.translate(shown.topLeft());
-        painter.setClipRect(shown.translated(-shown.topLeft()));
-        laidOut_->documentLayout()->draw(&painter, context);
-    }
-
 private:
-    // QLabel's own rule for a text it shows through a document; the box's
-    // text is plain text, so only the interaction can call for one.
-    bool showsPlainTextInDocument() const {
-        const bool plain = textFormat() == Qt::PlainText ||
-                           (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
-        const bool interactive =
-            (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
-            focusPolicy() != Qt::NoFocus;
-        return plain && interactive && margin() == 0 && indent() <= 0 && frameWidth() == 0;
-    }
-
     QSize size_;
-    std::unique_ptr<QTextDocument> laidOut_;
-    QFont laidOutFont_;
-    QString laidOutText_;
 };
 
-// The width QMessageBox gives a box whose text must wrap.
+// The height `label`'s plain text takes wrapped at `width`, from one layout
+// of it in a text document set up as the label's (its font, alignment, word
+// wrap, no margin): the label itself lays a selectable text out some three
+// times to answer the same.
+int wrappedTextHeight(const QLabel* label, int width) {
+    QTextDocument laidOut;
+    laidOut.setUndoRedoEnabled(false);
+    laidOut.setDefaultFont(label->font());
+    QTextOption option = laidOut.defaultTextOption();
+    option.setAlignment(label->alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    laidOut.setDefaultTextOption(option);
+    laidOut.setDocumentMargin(0);
+    laidOut.setTextWidth(width);
+    laidOut.setPlainText(label->text());
+    return qCeil(laidOut.size().height());
+}
+
+// The widest a box whose text must wrap is made: half the screen, at most
+// 500 pixels, and no narrower than its title needs in a title bar.
 int wrappedBoxWidth(const QWidget* box) {
-    const QScreen* screen = box->screen();
-    return screen ? qMin(screen->availableGeometry().width() / 2, 500) : 500;
+    const QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    int width = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    return std::max(width, title.horizontalAdvance(box->windowTitle()) + 50);
 }
 
 } // namespace
 
-NoticeBox::NoticeBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
-    : QMessageBox(icon, title, text, QMessageBox::Ok, parent) {
-    auto* own = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    auto* grid = qobject_cast<QGridLayout*>(layout());
-    const int index = own && grid ? grid->indexOf(own) : -1;
-    if (index < 0)
-        return; // a QMessageBox of another make: it sizes itself
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(index, &row, &column, &rows, &columns);
+NoticeBox::NoticeBox(QStyle::StandardPixmap icon, const QString& title, const QString& text, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle(title);
+    setModal(true);
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
 
-    auto* shown = new FixedSizeLabel(this);
-    shown->setTextFormat(own->textFormat());
-    shown->setTextInteractionFlags(own->textInteractionFlags());
-    shown->setAlignment(own->alignment());
-    shown->setOpenExternalLinks(own->openExternalLinks());
-    shown->setWordWrap(true);
-    shown->setText(own->text());
-    own->hide();
-    grid->addWidget(shown, row, column, rows, columns);
+    lblIcon = new QLabel(this);
+    lblIcon->setObjectName(QStringLiteral("lblIcon"));
+    lblIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    lblIcon->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
+    grid->addWidget(lblIcon, 0, 0, 2, 1, Qt::AlignTop);
+    // The room between the icon and the text.
+    grid->addItem(new QSpacerItem(7, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 1, 2, 1);
+
+    auto* shown = new NoticeText(this);
+    lblText = shown;
+    lblText->setObjectName(QStringLiteral("lblText"));
+    lblText->setTextInteractionFlags(
+        Qt::TextInteractionFlags(style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
+    lblText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    lblText->setOpenExternalLinks(true);
+    lblText->setWordWrap(true);
+    lblText->setText(text);
+    grid->addWidget(lblText, 0, 2, 1, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    OkBtn = buttons->addButton(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    grid->addWidget(buttons, 2, 0, 1, 3);
 
     // What the box needs beside the text, measured with the text at a probe
-    // width that surely outweighs the buttons below it.
+    // width that surely outweighs the button below it; the text's height is
+    // then laid out once, at the width left to it.
     const int boxWidth = wrappedBoxWidth(this);
     const int probe = boxWidth / 2;
     shown->fix(QSize(probe, 0));
     grid->activate();
     const int beside = grid->totalMinimumSize().width() - probe;
-    const int width = boxWidth - beside;
-    shown->fix(QSize(width, shown->textHeight(width)));
+    const int textWidth = boxWidth - beside;
+    shown->fix(QSize(textWidth, wrappedTextHeight(lblText, textWidth)));
+    grid->activate();
+    setFixedSize(boxWidth, grid->totalMinimumSize().height());
+}
+
+QString NoticeBox::text() const { return lblText->text(); }
+
+void NoticeBox::reject() { accept(); }
+
+void NoticeBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
 }

@@ -1,19 +1,37 @@
 #pragma once
 
-#include <QMessageBox>
+#include <QDialog>
+#include <QStyle>
 
-// A message box for a long notice (the access notice every start shows)
-// that lays its text out once.
+class QLabel;
+class QPushButton;
+
+// The box of a long notice (the access notice every start shows): its icon,
+// its text wrapped beside it and OK below, laid out as the screen's message
+// boxes are, so the clerk sees the box they know. Return, Escape and the
+// window's close all answer OK, the notice's only answer.
 //
-// QMessageBox finds its size by laying the text out with and without
-// wrapping, each time it is shown or its layout is asked for: some sixty
-// layouts of the access notice, a fifth of a start's work. A long text
-// always ends wrapped in a box of half the screen's width, at most 500
-// pixels wide; this box takes that width at once and the text's height from
-// one layout at it. It stays a QMessageBox (its text, icon, buttons, keys and
-// look are QMessageBox's): only the label showing the text is one that keeps
-// its size, in the place of the box's own label, which holds the text hidden.
-class NoticeBox : public QMessageBox {
+// The box takes its width at once (a long text ends wrapped in a box of half
+// the screen's width, at most 500 pixels) and its text's height from one
+// layout at that width; nothing lays the text out again to find a size (a
+// box that tries sizes lays a long text out some sixty times). It stands in
+// the middle of the screen: it comes up while the main window is still being
+// placed.
+class NoticeBox : public QDialog {
+    Q_OBJECT
 public:
-    NoticeBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
+    NoticeBox(QStyle::StandardPixmap icon, const QString& title, const QString& text, QWidget* parent);
+
+    QString text() const;
+
+    QLabel* lblIcon = nullptr;
+    QLabel* lblText = nullptr;
+    QPushButton* OkBtn = nullptr;
+
+public slots:
+    // Any close of the notice is its OK.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -131,8 +131,9 @@ void RegisterWindowsAndServices(TMainForm& form) {
     InstallDocPagePrint();
     // The stand-in image service keeps its bundles beside the host stand-in's files.
     DefaultWebServiceStandIn().SetDocumentStoreFolder(HostStandInFolder() + QStringLiteral("/DocImages"));
-    // The VIN database loads on a thread of its own: the windows do not wait
-    // for it, the first decode does.
+    // The VIN database loads on a thread of its own, started once the log-on
+    // window is up (TMainFormLogon.cpp): the windows do not wait for it, the
+    // first decode does.
     form.VINExplosionMn = std::make_unique<TVINExplosion>(TPolkVIN::InBackground{});
     form.QelVINExplosionMn = std::make_unique<TQelVINExplosion>();
     Hooks().inDailyProcessing = [] { return InDailyProcessing; };

@@ -3,26 +3,40 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TStringLibrary.h"
 #include "platform/CiPath.h"
+#include "shell/mainwindow/WindowFit.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+#include <QTimer>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
+// A tool window with its title and no window buttons, in front of the others.
+TAboutBox::TAboutBox(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("About Maryland WOX"));
-    auto* layout = new QVBoxLayout(this);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    // The panel filling the box draws its edge, also where no window
+    // manager frames the box (the splash).
+    pnlMain = new QFrame(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    box->addWidget(pnlMain);
+    auto* layout = new QVBoxLayout(pnlMain);
     const auto rightLabel = [&](const QString& text) {
-        auto* label = new QLabel(text, this);
+        auto* label = new QLabel(text, pnlMain);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         layout->addWidget(label);
         return label;
@@ -35,12 +49,12 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStays
     lblVersion = rightLabel(ResText(19002, 101) + " Build: " + ResText(19007, 51));
     lblNotice = rightLabel(ResText(19004, 101));
     ReleaseType = rightLabel(ResText(19006, 101));
-    jvsPoweredBy = new QPlainTextEdit(this);
+    jvsPoweredBy = new QPlainTextEdit(pnlMain);
     jvsPoweredBy->setObjectName(QStringLiteral("jvsPoweredBy"));
     jvsPoweredBy->setReadOnly(true);
     jvsPoweredBy->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(jvsPoweredBy);
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
+    OkBtn = new QPushButton(QStringLiteral("OK"), pnlMain);
     OkBtn->setDefault(true);
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(OkBtn, 0, Qt::AlignRight);
@@ -77,9 +91,26 @@ void TAboutBox::FitCredits() {
 
 void TAboutBox::ShowAsSplash() {
     OkBtn->hide();
+    // A splash window: no title bar, so no window buttons, under any window
+    // manager (some keep a dialog's buttons whatever it asks for).
+    setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    adjustSize();
+    // Centred on the screen, not on the window starting: that window has no
+    // place of its own yet.
+    CentreOnScreen(this);
     qApp->installEventFilter(this);
     show();
-    QApplication::processEvents();
+    // The start goes on with its table work on this thread: the splash is
+    // painted before it, once the display (and a window manager, which frames
+    // and maps it in its own time) shows it. Keys and clicks wait for the
+    // windows that take them.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(ExposeWaitMs);
+    while (isVisible() && !(windowHandle() && windowHandle()->isExposed()) && limit.isActive())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    // Painted as it is exposed; a paint still asked for is done now.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QPlainTextEdit;
@@ -11,11 +12,15 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* owner);
-    // Shows the box without waiting, its OK button hidden. The splash stays
-    // in front only until a window the clerk must read or answer comes up
-    // (the access notice, a message of the start): it steps back then.
+    // Shows the box without waiting as a splash window (no title bar), its
+    // OK button hidden, centred on the screen, and returns once it is painted on the display (or after
+    // ExposeWaitMs, on a display that never shows it). The splash stays in
+    // front only until a window the clerk must read or answer comes up (the
+    // access notice, a message of the start): it steps back then.
     void ShowAsSplash();
+    static constexpr int ExposeWaitMs = 3000;
 
+    QFrame* pnlMain = nullptr;
     QLabel* lblVersion = nullptr;
     QLabel* lblNotice = nullptr;
     QLabel* lblProductName = nullptr;

@@ -212,13 +212,20 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The clerk's next key or click in this window (not in a box or dialog
     // in front, not on the status bar) is the next action: what was
-    // announced has been seen.
-    if (!announcements_.isEmpty() &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) && watched->isWidgetType()) {
+    // announced has been seen, and the status text standing over the status
+    // panels ends, so the panels show again. A key a shortcut takes comes
+    // only as its override.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::MouseButtonPress) &&
+        watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == this && !QApplication::activeModalWidget() && !statusBar()->isAncestorOf(widget) &&
-            widget != statusBar())
-            ClearAnnouncements();
+            widget != statusBar()) {
+            if (!announcements_.isEmpty() && type != QEvent::ShortcutOverride)
+                ClearAnnouncements();
+            if (!statusBar()->currentMessage().isEmpty())
+                statusBar()->clearMessage();
+        }
     }
     // Shortcut events come only after Qt matched a shortcut: typing in the
     // edit boxes never reaches this.

@@ -5,8 +5,11 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "platform/UiServices.h"
+#include "core/config/TQELApplication.h"
 #include "services/vin/TActiveVinExplosion.h"
+#include "services/vin/VinDecoder.h"
 #include "shell/mainwindow/CompanyLogon.h"
+#include "shell/mainwindow/FirstPaint.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -91,7 +94,16 @@ void TMainForm::BuildLogon() {
         delete ActiveVinExplosion;
         ActiveVinExplosion = new TActiveVinExplosion(VINExplosionMn.get(), QelVINExplosionMn.get());
     };
-    window.runTablePassesOnceShown = [this](QWidget* logonWindow) { RunTablePassesOnceShown(logonWindow); };
+    window.runTablePassesOnceShown = [this](QWidget* logonWindow) {
+        RunTablePassesOnceShown(logonWindow);
+        // The VIN database is read on a thread of its own from when the
+        // log-on window is up (before, the thread only slows the window's
+        // making down); a decode before the read is done waits for it.
+        AfterFirstPaint(logonWindow, this, [] {
+            if (AppPaths)
+                VinDecoder::LoadInBackground(AppPaths->PolkDir);
+        });
+    };
     window.runDeferredTablePasses = [this] { return RunDeferredTablePasses(); };
     logon_ = std::make_unique<CompanyLogon>(std::move(window), *daily_);
 }

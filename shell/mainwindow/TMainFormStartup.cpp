@@ -49,16 +49,17 @@
 #include "shell/daily/TDailySchedule.h"
 #include "shell/mainwindow/CompanyLogon.h"
 #include "shell/mainwindow/DemoCompany.h"
+#include "shell/mainwindow/FirstPaint.h"
 #include "shell/mainwindow/JyvDealSender.h"
 #include "shell/mainwindow/LogonRules.h"
 #include "shell/mainwindow/SubsystemRegistration.h"
 #include "shell/mainwindow/TAboutBox.h"
+#include "shell/mainwindow/TableWaitNote.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QTimer>
 
 #include <utility>
@@ -223,7 +224,7 @@ void TMainForm::RunTablePasses() {
     Step("15 table passes");
     // Another station starting on the same data root may hold the table
     // lock: a small window says so while this one waits.
-    std::unique_ptr<QLabel> waitNote;
+    std::unique_ptr<TableWaitNote> waitNote;
     TableUpkeepRun run;
     run.force = ForceTableUpdate;
     run.seedFolder = AppPaths->AppDir + "TBLS/";
@@ -238,10 +239,7 @@ void TMainForm::RunTablePasses() {
     run.onWait = [this, &waitNote](const QString& text, const QString& holder) {
         LogError(text + " (" + holder + ")");
         plat::ui().showStatus(text);
-        waitNote = std::make_unique<QLabel>(text);
-        waitNote->setWindowTitle(QApplication::applicationDisplayName());
-        waitNote->setMargin(24);
-        waitNote->setWindowFlag(Qt::WindowStaysOnTopHint);
+        waitNote = std::make_unique<TableWaitNote>(text);
         waitNote->show();
     };
     run.idle = [] { plat::ui().processEvents(); };
@@ -309,28 +307,9 @@ bool TMainForm::RootSetUpBefore() {
 void TMainForm::RunTablePassesOnceShown(QWidget* logonWindow) {
     if (!tablePassesDeferred_)
         return;
-    if (!logonWindow) {
-        RunDeferredTablePasses();
-        return;
-    }
     // Queued behind the log-on window's first paint: the clerk sees it at
     // once, and keys typed meanwhile wait in the queue.
-    class FirstPaint : public QObject {
-    public:
-        FirstPaint(QWidget* window, TMainForm* form) : QObject(window), form_(form) { window->installEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                QTimer::singleShot(0, form_, [form = form_] { form->RunDeferredTablePasses(); });
-                deleteLater();
-                parent()->removeEventFilter(this);
-            }
-            return false;
-        }
-
-    private:
-        TMainForm* form_; // runs the log-on that owns the window
-    };
-    new FirstPaint(logonWindow, this);
+    AfterFirstPaint(logonWindow, this, [this] { RunDeferredTablePasses(); });
 }
 
 bool TMainForm::RunDeferredTablePasses() {

@@ -46,8 +46,8 @@ void WidgetUi::showMessage(const QString& text, plat::MsgIcon icon, const QStrin
 }
 
 void WidgetUi::showNotice(const QString& text) {
-    QPointer<QMessageBox> box =
-        new NoticeBox(QMessageBox::Warning, title(QString()), ShownLineBreaks(text), QApplication::activeWindow());
+    QPointer<NoticeBox> box =
+        new NoticeBox(QStyle::SP_MessageBoxWarning, title(QString()), ShownLineBreaks(text), QApplication::activeWindow());
     box->exec();
     delete box.data();
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QStyle>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,8 +39,12 @@ void FitWindowToScreen(QWidget* window) {
         title += QStringLiteral(" \u2014 ") + program;
     if (!title.isEmpty() && !window->isMaximized()) {
         const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarRoom;
-        if (width < needed && window->maximumWidth() >= needed)
+        if (width < needed && window->maximumWidth() >= needed) {
             width = std::min(needed, maxWidth);
+            // Kept by a window that sizes itself to its content as it is
+            // shown (after this).
+            window->setMinimumWidth(std::max(window->minimumWidth(), width));
+        }
     }
     width = std::min(width, maxWidth);
     height = std::min(height, maxHeight);
@@ -53,4 +59,55 @@ void FitWindowToScreen(QWidget* window) {
     at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() - height - kFrameHeight)));
     if (at != window->pos())
         window->move(at);
+}
+
+namespace {
+
+// The area of `size` in the middle of `window`'s screen's free area.
+QRect middleOfScreen(const QWidget* window, QSize size) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(window->pos(), size);
+    return QStyle::alignedRect(window->layoutDirection(), Qt::AlignCenter, size, screen->availableGeometry());
+}
+
+// Centres its window's frame once a window manager has framed it: the
+// frame's title bar and borders are the window manager's, known only then.
+// It runs once, at the window's first exposure, before its first paint.
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget* window) : QObject(window), window_(window) {
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+        else
+            window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWindow* handle = window_->windowHandle();
+        if (watched == window_ && event->type() == QEvent::Show && handle) {
+            window_->removeEventFilter(this);
+            handle->installEventFilter(this);
+        } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+            handle->removeEventFilter(this);
+            const QMargins frame = handle->frameMargins();
+            if (!frame.isNull()) {
+                const QRect framed =
+                    middleOfScreen(window_, window_->size().grownBy(frame)).marginsRemoved(frame);
+                if (framed != window_->geometry())
+                    window_->setGeometry(framed);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+void CentreOnScreen(QWidget* window) {
+    window->setGeometry(middleOfScreen(window, window->size()));
+    new FrameCentring(window);
 }

@@ -11,3 +11,10 @@ class QWidget;
 // The main window calls it for each window as it is shown (its application
 // event filter).
 void FitWindowToScreen(QWidget* window);
+
+// Places `window` (sized already) in the middle of its screen's free area, as
+// the windows of the start are: the main window has no place of its own yet
+// to centre them on. Called before the window is shown; under a window
+// manager the window is placed again, frame and all, when it has been framed
+// (its first exposure, before it is painted).
+void CentreOnScreen(QWidget* window);

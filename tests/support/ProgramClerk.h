@@ -13,6 +13,7 @@
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/options/TfOptions.h"
 #include "core/forms/controls/TCombo2Box.h"
+#include "shell/mainwindow/NoticeBox.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
@@ -94,7 +95,7 @@ inline void pickCompanyInOpenedList(QComboBox* box, const QString& name) {
 // The clerk of a program-level test: every 20 ms it answers the modal
 // window in front once the display shows it, by the keys and clicks a clerk
 // uses. Message boxes get their default button
-// clicked (their texts are kept in `boxes`), the log-on
+// clicked and notices their OK (their texts are kept in `boxes`), the log-on
 // gets the demo user typed and Log On clicked (a refusal the dialog shows is
 // kept in `refusals`), the options dialog, the question of a station without
 // a printer (its caption kept in `boxes`) and print previews go to `other`
@@ -134,6 +135,9 @@ public:
     // When set, called with each message box once it is up, before it is
     // answered (a picture of it taken, say).
     std::function<void(QMessageBox*)> beforeBox;
+    // The same for the notice box (the access notice of the start), whose
+    // text is kept in `boxes` too and which is answered with its OK.
+    std::function<void(NoticeBox*)> beforeNotice;
     // The user the log-on is answered with (password DEMO123).
     QString userId = QStringLiteral("CLERK");
     // The refusal texts the log-on dialog showed, in order.
@@ -289,6 +293,12 @@ private:
                 click(button);
             else
                 QTest::keyClick(box, Qt::Key_Escape);
+        } else if (auto* notice = qobject_cast<NoticeBox*>(modal)) {
+            boxes << notice->text();
+            if (beforeNotice)
+                beforeNotice(notice);
+            if (notice->isVisible())
+                click(notice->OkBtn);
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
             if (!logon->lblRefusal->isHidden())
                 refusals << logon->lblRefusal->text();

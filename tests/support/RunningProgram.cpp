@@ -56,8 +56,12 @@ bool RunningProgram::start() {
     // The status texts and announcements go to the main window's status
     // bar, as in the program.
     form_->UseScreen(screen_);
-    form_->resize(1366, 768);
-    form_->show();
+    if (showMaximized) {
+        form_->showMaximized();
+    } else {
+        form_->resize(1366, 768);
+        form_->show();
+    }
     form_->activateWindow();
     return waitFor([this] { return form_->StartupSteps().contains("show: order needed"); });
 }

@@ -49,6 +49,10 @@ public:
     // Closes the main window (a second `start` is a restart on the same root).
     void stop();
 
+    // When set, `start` shows the main window maximised, as main() does,
+    // instead of at the screen's size.
+    bool showMaximized = false;
+
     TMainForm& form() { return *form_; }
     HostStandIn& host() { return host_; }
     FakePrinterCatalogue& printers() { return printers_.get(); }

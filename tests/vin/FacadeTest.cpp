@@ -66,6 +66,9 @@ Read read(const TActiveVinExplosion& f) {
 TEST_F(VinFacade, WarmUpIsAQuietNoMatchAndTheWebAnswersFromTheDecoderData) {
     logOn();
     TActiveVinExplosion& f = create();
+    // Made at the log-on, the facade asks the service nothing yet: its
+    // first use decodes the warm-up VIN.
+    EXPECT_EQ(calls(), 0);
     EXPECT_TRUE(f.UseQelDecoder());
     EXPECT_EQ(calls(), 1);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
@@ -116,6 +119,7 @@ TEST_F(VinFacade, WarmUpIsAQuietNoMatchAndTheWebAnswersFromTheDecoderData) {
 TEST_F(VinFacade, CachingRules) {
     logOn();
     TActiveVinExplosion& f = create();
+    ASSERT_TRUE(f.UseQelDecoder()); // the road chosen: the warm-up's call made
     const int start = calls();
     f.DecodeVIN("1HGCM82633A004352");
     f.DecodeVIN(" 1HGCM82633A004352");

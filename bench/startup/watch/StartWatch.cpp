@@ -17,7 +17,8 @@
 #include <QFile>
 #include <QGenericPlugin>
 #include <QMainWindow>
-#include <QMessageBox>
+#include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -53,22 +54,18 @@ protected:
         if (until_ == QLatin1String("window")) {
             if (qobject_cast<QMainWindow*>(widget))
                 finish("window");
-        } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
-            if (!noticed_ && box->text().startsWith(QLatin1String("Access to the Motor Vehicle Administration"))) {
-                noticed_ = true;
-                note("notice");
-                QPointer<QMessageBox> answered(box);
-                QTimer::singleShot(0, [answered] {
-                    if (!answered)
-                        return;
-                    QAbstractButton* ok = answered->defaultButton() ? answered->defaultButton()
-                                                                    : answered->buttons().value(0);
-                    if (ok)
-                        ok->click();
-                    else
-                        answered->accept();
-                });
-            }
+        } else if (auto* box = qobject_cast<QDialog*>(widget); box && !noticed_ && isAccessNotice(box)) {
+            noticed_ = true;
+            note("notice");
+            QPointer<QDialog> answered(box);
+            QTimer::singleShot(0, [answered] {
+                if (!answered)
+                    return;
+                if (auto* ok = answered->findChild<QPushButton*>())
+                    ok->click();
+                else
+                    answered->accept();
+            });
         } else if (noticed_ && widget->inherits("TLoginForm")) {
             finish("logon");
         }
@@ -76,6 +73,14 @@ protected:
     }
 
 private:
+    // The start's access notice: a dialog showing its text.
+    static bool isAccessNotice(const QDialog* box) {
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (label->text().startsWith(QLatin1String("Access to the Motor Vehicle Administration")))
+                return true;
+        return false;
+    }
+
     void note(const char* what) {
         QFile file(out_);
         if (file.open(QIODevice::Append | QIODevice::Text))

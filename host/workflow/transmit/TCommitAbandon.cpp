@@ -17,6 +17,14 @@
 TCommitAbandon::TCommitAbandon(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Confirmation");
     auto* layout = new QVBoxLayout(this);
+    // The deal asked about, above the question.
+    lblDeal = new QLabel(this);
+    lblDeal->setObjectName("lblDeal");
+    QFont bold = lblDeal->font();
+    bold.setBold(true);
+    lblDeal->setFont(bold);
+    lblDeal->hide();
+    layout->addWidget(lblDeal);
     lblInformation = new QLabel(this);
     lblInformation->setObjectName("lblInformation");
     lblInformation->setWordWrap(true);
@@ -110,6 +118,9 @@ void TCommitAbandon::setFeeEstimateOnly(bool on) {
 void TCommitAbandon::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (control_.isEmpty()) return;
+    lblDeal->setText(
+        TransmitDecisionRules::CommitDealText(control_, RegDataModule ? &RegDataModule->RegTbl : nullptr));
+    lblDeal->show();
     lblInformation->setText(
         "You have chosen to proceed with following inventory and fee. Please confirm and press "
         "ok button to continue.");

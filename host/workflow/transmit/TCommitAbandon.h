@@ -26,6 +26,7 @@ public:
     void setControl(const QString& control) { control_ = control; }
     void setFeeEstimateOnly(bool on);
 
+    QLabel* lblDeal;
     QLabel* lblInformation;
     QLabel* lblFeeCaption;
     QLineEdit* edPlate;

@@ -35,6 +35,19 @@ QString CommitFees::fee(const QString& edit) const {
     return QString();
 }
 
+QString CommitDealText(const QString& control, const db::DataSet* deal) {
+    QString text = QStringLiteral("Deal ") + control;
+    if (!deal || valueOf(*deal, "Control") != control)
+        return text;
+    QStringList name;
+    for (const char* field : {"Own1LastName", "Own1FirstName"})
+        if (const QString part = valueOf(*deal, field).trimmed(); !part.isEmpty())
+            name << part;
+    if (!name.isEmpty())
+        text += QStringLiteral(": ") + name.join(QStringLiteral(", "));
+    return text;
+}
+
 CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int companyType) {
     CommitFees view;
     view.plate = valueOf(reply, "Plate");

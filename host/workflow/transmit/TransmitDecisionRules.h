@@ -30,6 +30,10 @@ struct CommitFees {
     QString fee(const QString& edit) const;
 };
 CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int companyType);
+// The deal the commit dialog is about, as the clerk knows it: "Deal " and
+// its control number, followed by its owner's name ("last, first") when
+// `deal` (may be null) stands on it.
+QString CommitDealText(const QString& control, const db::DataSet* deal);
 // The commit dialog's button ticks: 30 of 100 ms before OK and Cancel enable.
 inline constexpr int CommitTicks = 30;
 

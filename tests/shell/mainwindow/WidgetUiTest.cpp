@@ -119,7 +119,8 @@ struct SeenBox {
     bool closedByKey = false;
 };
 
-SeenBox runBox(QMessageBox& box, Qt::Key key, const std::function<void(QMessageBox&)>& first = {}) {
+SeenBox runBox(QDialog& box, const std::function<QString()>& text, Qt::Key key,
+               const std::function<void(QDialog&)>& first = {}) {
     SeenBox seen;
     QTimer answer;
     answer.setInterval(10);
@@ -129,7 +130,7 @@ SeenBox runBox(QMessageBox& box, Qt::Key key, const std::function<void(QMessageB
         answer.stop();
         if (first)
             first(box);
-        seen.text = box.text();
+        seen.text = text();
         seen.picture = box.grab().toImage();
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused ? focused : static_cast<QWidget*>(&box), key);
@@ -140,6 +141,14 @@ SeenBox runBox(QMessageBox& box, Qt::Key key, const std::function<void(QMessageB
     return seen;
 }
 
+SeenBox runMessageBox(QMessageBox& box, Qt::Key key, const std::function<void(QDialog&)>& first = {}) {
+    return runBox(box, [&box] { return box.text(); }, key, first);
+}
+
+SeenBox runNotice(NoticeBox& box, Qt::Key key, const std::function<void(QDialog&)>& first = {}) {
+    return runBox(box, [&box] { return box.text(); }, key, first);
+}
+
 } // namespace
 
 // The access notice's box, which lays its text out once, is the message box
@@ -148,22 +157,23 @@ SeenBox runBox(QMessageBox& box, Qt::Key key, const std::function<void(QMessageB
 TEST(WidgetUi, TheNoticeBoxLooksAndAnswersAsTheMessageBox) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         QMessageBox plain(QMessageBox::Warning, "Plovan", kNotice, QMessageBox::Ok);
-        const SeenBox expected = runBox(plain, key);
-        NoticeBox notice(QMessageBox::Warning, "Plovan", kNotice, nullptr);
-        const SeenBox seen = runBox(notice, key);
+        const SeenBox expected = runMessageBox(plain, key);
+        NoticeBox notice(QStyle::SP_MessageBoxWarning, "Plovan", kNotice, nullptr);
+        const SeenBox seen = runNotice(notice, key);
         EXPECT_TRUE(expected.closedByKey && seen.closedByKey) << key;
         EXPECT_EQ(seen.text, kNotice);
         ASSERT_FALSE(expected.picture.isNull());
         EXPECT_EQ(seen.picture.size(), expected.picture.size());
         EXPECT_TRUE(seen.picture == expected.picture) << key;
-        EXPECT_EQ(notice.result(), QMessageBox::Ok);
+        EXPECT_EQ(plain.result(), QMessageBox::Ok);
+        EXPECT_EQ(notice.result(), QDialog::Accepted) << "answered OK";
     }
 }
 
 namespace {
 
 // The label that shows the notice's text in `box`.
-QLabel* shownText(QMessageBox& box) {
+QLabel* shownText(QDialog& box) {
     for (QLabel* label : box.findChildren<QLabel*>())
         if (label->isVisible() && label->text() == kNotice)
             return label;
@@ -191,12 +201,12 @@ TEST(WidgetUi, TheNoticesTextIsSelectedAsInTheMessageBox) {
     QString selected[2];
     QImage pictures[2], cleared[2];
     for (int i = 0; i < 2; ++i) {
-        std::unique_ptr<QMessageBox> box;
+        std::unique_ptr<QDialog> box;
         if (i == 0)
             box = std::make_unique<QMessageBox>(QMessageBox::Warning, "Plovan", kNotice, QMessageBox::Ok);
         else
-            box = std::make_unique<NoticeBox>(QMessageBox::Warning, "Plovan", kNotice, nullptr);
-        runBox(*box, Qt::Key_Escape, [&](QMessageBox& shown) {
+            box = std::make_unique<NoticeBox>(QStyle::SP_MessageBoxWarning, "Plovan", kNotice, nullptr);
+        runBox(*box, [] { return kNotice; }, Qt::Key_Escape, [&](QDialog& shown) {
             QLabel* label = shownText(shown);
             ASSERT_NE(label, nullptr);
             const int line = label->fontMetrics().height();
@@ -220,19 +230,20 @@ TEST(WidgetUi, TheNoticesTextIsSelectedAsInTheMessageBox) {
 TEST(WidgetUi, TheNoticeIsAWarningBoxWithItsText) {
     WidgetUi ui;
     QString shown;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QImage icon;
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = dynamic_cast<NoticeBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<NoticeBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
         shown = box->text();
-        icon = box->icon();
-        box->buttons().value(0)->click();
+        icon = box->lblIcon->pixmap().toImage();
+        box->OkBtn->click();
     });
     answer.start();
     ui.showNotice(kNotice);
     EXPECT_EQ(shown, kNotice);
-    EXPECT_EQ(icon, QMessageBox::Warning);
+    const QMessageBox warning(QMessageBox::Warning, "Plovan", kNotice, QMessageBox::Ok);
+    EXPECT_TRUE(!icon.isNull() && icon == warning.iconPixmap().toImage());
 }

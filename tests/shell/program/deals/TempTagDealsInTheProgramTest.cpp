@@ -275,14 +275,14 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     showDeal("X0000003");
     EXPECT_TRUE(actions.PrintBtn->isEnabled());
     EXPECT_TRUE(actions.actions().PrintDropDown());
-    // The run's summary stands alone in the status line: the bar laid out
-    // again when the clerk's keys cleared the print-outs' announcements
-    // shows no status panel under it.
+    // The clerk's keys ended the run's summary with the print-outs'
+    // announcements: the status line shows its panels again, whole, the bar
+    // laid out again with them.
     QStatusBar* status = program.form().statusBar();
     EXPECT_TRUE(program.form().Announcements().isEmpty());
-    EXPECT_TRUE(status->currentMessage().startsWith("Transmit: ")) << status->currentMessage().toStdString();
+    EXPECT_EQ(status->currentMessage(), "");
     for (int panel = 0; panel < 4; ++panel)
-        EXPECT_FALSE(program.form().StatusPanel(panel)->isVisible()) << "status panel " << panel << " under the text";
+        EXPECT_TRUE(program.form().StatusPanel(panel)->isVisible()) << "status panel " << panel << " hidden";
     entry_keys::shootField(entry, F::ed60dayTempTag, "temp-tag-sent-deal");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     PdfFilePrinter::ForgetRunFolder();

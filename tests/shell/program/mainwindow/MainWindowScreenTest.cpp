@@ -84,7 +84,7 @@ const QString kAccessNotice = QStringLiteral("Access to the Motor Vehicle Admini
 // other than the notice and the main window it stands over, whose frame
 // reaches into the notice's text ("title: x,y wxh"); and the notice's frame
 // when it did not lie whole on the screen's free area.
-QStringList coveringTheNotice(QMessageBox* notice, const QWidget* mainWindow) {
+QStringList coveringTheNotice(NoticeBox* notice, const QWidget* mainWindow) {
     QStringList found;
     const QLabel* text = nullptr;
     for (const QLabel* label : notice->findChildren<QLabel*>())
@@ -121,7 +121,7 @@ TEST(MainWindowScreen, NothingCoversTheAccessNoticeAtStart) {
     RunningProgram program;
     int notices = 0;
     QStringList covering;
-    clerk.beforeBox = [&](QMessageBox* box) {
+    clerk.beforeNotice = [&](NoticeBox* box) {
         if (!box->text().startsWith(kAccessNotice))
             return;
         ++notices;

@@ -14,9 +14,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 using F = FieldId;
 
@@ -89,5 +95,69 @@ TEST(VinRightAfterLogOnInTheProgram, AnEveryDayStartDoesTheTableWorkBehindTheLog
     entry_keys::typeKeys(entry, F::edVehVIN, QStringLiteral("1HGCM82633A004352"));
     EXPECT_EQ(entry->session().model().text(F::edtVehicleModel), "ACCORD");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt(control, "VehModel"), "ACCORD");
+}
+
+// The VIN database slow to read (its read held until the test lets it go,
+// at most 20 s): a log-on right after the start does not wait for it, and a
+// VIN typed while it is still being read waits for it with the busy cursor,
+// the program handling its events meanwhile (the test's timer, which lets
+// the read go, runs), then decodes right and the saved deal holds it.
+TEST(VinRightAfterLogOnInTheProgram, TheWindowThreadNeverBlocksOnTheVinDatabase) {
+    VinDecoder::Unload();
+    std::promise<void> letGo;
+    const std::shared_future<void> go = letGo.get_future().share();
+    bool released = false;
+    const auto release = [&] {
+        if (!released)
+            letGo.set_value();
+        released = true;
+    };
+    VinDecoder::SetReadGate([go] { go.wait_for(std::chrono::seconds(20)); });
+    struct Lift {
+        std::function<void()> release;
+        ~Lift() {
+            release();
+            VinDecoder::SetReadGate({});
+        }
+    } lift{release};
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal)
+            return false;
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
+        return true;
+    });
+    RunningProgram program;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(program.start());
+    const auto loggedOn = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(program.form().StatusPanel(1)->text(), "CLERK");
+    EXPECT_EQ(go.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the read was let go";
+    EXPECT_LT(loggedOn, std::chrono::seconds(15)) << "the log-on waited for the VIN database";
+
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    bool busyWhileWaiting = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            return;
+        busyWhileWaiting = true;
+        watch.stop();
+        release();
+    });
+    watch.start();
+    entry_keys::typeKeys(entry, F::edVehVIN, QStringLiteral("1HGCM82633A004352"));
+    EXPECT_TRUE(busyWhileWaiting) << "no busy cursor, or no event handled, while the decode waited";
+    FieldModel& model = entry->session().model();
+    EXPECT_EQ(model.text(F::edVehYear), "2003");
+    EXPECT_EQ(model.text(F::edtVehicleModel), "ACCORD");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "1HGCM82633A004352");
+    EXPECT_EQ(RunningProgram::regt(control, "VehYear"), "2003");
     EXPECT_EQ(RunningProgram::regt(control, "VehModel"), "ACCORD");
 }

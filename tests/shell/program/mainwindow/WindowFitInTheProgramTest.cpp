@@ -8,7 +8,11 @@
 // The tests run under a window manager (tests/shell/run-with-window-manager.sh
 // on the virtual display), so the pictures hold the title bars the clerk
 // reads; without one they are skipped.
+#include "core/config/TQELIniFile.h"
+#include "core/data/TableUpkeepLock.h"
 #include "core/forms/controls/TDateMaskEdit.h"
+#include "inventory/windows/TInvListForm.h"
+#include "shell/admin/options/TPasswordDlg.h"
 #include "shell/admin/options/TfraFormsOptions.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
@@ -33,6 +37,7 @@
 #include "tests/support/RunningProgram.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
@@ -486,4 +491,123 @@ TEST_F(WindowFitInTheProgram, OrderPreview) {
     ASSERT_FALSE(orderShown.isEmpty());
     EXPECT_EQ(seen->title.section(QStringLiteral(" \u2014 "), 0, 0), "Purchase Order " + orderShown);
     expectFits(*seen);
+}
+
+// Inventory > Edit > Root Mode on a station whose support access is set up:
+// the support password's "Password Entry", left with Cancel.
+TEST_F(WindowFitInTheProgram, SupportPasswordEntry) {
+    std::optional<Look> seen;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* prompt = qobject_cast<TPasswordDlg*>(modal);
+        if (!prompt)
+            return false;
+        if (!seen) {
+            seen = lookAt(prompt, "support-password");
+            QTest::mouseClick(prompt->CancelBtn, Qt::LeftButton);
+        }
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    // The site's support keys, as its set-up writes them.
+    ConfigIniFile()->WriteString("APPLICATION", "SupportPasswordKey", "site-support-key");
+    ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
+    clicks::activate(&program.form());
+    QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return TInvListForm::Instance() != nullptr; }));
+    TInvListForm* inventory = TInvListForm::Instance();
+    QTest::mouseClick(inventory->EditBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+    ASSERT_TRUE(reached([&] { return seen && !QApplication::activeModalWidget(); }, "support-password"))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(seen->title.section(QStringLiteral(" \u2014 "), 0, 0), "Password Entry");
+    expectFits(*seen);
+}
+
+// A deal sent from the registration list (Alt+T): the host's preliminary
+// answer in "Confirmation", which names the deal, committed with its OK.
+TEST_F(WindowFitInTheProgram, CommitConfirmation) {
+    std::optional<Look> seen;
+    QString deal;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* commit = dynamic_cast<TCommitAbandon*>(modal); commit && !seen && commit->btnOk->isEnabled()) {
+            seen = lookAt(commit, "commit-confirmation");
+            deal = commit->lblDeal->isVisible() ? commit->lblDeal->text() : QString();
+        }
+        return list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    RunningProgram::addDeal({{"Control", "C0000001"}, {"StateCode", "MD01"},          {"TransactionStatus", "V"},
+                             {"TransType", "REGT"},    {"PlateTagCode", "N"},          {"RegMonths", "24"},
+                             {"VehEmptyWeight", "3200"}, {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+                             {"VehMake", "TOYT"},      {"VehType", "P"},               {"Own1Type", "I"},
+                             {"Own1LastName", "DOE"},  {"Own1FirstName", "JANE"},      {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"},    {"OwnState", "MD"},             {"OwnZIP", "21204"},
+                             {"LienNames", "N"},       {"NotaryDate", "20261101"}});
+    TfrmReglist* list = openRegistrationList(program.form());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::clickRow(list, "C0000001"));
+    clicks::press(list, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(reached([&] { return seen && !QApplication::activeModalWidget(); }, "commit-confirmation"))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(seen->title.section(QStringLiteral(" \u2014 "), 0, 0), "Confirmation");
+    EXPECT_EQ(deal, "Deal C0000001: DOE, JANE");
+    expectFits(*seen);
+}
+
+// Every-day starts while the table lock is held by another station, and
+// while a folder stands in the lock file's place (which the start takes over
+// once it has not changed for some minutes): the note saying so, whole
+// inside its window, until the other station lets go (the folder is taken
+// away).
+TEST_F(WindowFitInTheProgram, TableLockWaitNote) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.stop();
+    const QString lockFile = AppPaths->DataDir + QString::fromLatin1(TableUpkeepLock::FileName);
+    struct Holder {
+        QString name;
+        std::function<void()> take, letGo;
+    };
+    std::unique_ptr<TableUpkeepLock> other;
+    const Holder holders[] = {
+        {"held", [&] { other = std::make_unique<TableUpkeepLock>(AppPaths->DataDir); other->acquire(); },
+         [&] { other.reset(); }},
+        {"damaged", [&] { ASSERT_TRUE(QDir().mkpath(lockFile)); }, [&] { QDir().rmdir(lockFile); }},
+    };
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.name.toStdString());
+        holder.take();
+        std::optional<Look> seen;
+        bool noteWhole = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                QList<QLabel*> labels = window->findChildren<QLabel*>();
+                if (auto* self = qobject_cast<QLabel*>(window))
+                    labels << self;
+                for (QLabel* note : labels) {
+                    if (seen || !window->isVisible() ||
+                        !note->text().startsWith(QString::fromUtf8(TableUpkeepLock::WaitText)))
+                        continue;
+                    watch.stop();
+                    seen = lookAt(window, "table-lock-" + holder.name);
+                    noteWhole = shownWhole(note);
+                    holder.letGo();
+                }
+            }
+        });
+        watch.start();
+        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(reached([&] { return seen.has_value(); }, "table-lock-" + holder.name));
+        EXPECT_EQ(seen->title, QGuiApplication::applicationDisplayName());
+        EXPECT_TRUE(noteWhole);
+        expectFits(*seen);
+        program.stop();
+    }
 }

@@ -233,7 +233,7 @@ struct ListSizeProgram {
                 {"EFTAmount", QString::number(15000 + (i * 37) % 90000)},
                 {"TransactionStatus", QString(QLatin1Char(statuses[i % 7]))},
                 {"PlateTagCode", tempTag ? QStringLiteral("X") : QStringLiteral("LR")},
-                {"Lease2NameType", tempTag ? QStringLiteral("1") : QString()},
+                {"EmisOdom", tempTag ? QStringLiteral("1") : QString()},
             };
             company.execSql(copySql("Regt", columns, changed), changedValues(columns, changed, imported.at(i % imported.size())));
             QMap<QString, QVariant> regt2{{"Control", control}};

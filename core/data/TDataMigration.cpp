@@ -6,6 +6,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
 #include "core/data/TableDefs.h"
+#include "core/data/TempTagColumns.h"
 #include "platform/CiPath.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -454,6 +455,39 @@ bool TDataMigration::WidenDealTables() {
     return true;
 }
 
+bool TDataMigration::MoveTempTagColumns() {
+    QString folder;
+    const auto move = [&](bool company) {
+        db::Database& database = db::Database::atPath(folder);
+        db::Transaction tx(database);
+        for (int id : {TableDefs::tiRegt, TableDefs::tiRegtComm, TableDefs::tiRegtPurge, TableDefs::tiRegtCorr,
+                       TableDefs::tiRegtImport})
+            TempTagColumns::MoveFromLesseeColumns(database, db::Database::tableNameOf(TableDefs::FileName(id)));
+        if (company)
+            TempTagColumns::MoveTransferTagFromPlate(database);
+        tx.commit();
+    };
+    bool ok = true;
+    const auto visit = [&](const QString& where, bool company) {
+        folder = where;
+        if (!TGenTable::TableExists(folder, TableDefs::FileName(TableDefs::tiRegt)))
+            return;
+        try {
+            move(company);
+        } catch (const std::exception& e) {
+            WriteErrorLog(AddBackslash(folder) + TableDefs::FileName(TableDefs::tiRegt), messageOf(e));
+            ok = false;
+        }
+    };
+    // Plain statements on each folder's database: no company is made current
+    // for them (the data modules keep the clerk's).
+    for (int companyId : TGenTable::CompanyIds())
+        visit(TGenTable::CompanyFolder(companyId), true);
+    for (const QString& shared : sharedFolders())
+        visit(shared, false);
+    return ok;
+}
+
 void TDataMigration::NameFirstStations() {
     for (int companyId : TGenTable::CompanyIds()) {
         const QString folder = TGenTable::CompanyFolder(companyId);
@@ -516,6 +550,7 @@ void UpgradeTables() {
     }
     if (s.UpdateTaxData() == 0 && m.CopyTaxToLocalTax()) s.SetUpdateTaxData(1);
     m.WidenDealTables();
+    m.MoveTempTagColumns();
     m.NameFirstStations();
     if (s.TableRecreateWithData() == 1) {
         if (m.RecreateWithArchive(TableDefs::tiInquiry) && m.RecreateWithArchive(TableDefs::tiInquiryArch) &&

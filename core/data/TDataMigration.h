@@ -54,6 +54,14 @@ public:
     // full width. A failure is logged as RecreateWithArchive does; the
     // answer is False then.
     bool WidenDealTables();
+    // Moves a temporary tag's status, police report and transfer tag number
+    // out of the columns earlier versions shared with the second lessee and
+    // with the deal's own tag (TempTagColumns), in the deal-record tables of
+    // every company folder, TBLS, DATA and DATA/BASE. Runs at every start: it
+    // changes nothing once the values are moved. A failure is logged as
+    // RecreateWithArchive does and leaves that folder as it was; the answer
+    // is False then.
+    bool MoveTempTagColumns();
     // Station 1 of every company still named as the old seed named it gets
     // the name the station rules require (TGenTable::NameFirstStation). Runs
     // at every start: it changes nothing once the rows are named.

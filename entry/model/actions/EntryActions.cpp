@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
+#include "core/data/TempTagColumns.h"
 #include "core/forms/validation/TValGroup.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
@@ -487,8 +488,8 @@ void EntryActions::clearTempTagReissue(const QString& control) {
     db::Table& t = dm_.RegTbl;
     s.LocateDeal(control);
     t.edit();
-    for (const char* f : {"Plate", "Lease2NameType", "LeaseCheck", "RetiredCode", "Lease2Sex", "Lease2MiddleName",
-                          "Lease2FirstName"})
+    for (const char* f : {"Plate", TempTagColumns::CurrentStatus, "LeaseCheck", "RetiredCode", "Lease2Sex",
+                          TempTagColumns::PoliceReport, TempTagColumns::PoliceJurisdiction})
         t[QString::fromLatin1(f)].clear();
     t.post();
     if (control == s.snapshot().Control.str()) {
@@ -605,7 +606,7 @@ bool EntryActions::PrintDropDown() const {
         reprints = 0;
     return isTempTagType(regt(control, QStringLiteral("PlateTagCode")))
            && regt(control, QStringLiteral("TransactionStatus")).startsWith(u'T') && reprints < 5
-           && regt(control, QStringLiteral("Lease2NameType")) != QLatin1String("5");
+           && regt(control, QString::fromLatin1(TempTagColumns::CurrentStatus)) != QLatin1String("5");
 }
 
 bool EntryActions::ReprintOffered() const {
@@ -638,7 +639,7 @@ void EntryActions::actPrintExecute(PrintSender sender) {
                                    plat::MsgIcon::Error);
             return;
         }
-        if (regt(control, QStringLiteral("Lease2NameType")).trimmed() == QLatin1String("5")) {
+        if (regt(control, QString::fromLatin1(TempTagColumns::CurrentStatus)).trimmed() == QLatin1String("5")) {
             plat::ui().showMessage(QStringLiteral("This temporary tag was reported stolen and cannot be reprinted."),
                                    plat::MsgIcon::Error);
             return;

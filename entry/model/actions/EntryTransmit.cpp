@@ -7,6 +7,7 @@
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
+#include "core/data/TempTagColumns.h"
 #include "core/forms/validation/TValGroup.h"
 #include "core/forms/validation/TValMasterGroup.h"
 #include "entry/model/actions/RegEntryController.h"
@@ -679,9 +680,9 @@ QString EntryTransmit::IssueNewTempTagDeal() {
     comm["Control"].setAsString(number);
     comm["TransactionStatus"].setAsString(QStringLiteral("J"));
     comm["TransType"].setAsString(QStringLiteral("REGT"));
-    comm["Lease2NameType"].setAsString(QStringLiteral("5"));
-    for (const char* field : {"TransStat", "LeaseCheck", "Lease2DOB", "Lease2FirstName", "Lease2MiddleName",
-                              "EFTDate", "EFTAmount"})
+    comm[TempTagColumns::CurrentStatus].setAsString(QStringLiteral("5"));
+    for (const char* field : {"TransStat", "LeaseCheck", "Lease2DOB", TempTagColumns::PoliceJurisdiction,
+                              TempTagColumns::PoliceReport, "EFTDate", "EFTAmount"})
         comm[QLatin1String(field)].clear();
     comm.post();
     TRecUtils::AppendRecord(comm, dm_.RegTbl);

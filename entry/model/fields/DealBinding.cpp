@@ -8,7 +8,10 @@ namespace {
 
 // Each loader's items in order. For X and XI deals the temporary-tag
 // loader's four items without a control (OwnLocAddress1, OwnLocZIP,
-// OwnLocCity, OwnLocState) move nothing and are left out.
+// OwnLocCity, OwnLocState) move nothing and are left out. A temporary tag's
+// current status, police report and transfer tag number have columns of
+// their own (TempTagColumns), apart from the second lessee's and the deal's
+// own tag's.
 const BindingRow kRows[] = {
     {LoaderId::RegTitleLoader, FieldId::mcbVehType, "VehicleStatus", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbVehType, "VehicleStatus", false},
@@ -134,12 +137,12 @@ const BindingRow kRows[] = {
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbTagStickerPreviousVehicleClass, "TradePlateType", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::de60dayPlateExpDate, "PlateExpDate", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayTempTag, "Plate", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayCurrentStatus, "Lease2NameType", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayCurrentStatus, "EmisOdom", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayNewStatus, "LeaseCheck", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayReasonCode, "RetiredCode", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayNumberOfReprints, "Lease2Sex", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceReportNumber, "Lease2MiddleName", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceJurisdiction, "Lease2FirstName", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceReportNumber, "LeaseMailCity", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceJurisdiction, "LeaseSupp1", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn1License, "Own1TimeState", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn2License, "Lease2DOB", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbStateToBeTitled, "LeaseMailState", false},
@@ -147,6 +150,7 @@ const BindingRow kRows[] = {
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edofflineTempTag, "OwnA2Suffix", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edVINforTempTagTransfer, "Lien2FirstName", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edTempTagtransferSticker, "Lien1FirstName", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::edTagNumberForTempTag, "RepPlate", false},
     {LoaderId::ldrRegTitle, FieldId::mcbOwnType, "Own1type", false},
     {LoaderId::ldrRegTitle, FieldId::cbxBeneficiaryInd, "TradeYear", true},
     {LoaderId::ldrRegTitle, FieldId::mcbNumOfOwners, "OwnNames", false},

@@ -2,6 +2,7 @@
 
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
+#include "core/data/TempTagColumns.h"
 #include "entry/model/pages/AdminFlagsPage.h"
 #include "entry/model/pages/DealSave.h"
 #include "entry/model/pages/DealSession.h"
@@ -230,7 +231,7 @@ void DealLoaderEvents::titleBeforeLoad() {
             model_.setItems(F::mcbTempTagTransferTagType, plateTypes);
     }
     QStringList statuses;
-    if (regt(QStringLiteral("Lease2NameType")) != QLatin1String("2"))
+    if (regt(QString::fromLatin1(TempTagColumns::CurrentStatus)) != QLatin1String("2"))
         statuses << QStringLiteral("Correction|8") << QStringLiteral("Reissue|2");
     statuses << QStringLiteral("Stolen|5");
     model_.setItems(F::mcb60dayNewStatus, statuses);

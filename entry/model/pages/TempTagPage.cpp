@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
+#include "core/data/TempTagColumns.h"
 #include "core/forms/controls/MapItemList.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/AddressPages.h"
@@ -79,9 +80,15 @@ QStringList TempTagPage::ReasonItems(int newStatus) {
     }
 }
 
-QString TempTagPage::NewStatusRefusal(const QString& newStatus, const QDate& today, const QDate& expiration) {
+QString TempTagPage::NewStatusRefusal(const QString& newStatus, const QDate& today, const QDate& expiration,
+                                      const QDate& reissued) {
     if (newStatus == QLatin1String("2") && expiration.isValid() && today < expiration.addDays(-10))
         return QStringLiteral("You can only choose to reissue in the last ten days before current expiration");
+    if (newStatus == QLatin1String("2") && reissued.isValid() && reissued <= today)
+        return QStringLiteral("This tag cannot be reissued: a reissued tag runs 91 days from the delivery date, "
+                              "until %1, which is not after today. Make a new 60 Day Temp Tag deal for the "
+                              "vehicle instead.")
+            .arg(reissued.toString(QStringLiteral("MM/dd/yyyy")));
     if (newStatus == QLatin1String("3") || newStatus == QLatin1String("4"))
         return QStringLiteral("Lost or Damage staus is not supported");
     return {};
@@ -224,31 +231,32 @@ void TempTagPage::mcb60dayNewStatusExit() {
     const QDate current = !tempTagUnsent(dealStatus) && issued.isValid()
                               ? issued
                               : tempTagDate(m_.storage(F::de60dayPlateExpDate));
-    const QString refusal = NewStatusRefusal(status, s_.engine().today(), current);
+    const QString ptc = s_.snapshot().PlateTagCode.str();
+    const QDate delivery = tempTagDate(m_.storage(F::deDeliveryDate));
+    const QString refusal =
+        NewStatusRefusal(status, s_.engine().today(), current, Expiration(ptc, delivery, QStringLiteral("2")));
     if (!refusal.isEmpty()) {
         plat::ui().showMessage(refusal, plat::MsgIcon::Error);
         m_.setIndex(F::mcb60dayNewStatus, -1);
         m_.clear(F::mcb60dayNewStatus);
         if (!tempTagUnsent(dealStatus) && issued.isValid())
             m_.setStorage(F::de60dayPlateExpDate, issued.toString(QStringLiteral("yyyyMMdd")));
+        // The reasons follow the status cleared: none is asked for now.
+        mcb60dayNewStatusChange();
+        recheck({F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction});
         return;
     }
     // The expiration follows the new status while the deal is being made,
     // and on a sent tag when it is reissued in its last ten days.
-    const QDate expires = ExpirationShown(s_.snapshot().PlateTagCode.str(), dealStatus,
-                                          tempTagDate(m_.storage(F::deDeliveryDate)), status, issued);
+    const QDate expires = ExpirationShown(ptc, dealStatus, delivery, status, issued);
     if (expires.isValid())
         m_.setStorage(F::de60dayPlateExpDate, expires.toString(QStringLiteral("yyyyMMdd")));
     recheck({F::ed60dayPoliceReportNumber, F::ed60dayPoliceJurisdiction, F::mcb60dayReasonCode});
 }
 
 void TempTagPage::edTagNumberForTempTagExit() {
-    // The transfer tag's number is the deal's plate number, which the tag
-    // box of the group shows too: the deal stores it once, in Plate.
-    const QString number = m_.text(F::edTagNumberForTempTag);
-    s_.snapshot().Plate = number;
-    if (m_.text(F::ed60dayTempTag) != number)
-        m_.setText(F::ed60dayTempTag, number);
+    // The transfer tag's number is stored by its own loader item (RepPlate):
+    // the deal's plate number is the temporary tag the host issues.
     recheck(kTempTagTransferDetails);
 }
 
@@ -259,15 +267,11 @@ void TempTagPage::ShowStoredTempTag() {
     // The tag's current status (the host's word) among its fixed items, the
     // reason among those of the stored new status.
     showStoredCode(F::mcb60dayCurrentStatus, ControlRegistry::def(F::mcb60dayCurrentStatus).items,
-                   dealField(QStringLiteral("Lease2NameType")));
+                   dealField(QString::fromLatin1(TempTagColumns::CurrentStatus)));
     showStoredCode(F::mcb60dayReasonCode, ReasonItems(tempTagStatusNumber(m_.code(F::mcb60dayNewStatus))),
                    dealField(QStringLiteral("RetiredCode")));
     if (d.PlateTagCode.str() != QLatin1String("X"))
         return;
-    // Before the host issued a tag the plate number is the transfer tag's;
-    // afterwards only a stored transfer tag type says that it is one.
-    if (!d.Plate.isEmpty() && (tempTagUnsent(d.TransactionStatus.str()) || !d.PlateType.isEmpty()))
-        m_.setText(F::edTagNumberForTempTag, d.Plate.str());
     if (!d.PlateType.isEmpty())
         m_.selectCode(F::mcbTempTagTransferTagType, d.PlateType.str());
 }
@@ -465,7 +469,7 @@ void TempTagPage::SetPrintButtonState() {
     const bool shown = s_.currentIndex() >= 0;
     const PrintButton b = shown ? PrintButtonState(s_.snapshot().PlateTagCode.str(),
                                                    s_.snapshot().TransactionStatus.str(),
-                                                   dealField(QStringLiteral("Lease2NameType")),
+                                                   dealField(QString::fromLatin1(TempTagColumns::CurrentStatus)),
                                                    dealField(QStringLiteral("Lease2Sex")), dealField(QStringLiteral("Msg2")))
                                 : PrintButton{};
     if (b.reprintWarning)

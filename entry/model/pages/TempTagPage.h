@@ -40,8 +40,12 @@ public:
     // The reason items for a new status (a number, 0 when none).
     static QStringList ReasonItems(int newStatus);
     // The refusal of a new status code chosen on `today` for a temporary tag
-    // expiring on `expiration`; empty when it stands.
-    static QString NewStatusRefusal(const QString& newStatus, const QDate& today, const QDate& expiration);
+    // expiring on `expiration` that a reissue would make expire on
+    // `reissued`; empty when it stands. A reissue is refused before the
+    // tag's last ten days, and when the reissued tag would be expired the
+    // day it is printed (a tag that expired more than a month ago).
+    static QString NewStatusRefusal(const QString& newStatus, const QDate& today, const QDate& expiration,
+                                    const QDate& reissued);
     // The expiration of a temporary tag of the deal type: 60 days (91 for a
     // reissue) after delivery for a 60-day tag, 14 for an in-transit tag;
     // null for other deal types or without a delivery date.
@@ -106,10 +110,8 @@ public:
     void mcb60dayReasonCodeBuildList();
     void edTagNumberForTempTagExit();
     // What the group shows of the deal loaded beyond its loader items: the
-    // transfer tag's number (the deal's plate number while the deal is
-    // unsent, or when a transfer tag type is stored) and type from the
-    // snapshot, and the stored reason among the reasons of the stored new
-    // status.
+    // tag's current status, the transfer tag's type from the snapshot, and
+    // the stored reason among the reasons of the stored new status.
     void ShowStoredTempTag();
     void mcbTempTagTransferTagTypeExit();
     void btnTempTagNumberInqClick();

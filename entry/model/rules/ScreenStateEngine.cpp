@@ -1,5 +1,6 @@
 #include "entry/model/rules/ScreenStateEngine.h"
 
+#include "core/data/TempTagColumns.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/DealPredicates.h"
@@ -119,7 +120,7 @@ ScreenInputs ScreenStateEngine::gatherInputs() {
     const QString special = GetComboCode(F::mcbVehSpecial);
     in.courtesy = ctx_.isCourtesyClass ? ctx_.isCourtesyClass(special) : IsCourtesyClass(special);
     in.multiDate = dealField(QStringLiteral("MultiDate"));
-    in.lease2NameType = dealField(QStringLiteral("Lease2NameType"));
+    in.tempTagStatus = dealField(QString::fromLatin1(TempTagColumns::CurrentStatus));
     in.lease2Sex = dealField(QStringLiteral("Lease2Sex"));
     in.own1Sex = dealField(QStringLiteral("Own1Sex"));
     in.vehTransmissionType = dealField(QStringLiteral("VehTransmissionType"));
@@ -284,7 +285,7 @@ void ScreenStateEngine::runPass() {
     // Correction button.
     bool n = false;
     const int reprints = in.lease2Sex.trimmed().toInt(&n);
-    const bool tempTagReprint = in.PTC == QLatin1String("X") && in.lease2NameType != QLatin1String("5") && (n ? reprints : 0) < 5;
+    const bool tempTagReprint = in.PTC == QLatin1String("X") && in.tempTagStatus != QLatin1String("5") && (n ? reprints : 0) < 5;
     const bool remove = ctx_.settings.removeUnusedCorrection;
     const bool correction = remove ? (in.S == "T" && tempTagReprint)
                                    : (QStringLiteral("PRYZ").contains(in.S) && in.S.size() == 1)

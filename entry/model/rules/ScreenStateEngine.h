@@ -59,7 +59,7 @@ struct ScreenInputs {
     bool hostPlateData = false;
     bool inventoryFromHost = false;
     DealPredicates::Scenario inventoryScenario = DealPredicates::Scenario::NewIssue;
-    QString multiDate, lease2NameType, lease2Sex, own1Sex, vehTransmissionType, lienA1MiddleName;
+    QString multiDate, tempTagStatus, lease2Sex, own1Sex, vehTransmissionType, lienA1MiddleName;
     QStringList msg;        // Msg1..Msg10
 };
 

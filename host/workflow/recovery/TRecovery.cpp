@@ -137,7 +137,10 @@ void TRecovery::NormalizeRow(db::DataSet& t) {
     t["VehGrossWeight"].setAsString(codes.vehGrossWeight);
     t["PlateType"].setAsString(plateType);
     const QString plate = t["Plate"].asString();
-    const QString sticker = t["Lien1FirstName"].asString();
+    // A temporary tag's sticker is the one of the plate it transfers, no
+    // item of the dealer's stock.
+    const bool tempTag = codes.plateTagCode == QLatin1String("X") || codes.plateTagCode == QLatin1String("XI");
+    const QString sticker = tempTag ? QString() : t["Lien1FirstName"].asString();
     const QString stickerYear = t["PlateExpDate"].asString().left(4);
     const QString unsticker = t["Unsticker"].asString();
     int plateId = inventory.DetailIdBySerial(plate, tagCode);

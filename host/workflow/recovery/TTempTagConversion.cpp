@@ -4,6 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
+#include "core/data/TempTagColumns.h"
 #include "host/exchange/HostSession.h"
 #include "host/workflow/recovery/TRecovery.h"
 #include "host/workflow/transmit/TransmitRunLock.h"
@@ -168,8 +169,8 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
             comm["TransType"].setAsString(pend ? QStringLiteral("PEND") : QStringLiteral("REGT"));
             for (const char* f :
                  {"PlateTagCode", "Plate", "Lien1FirstName", "PlateExpDate", "LeaseCheck", "RetiredCode",
-                  "Lease2NameType", "Lease2DOB", "Own1TimeState", "Lease2FirstName", "Lease2MiddleName",
-                  "Lease2Sex", "UnUsed", "LienA1MiddleName"})
+                  TempTagColumns::CurrentStatus, "Lease2DOB", "Own1TimeState", TempTagColumns::PoliceJurisdiction,
+                  TempTagColumns::PoliceReport, "Lease2Sex", "UnUsed", "LienA1MiddleName"})
                 comm[f].clear();
             comm.post();
             TRecUtils::AppendRecord(comm, m.RegTbl);

@@ -322,9 +322,9 @@ TRegListRow TRegListRowBuilder::Build(const TRegListDealView& deal, QStringView 
 
 TRegListRow TRegListRowBuilder::BuildFiltered(const TRegListDeal& deal, const QString& statusText,
                                               int companyType, const QDate& today, bool tempTagCaption) {
-    const QString lease2NameType = deal.lease2NameType.trimmed();
+    const QString tempTagStatus = deal.tempTagStatus.trimmed();
     const QString caption =
-        tempTagCaption && !lease2NameType.isEmpty() ? TempTagStatusText(lease2NameType) : statusText;
+        tempTagCaption && !tempTagStatus.isEmpty() ? TempTagStatusText(tempTagStatus) : statusText;
     return buildRow(deal.view(), caption, companyType != 3 ? QStringView(u"$0.00") : QStringView(), companyType, today);
 }
 
@@ -543,7 +543,7 @@ const QStringList& selectLines() {
         QStringLiteral(
             "select Control, Own1Type, Own1FirstName, Own1LastName, TitleNum, NotaryDate, PlateTagCode,"),
         QStringLiteral("Msg1,Plate,TransactionStatus,TransType,PlateTagCode,Lien1FirstName, "
-                       "Lease2NameType,TransactionStatus, EFTAmount,VehWeightOverride,LocalTax,PlateEmissionCode,EmisTestType")};
+                       "EmisOdom,TransactionStatus, EFTAmount,VehWeightOverride,LocalTax,PlateEmissionCode,EmisTestType")};
     return lines;
 }
 
@@ -565,7 +565,8 @@ void appendConditions(TRegFilterQuery& q, const QString& fromDate, const QString
         q.lines << QStringLiteral("and ((PlateTagCode = ?)") << QStringLiteral(" or  (PlateTagCode = ?))");
         q.params << QStringLiteral("X") << QStringLiteral("XI");
         if (!showConverted) {
-            q.lines << QStringLiteral("and ((Lease2NameType Is Null) or (Lease2NameType <> ?))");
+            // The tag's current status (TempTagColumns::CurrentStatus).
+            q.lines << QStringLiteral("and ((EmisOdom Is Null) or (EmisOdom <> ?))");
             q.params << QStringLiteral("7");
         }
     }

@@ -95,7 +95,7 @@ struct TRegListDealView {
 // The fields of one deal a row is built from.
 struct TRegListDeal {
     QString control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText;
-    QString transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody, lease2NameType;
+    QString transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody, tempTagStatus;
     // Views of these texts (valid while this deal is unchanged).
     TRegListDealView view() const;
 };
@@ -126,7 +126,7 @@ public:
                              const QDate& today);
     // The filtered list's row: the customer-fee cell holds the currency text of
     // 0 for company types other than 3, and with `tempTagCaption` a non-empty
-    // Lease2NameType captions the row with its temporary-tag status text.
+    // temporary-tag status (EmisOdom) captions the row with its text.
     static TRegListRow BuildFiltered(const TRegListDeal& deal, const QString& statusText, int companyType,
                                      const QDate& today, bool tempTagCaption);
     // The filtered list's owner name.

@@ -123,7 +123,7 @@ std::vector<TRegListRow> TRegListReader::ReadFiltered(db::Query& q, const TRegFi
         d.transactionStatus = r.text(9);
         d.transType = r.text(10);
         d.lien1FirstName = r.text(12);
-        d.lease2NameType = r.text(13);
+        d.tempTagStatus = r.text(13);
         d.eftAmount = r.text(15);
         d.vehWeightOverride = r.text(16);
         d.localTax = r.text(17);

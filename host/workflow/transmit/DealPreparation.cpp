@@ -89,7 +89,9 @@ const QList<KindRowDef>& kindRows() {
           "SafetyInspCode", "VehPrevTitleNum", "OutOfStateTitle", "ExemptCode", "PrevVehEmptyWeight",
           "PrevVehGrossWeight", "MultiExpDate", "OwnNames", "Own1Type", "Own2Type", "TradeMake", "VINOverride",
           "VehicleStatus"}},
-        {{"X", "XI"}, {"Lien1FirstName", "Plate", "@lien 1 with count", "@lien 2"}},
+        // The tag the host issues goes in Plate; the transfer tag's sticker
+        // (Lien1FirstName) stays with the deal.
+        {{"X", "XI"}, {"Plate", "@lien 1 with count", "@lien 2"}},
         {{"SI"}, {"OwnNames", "Own1Type", "VehicleStatus", "VehOdomStatus"}},
     };
     return rows;

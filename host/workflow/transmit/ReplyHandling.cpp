@@ -51,10 +51,11 @@ const char* const VR28 =
     "OR (PlateTagCode = 'LC') OR (PlateTagCode = 'LV') OR (PlateTagCode = 'LG') OR (PlateTagCode = 'LL') OR "
     "(PlateTagCode = 'LF') OR (PlateTagCode = 'LH'))";
 const char* const TagReturnReceipt = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'CP'))";
+// A tag reported stolen (its current status, EmisOdom: TempTagColumns) is not printed.
 #define TEMP_TAGS(vehType)                                                                                   \
     "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'X') OR (PlateTagCode = 'XI'))AND "      \
-    "(NOT(TransType = 'FINQ')) AND (Lien2Chg Is Null)AND " vehType " AND ((Lease2NameType <> '5') OR "       \
-    "(Lease2NameType Is Null))"
+    "(NOT(TransType = 'FINQ')) AND (Lien2Chg Is Null)AND " vehType " AND ((EmisOdom <> '5') OR "             \
+    "(EmisOdom Is Null))"
 // A deal without a vehicle type is no dealer's: its tag prints with the others.
 const char* const TempTagsNotDealer = TEMP_TAGS("((VehType <> 'D') OR (VehType Is Null))");
 const char* const TempTagsDealer = TEMP_TAGS("(VehType = 'D')");

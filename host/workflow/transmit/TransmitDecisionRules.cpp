@@ -51,8 +51,11 @@ QString CommitDealText(const QString& control, const db::DataSet* deal) {
 CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int companyType) {
     CommitFees view;
     view.plate = valueOf(reply, "Plate");
-    view.sticker = valueOf(reply, "Lien1FirstName");
-    const QString regEdit = valueOf(reply, "PlateTagCode") == "X" ? "edTempTagFee" : "edReg";
+    // A temporary tag issues no sticker: its Lien1FirstName is the sticker of
+    // the plate it transfers.
+    const QString kind = valueOf(reply, "PlateTagCode");
+    if (kind != "X" && kind != "XI") view.sticker = valueOf(reply, "Lien1FirstName");
+    const QString regEdit = kind == "X" ? "edTempTagFee" : "edReg";
     const QList<QPair<QString, QString>> mapping{{"EFTAmount", "edTotalFee"}, {"Fee3", "edTitleFee"},
                                                  {"RegFee", regEdit},         {"TransferFee", "edTransfer"},
                                                  {"LienFee", "edLien"},       {"Fee2", "edAdmin"},

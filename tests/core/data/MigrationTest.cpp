@@ -325,3 +325,100 @@ TEST_F(MigrationTest, TheShippedStationSeedNamesThisStation) {
     EXPECT_EQ(db::Database::atPath(company(1)).scalar("select Name from Stations where IvStationIdCode = 1").toString(),
               "THIS STATION");
 }
+
+// A temporary tag's status and police report were kept in the second
+// lessee's columns, and an unsent 60-day deal's transfer tag number in its
+// Plate: each start moves what surely is the tag's into its own columns
+// (TempTagColumns) and leaves a lessee's values, a tag the host issued and
+// every other deal as they are. Every stored field of each row is compared;
+// a second start changes nothing.
+TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
+    using Row = QList<std::pair<QString, QString>>;
+    struct Case {
+        const char* what;
+        const char* table;
+        Row stored;
+        Row after; // the fields that change, with their values after the start
+    };
+    const Case cases[] = {
+        {"a stolen tag's report", "Regt",
+         {{"Control", "T1"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"Plate", "T100001"},
+          {"Lease2NameType", "5"}, {"Lease2MiddleName", "PR4471"}, {"Lease2FirstName", "BCPD"}},
+         {{"Lease2NameType", ""}, {"Lease2MiddleName", ""}, {"Lease2FirstName", ""}, {"EmisOdom", "5"},
+          {"LeaseMailCity", "PR4471"}, {"LeaseSupp1", "BCPD"}}},
+        {"an in-transit tag in the archive", "RegtPurge",
+         {{"Control", "T2"}, {"PlateTagCode", "XI"}, {"TransactionStatus", "T"}, {"Lease2NameType", "2"}},
+         {{"Lease2NameType", ""}, {"EmisOdom", "2"}}},
+        {"a lease's second lessee", "Regt",
+         {{"Control", "T3"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"Own1Type", "L"},
+          {"LeaseNames", "2"}, {"Lease2NameType", "I"}, {"Lease2Name", "DOE"}, {"Lease2FirstName", "PAUL"},
+          {"Lease2MiddleName", "Q"}},
+         {}},
+        {"a status beside a second lessee", "Regt",
+         {{"Control", "T4"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"LeaseNames", "2"},
+          {"Lease2NameType", "1"}, {"Lease2Name", "DOE"}, {"Lease2FirstName", "PAUL"}},
+         {{"Lease2NameType", ""}, {"EmisOdom", "1"}}},
+        {"a title deal's second lessee", "Regt",
+         {{"Control", "T5"}, {"PlateTagCode", "N"}, {"LeaseNames", "1"}, {"Lease2NameType", "1"},
+          {"Lease2FirstName", "PAUL"}},
+         {}},
+        {"an unsent transfer", "Regt",
+         {{"Control", "T6"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Plate", "2DX4817"},
+          {"Lien1FirstName", "2027 4418203"}},
+         {{"Plate", ""}, {"RepPlate", "2DX4817"}}},
+        {"a sent tag with a transfer type", "Regt",
+         {{"Control", "T7"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"Plate", "T500002"}},
+         {}},
+        {"a stolen tag's new deal, unsent", "Regt",
+         {{"Control", "T8"}, {"PlateTagCode", "X"}, {"TransactionStatus", "J"}, {"Plate", "T500002"},
+          {"Lease2NameType", "5"}},
+         {{"Lease2NameType", ""}, {"EmisOdom", "5"}}},
+        {"an unsent deal without a transfer type", "Regt",
+         {{"Control", "T9"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Plate", "T500003"}},
+         {}},
+        {"a jurisdiction too long for its column", "Regt",
+         {{"Control", "TA"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"},
+          {"Lease2FirstName", "BALTIMORE COUNTY PD"}},
+         {}},
+    };
+    db::Database& c1 = db::Database::atPath(company(1));
+    for (const Case& c : cases) {
+        db::Table t(c1, c.table);
+        t.open();
+        t.append();
+        for (const auto& [field, value] : c.stored)
+            t[field].setAsString(value);
+        t.post();
+        t.close();
+    }
+    // The transfer type the unsent transfer and the sent tag hold.
+    for (const char* control : {"T6", "T7", "T8"})
+        c1.execSql("insert into Regt2 (Control, PlateType) values (?, 'PASSENGER')", {QString(control)});
+    const auto row = [&](const char* table, const QString& control) {
+        QStringList fields;
+        db::Query q(c1);
+        q.setSql(QString("select * from %1 where Control = :c").arg(table));
+        q.setParam("c", control);
+        q.open();
+        for (db::Field* f : q.fields())
+            fields << f->name() + "=" + f->asString();
+        return fields;
+    };
+    QList<QStringList> expected;
+    for (const Case& c : cases) {
+        QStringList fields = row(c.table, c.stored.first().second);
+        for (const auto& [field, value] : c.after)
+            for (QString& f : fields)
+                if (f.section('=', 0, 0) == field)
+                    f = field + "=" + value;
+        expected << fields;
+    }
+    TGenTable gen;
+    TDataMigration m(gen);
+    for (int start = 1; start <= 2; ++start) {
+        EXPECT_TRUE(m.MoveTempTagColumns());
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            EXPECT_EQ(row(cases[i].table, cases[i].stored.first().second), expected[i])
+                << cases[i].what << ", start " << start;
+    }
+}

@@ -512,7 +512,7 @@ TEST_F(EntryActionsTest, PrintAndReprint) {
     deal("X4", "T", "X", {{"Lease2Sex", "4"}, {"TransStat", "0R"}, {"LienA1MiddleName", ""}});
     deal("Q\"1", "T", "N", {{"TransStat", "0R"}});
     deal("NA", "V", "N", {{"TransStat", "2R"}});
-    deal("XS", "T", "X", {{"Lease2Sex", "1"}, {"Lease2NameType", "5"}, {"TransStat", "0R"}, {"LienA1MiddleName", ""}});
+    deal("XS", "T", "X", {{"Lease2Sex", "1"}, {"EmisOdom", "5"}, {"TransStat", "0R"}, {"LienA1MiddleName", ""}});
     EntryActions& a = open({{"X5", 'T'}, {"X4", 'T'}, {"Q\"1", 'T'}, {"NA", 'V'}, {"XS", 'T'}});
     const auto show = [this](const char* control) { session_->selectDeal(session_->list().indexOf(control)); };
     show("X5");

@@ -622,11 +622,14 @@ TEST_F(EntryTransmitTest, NoFollowUpInCorrectionAndTheCorrectionEndsOnlyOnZero) 
 
 // ---- the temporary tag ----------------------------------------------------------------------------------------------
 
+// The new deal of a stolen tag starts without the old tag's report; the
+// second lessee of a lease, in the Lease2 columns, goes with it whole.
 TEST_F(EntryTransmitTest, AStolenTagIsReissuedUnderANewNumber) {
     deal("T1", "T", "X",
-         {{"LienA1MiddleName", "P123"}, {"TransStat", "0R"}, {"LeaseCheck", "2"}, {"Lease2FirstName", "OFC"},
-          {"Lease2MiddleName", "M"}, {"Lease2DOB", "20240101"}, {"EFTDate", "20240102"}, {"EFTAmount", "100"},
-          {"Own1LastName", "STOLEN"}, {"Plate", "T100001"}});
+         {{"LienA1MiddleName", "P123"}, {"TransStat", "0R"}, {"LeaseCheck", "2"}, {"LeaseSupp1", "OFC"},
+          {"LeaseMailCity", "M"}, {"Lease2DOB", "20240101"}, {"EFTDate", "20240102"}, {"EFTAmount", "100"},
+          {"Own1LastName", "STOLEN"}, {"Plate", "T100001"}, {"LeaseNames", "2"}, {"Lease2NameType", "I"},
+          {"Lease2Name", "DOE"}, {"Lease2FirstName", "PAUL"}, {"Lease2MiddleName", "Q"}});
     ActiveCompany->UseAutoControl = true;
     EntryTransmit& t = open({{"T1", 'T'}});
     reportStolenWithNewTag();
@@ -643,9 +646,12 @@ TEST_F(EntryTransmitTest, AStolenTagIsReissuedUnderANewNumber) {
     EXPECT_EQ(regtValue("N0000001", "Own1LastName"), "STOLEN");
     EXPECT_EQ(regtValue("N0000001", "Plate"), "T100001");
     EXPECT_EQ(regtValue("N0000001", "TransType"), "REGT");
-    EXPECT_EQ(regtValue("N0000001", "Lease2NameType"), "5");
-    for (const char* f : {"LeaseCheck", "Lease2DOB", "Lease2FirstName", "Lease2MiddleName", "EFTDate", "EFTAmount"})
+    EXPECT_EQ(regtValue("N0000001", "EmisOdom"), "5");
+    for (const char* f : {"LeaseCheck", "Lease2DOB", "LeaseSupp1", "LeaseMailCity", "EFTDate", "EFTAmount"})
         EXPECT_EQ(regtValue("N0000001", f), "") << f;
+    for (const auto& [f, kept] : {std::pair{"Lease2NameType", "I"}, std::pair{"Lease2Name", "DOE"},
+                                  std::pair{"Lease2FirstName", "PAUL"}, std::pair{"Lease2MiddleName", "Q"}})
+        EXPECT_EQ(regtValue("N0000001", f), kept) << f;
     EXPECT_EQ(rows("RegtComm"), 0);
     // The old deal keeps what the clerk entered.
     EXPECT_EQ(regtValue("T1", "LeaseCheck"), "5");

@@ -32,10 +32,18 @@ TEST(TempTagRules, ReasonListByNewStatus) {
         EXPECT_EQ(TempTagPage::ReasonItems(status), items) << status;
 }
 
+// A tag delivered on 11/01/2026 expires 60 days later, on 12/31/2026; a
+// reissue runs 91 days from delivery, until 01/31/2027. A reissue is taken
+// in the tag's last ten days and after it expired, as long as the reissued
+// tag would still run past the day it is printed.
 TEST(TempTagRules, NewStatusRefusals) {
     const QDate expires(2026, 12, 31);
+    const QDate reissued(2027, 1, 31);
     const QString early = "You can only choose to reissue in the last ten days before current expiration";
     const QString lost = "Lost or Damage staus is not supported";
+    const QString expired = "This tag cannot be reissued: a reissued tag runs 91 days from the delivery date, "
+                            "until 01/31/2027, which is not after today. Make a new 60 Day Temp Tag deal for the "
+                            "vehicle instead.";
     struct Case {
         const char* status;
         QDate today;
@@ -45,6 +53,10 @@ TEST(TempTagRules, NewStatusRefusals) {
         {"2", expires.addDays(-11), early}, // the 11th day before: too early
         {"2", expires.addDays(-10), ""},    // the 10th day: accepted
         {"2", expires, ""},
+        {"2", reissued.addDays(-1), ""},    // expired, the reissue still runs a day
+        {"2", reissued, expired},           // it would expire the day it is printed
+        {"2", reissued.addYears(5), expired},
+        {"5", reissued.addYears(5), ""},
         {"3", expires.addDays(-30), lost},
         {"4", expires.addDays(-30), lost},
         {"5", expires.addDays(-30), ""},
@@ -52,7 +64,7 @@ TEST(TempTagRules, NewStatusRefusals) {
         {"", expires.addDays(-30), ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TempTagPage::NewStatusRefusal(c.status, c.today, expires), c.refusal)
+        EXPECT_EQ(TempTagPage::NewStatusRefusal(c.status, c.today, expires, reissued), c.refusal)
             << c.status << " " << c.today.toString().toStdString();
 }
 

@@ -239,6 +239,20 @@ TEST_F(RecoveryTest, NormalisationAndInventory) {
     EXPECT_EQ(inventory_.events.filter("item T 7 N1").size(), 2); // plate and sticker; no unsticker
 }
 
+// A 60-day tag's sticker is the one of the plate it transfers from another
+// vehicle: recovered, it is neither looked up in the dealer's stock nor
+// marked there; the tag itself is.
+TEST_F(RecoveryTest, ATemporaryTagsTransferStickerIsNoStockItem) {
+    hostHas("X1", "R",
+            {{"PlateTagCode", "X"}, {"PlateIssueDate", "20200101"}, {"Plate", "T500002"},
+             {"RepPlate", "2DX4817"}, {"Lien1FirstName", "2027 4418203"}, {"PlateExpDate", "20200301"}});
+    inventory_.events.clear();
+    EXPECT_FALSE(recover({"X1"}));
+    EXPECT_EQ(dealValue("X1", "Lien1FirstName"), "2027 4418203");
+    EXPECT_EQ(dealValue("X1", "RepPlate"), "2DX4817");
+    EXPECT_TRUE(inventory_.events.filter("2027 4418203").isEmpty()) << inventory_.events.join('|').toStdString();
+}
+
 TEST_F(RecoveryTest, PendingFileShrinksAfterEachDeal) {
     hostHas("R1", "R", {{"PlateTagCode", "N"}});
     hostHas("R2", "R", {{"PlateTagCode", "N"}});

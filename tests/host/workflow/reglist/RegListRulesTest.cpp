@@ -70,10 +70,10 @@ TEST(RegListRowBuilder, CustomerFeesOfATitleService) {
 
 TEST(RegListRowBuilder, FilteredCaptionsAndNames) {
     TRegListDeal d = deal("C1", "P", "X");
-    d.lease2NameType = "7 ";
+    d.tempTagStatus = "7 ";
     EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption().toString(), "Converted");
     EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, false).caption().toString(), "Pending");
-    d.lease2NameType = "";
+    d.tempTagStatus = "";
     EXPECT_EQ(TRegListRowBuilder::BuildFiltered(d, "Pending", 0, Today, true).caption().toString(), "Pending");
     const std::pair<const char*, const char*> codes[] = {
         {"0", "Pend"},    {"B", "Pend"},   {"1", "New"},        {"2", "Reissue"}, {"3", "Lost"},
@@ -267,10 +267,10 @@ TEST(RegFilter, QueryText) {
     EXPECT_EQ(dates.params, (QVariantList{QString("20240131")}));
     const TRegFilterQuery tags = RegFilterQuery("20240101", "", true, false);
     EXPECT_TRUE(tags.lines.contains("from RegtPurge"));
-    EXPECT_EQ(tags.lines.count("and ((Lease2NameType Is Null) or (Lease2NameType <> ?))"), 2);
+    EXPECT_EQ(tags.lines.count("and ((EmisOdom Is Null) or (EmisOdom <> ?))"), 2);
     EXPECT_EQ(tags.params.size(), 8); // From, X, XI, 7 for each table
     const TRegFilterQuery converted = RegFilterQuery("", "", true, true);
-    EXPECT_EQ(converted.lines.count("and ((Lease2NameType Is Null) or (Lease2NameType <> ?))"), 0);
+    EXPECT_EQ(converted.lines.count("and ((EmisOdom Is Null) or (EmisOdom <> ?))"), 0);
     EXPECT_TRUE(RegFilterWanted(false, false, false, true));
     EXPECT_FALSE(RegFilterWanted(false, false, true, true));
     EXPECT_EQ(RegFilterDateError("20240201", "20240101"), "Begin Date can't be later than To Date");

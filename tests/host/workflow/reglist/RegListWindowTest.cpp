@@ -309,15 +309,15 @@ TEST_F(RegListWindowTest, ColumnsFitTheirTextAndRememberTheClerksWidth) {
 }
 
 TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
-    deal("X1", "P", "X", "20240110", {{"Lease2NameType", "1"}});
-    deal("X2", "T", "X", "20240110", {{"Lease2NameType", "7"}});
+    deal("X1", "P", "X", "20240110", {{"EmisOdom", "1"}});
+    deal("X2", "T", "X", "20240110", {{"EmisOdom", "7"}});
     deal("N1", "I", "LR", "");
     deal("L1", "I", "LR", "20240201");
     addDeal(module_->RegPurgeTbl, {{"Control", "Z1"},
                                    {"TransactionStatus", "T"},
                                    {"PlateTagCode", "XI"},
                                    {"NotaryDate", "20231201"},
-                                   {"Lease2NameType", "3"}});
+                                   {"EmisOdom", "3"}});
     TfrmReglist& list = open();
     EXPECT_EQ(controls().size(), 4);
     QTest::mouseClick(list.cbxTempTagsOnly, Qt::LeftButton);
@@ -591,7 +591,7 @@ TEST_F(RegListWindowTest, KeptRowsShowWhatAListBuiltAfreshShows) {
     for (int i = 0; i < 40; ++i)
         deal(QString("D%1").arg(i, 3, 10, QChar('0')), QString(statuses[i % 8]), i % 3 == 0 ? "X" : "LR",
              i % 7 == 0 ? "" : QString("2024%1%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 27, 2, 10, QChar('0')),
-             {{"Own1LastName", QString("OWNER %1").arg(i % 5)}, {"Lease2NameType", i % 6 == 0 ? "7" : "1"}});
+             {{"Own1LastName", QString("OWNER %1").arg(i % 5)}, {"EmisOdom", i % 6 == 0 ? "7" : "1"}});
     TfrmReglist& list = openInArea();
     list.Activated();
     const auto rowsOf = [](const TfrmReglist& l) {

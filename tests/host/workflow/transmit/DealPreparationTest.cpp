@@ -135,8 +135,9 @@ TEST_F(DealPreparationTest, EveryKindRowClearsItsFieldsAndKeepsTheRest) {
              QStringList{"VehVIN", "VehOdomStatus", "VehPrevTitleDate", "SafetyInspCode", "VehPrevTitleNum",
                          "OutOfStateTitle", "ExemptCode", "PrevVehEmptyWeight", "PrevVehGrossWeight", "MultiExpDate",
                          "OwnNames", "Own1Type", "TradeMake", "VINOverride", "VehicleStatus"}},
-        {"X", {{"PlateTagCode", "X"}}, QStringList{"Lien1FirstName", "Plate"} + Lien1Count + Lien2},
-        {"XI", {{"PlateTagCode", "XI"}}, QStringList{"Lien1FirstName", "Plate"} + Lien1Count + Lien2},
+        // A temporary tag keeps its transfer tag's sticker (Lien1FirstName).
+        {"X", {{"PlateTagCode", "X"}}, QStringList{"Plate"} + Lien1Count + Lien2},
+        {"XI", {{"PlateTagCode", "XI"}}, QStringList{"Plate"} + Lien1Count + Lien2},
         {"SI first submission without PRLM", {{"PlateTagCode", "SI"}, {"TransType", "REGT"}},
          {"OwnNames", "Own1Type", "VehicleStatus", "VehOdomStatus"}},
         {"GT at any status", {{"PlateTagCode", "GT"}, {"TransactionStatus", "R"}}, Lien1Count + Lien2},

@@ -125,7 +125,9 @@ TEST_F(DecisionDialogsTest, CommitFeeMapping) {
         TCommitAbandon dialog;
         dialog.setControl(control);
         dialog.show();
-        EXPECT_EQ(dialog.edSticker->text(), "ST123") << c.name;
+        // A temporary tag issues no sticker: the one its reply carries is the
+        // sticker of the plate it transfers.
+        EXPECT_EQ(dialog.edSticker->text(), QString(c.name) == "temporary tag" ? "" : "ST123") << c.name;
         for (const auto& [edit, text] : c.shown)
             EXPECT_EQ(dialog.fees[edit]->text(), text) << c.name << " " << edit.toStdString();
         EXPECT_EQ(dialog.fees["edMVADisc"]->isVisible(), c.companyType == ctTitleService) << c.name;

@@ -900,7 +900,7 @@ TEST_F(DealAnswersTest, TemporaryTagRepliesCarryTheTagsExpiry) {
     standIn_->store().addPoolItems("QEL00001", "TempTag", {"T100003"});
     for (const auto& [control, kind, status, expiry] : cases) {
         addNewDeal(control, "REGT",
-                   {{"PlateTagCode", kind}, {"NotaryDate", "20261031"}, {"Lease2NameType", status}, {"VehType", "P"}});
+                   {{"PlateTagCode", kind}, {"NotaryDate", "20261031"}, {"EmisOdom", status}, {"VehType", "P"}});
         decisions_.commits = {true};
         EXPECT_TRUE(transmit({control}));
         EXPECT_EQ(dealValue(control, "TransactionStatus"), "T")

@@ -364,7 +364,8 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
         << entry->ReadyToGoLabel->text().toStdString();
     EXPECT_TRUE(session.groups().invalidFields().contains(F::mcbTempTagTransferTagType));
     ASSERT_TRUE(entry_keys::exitDeal(entry));
-    EXPECT_EQ(RunningProgram::regt("X0000001", "Plate"), "2DX4817");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "RepPlate"), "2DX4817");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "Plate"), "") << "the deal's own tag is the host's to issue";
     EXPECT_EQ(RunningProgram::regt("X0000001", "Lien1FirstName"), "2027 4418203");
     EXPECT_EQ(RunningProgram::regt("X0000001", "Lien2FirstName"), "1FAHP2E86GG100247");
     EXPECT_TRUE(QStringLiteral("IJ").contains(RunningProgram::regt("X0000001", "TransactionStatus")))
@@ -390,7 +391,7 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
                   .scalar("select PlateType from Regt2 where Control = ?", {QString("X0000001")})
                   .toString(),
               type);
-    EXPECT_EQ(RunningProgram::regt("X0000001", "Plate"), "2DX4817");
+    EXPECT_EQ(RunningProgram::regt("X0000001", "RepPlate"), "2DX4817");
     entry = entry_keys::openDeals(program, {"X0000001"});
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->session().model().code(F::mcbTempTagTransferTagType), type);
@@ -473,9 +474,9 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
     program.printers().clearJobs();
     EXPECT_EQ(switchSendCorrection(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
-    EXPECT_EQ(RunningProgram::regt("S0000001", "Lease2NameType"), "5");
+    EXPECT_EQ(RunningProgram::regt("S0000001", "EmisOdom"), "5");
     EXPECT_EQ(RunningProgram::regt("S0000001", "TransactionStatus"), "T");
-    EXPECT_EQ(RunningProgram::regt("S0000001", "Lease2MiddleName"), "PR4471");
+    EXPECT_EQ(RunningProgram::regt("S0000001", "LeaseMailCity"), "PR4471");
     EXPECT_TRUE(switchPrintedTags(program).isEmpty()) << "a stolen tag is not printed again";
     if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
         ASSERT_TRUE(entry_keys::exitDeal(open));
@@ -549,7 +550,7 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
     EXPECT_EQ(switchSendCorrection(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("R0000001", "PlateExpDate"), storage(reissued));
-    EXPECT_EQ(RunningProgram::regt("R0000001", "Lease2NameType"), "2");
+    EXPECT_EQ(RunningProgram::regt("R0000001", "EmisOdom"), "2");
     const QStringList tags = switchPrintedTags(program);
     ASSERT_EQ(tags.size(), 1) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(tags.first().contains("Exp: " + reissued.toString("MM/dd/yyyy")))
@@ -588,7 +589,7 @@ TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
         << summary.toStdString() << " " << clerk.boxes.join('|').toStdString();
     const QStringList after = RunningProgram::regtRow("R0000002");
     for (const char* field :
-         {"PlateExpDate", "Lease2NameType", "LeaseCheck", "RetiredCode", "TransactionStatus"})
+         {"PlateExpDate", "EmisOdom", "LeaseCheck", "RetiredCode", "TransactionStatus"})
         EXPECT_EQ(RunningProgram::regt("R0000002", field),
                   before.filter(QString(field) + "=").value(0).section('=', 1))
             << field << ": " << switchDifferences(before, after).toStdString();

@@ -255,19 +255,19 @@ QList<StoredDeal> shownAndLeftDeals() {
         Fields f = shownAndLeftSixtyDayDeal(next(), status);
         if (QByteArray("PT").contains(status))
             f = shownAndLeftWith(f, {{"TransStat", "0"}, {"Plate", "T123456"}, {"Lease2Sex", "1"},
-                                     {"Lease2NameType", "1"}});
+                                     {"EmisOdom", "1"}});
         deals.append({status, f, {{"PlateType", "TMP"}}});
     }
-    // A transfer tag (its number is the deal's plate, its type the detail
-    // row's class); tags the host took a report on: reissued, stolen,
+    // A transfer tag (its number the deal's replacement tag, its type the
+    // detail row's class); tags the host took a report on: reissued, stolen,
     // corrected.
-    deals.append({"transfer tag", shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"Plate", "2DX4817"}}),
+    deals.append({"transfer tag", shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"RepPlate", "2DX4817"}}),
                   {{"PlateType", "PAS"}}});
     for (const char* current : {"2", "5", "8"})
         deals.append({current,
                       shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "T"),
                                        {{"TransStat", "0"}, {"Plate", "T123456"}, {"Lease2Sex", "1"},
-                                        {"Lease2NameType", current}, {"Msg1", "0001I TRANSACTION ACCEPTED"}}),
+                                        {"EmisOdom", current}, {"Msg1", "0001I TRANSACTION ACCEPTED"}}),
                       {}});
     deals.append({"in-transit", shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"PlateTagCode", "XI"}}), {}});
     // Renewals, substitutes and a duplicate registration.

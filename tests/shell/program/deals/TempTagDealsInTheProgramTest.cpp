@@ -252,7 +252,7 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     // the entry window (a sent 60-day deal opened from the list is offered
     // its conversion into a metal tag deal first).
     addSixtyDayDeal("X0000002",
-                    {{"PlateTagCode", "XI"}, {"TransactionStatus", "T"}, {"Lease2Sex", "5"}, {"Lease2NameType", "1"}});
+                    {{"PlateTagCode", "XI"}, {"TransactionStatus", "T"}, {"Lease2Sex", "5"}, {"EmisOdom", "1"}});
     clerk.boxes.clear();
     RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000002", "X0000003"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();

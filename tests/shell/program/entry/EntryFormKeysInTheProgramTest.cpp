@@ -299,7 +299,7 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
         const char* status;
         const char* type;
         const char* reprints;  // Lease2Sex
-        const char* tagStatus; // Lease2NameType
+        const char* tagStatus; // EmisOdom
         bool offered;
     };
     const Case cases[] = {{"I", "N", "", "", false},  {"J", "N", "", "", false},  {"N", "N", "", "", false},
@@ -321,7 +321,7 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
             keysAddTitleDeal(control);
         db::Database::dbCompany().execSql(
             QStringLiteral("update Regt set TransactionStatus = ?, PlateTagCode = ?, Lease2Sex = ?, "
-                           "Lease2NameType = ?, TransType = ? where Control = ?"),
+                           "EmisOdom = ?, TransType = ? where Control = ?"),
             {QString::fromLatin1(c.status), QString::fromLatin1(c.type), QString::fromLatin1(c.reprints),
              QString::fromLatin1(c.tagStatus), QString::fromLatin1(QByteArray(c.status) == "X" ? "BACK" : "REGT"),
              control});

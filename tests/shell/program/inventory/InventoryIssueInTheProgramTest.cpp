@@ -44,6 +44,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -457,6 +458,43 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
 
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("C0000001", "Plate"), "1AB2345");
+}
+
+// The returned tag typed in small letters, in the deal's box and again in
+// "Tag Validation": the state's numbers are capitals, so the two match on
+// the first retype and the deal keeps the number in capitals; the deal's
+// row, as the clerk's first work on it left it, changes by its Plate alone.
+TEST(InventoryIssueInTheProgram, AReturnedTagTypedInSmallLettersIsTakenOnTheFirstRetype) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = openStockDeal(
+        program, "C0000002", {{"TransactionStatus", "I"}, {"PlateTagCode", "CP"}, {"TransType", "REGT"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    // The deal as the clerk's first work on it left it: its sticker typed,
+    // the form's defaults stored with it.
+    entry_keys::typeKeys(entry, F::edTagStickerReturnSticker, "40012345");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList before = RunningProgram::regtRow("C0000002") + RunningProgram::regt2Row("C0000002");
+    entry = entry_keys::openDeals(program, {"C0000002"});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& model = entry->session().model();
+
+    clerk.typedAgain = "2dx4817";
+    entry_keys::typeKeys(entry, F::edTagStickerReturnTagNumber, "2dx4817");
+    EXPECT_FALSE(clerk.clerk.boxes.contains(InventoryIssue::TagMismatchText)) << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), "2DX4817");
+    EXPECT_EQ(model.text(F::edTagStickerReturnTagNumber), "2DX4817");
+
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    QStringList expected = before;
+    expected.replaceInStrings(QRegularExpression("^Plate=.*$"), "Plate=2DX4817");
+    const QStringList after = RunningProgram::regtRow("C0000002") + RunningProgram::regt2Row("C0000002");
+    QStringList differences;
+    for (int i = 0; i < qMin(after.size(), expected.size()); ++i)
+        if (after[i] != expected[i])
+            differences << expected[i] + " -> " + after[i];
+    EXPECT_EQ(after, expected) << differences.join("; ").toStdString();
 }
 
 // A transfer keeps its plate and takes a correction certificate (an

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+// Where a 60-day or in-transit tag keeps its own data on the deal record.
+//
+// The record's Lease2 columns hold the second lessee of a lease (type, first,
+// middle and last name, as the dealer-system import writes them). A
+// temporary tag's current status and police report once shared those
+// columns, so a stolen report overwrote a lessee's name and a lease's second
+// lessee showed as the tag's status; they now have columns no temporary tag
+// uses for anything else. The host's transaction message carries them as it
+// carries every column of the record.
+//
+// The deal's own tag number is Plate, which the host issues. The metal plate a
+// temporary-tag deal transfers from another vehicle is the record's
+// replacement tag RepPlate, its sticker Lien1FirstName and its VIN
+// Lien2FirstName; its plate type is the deal's Regt2 PlateType, which the
+// message's document list carries as every deal's plate type (PLTTYP).
+namespace TempTagColumns {
+
+inline constexpr const char* CurrentStatus = "EmisOdom";
+inline constexpr const char* PoliceReport = "LeaseMailCity";
+inline constexpr const char* PoliceJurisdiction = "LeaseSupp1";
+inline constexpr const char* TransferTag = "RepPlate";
+
+// Moves, in the deal-record table `table` of `database`, what earlier versions
+// kept of a temporary tag (PlateTagCode X or XI) in the second lessee's
+// columns into the tag's own, and only what surely is the tag's: a status
+// code (a digit; a lessee's type is a letter), and a police report and
+// jurisdiction of a deal without a second lessee (no LeaseNames "2", no
+// Lease2Name) whose own columns are empty and hold the values whole. Runs at
+// every start; once moved, nothing matches. Returns the rows changed; a table
+// missing from `database` changes nothing.
+int MoveFromLesseeColumns(db::Database& database, const QString& table);
+
+// Moves, in a company's Regt table, the transfer tag number that earlier
+// versions kept in Plate of an unsent 60-day deal (status I, J, N, O or none,
+// never issued a tag nor reported: no current status) that holds a transfer
+// tag type in its Regt2 row and no number in RepPlate; the deal's Plate is
+// left empty for the tag the host issues. Returns the rows changed.
+int MoveTransferTagFromPlate(db::Database& company);
+
+} // namespace TempTagColumns

@@ -1,0 +1,311 @@
+// What a 60-day tag keeps on its deal record, in the running program on the
+// demonstration company, driven only by the clerk's keys and clicks: a
+// transfer tag asked about and typed in goes to the host with the deal and
+// stays on the row beside the tag the host issues, which is never shown as
+// the transferred tag; a reissue of a tag that expired long ago is refused
+// with its reason and leaves the deal, the printers and the host untouched;
+// a lease's second lessee and the tag's current status and police report
+// never share a column, so a stolen report leaves the lessee's name. Rows
+// are compared whole. Pictures are kept beside the test program (screens/).
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/standin/HostStandIn.h"
+#include "platform/db/Database.h"
+#include "printing/engine/ReportPreview.h"
+#include "tests/common/FakePrinterCatalogue.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/RegListKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// A complete 60-day deal the stand-in takes; `more` replaces or adds fields.
+void recordAddSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
+    QList<std::pair<QString, QString>> values{
+        {"Control", control},         {"StateCode", "MD01"},        {"TransactionStatus", "N"},
+        {"TransType", "REGT"},        {"PlateTagCode", "X"},        {"RegMonths", "24"},
+        {"VehEmptyWeight", "3200"},   {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+        {"VehMake", "TOYT"},          {"VehType", "P"},             {"Lease2Character", "BLK"},
+        {"Own1Type", "I"},            {"Own1LastName", "BELL"},     {"Own1FirstName", "JANE"},
+        {"OwnAddress1", "5 ELM ST"},  {"OwnCity", "TOWSON"},        {"OwnState", "MD"},
+        {"OwnZIP", "21204"},          {"LienNames", "N"},           {"Own1TimeState", "MD"},
+        {"LeaseMailState", "MD"},     {"PlateExpDate", "20270212"}, {"OwnNames", "1"},
+        {"OwnSupp1", "B400"},         {"Own1ID", "19800101"},       {"VehModel", "CAMRY"},
+        {"ExtraTax", "PRIVATE"},      {"VehBody", "4D"},            {"VehFuel", "G"},
+        {"OwnExempt", "P"},           {"VehicleClass", "A"},        {"VehOdom", "12"},
+        {"VehOdomStatus", "A"},       {"VehicleStatus", "N"},       {"LienA2MiddleName", "20260501"},
+        {"VehGVW", "4500"}};
+    for (const auto& v : more) {
+        values.removeIf([&](const auto& p) { return p.first == v.first; });
+        values.append(v);
+    }
+    RunningProgram::addDeal(values);
+}
+
+// The deal's stored rows, Regt then Regt2, "Name=value".
+QStringList recordRows(const QString& control) {
+    return RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
+}
+
+// The fields whose stored values differ between two whole rows.
+QString recordDifferences(const QStringList& before, const QStringList& after) {
+    QStringList out;
+    for (int i = 0; i < qMin(before.size(), after.size()); ++i)
+        if (before[i] != after[i]) out << before[i] + " -> " + after[i].section(u'=', 1);
+    if (before.size() != after.size()) out << QStringLiteral("%1 fields -> %2").arg(before.size()).arg(after.size());
+    return out.join("; ");
+}
+
+// The requests the stand-in had for a deal.
+QList<StandInRequest> recordRequestsOf(RunningProgram& program, const QString& control) {
+    QList<StandInRequest> out;
+    for (const StandInRequest& r : program.host().requests())
+        if (r.kind == 0 && r.control.trimmed() == control) out << r;
+    return out;
+}
+
+// Alt+T in the entry window; the run's summary in the status line.
+QString recordSend(RunningProgram& program, RegEntryWindow* entry) {
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+    waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000);
+    waitFor([entry] { return !entry->controller().hostBusy(); });
+    return status->currentMessage();
+}
+
+// A sent deal opened from the list and put into correction by Alt+C.
+RegEntryWindow* recordCorrect(RunningProgram& program, const QString& control) {
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+    if (!entry) return nullptr;
+    QToolButton* correction = entry->actionList().CorrectionBtn;
+    EXPECT_TRUE(correction->isEnabled());
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return correction->isChecked(); }));
+    return entry;
+}
+
+void recordExitIfOpen() {
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
+        ASSERT_TRUE(entry_keys::exitDeal(open));
+    }
+}
+
+} // namespace
+
+// A 60-day deal transfers plate 2DX4817 from another vehicle: the tag number
+// typed, its inquiry run (the state's record fills the sticker and VIN), its
+// type picked by its letters, Alt+T and OK. Every request the stand-in had
+// for the deal carries the tag, its sticker and its type (the document
+// list's plate type, PLTTYP); the host issues
+// the deal's own tag into Plate, and the transfer tag stays on the row. The
+// reopened deal shows both, each in its own box, and leaving it changes no
+// field.
+TEST(TempTagRecordInTheProgram, ATransferTagTravelsWithTheDealBesideItsOwnTag) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            QTest::keyClick(preview, Qt::Key_Escape);
+            return true;
+        }
+        return list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    recordAddSixtyDayDeal("X0000011", {});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000011"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+
+    entry_keys::typeKeys(entry, F::edTagNumberForTempTag, "2DX4817");
+    EXPECT_EQ(m.text(F::ed60dayTempTag), "") << "the transfer tag is not the deal's own tag";
+    auto* inquiry = entry->findChild<QPushButton*>("btnTempTagNumberInq");
+    ASSERT_TRUE(inquiry);
+    entry_keys::focus(entry, inquiry);
+    entry_keys::press(entry, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !m.text(F::edVINforTempTagTransfer).isEmpty(); }))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(m.text(F::edTempTagtransferSticker), "2027 4418203");
+    entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "PAS");
+    const QString type = m.code(F::mcbTempTagTransferTagType);
+    ASSERT_EQ(type, "PASSENGER");
+    ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
+        << entry->ReadyToGoLabel->text().toStdString();
+
+    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    recordExitIfOpen();
+    const QList<StandInRequest> requests = recordRequestsOf(program, "X0000011");
+    ASSERT_FALSE(requests.isEmpty());
+    for (const StandInRequest& r : requests)
+        for (const QString& carried :
+             {QStringLiteral("2DX4817"), QStringLiteral("2027 4418203"), QStringLiteral("PLTTYP|") + type})
+            EXPECT_TRUE(r.request.contains(carried)) << r.transType.toStdString() << " lacks " << carried.toStdString()
+                                                     << ": " << r.request.toStdString();
+
+    const auto regt = [](const char* field) { return RunningProgram::regt("X0000011", field); };
+    ASSERT_EQ(regt("TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+    const QString ownTag = regt("Plate");
+    EXPECT_TRUE(ownTag.startsWith('T') && ownTag != "2DX4817") << ownTag.toStdString();
+    EXPECT_EQ(regt("RepPlate"), "2DX4817");
+    EXPECT_EQ(regt("Lien1FirstName"), "2027 4418203");
+    EXPECT_EQ(regt("Lien2FirstName"), "1FAHP2E86GG100247");
+    EXPECT_EQ(db::Database::dbCompany().scalar("select PlateType from Regt2 where Control = 'X0000011'").toString(),
+              type);
+    const QStringList sent = recordRows("X0000011");
+
+    entry = entry_keys::openDeals(program, {"X0000011"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& shown = entry->session().model();
+    EXPECT_EQ(shown.text(F::ed60dayTempTag), ownTag);
+    EXPECT_EQ(shown.text(F::edTagNumberForTempTag), "2DX4817");
+    EXPECT_EQ(shown.code(F::mcbTempTagTransferTagType), type);
+    EXPECT_EQ(shown.text(F::edTempTagtransferSticker), "2027 4418203");
+    EXPECT_EQ(shown.text(F::edVINforTempTagTransfer), "1FAHP2E86GG100247");
+    entry_keys::shootField(entry, F::edTagNumberForTempTag, "temp-tag-record-transfer-sent");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList left = recordRows("X0000011");
+    EXPECT_EQ(left, sent) << recordDifferences(sent, left).toStdString();
+}
+
+// A 60-day tag delivered 200 days ago expired long since; a reissue would
+// run 91 days from delivery, until a day already past. Chosen as the new
+// status in Correction, it is refused with that reason: the status box is
+// emptied, no reason is asked for (no box is left red), and nothing is
+// stored, sent or printed.
+TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothing) {
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    const QDate delivery = QDate::currentDate().addDays(-200);
+    const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
+    recordAddSixtyDayDeal("R0000011",
+                          {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000011"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt("R0000011", "TransactionStatus"), "T");
+    const QStringList before = recordRows("R0000011");
+    const auto sentToHost = [&] { return program.host().requests().size(); };
+    const auto requestsBefore = sentToHost();
+    program.printers().clearJobs();
+
+    RegEntryWindow* entry = recordCorrect(program, "R0000011");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    clerk.boxes.clear();
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "R");
+    const QString refusal = QStringLiteral("This tag cannot be reissued: a reissued tag runs 91 days from the "
+                                           "delivery date, until %1, which is not after today. Make a new 60 Day "
+                                           "Temp Tag deal for the vehicle instead.")
+                                .arg(delivery.addDays(91).toString("MM/dd/yyyy"));
+    EXPECT_EQ(clerk.boxes, QStringList{refusal});
+    EXPECT_EQ(m.code(F::mcb60dayNewStatus), "");
+    EXPECT_EQ(m.storage(F::de60dayPlateExpDate), storage(delivery.addDays(60)));
+    EXPECT_FALSE(entry->session().groups().invalidFields().contains(F::mcb60dayReasonCode))
+        << "the reason box is left red";
+    entry_keys::shootField(entry, F::mcb60dayNewStatus, "temp-tag-record-expired-reissue");
+
+    // Correction ended by Alt+C again, the window left.
+    entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return !entry->actionList().CorrectionBtn->isChecked(); }));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList after = recordRows("R0000011");
+    EXPECT_EQ(after, before) << recordDifferences(before, after).toStdString();
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from RegtCorr").toInt(), 0);
+    EXPECT_EQ(sentToHost(), requestsBefore);
+    EXPECT_TRUE(program.printers().jobs().isEmpty());
+}
+
+// A lease's 60-day tag with a second lessee (type I, PAUL Q DOE, as the
+// dealer-system import writes it): sent, the 60-day group shows neither the
+// lessee's type as the tag's status nor the lessee's name as the police
+// jurisdiction. A stolen report (Correction, New Status "Stolen", the police
+// report typed, Alt+T) is accepted: the tag's status and report are stored,
+// and every lessee column is as it was.
+TEST(TempTagRecordInTheProgram, ASecondLesseeKeepsItsNameThroughAStolenReport) {
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    recordAddSixtyDayDeal("L0000011", {{"Own1Type", "L"},
+                                       {"Own1LastName", "FIRST LEASING"},
+                                       {"Own1FirstName", ""},
+                                       {"LeaseNames", "2"},
+                                       {"LeaseNameType", "I"},
+                                       {"LeaseName", "DOE"},
+                                       {"Lease1Id", "D100"},
+                                       {"LeaseFirstName", "D200"},
+                                       {"LeaseMiddleName", "19820304"},
+                                       {"LeaseAddress", "9 PINE RD"},
+                                       {"LeaseCity", "TOWSON"},
+                                       {"LeaseState", "MD"},
+                                       {"LeaseZIP", "21204"},
+                                       {"Lease2NameType", "I"},
+                                       {"Lease2Name", "DOE"},
+                                       {"Lease2FirstName", "PAUL"},
+                                       {"Lease2MiddleName", "Q"}});
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"L0000011"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt("L0000011", "TransactionStatus"), "T");
+    const QStringList before = recordRows("L0000011");
+
+    RegEntryWindow* entry = recordCorrect(program, "L0000011");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    EXPECT_EQ(m.text(F::mcb60dayCurrentStatus), "");
+    EXPECT_EQ(m.text(F::ed60dayPoliceJurisdiction), "");
+    EXPECT_EQ(m.text(F::ed60dayPoliceReportNumber), "");
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "S");
+    ASSERT_EQ(m.code(F::mcb60dayNewStatus), "5");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceReportNumber, "PR4471");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
+    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    recordExitIfOpen();
+
+    const QStringList after = recordRows("L0000011");
+    const auto value = [](const QStringList& row, const QString& field) {
+        return row.filter(QRegularExpression("^" + field + "=")).value(0).section('=', 1);
+    };
+    EXPECT_EQ(value(after, "EmisOdom"), "5");
+    EXPECT_EQ(value(after, "LeaseMailCity"), "PR4471");
+    EXPECT_EQ(value(after, "LeaseSupp1"), "BCPD");
+    // Every lessee column, the second lessee's among them, as before.
+    for (const QString& field : before)
+        if (field.startsWith("Lease") && !field.startsWith("LeaseCheck=") && !field.startsWith("LeaseMailCity=") &&
+            !field.startsWith("LeaseSupp1="))
+            EXPECT_TRUE(after.contains(field)) << field.toStdString() << ": " << recordDifferences(before, after).toStdString();
+    EXPECT_EQ(value(after, "Lease2FirstName"), "PAUL");
+
+    entry = entry_keys::openDeals(program, {"L0000011"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->session().model().text(F::mcb60dayCurrentStatus), "Stolen");
+    EXPECT_EQ(entry->session().model().text(F::ed60dayPoliceJurisdiction), "BCPD");
+    entry_keys::shootField(entry, F::mcb60dayCurrentStatus, "temp-tag-record-lessee-stolen");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList left = recordRows("L0000011");
+    EXPECT_EQ(left, after) << recordDifferences(after, left).toStdString();
+}

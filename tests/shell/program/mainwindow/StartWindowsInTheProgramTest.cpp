@@ -8,6 +8,7 @@
 // stands (start-<start>-notice-<platform>.png). Without a window manager the
 // tests are skipped.
 #include "shell/mainwindow/TAboutBox.h"
+#include "tests/support/WindowManagerRuns.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -21,8 +22,6 @@
 #include <optional>
 
 namespace {
-
-bool windowManagerRuns() { return !qEnvironmentVariableIsEmpty("PLOVAN_WINDOW_MANAGER"); }
 
 // What the clerk saw of the splash when the first window to read came up.
 struct SplashSeen {

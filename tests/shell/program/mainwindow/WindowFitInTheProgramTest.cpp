@@ -30,6 +30,7 @@
 #include "inventory/windows/TfrmPoMain.h"
 #include "inventory/windows/TfrmPrintPoDlg.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/support/WindowManagerRuns.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ProgramClerk.h"
@@ -52,9 +53,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// True when the test runs under the window manager the wrapper started.
-bool windowManagerRuns() { return !qEnvironmentVariableIsEmpty("PLOVAN_WINDOW_MANAGER"); }
 
 // One window as the clerk saw it.
 struct Look {

@@ -363,11 +363,14 @@ QString StationLock::damage() const {
 QString StationLock::busyText(const QString& what) const {
     const QString file = QDir::toNativeSeparators(path_);
     const QString damaged = damage();
+    // No station holds a damaged lock: that comes first, before what the
+    // caller says of the work it keeps from starting.
     if (!damaged.isEmpty())
-        return what + QStringLiteral("\nThe lock file %1 is damaged (it is %2, not a file a station writes); it "
-                                     "is taken over once it has not changed for %3 minutes.")
-                          .arg(file, damaged)
-                          .arg(StaleAfterMs / 60000);
+        return QStringLiteral("The lock file %1 is damaged (it is %2, not a file a station writes); it is taken "
+                              "over once it has not changed for %3 minutes.\n")
+                   .arg(file, damaged)
+                   .arg(StaleAfterMs / 60000) +
+               what;
     const QString who = holder();
     if (who.isEmpty())
         return what + QStringLiteral("\nLock file %1.").arg(file);

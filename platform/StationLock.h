@@ -71,8 +71,9 @@ public:
     QString damage() const;
     // `what` followed by a line naming the holder and the lock file, for the
     // message that tells the clerk why the work cannot start now:
-    // "<what>\nHeld by machine NAME, process N (lock file P)."; for a damaged
-    // lock the line says what lies there and when it is taken over.
+    // "<what>\nHeld by machine NAME, process N (lock file P)."; a damaged
+    // lock is named first, with what lies there and when it is taken over,
+    // and `what` follows on the next line.
     QString busyText(const QString& what) const;
 
     static constexpr int RenewEveryMs = 5 * 1000;

@@ -263,22 +263,6 @@ void CompanyLogon::FinishLogon() {
 }
 
 bool CompanyLogon::Logon(int mode) {
-    try {
-        return RunLogon(mode);
-    } catch (const db::Abort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // Never left half logged on, the functions off: told, and the
-        // log-on again.
-        const QString cause = QString::fromUtf8(e.what());
-        window_.logError(QStringLiteral("The log-on could not be completed: ") + cause);
-        plat::ui().showMessage(QStringLiteral("The log-on could not be completed:\n%1\nLog on again.").arg(cause),
-                               plat::MsgIcon::Warning);
-        return Logon(mode);
-    }
-}
-
-bool CompanyLogon::RunLogon(int mode) {
     window_.setFunctionsEnabled(false);
     window_.showUser(QString());
     window_.clearStatusText();
@@ -295,7 +279,23 @@ bool CompanyLogon::RunLogon(int mode) {
     dialog->OnSetupCommunication = [] { hostLink().Configuration(); };
     dialog->SetSetupLinkVisible(false);
     dialog->SetUserId(Settings->UserID());
+    try {
+        return LogonThrough(dialog, haveCompanies, mode);
+    } catch (const db::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Never left half logged on, the functions off: told, and the
+        // log-on again (the clerk logs on in the window again).
+        const QString cause = QString::fromUtf8(e.what());
+        window_.logError(QStringLiteral("The log-on could not be completed: ") + cause);
+        plat::ui().showMessage(QStringLiteral("The log-on could not be completed:\n%1\nLog on again.").arg(cause),
+                               plat::MsgIcon::Warning);
+        dialog.reset();
+        return Logon(mode);
+    }
+}
 
+bool CompanyLogon::LogonThrough(std::unique_ptr<LogonDialog>& dialog, bool haveCompanies, int mode) {
     bool tablesFailed = false;
     const std::optional<Accepted> logon = RunDialog(*dialog, haveCompanies, tablesFailed);
     if (tablesFailed)

@@ -70,12 +70,15 @@ public:
     QString ChatCMF, ChatUser, ChatCustName;
 
 private:
-    bool RunLogon(int mode);
     // What the host accepted in the dialog.
     struct Accepted {
         QString cmf, password, appCredential;
         QString chosen; // the dialog's company (or typed CMF)
     };
+    // The log-on from the dialog (made and filled) on: the dialog, what the
+    // host accepted remembered, the company loaded, the next step and the
+    // company's steps.
+    bool LogonThrough(std::unique_ptr<LogonDialog>& dialog, bool haveCompanies, int mode);
     // The dialog until the host accepts (at most three refusals).
     std::optional<Accepted> RunDialog(LogonDialog& dialog, bool haveCompanies, bool& tablesFailed);
     // The chat identity, the token and the ticket of the accepted log-on.

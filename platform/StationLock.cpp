@@ -334,6 +334,40 @@ bool StationLock::tryLock(int waitMs, const std::function<void()>& whileWaiting)
     }
 }
 
+bool StationLock::tryLockUntilTakenOver(int liveWaitMs,
+                                        const std::function<void(const QDateTime& takenOverAt)>& onLongWait,
+                                        const std::function<void()>& whileWaiting) {
+    if (isLocked())
+        return true;
+    const QDeadlineTimer liveWait(liveWaitMs);
+    // An entry that keeps changing without a holder renewing it is not waited
+    // for past this.
+    const QDeadlineTimer lastWait(qint64(liveWaitMs) + StaleAfterMs + RenewEveryMs);
+    bool longWait = false;
+    for (;;) {
+        if (tryLock(0))
+            return true;
+        if (unusable())
+            return false;
+        const LockEntry entry = inspectEntry(path_, MaxLockFileBytes, true);
+        // A holder renews its file every RenewEveryMs: one left unchanged for
+        // two periods has stopped (a file just made may not name it yet).
+        const bool renewed = entry.kind == LockEntry::Kind::Regular && entry.ageMs() < 2 * RenewEveryMs;
+        if (entry.kind != LockEntry::Kind::Absent) {
+            if (renewed ? liveWait.hasExpired() : lastWait.hasExpired())
+                return false;
+            if (!renewed && !longWait) {
+                longWait = true;
+                if (onLongWait)
+                    onLongWait(QDateTime::currentDateTime().addMSecs(std::max<qint64>(0, StaleAfterMs - entry.ageMs())));
+            }
+        }
+        if (whileWaiting)
+            whileWaiting();
+        QThread::msleep(kStationLockRetryMs);
+    }
+}
+
 void StationLock::unlock() {
     if (!isLocked())
         return;
@@ -363,11 +397,14 @@ QString StationLock::damage() const {
 QString StationLock::busyText(const QString& what) const {
     const QString file = QDir::toNativeSeparators(path_);
     const QString damaged = damage();
+    // No station holds a damaged lock: that comes first, before what the
+    // caller says of the work it keeps from starting.
     if (!damaged.isEmpty())
-        return what + QStringLiteral("\nThe lock file %1 is damaged (it is %2, not a file a station writes); it "
-                                     "is taken over once it has not changed for %3 minutes.")
-                          .arg(file, damaged)
-                          .arg(StaleAfterMs / 60000);
+        return QStringLiteral("The lock file %1 is damaged (it is %2, not a file a station writes); it is taken "
+                              "over once it has not changed for %3 minutes.\n")
+                   .arg(file, damaged)
+                   .arg(StaleAfterMs / 60000) +
+               what;
     const QString who = holder();
     if (who.isEmpty())
         return what + QStringLiteral("\nLock file %1.").arg(file);

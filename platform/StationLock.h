@@ -53,6 +53,16 @@ public:
     // painted). False when another holder keeps it, a damaged lock is not yet
     // stale, or the file cannot be made (unusable() tells which).
     bool tryLock(int waitMs = 0, const std::function<void()>& whileWaiting = {});
+    // Takes the lock as a short shared write does: a holder that renews the
+    // lock is waited for up to `liveWaitMs`; an entry no station renews (a
+    // damaged lock, or the lock of a station that stopped) is waited for
+    // until it is taken over, StaleAfterMs after its last change.
+    // `onLongWait` runs once when such a wait begins, with the time it is
+    // taken over if it stays as it is. False when a live holder keeps it, an
+    // entry that keeps changing is not taken over within StaleAfterMs past
+    // the live wait, or the file cannot be made (unusable()).
+    bool tryLockUntilTakenOver(int liveWaitMs, const std::function<void(const QDateTime& takenOverAt)>& onLongWait,
+                               const std::function<void()>& whileWaiting = {});
     void unlock();
     bool isLocked() const { return fd_ >= 0; }
 
@@ -71,8 +81,9 @@ public:
     QString damage() const;
     // `what` followed by a line naming the holder and the lock file, for the
     // message that tells the clerk why the work cannot start now:
-    // "<what>\nHeld by machine NAME, process N (lock file P)."; for a damaged
-    // lock the line says what lies there and when it is taken over.
+    // "<what>\nHeld by machine NAME, process N (lock file P)."; a damaged
+    // lock is named first, with what lies there and when it is taken over,
+    // and `what` follows on the next line.
     QString busyText(const QString& what) const;
 
     static constexpr int RenewEveryMs = 5 * 1000;

@@ -28,17 +28,17 @@ using S = TSettingScope;
 
 QVariant vInt(int v) { return QVariant(v); }
 
-// Keys of [APPLICATION]; the first three each station keeps in its own section.
+// Keys of [APPLICATION]; the first five each station keeps in its own section.
 const TSettingKey kActiveCompanyId{"ActiveCompanyId", ivInteger, [] { return vInt(0); }, S::Station};
 const TSettingKey kUserID{"UserID", ivString, [] { return QVariant(QString()); }, S::Station};
-const TSettingKey kStationType{"StationType", ivInteger, [] { return vInt(0); }, S::Station};
+const TSettingKey kStationType{"StationType", ivInteger, [] { return vInt(0); }, S::StationOwn};
 const TSettingKey kNextDailyProcessingTime{
     "NextDailyProcessingTime", ivDateTime,
     [] { return QVariant(QDateTime(plat::clock().today().addDays(1), QTime(0, 0)).addMSecs(2592)); },
-    S::Application};
+    S::StationOwn};
 const TSettingKey kLastDateProcessed{"LastDateProcessed", ivDateTime,
                                      [] { return QVariant(QDateTime(plat::clock().today(), QTime(0, 0))); },
-                                     S::Application};
+                                     S::StationOwn};
 const TSettingKey kRegProcType_New{"RegProcType_New", ivInteger, [] { return vInt(1); }, S::Application};
 const TSettingKey kFilePurgeDays{"FilePurgeDays", ivInteger, [] { return vInt(60); }, S::Application};
 const TSettingKey kReportsPurgeDays{"ReportsPurgeDays", ivInteger, [] { return vInt(60); }, S::Application};
@@ -288,6 +288,7 @@ TActiveCompanyRef TGlobal::ActiveCompany() const { return companySource_ ? compa
 QVariant TGlobal::get(const TSettingKey& key, const QString& companyCode) const {
     switch (key.scope) {
     case S::Station:
+    case S::StationOwn:
         if (ConfigIniFile()->KeyExists(StationSection(), QLatin1String(key.name)))
             return ConfigIniFile()->ReadValue(key.name, key.kind, DefaultOf(key), StationSection());
         [[fallthrough]];
@@ -302,6 +303,7 @@ QVariant TGlobal::get(const TSettingKey& key, const QString& companyCode) const 
 
 void TGlobal::put(const TSettingKey& key, const QVariant& value, const QString& companyCode) const {
     switch (key.scope) {
+    case S::StationOwn: ConfigIniFile()->WriteValue(key.name, value, key.kind, StationSection()); break;
     case S::Station:
         ConfigIniFile()->WriteValue(key.name, value, key.kind, StationSection());
         [[fallthrough]];
@@ -325,13 +327,19 @@ void TGlobal::SetUserID(const QString& value) { put(kUserID, value); }
 int TGlobal::StationType() const { return get(kStationType).toInt(); }
 void TGlobal::SetStationType(int value) { put(kStationType, value); }
 
+void TGlobal::putStationsFirst(const TSettingKey& key, const QVariant& value) const {
+    put(key, value);
+    if (!ConfigIniFile()->KeyExists(QStringLiteral("APPLICATION"), QLatin1String(key.name)))
+        ConfigIniFile()->WriteValue(key.name, value, key.kind);
+}
+
 QDateTime TGlobal::NextDailyProcessingTime() const { return get(kNextDailyProcessingTime).toDateTime(); }
 void TGlobal::SetNextDailyProcessingTime(const QDateTime& value) {
-    put(kNextDailyProcessingTime, value.addMSecs(NextDailyOffsetMs));
+    putStationsFirst(kNextDailyProcessingTime, value.addMSecs(NextDailyOffsetMs));
 }
 
 QDateTime TGlobal::LastDateProcessed() const { return get(kLastDateProcessed).toDateTime(); }
-void TGlobal::SetLastDateProcessed(const QDateTime& value) { put(kLastDateProcessed, value); }
+void TGlobal::SetLastDateProcessed(const QDateTime& value) { putStationsFirst(kLastDateProcessed, value); }
 int TGlobal::RegProcType_New() const { return get(kRegProcType_New).toInt(); }
 void TGlobal::SetRegProcType_New(int value) { put(kRegProcType_New, value); }
 int TGlobal::FilePurgeDays() const { return get(kFilePurgeDays).toInt(); }

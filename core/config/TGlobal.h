@@ -38,11 +38,14 @@ inline const QDate DocCutOffDate{2016, 9, 25};
 // Where a key lives: [APPLICATION], the company's section (named by its host
 // code), [APPLICATION] under the key name followed by the station type, or
 // the station's own section "Station <name>" (a key that describes one of
-// the stations sharing the data root). A station key is written to
+// the stations sharing the data root). A Station key is written to
 // [APPLICATION] as well, the last value of any station, which a station
 // without a value of its own reads (so does the first start after a version
-// that kept only that one).
-enum class TSettingScope { Application, Company, StationType, Station };
+// that kept only that one). A StationOwn key is never written there: a
+// station without a value of its own reads the one a version that kept one
+// for every station left (or the data root's first, where a setter says
+// so), never another station's later choice.
+enum class TSettingScope { Application, Company, StationType, Station, StationOwn };
 
 // One key of the configuration store with its default.
 struct TSettingKey {
@@ -88,9 +91,10 @@ public:
 
     // --- [APPLICATION] ---
     // The company this station works in, the host user of its last log-on
-    // and its role among the stations: each station sharing the data root
-    // keeps them in its own section "Station <name>" (StationSection, scope
-    // Station).
+    // (scope Station), its role among the stations and its nightly schedule
+    // with the day of its last nightly run (scope StationOwn): each station
+    // sharing the data root keeps them in its own section "Station <name>"
+    // (StationSection). A station runs its own night at its own time.
     int ActiveCompanyId() const;
     void SetActiveCompanyId(int value);
     // "Station " + plat::stationName().
@@ -100,7 +104,10 @@ public:
     int StationType() const;
     void SetStationType(int value);
     // Default tomorrow 00:00:02.592; the setter stores the value + 2.592 s
-    // (NextDailyOffsetMs).
+    // (NextDailyOffsetMs). The first schedule and day any station stores are
+    // also the data root's ([APPLICATION]): the start-up takes them as the
+    // sign of a data root set up before, and a station without its own
+    // starts from them.
     static constexpr qint64 NextDailyOffsetMs = 2592;
     QDateTime NextDailyProcessingTime() const;
     void SetNextDailyProcessingTime(const QDateTime& value);
@@ -346,6 +353,8 @@ public:
 private:
     QVariant get(const TSettingKey& key, const QString& companyCode = QString()) const;
     void put(const TSettingKey& key, const QVariant& value, const QString& companyCode = QString()) const;
+    // A StationOwn key's value, and the data root's first one.
+    void putStationsFirst(const TSettingKey& key, const QVariant& value) const;
 
     std::function<TActiveCompanyRef()> companySource_;
 };

@@ -7,9 +7,14 @@
 #include "platform/Clock.h"
 #include "platform/IoError.h"
 #include "platform/StationLock.h"
+#include "platform/UiServices.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QThread>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -400,16 +405,56 @@ TIniDocument& TQELIniFile::doc() {
 
 void TQELIniFile::save() { doc_->storeTo(fileName_); }
 
+namespace {
+
+bool onSettingsGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The lock files whose long wait the clerk was told of, until each is taken:
+// told once, however many changes wait behind it.
+QSet<QString>& settingsLocksTold() {
+    static QSet<QString> told;
+    return told;
+}
+
+} // namespace
+
 void TQELIniFile::changeShared(const std::function<bool(TIniDocument&)>& change) {
+    // A change that changes nothing writes nothing and waits for no lock.
+    TIniDocument probe = doc();
+    if (!change(probe))
+        return;
     // Held for one read and one write: a station waits a few seconds at most
-    // for another's. Where no lock can be made (a folder without the write
-    // right) the change goes on alone and its write reports the folder.
-    constexpr int WaitMs = 15 * 1000;
+    // for another's. A lock no station renews (damaged, or left by a station
+    // that stopped) is taken over once stale: the change waits for it, the
+    // window kept painted, and the clerk is told once what lies there. Where
+    // no lock can be made (a folder without the write right) the change goes
+    // on alone and its write reports the folder.
+    constexpr int LiveHolderWaitMs = 15 * 1000;
     plat::StationLock lock(fileName_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(WaitMs) && !lock.unusable())
-        throw plat::IoError(lock.busyText(
-            QStringLiteral("The settings file %1 cannot be changed now: another station is changing it. Try again.")
-                .arg(fileName_)));
+    const bool gui = onSettingsGuiThread();
+    const auto tellOnce = [&](const QDateTime& takenOverAt) {
+        if (!gui || settingsLocksTold().contains(lock.filePath()))
+            return;
+        settingsLocksTold().insert(lock.filePath());
+        plat::ui().showMessage(lock.busyText(QStringLiteral("The settings file %1 is changed once its lock is taken "
+                                                            "over, by %2: no station renews it. Plovan waits until "
+                                                            "then.")
+                                                 .arg(QDir::toNativeSeparators(fileName_),
+                                                      takenOverAt.toString(QStringLiteral("h:mm:ss AP")))),
+                               plat::MsgIcon::Warning);
+    };
+    const auto whileWaiting = [gui] {
+        if (gui)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    if (!lock.tryLockUntilTakenOver(LiveHolderWaitMs, tellOnce, whileWaiting) && !lock.unusable())
+        throw plat::IoError(lock.busyText(QStringLiteral("The settings file %1 cannot be changed now. Try again.")
+                                              .arg(QDir::toNativeSeparators(fileName_))));
+    if (lock.isLocked())
+        settingsLocksTold().remove(lock.filePath());
     if (change(doc()))
         save();
 }

@@ -20,6 +20,9 @@ namespace rpt {
 // must print at 100 % (pre-printed stock: a shrunk page misses its boxes).
 struct PrintTarget {
     QString printerName;
+    // The printer slot the target was set from (1..6; 0: none): where a
+    // station without a printer sends it when it is printed from the preview.
+    int slot = 0;
     int paperBin = 7;
     int outputBin = 7;
     int copies = 1;

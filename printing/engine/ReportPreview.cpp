@@ -2,6 +2,8 @@
 
 #include "platform/UiServices.h"
 #include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PrintWithoutPrinter.h"
+#include "printing/printers/PrinterCatalogue.h"
 #include "printing/printers/ReportError.h"
 #include "printing/engine/ReportRenderer.h"
 
@@ -109,9 +111,20 @@ void ReportPreview::refresh() {
 }
 
 void ReportPreview::printReport() {
+    PrintTarget target = target_;
+    // On a station without a printer the print-out goes where the station
+    // chose for its slot.
+    if (target.printerName.isEmpty() && printerCatalogue().defaultPrinter().isEmpty()) {
+        QString refusal;
+        target.printerName = PrintWithoutPrinter::PrinterFromPreview(target.slot, refusal);
+        if (target.printerName.isEmpty()) {
+            plat::ui().showMessage(refusal, plat::MsgIcon::Information);
+            return;
+        }
+    }
     try {
         plat::ui().setBusy(true);
-        ReportRenderer::print(report_, target_);
+        ReportRenderer::print(report_, target);
         plat::ui().setBusy(false);
     } catch (const ReportError& e) {
         plat::ui().setBusy(false);

@@ -572,6 +572,7 @@ void TdmReport::ApplyPrinterKind(TReportPrinterKind printerKind, rpt::ReportForm
     const int index = PrinterIndexOf(printerKind);
     const QStringList printers = printerCatalogue().printers();
     report.printer.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
+    report.printer.slot = slot;
     report.printer.paperBin = bin;
     report.printer.outputBin = bin;
 }
@@ -585,6 +586,7 @@ void TdmReport::PrintSavedReport(TReportOutput output, const QString& fileName) 
         const int index = PrinterIndexOf(0);
         const QStringList printers = printerCatalogue().printers();
         target.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
+        target.slot = slotOf(0);
         const Destination destination = output == 1 ? destinationOf(0, target.printerName) : Destination::Screen;
         if (destination == Destination::Screen) {
             rpt::showPreview(pages, target);

@@ -139,7 +139,7 @@ void CupsPrinterCatalogue::printPdf(const PrintJob& job) {
     const QString printer = job.printer.isEmpty() ? defaultPrinter() : job.printer;
     if (printer.isEmpty())
         throw rpt::ReportError(QStringLiteral("No printer is installed on this station. Choose \"PDF file\" as the "
-                                              "printer in Options > Printer to write print-outs as PDF files."));
+                                              "printer in Tools > Printer Settings to write print-outs as PDF files."));
     const QByteArray name = printer.toUtf8();
 
     // The slot's bin number selects the printer's input slot of exactly that

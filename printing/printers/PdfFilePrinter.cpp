@@ -1,11 +1,10 @@
 #include "printing/printers/PdfFilePrinter.h"
 
-#include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
-#include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/printers/ReportError.h"
+#include "printing/printers/StationPrinterFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,18 +55,9 @@ bool Is(const QString& printer) { return printer == QLatin1String(Name); }
 
 QList<PaperBin> Bins() { return {PaperBin{QStringLiteral("Automatically Select"), 7}}; }
 
-QString RememberedFolder() {
-    const QString ini = TWOXPrinterSetting::DefaultIniPath();
-    if (ini.isEmpty())
-        return {};
-    return TQELIniFile(0, QString(), ini).ReadString(kSection, kFolderKey, QString());
-}
+QString RememberedFolder() { return StationPrinterFile().Value(kSection, kFolderKey).value_or(QString()); }
 
-void RememberFolder(const QString& folder) {
-    const QString ini = TWOXPrinterSetting::DefaultIniPath();
-    if (!ini.isEmpty())
-        TQELIniFile(0, QString(), ini).WriteString(kSection, kFolderKey, folder);
-}
+void RememberFolder(const QString& folder) { StationPrinterFile().SetValue(kSection, kFolderKey, folder); }
 
 QString BaseNameOf(const QString& title) {
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 ,._-]"));

@@ -8,8 +8,9 @@
 // "PDF file": the printer every printer list of the program offers beside
 // the system's, so that a station without a printer can still produce every
 // print-out. A job sent to it is written as a PDF file into the folder the
-// clerk chose for this station, kept in the printer-slot file (section
-// [PdfFile], key Folder) and changed in Printer Settings; the clerk is asked
+// clerk chose for this station, kept in the printer-slot file as the
+// station's own (section [PdfFile], key Folder, StationPrinterFile) and
+// changed in Printer Settings; the clerk is asked
 // for it only when none is chosen yet or it is gone. GUI thread only.
 namespace PdfFilePrinter {
 

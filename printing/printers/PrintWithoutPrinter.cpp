@@ -1,8 +1,8 @@
 #include "printing/printers/PrintWithoutPrinter.h"
 
-#include "core/config/TQELIniFile.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/PrinterCatalogue.h"
+#include "printing/printers/StationPrinterFile.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/printers/ReportError.h"
 
@@ -52,11 +52,23 @@ QString PrintWithoutPrinter::SlotText(const SlotChoice& choice) {
     return stock + QStringLiteral(": ") + choice.reason;
 }
 
+QString PrintWithoutPrinter::PrinterFromPreview(int slot, QString& refusal) {
+    const std::optional<Output> answer = slot > 0 ? StoredAnswer(slot) : std::nullopt;
+    if (answer == Output::PdfFile) {
+        refusal.clear();
+        return QString::fromLatin1(PdfFilePrinter::Name);
+    }
+    refusal = answer ? QStringLiteral("This station has no printer for %1: it shows them on the screen, as it was "
+                                      "chosen here. To write them as PDF files, or to print them on a printer, change "
+                                      "the choice in Tools > Printer Settings.")
+                           .arg(StockOf(slot))
+                     : QStringLiteral("No printer is installed on this station. Choose a printer, or \"PDF file\" "
+                                      "to write the print-outs as PDF files, in Tools > Printer Settings.");
+    return QString();
+}
+
 std::optional<PrintWithoutPrinter::Output> PrintWithoutPrinter::StoredAnswer(int slot, const QString& ini) {
-    const QString file = ini.isEmpty() ? TWOXPrinterSetting::DefaultIniPath() : ini;
-    if (file.isEmpty())
-        return std::nullopt;
-    const QString stored = TQELIniFile(0, QString(), file).ReadString(kSection, keyOf(slot), QString());
+    const QString stored = StationPrinterFile(ini).Value(kSection, keyOf(slot)).value_or(QString());
     if (stored == kPdfFile)
         return Output::PdfFile;
     if (stored == kScreen)
@@ -65,19 +77,14 @@ std::optional<PrintWithoutPrinter::Output> PrintWithoutPrinter::StoredAnswer(int
 }
 
 void PrintWithoutPrinter::StoreAnswer(int slot, std::optional<Output> answer, const QString& ini) {
-    const QString file = ini.isEmpty() ? TWOXPrinterSetting::DefaultIniPath() : ini;
-    if (file.isEmpty())
-        return;
-    TQELIniFile settings(0, QString(), file);
-    if (answer)
-        settings.WriteString(kSection, keyOf(slot), *answer == Output::PdfFile ? kPdfFile : kScreen);
-    else
-        settings.DeleteKey(kSection, keyOf(slot));
+    // An answer forgotten is kept empty: the shared file's older answer no
+    // longer counts for this station.
+    StationPrinterFile(ini).SetValue(kSection, keyOf(slot),
+                                     !answer ? QString() : *answer == Output::PdfFile ? kPdfFile : kScreen);
 }
 
 PrintWithoutPrinter PrintWithoutPrinter::OfStation() {
     PrintWithoutPrinter question;
-    const QString ini = TWOXPrinterSetting::DefaultIniPath();
     for (int slot = 1; slot <= kSlots; ++slot) {
         if (HasPrinter(slot))
             continue;
@@ -87,7 +94,7 @@ PrintWithoutPrinter PrintWithoutPrinter::OfStation() {
         const QString name = namedPrinter(slot);
         choice.reason = name.isEmpty() ? QStringLiteral("no printer is set")
                                        : QStringLiteral("the printer \"%1\" is not installed").arg(name);
-        if (const std::optional<Output> answer = StoredAnswer(slot, ini)) {
+        if (const std::optional<Output> answer = StoredAnswer(slot)) {
             choice.output = *answer;
             choice.answered = true;
         }

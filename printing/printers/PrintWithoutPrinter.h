@@ -13,7 +13,8 @@
 // written as PDF files into one folder: the question comes before the first
 // print-out that meets a slot without an answer, and the answers are kept
 // per station in the printer-slot file (section [WithoutPrinter], keys
-// "Slot<n>", with the "PDF file" folder) until the clerk changes them in
+// "Slot<n>", with the "PDF file" folder; each station's own,
+// StationPrinterFile) until the clerk changes them in
 // Printer Settings. The first proposal is the screen. Nothing is dropped:
 // every answer keeps the print-out.
 class PrintWithoutPrinter {
@@ -44,6 +45,12 @@ public:
     static QString StockOf(int slot);
     // The question's text for one slot: its stock and why it has no printer.
     static QString SlotText(const SlotChoice& choice);
+    // Where a print-out of `slot` goes when the clerk prints it from its
+    // preview and the station has no printer for it: the "PDF file" printer
+    // when the station's kept answer for the slot says so (read at each
+    // print); otherwise no printer, and `refusal` tells the clerk why and to
+    // change it where the question says (Tools > Printer Settings).
+    static QString PrinterFromPreview(int slot, QString& refusal);
 
     // The output chosen for `slot`; the screen for a slot not asked about.
     Output OutputOf(int slot) const;

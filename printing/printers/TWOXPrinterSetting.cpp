@@ -4,6 +4,7 @@
 #include "core/config/TQELIniFile.h"
 #include "platform/UiServices.h"
 #include "printing/printers/PrinterCatalogue.h"
+#include "printing/printers/StationPrinterFile.h"
 
 namespace {
 std::unique_ptr<TWOXPrinterSetting> shared;
@@ -28,20 +29,16 @@ void TWOXPrinterSetting::SetSlot(int slot) {
 }
 
 int TWOXPrinterSetting::readInt(const QString& key) const {
-    TQELIniFile ini(0, QString(), iniPath_);
-    return ini.ReadInteger(section_, key, 0);
+    const std::optional<QString> text = StationPrinterFile(iniPath_).Value(section_, key);
+    return text ? progfmt::StrToIntDef(*text, 0) : 0;
 }
 
 void TWOXPrinterSetting::writeString(const QString& key, const QString& value) {
-    TQELIniFile ini(0, QString(), iniPath_);
-    ini.WriteString(section_, key, value);
+    StationPrinterFile(iniPath_).SetValue(section_, key, value);
 }
 
 QString TWOXPrinterSetting::PrinterName() const {
-    TQELIniFile ini(0, QString(), iniPath_);
-    if (!ini.KeyExists(section_, QStringLiteral("PrinterName")))
-        return DefaultPrinterName();
-    return ini.ReadString(section_, QStringLiteral("PrinterName"), QString());
+    return StationPrinterFile(iniPath_).Value(section_, QStringLiteral("PrinterName")).value_or(DefaultPrinterName());
 }
 
 int TWOXPrinterSetting::PaperIndex() const { return readInt(QStringLiteral("PaperIndex")); }
@@ -50,9 +47,9 @@ int TWOXPrinterSetting::TopMargin() const { return readInt(QStringLiteral("TopMa
 int TWOXPrinterSetting::LeftMargin() const { return readInt(QStringLiteral("LeftMargin")); }
 
 int TWOXPrinterSetting::PrinterIndex() const {
-    TQELIniFile ini(0, QString(), iniPath_);
-    const bool stored = ini.KeyExists(section_, QStringLiteral("PrinterName"));
-    const QString name = stored ? ini.ReadString(section_, QStringLiteral("PrinterName"), QString()) : QString();
+    const std::optional<QString> named = StationPrinterFile(iniPath_).Value(section_, QStringLiteral("PrinterName"));
+    const bool stored = named.has_value();
+    const QString name = named.value_or(QString());
     if (!name.isEmpty())
         return printerCatalogue().indexOf(name);
     // Only a name stored empty is "not defined"; a missing key means the

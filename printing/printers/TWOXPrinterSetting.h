@@ -3,12 +3,13 @@
 #include <QString>
 #include <memory>
 
-// One printer slot of this PC: printer name, paper bin and the position
+// One printer slot of this station: printer name, paper bin and the position
 // adjustments of pre-printed stock, kept in the printer-slot file of the data
-// root (program prefix + "Printer.INI", section "PrinterSetting<n>"). Every
-// getter and setter opens the file, reads or writes one key and closes it, so
-// a write is on disk at once and a change made outside is seen at the next
-// read.
+// root (program prefix + "Printer.INI", section "PrinterSetting<n>"), each
+// station's in sections of its own (StationPrinterFile: a key the station has
+// not set reads the shared section's). Every getter and setter opens the
+// file, reads or writes one key and closes it, so a write is on disk at once
+// and a change made outside is seen at the next read.
 //
 // Slots: 1 reports, 2 registration card, 3 title application, 4 laser
 // registration certificate, 5 temporary tag, 6 salvage certificate.
@@ -24,6 +25,7 @@ public:
 
     void SetSlot(int slot);
     int Slot() const { return slot_; }
+    // The shared section; the station writes to its own of it.
     const QString& Section() const { return section_; }
     const QString& IniPath() const { return iniPath_; }
 

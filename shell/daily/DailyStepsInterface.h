@@ -43,8 +43,12 @@ public:
     virtual bool HostCommunications(int stationType, TLogFile& log) = 0;
 
     virtual void BundleReports(const QString& processDate, TLogFile& log) = 0;
+    // The station's own part of the data maintenance: on a central title
+    // clerk's station (type 2) the inventory brought in line with the
+    // state's inventory service; false when it raised.
+    virtual bool SyncInventory(int stationType, TLogFile& log) = 0;
     // Archive and purges; false when one of them raised.
-    virtual bool DataMaintenance(int stationType, TLogFile& log) = 0;
+    virtual bool DataMaintenance(TLogFile& log) = 0;
     virtual void TablePurge(TLogFile& log) = 0;
     // The day's posting to the accounting system, when it posts overnight;
     // what it came to (not run when the station does not post overnight).

@@ -1,6 +1,7 @@
 #include "shell/daily/TDailyJournal.h"
 
 #include "core/config/TQELIniFile.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 const QString kRun = QStringLiteral("RUN");
@@ -9,11 +10,19 @@ const QString kProcessDate = QStringLiteral("ProcessDate");
 const QString kResult = QStringLiteral("Result");
 const QString kSteps = QStringLiteral("Steps");
 const QString kFlag = QStringLiteral("Flag");
+const QString kNight = QStringLiteral("Night");
+const QString kNightFormat = QStringLiteral("yyyyMMdd");
 
 QString stampOf(const QDateTime& when) { return when.toString(Qt::ISODate); }
+
+QStringList stepsIn(TQELIniFile& ini, const QString& section) {
+    return ini.ReadString(section, kSteps, QString()).split(',', Qt::SkipEmptyParts);
+}
 } // namespace
 
-TDailyJournal::TDailyJournal(const QString& fileName) : ini_(std::make_unique<TQELIniFile>(0, QString(), fileName)) {}
+TDailyJournal::TDailyJournal(const QString& fileName, const QString& station)
+    : ini_(std::make_unique<TQELIniFile>(0, QString(), fileName)),
+      station_(station.isEmpty() ? plat::stationName() : station) {}
 
 TDailyJournal::~TDailyJournal() = default;
 
@@ -24,56 +33,103 @@ QString TDailyJournal::FileIn(const QString& dataRoot) {
     return root + QStringLiteral("DailyRun.ini");
 }
 
+QString TDailyJournal::LockFileIn(const QString& dataRoot) {
+    QString root = dataRoot;
+    if (!root.endsWith('/'))
+        root += '/';
+    return root + QStringLiteral("DailyRun.lck");
+}
+
+QString TDailyJournal::runSection() const { return kRun + QLatin1Char(' ') + station_; }
+
+QString TDailyJournal::runSection(int companyId) const {
+    return companyId == 0 ? runSection() : runSection() + QStringLiteral(" COMPANY %1").arg(companyId);
+}
+
+QString TDailyJournal::sharedSection(int companyId) const {
+    return companyId == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("COMPANY %1").arg(companyId);
+}
+
+QDate TDailyJournal::night() const {
+    return QDateTime::fromString(ini_->ReadString(runSection(), kScheduled, QString()), Qt::ISODate).date();
+}
+
 TDailyJournal::Start TDailyJournal::Begin(const QDateTime& scheduled, QString& processDate) {
     const QString stamp = stampOf(scheduled);
-    if (ini_->ReadString(kRun, kScheduled, QString()) == stamp) {
+    const QString run = runSection();
+    if (ini_->ReadString(run, kScheduled, QString()) == stamp) {
         const QString result = Result();
         if (result == QStringLiteral("OK"))
             return Start::Succeeded;
         if (result.isEmpty()) {
-            const QString journaled = ini_->ReadString(kRun, kProcessDate, QString());
+            const QString journaled = ini_->ReadString(run, kProcessDate, QString());
             if (!journaled.isEmpty())
                 processDate = journaled;
             return Start::Resume;
         }
     }
+    // The station's own record starts anew; the night's shared work and the
+    // other stations' runs stay. A run record of a version that kept one for
+    // every station is stale for each.
     for (const QString& name : ini_->ReadSections())
-        ini_->EraseSection(name);
-    ini_->WriteString(kRun, kProcessDate, processDate);
+        if (name.compare(kRun, Qt::CaseInsensitive) == 0 || name.compare(run, Qt::CaseInsensitive) == 0 ||
+            name.startsWith(run + QStringLiteral(" COMPANY "), Qt::CaseInsensitive))
+            ini_->EraseSection(name);
+    ini_->WriteString(run, kProcessDate, processDate);
     // The schedule goes in last: a journal without it is never resumed.
-    ini_->WriteString(kRun, kScheduled, stamp);
+    ini_->WriteString(run, kScheduled, stamp);
     return Start::Fresh;
 }
 
 bool TDailyJournal::SucceededFor(const QDateTime& scheduled) const {
-    return ini_->ReadString(kRun, kScheduled, QString()) == stampOf(scheduled) && Result() == QStringLiteral("OK");
-}
-
-QString TDailyJournal::section(int companyId) const {
-    return companyId == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("COMPANY %1").arg(companyId);
+    return ini_->ReadString(runSection(), kScheduled, QString()) == stampOf(scheduled) &&
+           Result() == QStringLiteral("OK");
 }
 
 bool TDailyJournal::StepDone(int companyId, const QString& step) const {
-    const QStringList done = ini_->ReadString(section(companyId), kSteps, QString()).split(',', Qt::SkipEmptyParts);
-    return done.contains(step);
+    const QDate tonight = night();
+    const QString section = sharedSection(companyId);
+    const QDate done = QDate::fromString(ini_->ReadString(section, kNight, QString()), kNightFormat);
+    if (!tonight.isValid() || !done.isValid() || done < tonight)
+        return false;
+    return done > tonight || stepsIn(*ini_, section).contains(step);
 }
 
 void TDailyJournal::MarkStep(int companyId, const QString& step) {
-    QStringList done = ini_->ReadString(section(companyId), kSteps, QString()).split(',', Qt::SkipEmptyParts);
+    const QDate tonight = night();
+    if (!tonight.isValid() || StepDone(companyId, step))
+        return;
+    const QString section = sharedSection(companyId);
+    const QDate done = QDate::fromString(ini_->ReadString(section, kNight, QString()), kNightFormat);
+    QStringList steps = done == tonight ? stepsIn(*ini_, section) : QStringList();
+    steps << step;
+    // The steps go in before the night: steps written under an earlier
+    // night's date never count for this one.
+    ini_->WriteString(section, kSteps, steps.join(','));
+    if (done != tonight)
+        ini_->WriteString(section, kNight, tonight.toString(kNightFormat));
+}
+
+bool TDailyJournal::StationStepDone(int companyId, const QString& step) const {
+    return stepsIn(*ini_, runSection(companyId)).contains(step);
+}
+
+void TDailyJournal::MarkStationStep(int companyId, const QString& step) {
+    QStringList done = stepsIn(*ini_, runSection(companyId));
     if (done.contains(step))
         return;
     done << step;
-    ini_->WriteString(section(companyId), kSteps, done.join(','));
+    ini_->WriteString(runSection(companyId), kSteps, done.join(','));
 }
 
 bool TDailyJournal::Failed(int companyId) const {
-    return ini_->ReadString(section(companyId), kFlag, QStringLiteral("F")) == QStringLiteral("T");
+    return ini_->ReadString(runSection(companyId), kFlag, QStringLiteral("F")) == QStringLiteral("T");
 }
 
-void TDailyJournal::SetFailed(int companyId) { ini_->WriteString(section(companyId), kFlag, QStringLiteral("T")); }
+void TDailyJournal::SetFailed(int companyId) { ini_->WriteString(runSection(companyId), kFlag, QStringLiteral("T")); }
 
 void TDailyJournal::SetResult(bool succeeded) {
-    ini_->WriteString(kRun, kResult, succeeded ? QStringLiteral("OK") : QStringLiteral("FAILED"));
+    ini_->WriteString(runSection(), kResult, succeeded ? QStringLiteral("OK") : QStringLiteral("FAILED"));
 }
 
-QString TDailyJournal::Result() const { return ini_->ReadString(kRun, kResult, QString()); }
+QString TDailyJournal::Result() const { return ini_->ReadString(runSection(), kResult, QString()); }

@@ -1,9 +1,12 @@
 #include "shell/daily/TDailyProcessing.h"
 
 #include "core/config/TLogFile.h"
+#include "platform/Clock.h"
+#include "platform/StationLock.h"
 #include "shell/daily/TDailyJournal.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <exception>
 
@@ -66,7 +69,37 @@ QString TDailyProcessing::StepCaption(int step) {
     return step >= 0 && step < StepCount ? QString::fromLatin1(captions[step]) : QString();
 }
 
+void TDailyProcessing::takeNightlyLock(std::unique_ptr<plat::StationLock>& lock) {
+    if (LockFile.isEmpty())
+        return;
+    lock = std::make_unique<plat::StationLock>(LockFile);
+    if (lock->tryLock(0) || lock->unusable())
+        return;
+    // Another station's night is under way: this one follows it, and passes
+    // over what that one did for the night.
+    view_.ShowWaiting(lock->busyText(QStringLiteral("Waiting for the daily processing of another station to "
+                                                    "finish.")));
+    view_.Pump();
+    lock->tryLock(-1, [this] { view_.Pump(); });
+    view_.ShowWaiting(QString());
+}
+
+void TDailyProcessing::beginLog() {
+    // A log begun today keeps its runs: each station's night of the day is
+    // read in one place.
+    QFile file(log_.FullFileName());
+    const QString today = plat::clock().today().toString(QStringLiteral("MM/dd/yyyy"));
+    bool begunToday = false;
+    if (file.open(QIODevice::ReadOnly))
+        begunToday = QString::fromLocal8Bit(file.readLine(256)).section(QStringLiteral(" - "), -1).startsWith(today);
+    file.close();
+    if (!begunToday)
+        log_.Clear(false, QStringLiteral("Overnight Log"));
+}
+
 int TDailyProcessing::Execute() {
+    std::unique_ptr<plat::StationLock> nightly;
+    takeNightlyLock(nightly);
     TDailyJournal* journal = ForcedRun ? nullptr : journal_;
     journal_ = journal;
     if (journal) {
@@ -81,9 +114,13 @@ int TDailyProcessing::Execute() {
     if (resumed_) {
         log_.WriteEntry(QStringLiteral("Resume daily processing"));
     } else {
-        log_.Clear(false, QStringLiteral("Overnight Log"));
+        beginLog();
         log_.WriteEntry(QStringLiteral("Start daily processing"));
     }
+    if (!Station.isEmpty())
+        log_.WriteEntry(QStringLiteral("Station: ") + Station);
+    if (nightly && nightly->unusable())
+        log_.WriteEntry(nightly->unusableText() + QStringLiteral(" The run goes on without it."), TLogLevel::Error);
 
     TDailyLogUi quiet(log_);
     UiSwap swap(&quiet);
@@ -162,6 +199,22 @@ void TDailyProcessing::finishStep(int companyId, int index, const char* step) {
         StepHook(step, index);
 }
 
+bool TDailyProcessing::stationStepDone(int companyId, const char* step) const {
+    return journal_ && journal_->StationStepDone(companyId, QString::fromLatin1(step));
+}
+
+void TDailyProcessing::finishStationStep(int companyId, int index, const char* step) {
+    if (journal_)
+        journal_->MarkStationStep(companyId, QString::fromLatin1(step));
+    if (StepHook)
+        StepHook(step, index);
+}
+
+void TDailyProcessing::passOver(int index, int step) {
+    markStep(index, step, false);
+    log_.WriteEntry(QStringLiteral("%1 - %2: done earlier for this night").arg(companies_[index].name, StepCaption(step)));
+}
+
 void TDailyProcessing::markStep(int index, int step, bool failed) {
     const int column = int(companies_.size()) - index;
     if (column >= 1 && column <= 7)
@@ -209,10 +262,13 @@ bool TDailyProcessing::skipCompany(int index) {
     return steps_.OvernightDone();
 }
 
-bool TDailyProcessing::runStep(int index, int step, const char* key, const std::function<bool()>& work) {
+bool TDailyProcessing::runStep(int index, int step, const char* key, const std::function<bool()>& work, bool own) {
     const int id = companies_[index].id;
-    if (stepDone(id, key)) {
-        markStep(index, step, false);
+    if (own ? stationStepDone(id, key) : stepDone(id, key)) {
+        if (own)
+            markStep(index, step, false);
+        else
+            passOver(index, step);
         return true;
     }
     view_.SetStepBold(step, true);
@@ -225,7 +281,10 @@ bool TDailyProcessing::runStep(int index, int step, const char* key, const std::
         return false;
     }
     markStep(index, step, false);
-    finishStep(id, index, key);
+    if (own)
+        finishStationStep(id, index, key);
+    else
+        finishStep(id, index, key);
     view_.Pump();
     return true;
 }
@@ -246,17 +305,26 @@ void TDailyProcessing::checkPhase() {
 
 void TDailyProcessing::closingPhase() {
     for (int i = 0; i < companies_.size(); ++i) {
-        if (skipCompany(i))
-            continue;
-        view_.ShowCompany(companies_[i].name);
-        steps_.CloseTables();
-        runStep(i, BundleStep, "bundle", [&] {
-            steps_.BundleReports(ProcessDate, log_);
-            return true;
-        });
         if (FailureFlags[i] == QStringLiteral("T"))
             continue;
-        if (!runStep(i, MaintenanceStep, "maint", [&] { return steps_.DataMaintenance(StationType, log_); }))
+        // A company done in an earlier run passes over its steps, not the
+        // station's own.
+        steps_.LoadCompany(companies_[i].id);
+        const bool companyDone = steps_.OvernightDone();
+        view_.ShowCompany(companies_[i].name);
+        steps_.CloseTables();
+        if (!companyDone)
+            runStep(i, BundleStep, "bundle", [&] {
+                steps_.BundleReports(ProcessDate, log_);
+                return true;
+            });
+        if (FailureFlags[i] == QStringLiteral("T"))
+            continue;
+        if (!runStep(i, MaintenanceStep, "sync", [&] { return steps_.SyncInventory(StationType, log_); }, true))
+            continue;
+        if (companyDone)
+            continue;
+        if (!runStep(i, MaintenanceStep, "maint", [&] { return steps_.DataMaintenance(log_); }))
             continue;
         if (!runStep(i, PurgeStep, "purge", [&] {
                 steps_.TablePurge(log_);
@@ -273,7 +341,7 @@ void TDailyProcessing::closingPhase() {
 void TDailyProcessing::finalBackup(int index) {
     const int id = companies_[index].id;
     if (stepDone(id, "final")) {
-        markStep(index, FinalBackupStep, false);
+        passOver(index, FinalBackupStep);
         return;
     }
     view_.SetStepBold(FinalBackupStep, true);
@@ -292,7 +360,7 @@ void TDailyProcessing::finalBackup(int index) {
 void TDailyProcessing::postAccounting(int index) {
     const int id = companies_[index].id;
     if (stepDone(id, "posting")) {
-        markStep(index, AccountingStep, false);
+        passOver(index, AccountingStep);
         return;
     }
     view_.SetStepBold(AccountingStep, true);
@@ -365,12 +433,12 @@ bool TDailyProcessing::RunDailySteps() {
     runWideSteps();
 
     const bool result = !FailureFlags.contains(QStringLiteral("T"));
-    if (!stepDone(0, "flags")) {
+    if (!stationStepDone(0, "flags")) {
         QList<QPair<int, bool>> flags;
         for (int i = 0; i < companies_.size(); ++i)
             flags.append({companies_[i].id, result ? false : FailureFlags[i] == QStringLiteral("F")});
         steps_.SetCompletionFlags(flags);
-        finishStep(0, -1, "flags");
+        finishStationStep(0, -1, "flags");
     }
     try {
         steps_.TrimLogs(log_);
@@ -388,7 +456,7 @@ void TDailyProcessing::hostPhase() {
         if (FailureFlags[i] != QStringLiteral("T") && !stepDone(companies_[i].id, "host"))
             pending << i;
         else if (FailureFlags[i] != QStringLiteral("T"))
-            markStep(i, HostStep, false);
+            passOver(i, HostStep);
     if (pending.isEmpty())
         return;
     view_.SetStepBold(HostStep, true);

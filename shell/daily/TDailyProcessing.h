@@ -7,6 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+namespace plat {
+class StationLock;
+}
+
 class TDailyJournal;
 class TLogFile;
 
@@ -23,6 +30,9 @@ public:
     // At the end: every step that failed with its reason, and what steps
     // that had nothing to do said (both empty after a clean run).
     virtual void ShowSummary(const QStringList& failures, const QStringList& notes) { (void)failures, (void)notes; }
+    // While the run waits for another station's nightly run: what it waits
+    // for (empty once it goes on).
+    virtual void ShowWaiting(const QString& text) { (void)text; }
     // Lets the display catch up between steps (user input excluded).
     virtual void Pump() {}
 };
@@ -49,6 +59,12 @@ private:
 // The nightly maintenance of every company: archive, integrity check, host
 // recoveries, bundle reports, data maintenance, table purge, final archive and
 // posting per company; image purge, completion flags and the updaters once.
+// Each station sharing the data root runs its own night at its own time:
+// what a night does once per company or once for the data root is done by
+// the first station's run and passed over by the others' (the journal keeps
+// it), and the station's own steps (the inventory brought in line with the
+// state's service on a central title clerk's station) run in every
+// station's. The stations' runs take one lock (`LockFile`) one at a time.
 // With a journal the run survives a kill: finished steps are skipped when the
 // run for the same schedule is started again, and the step that was cut off
 // is redone from its start.
@@ -82,6 +98,10 @@ public:
     QString PostingDate;
     // The data updater checks every file (the FileDateTimeCompare setting).
     bool FullCheck = false;
+    // The lock the stations' runs take one at a time (empty: none), and
+    // this station's name in the daily log.
+    QString LockFile;
+    QString Station;
 
     // Runs the whole processing and returns the modal result: 1 success,
     // 2 failure. Installs the logging UI for the run's length.
@@ -99,24 +119,39 @@ public:
     bool Resumed() const { return resumed_; }
 
     // Test seam: called after every journaled step ("backup", "integrity",
-    // "host", "bundle", "maint", "purge", "final", "posting", "images",
-    // "flags", "result", "updaters") with the company's list index (-1 for
-    // the run's own steps).
+    // "host", "bundle", "sync", "maint", "purge", "final", "posting",
+    // "images", "flags", "result", "updaters") with the company's list index
+    // (-1 for the run's own steps).
     static void (*StepHook)(const char* where, int companyIndex);
 
 private:
+    // A step of the night's shared work (the company's, or the data root's
+    // for company 0) is done, by this run or another station's.
     bool stepDone(int companyId, const char* step) const;
     void finishStep(int companyId, int index, const char* step);
+    // The same of the station's own steps in its run.
+    bool stationStepDone(int companyId, const char* step) const;
+    void finishStationStep(int companyId, int index, const char* step);
+    // Waits for the other stations' nightly runs; the lock stays taken
+    // while `lock` lives.
+    void takeNightlyLock(std::unique_ptr<plat::StationLock>& lock);
+    // The daily log: a new one at the day's first run, the same one for a
+    // later run that day (another station's night).
+    void beginLog();
     void fail(int index, int companyId, int step, const QString& reason);
     // A failure of a step that does not stop the company: marked and named.
     void failedStep(int index, int step, const QString& reason);
     QString failureLine(int index, int step, const QString& reason) const;
     void markStep(int index, int step, bool failed);
+    // A step of the night's shared work done before (by this run before it
+    // was cut off, or by another station's): marked done and logged.
+    void passOver(int index, int step);
     // A company whose run failed before or that is done tonight is passed over.
     bool skipCompany(int index);
     // Runs a journaled step of a company that stops it on failure; true when
-    // the step is done (now or in the run that was cut off).
-    bool runStep(int index, int step, const char* key, const std::function<bool()>& work);
+    // the step is done (now, in the run that was cut off, or by another
+    // station's run of the night; `own`: a step of this station's own).
+    bool runStep(int index, int step, const char* key, const std::function<bool()>& work, bool own = false);
     // Every company archived and checked.
     void checkPhase();
     // One host session for every company.

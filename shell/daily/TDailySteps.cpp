@@ -251,15 +251,27 @@ void TDailySteps::BundleReports(const QString& processDate, TLogFile& log) {
         dmReport->DailyReports(2, processDate);
 }
 
-bool TDailySteps::DataMaintenance(int stationType, TLogFile& log) {
+bool TDailySteps::SyncInventory(int stationType, TLogFile& log) {
+    if (stationType != 2)
+        return true;
+    log.WriteEntry(QStringLiteral("Synchronizing inventory with the state's service for ") + companyName());
+    try {
+        struct Close {
+            ~Close() { ::HostClose(); }
+        } close;
+        if (::HostOpen(ActiveCompany->QELCode, 1) == 0 && InvDM)
+            InvDM->SyncWithService();
+    } catch (const std::exception& e) {
+        log.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
+        return false;
+    }
+    return true;
+}
+
+bool TDailySteps::DataMaintenance(TLogFile& log) {
     log.WriteEntry(QStringLiteral("Doing Company Maintenance for ") + companyName());
     try {
         TDataMaintenance maintenance(log);
-        if (stationType == 2) {
-            if (::HostOpen(ActiveCompany->QELCode, 1) == 0 && InvDM)
-                InvDM->SyncWithService();
-            ::HostClose();
-        }
         maintenance.ArchiveFinishedDeals(*ActiveCompany);
         maintenance.PurgeRegistrations(*ActiveCompany);
         maintenance.PurgeTempTags(*ActiveCompany);

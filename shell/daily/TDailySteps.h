@@ -30,7 +30,8 @@ public:
     void HostClose() override;
     bool HostCommunications(int stationType, TLogFile& log) override;
     void BundleReports(const QString& processDate, TLogFile& log) override;
-    bool DataMaintenance(int stationType, TLogFile& log) override;
+    bool SyncInventory(int stationType, TLogFile& log) override;
+    bool DataMaintenance(TLogFile& log) override;
     void TablePurge(TLogFile& log) override;
     PostingOutcome PostAccounting(const QString& postingDate, TLogFile& log) override;
     void ClearToken() override;

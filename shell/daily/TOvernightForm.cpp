@@ -6,6 +6,7 @@
 #include "core/config/TQELIniFile.h"
 #include "core/config/TextRoutines.h"
 #include "core/data/TCompany.h"
+#include "platform/SystemInfo.h"
 #include "shell/daily/TDailyJournal.h"
 #include "shell/daily/TDailySteps.h"
 
@@ -140,6 +141,7 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailyStepsInterface* steps) : QDi
         outer->addWidget(label);
         return label;
     };
+    WaitLabel = summaryLabel("WaitLabel");
     SummaryLabel = summaryLabel("SummaryLabel");
     SummaryLabel->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
     NotesLabel = summaryLabel("NotesLabel");
@@ -209,6 +211,9 @@ void TOvernightForm::StartDaily() {
     run.ForcedRun = ForcedRun;
     run.StationType = StationType;
     run.ProcessDate = ProcessDate;
+    run.Station = plat::stationName();
+    if (!root.isEmpty())
+        run.LockFile = TDailyJournal::LockFileIn(root);
     if (Settings) {
         run.Scheduled = Settings->NextDailyProcessingTime();
         const QDateTime last = Settings->LastDateProcessed();
@@ -258,6 +263,13 @@ void TOvernightForm::Mark(int step, int column, bool failed) {
 }
 
 void TOvernightForm::SetTitle(const QString& title) { TitleLabel->setText(title); }
+
+void TOvernightForm::ShowWaiting(const QString& text) {
+    WaitLabel->setText(text);
+    WaitLabel->setVisible(!text.isEmpty());
+    WaitLabel->setMinimumWidth(text.isEmpty() ? 0 : 560);
+    fitOnScreen();
+}
 
 namespace {
 

@@ -40,6 +40,9 @@ public:
     QLabel* DatabaseTablePurgeLabel = nullptr;
     QLabel* FinalBackupLabel = nullptr;
     QLabel* AccountingInterfaceLabel = nullptr;
+    // Below the steps while the run waits for another station's nightly
+    // run: what it waits for; hidden otherwise.
+    QLabel* WaitLabel = nullptr;
     // Below the steps at the end: each failed step with its reason (in red,
     // under "Failed:"); hidden when nothing failed.
     QLabel* SummaryLabel = nullptr;
@@ -72,6 +75,7 @@ private:
     void Mark(int step, int column, bool failed) override;
     void SetTitle(const QString& title) override;
     void ShowSummary(const QStringList& failures, const QStringList& notes) override;
+    void ShowWaiting(const QString& text) override;
     void Pump() override;
     void CloseBtnClick();
     void fitOnScreen();

@@ -11,6 +11,7 @@
 #include "host/exchange/TCacheValues.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
+#include "platform/db/Error.h"
 #include "platform/db/Table.h"
 #include "shell/mainwindow/DailyRunTimer.h"
 #include "shell/mainwindow/LogonRules.h"
@@ -136,7 +137,8 @@ bool CompanyLogon::CompanyLogonSteps(const Accepted& logon) {
     window_.setFunctionsEnabled(true);
     window_.showUser(Settings->UserID());
     window_.showMessagePending(hostLink().MessagePending());
-    ActiveCompany->Load(ActiveCompany->IdOfName(ActiveCompany->Name1));
+    if (!LoadCompany(ActiveCompany->Name1))
+        return false;
     window_.selectCompany(ActiveCompany->Name1);
     if (Inventory().ensureStationCodes)
         Inventory().ensureStationCodes();
@@ -231,6 +233,21 @@ void CompanyLogon::ChooseNextStep(const Accepted& logon, bool haveCompanies) {
     window_.deliverCommands();
 }
 
+bool CompanyLogon::LoadCompany(const QString& name) {
+    try {
+        ActiveCompany->Load(ActiveCompany->IdOfName(name));
+        return true;
+    } catch (const std::exception& e) {
+        // Never a log-on without its company: told, and the log-on again.
+        const QString cause = QString::fromUtf8(e.what());
+        window_.logError(QStringLiteral("Company %1 could not be loaded: %2").arg(name.trimmed(), cause));
+        plat::ui().showMessage(QStringLiteral("%1 could not be loaded:\n%2\nLog on again to work in it.")
+                                   .arg(name.trimmed(), cause),
+                               plat::MsgIcon::Warning);
+        return false;
+    }
+}
+
 void CompanyLogon::FinishLogon() {
     QString accountType = hostValue([] { return hostLink().GetCode3(); });
     if (accountType.isEmpty())
@@ -262,7 +279,23 @@ bool CompanyLogon::Logon(int mode) {
     dialog->OnSetupCommunication = [] { hostLink().Configuration(); };
     dialog->SetSetupLinkVisible(false);
     dialog->SetUserId(Settings->UserID());
+    try {
+        return LogonThrough(dialog, haveCompanies, mode);
+    } catch (const db::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Never left half logged on, the functions off: told, and the
+        // log-on again (the clerk logs on in the window again).
+        const QString cause = QString::fromUtf8(e.what());
+        window_.logError(QStringLiteral("The log-on could not be completed: ") + cause);
+        plat::ui().showMessage(QStringLiteral("The log-on could not be completed:\n%1\nLog on again.").arg(cause),
+                               plat::MsgIcon::Warning);
+        dialog.reset();
+        return Logon(mode);
+    }
+}
 
+bool CompanyLogon::LogonThrough(std::unique_ptr<LogonDialog>& dialog, bool haveCompanies, int mode) {
     bool tablesFailed = false;
     const std::optional<Accepted> logon = RunDialog(*dialog, haveCompanies, tablesFailed);
     if (tablesFailed)
@@ -272,8 +305,10 @@ bool CompanyLogon::Logon(int mode) {
         return false;
     }
     RememberLogon(*logon);
-    if (haveCompanies)
-        ActiveCompany->Load(ActiveCompany->IdOfName(logon->chosen));
+    if (haveCompanies && !LoadCompany(logon->chosen)) {
+        dialog.reset();
+        return Logon(mode);
+    }
     window_.renewVinDecoder();
     ChooseNextStep(*logon, haveCompanies);
 

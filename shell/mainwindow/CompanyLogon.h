@@ -54,7 +54,9 @@ public:
     static void SetDialogFactory(DialogFactory factory);
 
     // Runs the log-on (mode 1: a company switch); false when the clerk gave
-    // up, the host refused three times or the start's table work failed.
+    // up, the host refused three times or the start's table work failed. A
+    // log-on that fails on the way (what it stores cannot be stored, say)
+    // is told to the clerk with its cause and runs again.
     bool Logon(int mode);
     // Asks the host for the clerk's verification method until there is one;
     // false when the clerk cancelled.
@@ -73,6 +75,10 @@ private:
         QString cmf, password, appCredential;
         QString chosen; // the dialog's company (or typed CMF)
     };
+    // The log-on from the dialog (made and filled) on: the dialog, what the
+    // host accepted remembered, the company loaded, the next step and the
+    // company's steps.
+    bool LogonThrough(std::unique_ptr<LogonDialog>& dialog, bool haveCompanies, int mode);
     // The dialog until the host accepts (at most three refusals).
     std::optional<Accepted> RunDialog(LogonDialog& dialog, bool haveCompanies, bool& tablesFailed);
     // The chat identity, the token and the ticket of the accepted log-on.
@@ -80,9 +86,13 @@ private:
     // The company set-up, the daily run or the timer, as the log-on found.
     void ChooseNextStep(const Accepted& logon, bool haveCompanies);
     // The steps of a log-on for the active company once the host accepted
-    // the clerk; false when the clerk gave no verification method (the
-    // log-on starts again).
+    // the clerk; false when the clerk gave no verification method or the
+    // company could not be loaded (the log-on starts again).
     bool CompanyLogonSteps(const Accepted& logon);
+    // Makes the company of `name` the active one; when it cannot be loaded
+    // the clerk is told the company and the cause (and it is logged), and
+    // the result is false: the log-on is run again.
+    bool LoadCompany(const QString& name);
     // The host's account type against the company's, and the reminders.
     void FinishLogon();
     bool LienTableEmpty();

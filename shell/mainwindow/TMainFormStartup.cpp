@@ -256,7 +256,14 @@ void TMainForm::RunTablePasses() {
         const QList<int> ids = TGenTable::CompanyIds();
         if (!ids.isEmpty()) {
             activeId = ids.first();
-            Settings->SetActiveCompanyId(activeId);
+            try {
+                Settings->SetActiveCompanyId(activeId);
+            } catch (const std::exception& e) {
+                // The company is used all the same; its load stores it again.
+                LogError(QStringLiteral("Company %1 could not be stored as this station's: %2")
+                             .arg(activeId)
+                             .arg(QString::fromUtf8(e.what())));
+            }
         }
     }
     Step("16 company");
@@ -264,8 +271,9 @@ void TMainForm::RunTablePasses() {
         try {
             ActiveCompany->Load(activeId);
         } catch (const std::exception& e) {
+            // The company is there, so this is no start without one: the
+            // log-on loads it again and tells the clerk when it still cannot.
             LogError(QStringLiteral("Company %1 could not be loaded: %2").arg(activeId).arg(QString::fromUtf8(e.what())));
-            activeId = 0;
         }
     }
     if (activeId <= 0) {

@@ -69,9 +69,11 @@ zip_int64_t zerosSource(void* state, void* data, zip_uint64_t length, zip_source
 
 } // namespace
 
-TempDataRoot::TempDataRoot()
-    : oldCommon_(qgetenv("PLOVAN_COMMON_DATA")), oldRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
-    qputenv("PLOVAN_COMMON_DATA", dir_.path().toUtf8());
+TempDataRoot::TempDataRoot() : TempDataRoot(QString()) {}
+
+TempDataRoot::TempDataRoot(const QString& shared)
+    : shared_(shared), oldCommon_(qgetenv("PLOVAN_COMMON_DATA")), oldRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
+    qputenv("PLOVAN_COMMON_DATA", path().toUtf8());
     QDir().mkpath(dir_.path() + "/run");
     QFile::setPermissions(dir_.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", (dir_.path() + "/run").toUtf8());
@@ -87,7 +89,7 @@ TempDataRoot::~TempDataRoot() {
     for (const char* name : {db::Database::BaseAlias, db::Database::TblsAlias, db::Database::CompanyAlias,
                              db::Database::InventoryAlias})
         if (db::Database* alias = db::Database::findAlias(QString::fromLatin1(name));
-            alias && alias->path().startsWith(dir_.path()))
+            alias && alias->path().startsWith(path()))
             alias->setPath(QString());
     if (oldCommon_.isNull())
         qunsetenv("PLOVAN_COMMON_DATA");
@@ -99,7 +101,7 @@ TempDataRoot::~TempDataRoot() {
         qputenv("XDG_RUNTIME_DIR", oldRuntime_);
 }
 
-QString TempDataRoot::dataRoot(const QString& programBase) const { return dir_.path() + "/" + programBase + "/"; }
+QString TempDataRoot::dataRoot(const QString& programBase) const { return path() + "/" + programBase + "/"; }
 
 QString programDir() { return QStringLiteral(PLOVAN_BUILT_PROGRAM_DIR); }
 

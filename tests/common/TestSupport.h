@@ -21,13 +21,18 @@ namespace testing_support {
 class TempDataRoot {
 public:
     TempDataRoot();
+    // Another station's common data folder `shared` (that station a process
+    // of its own, which made it and removes it), used as it is; the runtime
+    // folder is this station's own.
+    explicit TempDataRoot(const QString& shared);
     ~TempDataRoot();
-    QString path() const { return dir_.path(); }
+    QString path() const { return shared_.isEmpty() ? dir_.path() : shared_; }
     // The data root a program named `programBase` gets: <common>/<programBase>/.
     QString dataRoot(const QString& programBase = QStringLiteral("plovan")) const;
 
 private:
     QTemporaryDir dir_;
+    QString shared_;
     QByteArray oldCommon_;
     QByteArray oldRuntime_;
 };
@@ -81,6 +86,27 @@ bool endsWithoutAPipeReader(const QStringList& pipes, const std::function<void()
 
 // A process id no process has.
 constexpr qint64 DeadProcessId = 2147483000;
+
+// This process is the station `name` among those sharing a data root
+// ($PLOVAN_STATION) for the life of the guard; the station it was before
+// comes back after it.
+class ScopedStation {
+public:
+    explicit ScopedStation(const QString& name) : old_(qgetenv("PLOVAN_STATION")) {
+        qputenv("PLOVAN_STATION", name.toUtf8());
+    }
+    ~ScopedStation() {
+        if (old_.isNull())
+            qunsetenv("PLOVAN_STATION");
+        else
+            qputenv("PLOVAN_STATION", old_);
+    }
+    ScopedStation(const ScopedStation&) = delete;
+    ScopedStation& operator=(const ScopedStation&) = delete;
+
+private:
+    QByteArray old_;
+};
 
 // Runs the event loop until `done` answers true or `ms` have passed, and
 // answers whether it did. Use it as ASSERT_TRUE(waitFor(...)) or EXPECT_TRUE:

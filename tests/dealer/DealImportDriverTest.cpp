@@ -283,7 +283,9 @@ TEST_F(DealImport, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale) {
                 continue;
             }
             ASSERT_EQ(ui_->texts().size(), 1) << ui_->texts().join('|').toStdString();
-            EXPECT_TRUE(ui_->texts().first().contains(lockFile)) << ui_->texts().first().toStdString();
+            // Named as damaged first, before what the caller says of its work.
+            EXPECT_TRUE(ui_->texts().first().startsWith("The lock file " + lockFile + " is damaged"))
+                << ui_->texts().first().toStdString();
             EXPECT_TRUE(ui_->texts().first().contains(what)) << ui_->texts().first().toStdString();
             EXPECT_EQ(controlsOf("RegtImport"), QStringList({staged}));
             ASSERT_TRUE(plat::StationLock::ClearDamaged(lockFile));

@@ -188,7 +188,9 @@ TEST_F(InvUpdateListTest, ADamagedLockFileNeverHangsAndIsTakenOverOnceStale) {
                 EXPECT_FALSE(QFileInfo::exists(path));
                 continue;
             }
-            EXPECT_TRUE(list.RefusedText().contains(path)) << list.RefusedText().toStdString();
+            // Named as damaged first, before what the caller says of its work.
+            EXPECT_TRUE(list.RefusedText().startsWith("The lock file " + path + " is damaged"))
+                << list.RefusedText().toStdString();
             EXPECT_TRUE(list.RefusedText().contains(what)) << list.RefusedText().toStdString();
             ASSERT_TRUE(plat::StationLock::ClearDamaged(path));
         }

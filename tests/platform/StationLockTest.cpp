@@ -139,8 +139,9 @@ template <class F> auto withinSeconds(int seconds, F&& work) {
 // judged by its directory entry alone (never opened, so a named pipe cannot
 // block the station, and nothing of a large file is read), it keeps the lock
 // while it changes and is taken over once it has not changed for the stale
-// time; the clerk is told what lies at which path. A folder that holds
-// something is moved aside whole, never deleted.
+// time; the clerk is told what lies at which path, before what the caller
+// says of the work that waits. A folder that holds something is moved aside
+// whole, never deleted.
 TEST(StationLockTest, ADamagedLockNeverHangsIsNamedAndIsTakenOverWhenStale) {
     struct Case {
         const char* name;
@@ -186,10 +187,9 @@ TEST(StationLockTest, ADamagedLockNeverHangsIsNamedAndIsTakenOverWhenStale) {
                 EXPECT_EQ(lock.holder(), QString());
                 EXPECT_EQ(withinSeconds(60, [&lock] { return lock.busyText("A transmission is running at another "
                                                                            "station."); }),
-                          "A transmission is running at another station.\nThe lock file " + path +
-                              " is damaged (" + c.told +
+                          "The lock file " + path + " is damaged (" + c.told +
                               ", not a file a station writes); it is taken over once it has not changed for 2 "
-                              "minutes.");
+                              "minutes.\nA transmission is running at another station.");
                 EXPECT_TRUE(QFileInfo(path).exists() || QFileInfo(path).isSymLink()); // left alone
             }
         }

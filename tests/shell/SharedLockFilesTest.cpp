@@ -115,7 +115,9 @@ TEST(SharedLockFiles, ADamagedEntryNeverHangsIsNamedAndIsTakenOverOnceStale) {
                 } else {
                     // Told while it lasts: the file's path and what lies there.
                     EXPECT_EQ(out->taken, caller.waits);
-                    EXPECT_TRUE(out->told.contains(path)) << out->told.toStdString();
+                    // Named as damaged first, before what the caller says of its work.
+                    EXPECT_TRUE(out->told.startsWith("The lock file " + path + " is damaged"))
+                        << out->told.toStdString();
                     EXPECT_TRUE(out->told.contains(entry.what)) << out->told.toStdString();
                     EXPECT_TRUE(out->told.contains("taken over once it has not changed for 2 minutes"))
                         << out->told.toStdString();

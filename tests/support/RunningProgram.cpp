@@ -18,7 +18,12 @@
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
 
 RunningProgram::RunningProgram(const QString& hostFolder, const QString& programFolder)
-    : paths_(std::make_unique<TQELApplication>(
+    : RunningProgram(QString(), hostFolder, programFolder) {}
+
+RunningProgram::RunningProgram(const SharedRoot& shared) : RunningProgram(shared.common, QString(), QString()) {}
+
+RunningProgram::RunningProgram(const QString& sharedCommon, const QString& hostFolder, const QString& programFolder)
+    : root_(sharedCommon), paths_(std::make_unique<TQELApplication>(
           (programFolder.isEmpty() ? testing_support::programDir() : programFolder) + "/plovan", root_.path())),
       host_(hostFolder.isEmpty() ? root_.path() + "/host" : hostFolder), link_(host_) {
     AppPaths = paths_.get();

@@ -31,6 +31,12 @@ public:
     // `programFolder`, the program installed there instead of the built one
     // (a site's own files among the program's).
     explicit RunningProgram(const QString& hostFolder, const QString& programFolder = {});
+    // Another station of a data root another station (a process of its own)
+    // made: its common data folder `common`, and its host stand-in.
+    struct SharedRoot {
+        QString common;
+    };
+    explicit RunningProgram(const SharedRoot& shared);
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -79,6 +85,8 @@ public:
     static QStringList regt2Row(const QString& control);
 
 private:
+    RunningProgram(const QString& sharedCommon, const QString& hostFolder, const QString& programFolder);
+
     testing_support::TempDataRoot root_;
     std::unique_ptr<TQELApplication> paths_;
     HostStandIn host_;

@@ -4,12 +4,14 @@
 #include "platform/Clock.h"
 #include "platform/IoError.h"
 #include "platform/PlainFile.h"
+#include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/TestTimeFactor.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
@@ -560,4 +562,52 @@ TEST_F(IniStore, StationsWritingAtOnceLoseNoneOfTheirChanges) {
             if (ini.ReadInteger("APPLICATION", QString("S%1K%2").arg(s).arg(k), -1) != k)
                 lost << QString("S%1K%2").arg(s).arg(k);
     EXPECT_EQ(lost, QStringList{});
+}
+
+// The settings file's lock follows the stations' lock rule. A change that
+// changes nothing waits for no lock. A lock no station renews - something
+// else at its path (a named pipe), or the lock of a station that stopped -
+// is waited for until it is taken over, with the clerk told once what lies
+// at which path (a damaged lock named as damaged first, never as another
+// station changing the file), and the change is written then: the
+// station is never left without what it stores. (The entry is aged by its
+// file time: the test waits seconds, not the two minutes.)
+TEST_F(IniStore, ALockNoStationRenewsIsWaitedForUntilItIsTakenOverAndToldOnce) {
+    const QString lock = configPath() + ".lock";
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        QString told; // what the one message begins with
+    } cases[] = {
+        {"a named pipe", [&] { return testing_support::makeStrayEntry(testing_support::StrayEntry::NamedPipe, lock); },
+         "The lock file " + lock + " is damaged (it is a named pipe, not a file a station writes)"},
+        {"the lock of a station that stopped",
+         [&] {
+             testing_support::writeStationLock(lock, 4321, "FAR-STATION", 0);
+             return true;
+         },
+         "The settings file " + configPath() + " is changed once its lock is taken over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigIniFile()->WriteValue("StationType", 2, ivInteger);
+        ui_->clear();
+        ASSERT_TRUE(c.make());
+        // Fresh: unchanged for a little less than the stale time.
+        ASSERT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 - 3));
+        QElapsedTimer took;
+        took.start();
+        ConfigIniFile()->WriteValue("StationType", 2, ivInteger); // no change: at once
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_TRUE(ui_->texts().isEmpty());
+        ConfigIniFile()->WriteValue("StationType", 3, ivInteger);
+        ConfigIniFile()->WriteValue("UserID", "CLERK", ivString);
+        EXPECT_EQ(ConfigIni->ReadValue("StationType", ivInteger, 0).toInt(), 3);
+        EXPECT_EQ(TQELIniFile(0, "", configPath()).ReadString("APPLICATION", "UserID", ""), "CLERK");
+        ASSERT_EQ(ui_->texts().size(), 1) << ui_->texts().join('|').toStdString();
+        EXPECT_TRUE(ui_->texts()[0].startsWith(c.told)) << ui_->texts()[0].toStdString();
+        EXPECT_TRUE(ui_->texts()[0].contains(lock)) << ui_->texts()[0].toStdString();
+        EXPECT_FALSE(ui_->texts()[0].contains("nother station")) << ui_->texts()[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lock)); // taken over, then let go
+    }
 }

@@ -125,8 +125,7 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
 #define TEXT_CASE(K, V)                                                                                              \
     Case{#K, [](TGlobal& g) { g.Set##K(V); }, [](const TGlobal& g) { return QVariant(g.K()); }, QString(V), V}
     const std::vector<Case> cases = {
-        INT_CASE(ActiveCompanyId, 7), TEXT_CASE(UserID, "CLERK1"), INT_CASE(StationType, 3),
-        INT_CASE(RegProcType_New, 2), INT_CASE(FilePurgeDays, 90), INT_CASE(ReportsPurgeDays, 120),
+        INT_CASE(ActiveCompanyId, 7), TEXT_CASE(UserID, "CLERK1"), INT_CASE(RegProcType_New, 2), INT_CASE(FilePurgeDays, 90), INT_CASE(ReportsPurgeDays, 120),
         INT_CASE(InventoryPurgeDays, 20), INT_CASE(RegPurgeDays, 150), INT_CASE(AcctPurgeDays, 45),
         INT_CASE(TempTagPurgeDays, 30), INT_CASE(LogsPurgeDays, 15), INT_CASE(MaxLogSize, 9),
         INT_CASE(FileDateTimeCompare, 0), TEXT_CASE(ImportDir, "/srv/imports/"), TEXT_CASE(ImportExtension, "ADP"),
@@ -167,6 +166,11 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
     // Setter-only keys.
     settings_.SetInquiryPurgeDays(0);
     EXPECT_EQ(stored("APPLICATION", "InquiryPurgeDays"), "0");
+    // The station's own role lives in its own section only.
+    settings_.SetStationType(3);
+    EXPECT_EQ(stored(TGlobal::StationSection(), "StationType"), "3");
+    EXPECT_EQ(stored("APPLICATION", "StationType"), "<missing>");
+    EXPECT_EQ(settings_.StationType(), 3);
 }
 
 namespace {
@@ -280,8 +284,8 @@ TEST(SettingsOtherStation, LogsOnAndTakesItsRole) {
 // their own last log-on (the user every host call of the station goes
 // with): another station logging on or taking another role leaves this
 // station's as they were. A station without values of its own starts with
-// the last ones of any station, and so does the first start after a version
-// that kept only those.
+// the last user of any station, and with the role a version that kept one
+// for every station left: never with another station's later role.
 TEST_F(SettingsStore, EachStationKeepsItsRoleAndTheUserOfItsLastLogOn) {
     writeFile(configPath(), "[APPLICATION]\r\nUserID=CLERK\r\nStationType=2\r\n"); // as an older version left it
     EXPECT_EQ(settings_.UserID(), "CLERK");
@@ -293,15 +297,62 @@ TEST_F(SettingsStore, EachStationKeepsItsRoleAndTheUserOfItsLastLogOn) {
     EXPECT_EQ(settings_.UserID(), "ALICE");
     EXPECT_EQ(settings_.StationType(), 1);
     EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK2", "", -1), "BOB 3");
-    EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK3", "", -1), "BOB 3"); // a new station
+    EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK3", "", -1), "BOB 2"); // a new station
     settings_.SetUserID("CAROL");
     EXPECT_EQ(otherStationUserAndType(root_.path(), "DESK2", "", -1), "BOB 3");
     EXPECT_EQ(stored("Station DESK2", "UserID"), "BOB");
     EXPECT_EQ(stored("Station DESK2", "StationType"), "3");
     EXPECT_EQ(stored("APPLICATION", "UserID"), "CAROL");
+    EXPECT_EQ(stored("APPLICATION", "StationType"), "2");
     // The accounting interface is the one of this station's own type.
     settings_.SetAcctIntrfcType("ADP");
     EXPECT_EQ(stored("APPLICATION", "AcctIntrfcType1"), "ADP");
+}
+
+// Each station sharing a data root keeps its own nightly schedule and the
+// day of its last nightly run: another station's run moving its own leaves
+// this station's as it was, so each station's night comes at its own time.
+// A station without its own starts from the data root's: the one a version
+// that kept one schedule for every station left, or else the first one any
+// station stored; never another station's later one.
+TEST_F(SettingsStore, EachStationKeepsItsOwnNightlyScheduleAndLastRun) {
+    using testing_support::ScopedStation;
+    const QDateTime shared(QDate(2026, 12, 13), QTime(0, 0, 2, 592));
+    // As an older version left them, due for both stations.
+    writeFile(configPath(), "[APPLICATION]\r\nNextDailyProcessingTime=12/13/2026 12:00:02.592 AM\r\n"
+                            "LastDateProcessed=12/12/2026\r\n");
+    const QDateTime oneNext(QDate(2026, 12, 14), QTime(0, 0));
+    {
+        ScopedStation one("DESK1");
+        EXPECT_EQ(settings_.NextDailyProcessingTime(), shared);
+        // DESK1's night ran: its schedule and last run move on.
+        settings_.SetNextDailyProcessingTime(oneNext);
+        settings_.SetLastDateProcessed(QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+    }
+    {
+        ScopedStation two("DESK2");
+        EXPECT_EQ(settings_.NextDailyProcessingTime(), shared); // still due
+        EXPECT_EQ(settings_.LastDateProcessed(), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+        settings_.SetNextDailyProcessingTime(QDateTime(QDate(2026, 12, 14), QTime(3, 0)));
+    }
+    {
+        ScopedStation one("DESK1");
+        EXPECT_EQ(settings_.NextDailyProcessingTime(), oneNext.addMSecs(TGlobal::NextDailyOffsetMs));
+        EXPECT_EQ(settings_.LastDateProcessed(), QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+    }
+    EXPECT_EQ(stored("APPLICATION", "NextDailyProcessingTime"), "12/13/2026 12:00:02.592 AM");
+    EXPECT_EQ(stored("Station DESK2", "NextDailyProcessingTime"), "12/14/2026 3:00:02.592 AM");
+
+    // A fresh data root: the first schedule stored is the data root's too,
+    // and no later one is.
+    writeFile(configPath(), "");
+    {
+        ScopedStation one("DESK1");
+        settings_.SetNextDailyProcessingTime(oneNext);
+        settings_.SetNextDailyProcessingTime(oneNext.addDays(1));
+    }
+    ScopedStation three("DESK3");
+    EXPECT_EQ(settings_.NextDailyProcessingTime(), oneNext.addMSecs(TGlobal::NextDailyOffsetMs));
 }
 
 TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {

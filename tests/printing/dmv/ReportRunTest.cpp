@@ -251,7 +251,7 @@ TEST_F(ReportRun, ADamagedLogLockNeverHoldsTheFormUpAndIsNamedInTheLog) {
                 EXPECT_FALSE(QFileInfo::exists(path));
                 continue;
             }
-            const QString named = " - The log is written without its lock. The lock file " + path + " is damaged (" + what;
+            const QString named = " - The lock file " + path + " is damaged (" + what;
             EXPECT_EQ(text.count(named), 1) << text.toStdString();
             EXPECT_EQ(text.count("without its lock"), 1) << text.toStdString();
             ASSERT_TRUE(plat::StationLock::ClearDamaged(path));

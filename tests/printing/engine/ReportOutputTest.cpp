@@ -3,7 +3,9 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "tests/common/FakePrinterCatalogue.h"
+#include "platform/UiServices.h"
 #include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/ReportError.h"
 #include "printing/engine/ReportPreview.h"
 #include "printing/engine/ReportRenderer.h"
@@ -246,6 +248,58 @@ TEST(ReportOutput, ExportToPdfStartsInTheRememberedFolder) {
     QTest::mouseClick(exportButton, Qt::LeftButton);
     EXPECT_EQ(started, QStringList{QDir(other.path()).absolutePath() + "|Pull Ticket A0000001.pdf"});
     clerk.stop();
+    FreeIniFiles();
+    AppPaths = old;
+}
+
+// On a station without a printer the preview's Print sends the print-out
+// where the station chose for its slot, read at each Print: with "PDF file"
+// kept, a PDF file is written into the station's folder; with the screen
+// kept, or no choice made yet, the clerk is told why nothing is printed and
+// that the choice is changed in Tools > Printer Settings, where the
+// question of a station without a printer names it.
+TEST(ReportOutput, PreviewPrintOnAStationWithoutAPrinterFollowsItsKeptChoice) {
+    testing_support::TempDataRoot root;
+    TQELApplication paths("/opt/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    FreeIniFiles();
+    ScopedFakePrinters printers; // none at all
+    plat::ScopedScriptedUi ui;
+    QTemporaryDir out;
+    PreparedReport r = longSample();
+    r.title = "60-Day Temp Tag A0000001";
+    PrintTarget target;
+    target.slot = 5; // the temporary tags
+    ReportPreview preview(r, target);
+    preview.show();
+    QPushButton* print = nullptr;
+    for (QPushButton* b : preview.findChildren<QPushButton*>())
+        if (b->text() == "Print") print = b;
+    ASSERT_TRUE(print);
+    const auto pdfs = [&] { return QDir(out.path()).entryList({"*.pdf"}, QDir::Files); };
+
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(ui->texts(), QStringList{"No printer is installed on this station. Choose a printer, or \"PDF file\" to "
+                                       "write the print-outs as PDF files, in Tools > Printer Settings."});
+    PrintWithoutPrinter::StoreAnswer(5, PrintWithoutPrinter::Output::Screen);
+    ui->clear();
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(ui->texts(), QStringList{"This station has no printer for the temporary tags: it shows them on the "
+                                       "screen, as it was chosen here. To write them as PDF files, or to print them "
+                                       "on a printer, change the choice in Tools > Printer Settings."});
+    EXPECT_TRUE(pdfs().isEmpty());
+
+    PrintWithoutPrinter::StoreAnswer(5, PrintWithoutPrinter::Output::PdfFile);
+    PdfFilePrinter::RememberFolder(out.path());
+    PdfFilePrinter::ForgetRunFolder();
+    ui->clear();
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join('|').toStdString();
+    ASSERT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(pdfs().first().startsWith("60-Day Temp Tag A0000001 "));
+    EXPECT_TRUE(printers->jobs().isEmpty());
+    PdfFilePrinter::ForgetRunFolder();
     FreeIniFiles();
     AppPaths = old;
 }

@@ -1,4 +1,7 @@
 #include "tests/common/FakePrinterCatalogue.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PrintWithoutPrinter.h"
+#include "printing/printers/StationPrinterFile.h"
 #include "printing/printers/TPaperBinCombo.h"
 #include "printing/printers/TPrinterCombo.h"
 #include "printing/printers/TWOXPrinterSetting.h"
@@ -54,9 +57,9 @@ TEST_F(SlotFixture, SlotsRoundTripThroughTheIniFile) {
     TWOXPrinterSetting other(6, ini());
     other.SetPrinterName("Tags");
     const QString text = QString::fromUtf8(testing_support::readFile(ini()));
-    EXPECT_TRUE(text.contains("[PrinterSetting2]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[" + StationPrinterFile::OwnSection("PrinterSetting2") + "]")) << text.toStdString();
     EXPECT_TRUE(text.contains("PaperIndex=15"));
-    EXPECT_TRUE(text.contains("[PrinterSetting6]"));
+    EXPECT_TRUE(text.contains("[" + StationPrinterFile::OwnSection("PrinterSetting6") + "]"));
 
     TWOXPrinterSetting again(2, ini());
     EXPECT_EQ(again.PrinterName(), "Laser");
@@ -383,4 +386,57 @@ TEST_F(SlotFixture, PdfFileIsOfferedWithItsBin) {
     slot.SetPrinterName("PDF file");
     EXPECT_EQ(slot.PrinterIndex(), printerCatalogue().printers().indexOf("PDF file"));
     EXPECT_TRUE(ui->shown().isEmpty());
+}
+
+// The stations sharing a data root share its printer-slot file, but each
+// keeps its own printers, bins, answers for slots without a printer and
+// "PDF file" folder: what one station sets never changes another's. The
+// shared file of an older version is every station's starting point until
+// the station sets its own; a station that forgets an answer no longer
+// reads the shared one.
+TEST_F(SlotFixture, EachStationKeepsItsOwnSlotsAnswersAndFolder) {
+    using testing_support::ScopedStation;
+    testing_support::TempDataRoot root;
+    TQELApplication paths("/opt/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    const QString file = root.dataRoot() + "PLPrinter.INI";
+    // As an older version left it, shared by every station.
+    testing_support::writeFile(file, "[PrinterSetting1]\r\nPrinterName=Tags\r\nPaperIndex=2\r\n"
+                                     "[WithoutPrinter]\r\nSlot5=PDF file\r\n[PdfFile]\r\nFolder=/srv/shared\r\n");
+    {
+        ScopedStation one("DESK1");
+        EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Tags");
+        EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(5), PrintWithoutPrinter::Output::PdfFile);
+        EXPECT_EQ(PdfFilePrinter::RememberedFolder(), "/srv/shared");
+        TWOXPrinterSetting(1).SetPrinterName("Laser");
+        TWOXPrinterSetting(1).SetPaperIndex(15);
+        PrintWithoutPrinter::StoreAnswer(3, PrintWithoutPrinter::Output::Screen);
+        PrintWithoutPrinter::StoreAnswer(5, std::nullopt);
+        PdfFilePrinter::RememberFolder("/srv/one");
+    }
+    {
+        ScopedStation two("DESK2");
+        EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Tags");
+        EXPECT_EQ(TWOXPrinterSetting(1).PaperIndex(), 2);
+        EXPECT_EQ(TWOXPrinterSetting(1).PrinterIndex(), 2);
+        EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(3), std::nullopt);
+        EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(5), PrintWithoutPrinter::Output::PdfFile);
+        EXPECT_EQ(PdfFilePrinter::RememberedFolder(), "/srv/shared");
+        TWOXPrinterSetting(1).SetPrinterName("Office");
+        PdfFilePrinter::RememberFolder("/srv/two");
+    }
+    ScopedStation one("DESK1");
+    EXPECT_EQ(TWOXPrinterSetting(1).PrinterName(), "Laser");
+    EXPECT_EQ(TWOXPrinterSetting(1).PaperIndex(), 15);
+    EXPECT_EQ(TWOXPrinterSetting(1).PrinterIndex(), 1);
+    EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(3), PrintWithoutPrinter::Output::Screen);
+    EXPECT_EQ(PrintWithoutPrinter::StoredAnswer(5), std::nullopt);
+    EXPECT_EQ(PdfFilePrinter::RememberedFolder(), "/srv/one");
+    // The shared sections stay as the older version left them.
+    TQELIniFile shared(0, QString(), file);
+    EXPECT_EQ(shared.ReadString("PrinterSetting1", "PrinterName", ""), "Tags");
+    EXPECT_EQ(shared.ReadString("PdfFile", "Folder", ""), "/srv/shared");
+    EXPECT_EQ(shared.ReadString("Station DESK2 PdfFile", "Folder", ""), "/srv/two");
+    AppPaths = old;
 }

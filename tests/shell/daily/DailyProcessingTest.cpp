@@ -1,5 +1,6 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELIniFile.h"
+#include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "host/workflow/recovery/TRecovery.h"
 #include "platform/db/Database.h"
@@ -38,9 +39,11 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <set>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -133,7 +136,9 @@ public:
         return step("host");
     }
     void BundleReports(const QString&, TLogFile&) override { step("bundle"); }
-    bool DataMaintenance(int, TLogFile&) override {
+    // As the program's: only a central title clerk's station synchronises.
+    bool SyncInventory(int stationType, TLogFile&) override { return stationType != 2 || step("sync"); }
+    bool DataMaintenance(TLogFile&) override {
         if (onMaintenance)
             onMaintenance();
         return step("maint");
@@ -177,7 +182,8 @@ public:
         failures = f;
         notes = n;
     }
-    QStringList failures, notes;
+    void ShowWaiting(const QString& text) override { waiting << text; }
+    QStringList failures, notes, waiting;
 };
 
 QList<DailyCompany> companies(int n) {
@@ -193,16 +199,21 @@ class DailyProcessingTest : public ::testing::Test {
 protected:
     QTemporaryDir dir_;
     QString journalFile() const { return dir_.filePath("DailyRun.ini"); }
+    QString lockFile() const { return dir_.filePath("DailyRun.lck"); }
     QString logText() const { return QString::fromUtf8(testing_support::readFile(dir_.filePath("OvrNight.Log"))); }
-    int run(FakeSteps& steps, RecordingView& view, bool forced = false, int stationType = 0) {
+    // A run of the station `station` (this one when empty) for `scheduled`.
+    int run(FakeSteps& steps, RecordingView& view, bool forced = false, int stationType = 0,
+            const QString& station = QString(), const QDateTime& scheduled = kScheduled) {
         TLogFile log(dir_.path(), "OvrNight.Log");
-        TDailyJournal journal(journalFile());
+        TDailyJournal journal(journalFile(), station);
         TDailyProcessing p(steps, log, view, &journal);
         p.ForcedRun = forced;
         p.StationType = stationType;
         p.ProcessDate = "20260314";
         p.PostingDate = "03/14/2026";
-        p.Scheduled = kScheduled;
+        p.Scheduled = scheduled;
+        p.LockFile = lockFile();
+        p.Station = station;
         const int result = p.Execute();
         flags_ = p.FailureFlags;
         return result;
@@ -416,6 +427,72 @@ TEST_F(DailyProcessingTest, UnderTheWidgetUiNoDialogOpens) {
     EXPECT_EQ(log.count("Company directory not found!"), 2);
     EXPECT_TRUE(log.contains("Error in TRecUtils"));
     EXPECT_TRUE(log.contains("Return the inventory to the host? - answered No"));
+}
+
+// The stations sharing a data root each run their own night. The second
+// station's run (a central title clerk's) passes over what the first one's
+// did for the night - each company's archives, check, recoveries, reports,
+// purges and posting, the image purge and the reference updates - and runs
+// its own inventory synchronisation; the daily log keeps both runs of the
+// day. A station whose schedule is for an earlier night (it was off) does
+// the same; the next night's run does the night's work again.
+TEST_F(DailyProcessingTest, EachStationRunsItsOwnNightAndTheNightsSharedWorkOnce) {
+    FakeSteps steps;
+    steps.list = companies(2);
+    RecordingView first;
+    EXPECT_EQ(run(steps, first, false, 0, "ONE"), 1);
+    EXPECT_EQ(steps.callsOf(1), kAllSteps);
+    EXPECT_EQ(steps.callsOf(2), kAllSteps);
+    EXPECT_EQ(steps.calls.count("images"), 1);
+    EXPECT_EQ(steps.calls.count("data-updater"), 1);
+
+    steps.calls.clear();
+    RecordingView second;
+    EXPECT_EQ(run(steps, second, false, 2, "TWO"), 1);
+    EXPECT_EQ(steps.calls, (QStringList{"1:sync", "2:sync"}));
+    EXPECT_EQ(second.titles.last(), "Daily Processing Complete");
+    // Every step of both companies shows done.
+    for (int step = 0; step < TDailyProcessing::StepCount; ++step)
+        for (int column : {1, 2})
+            EXPECT_EQ(second.marks.count({step, column}), 1u) << step << " " << column;
+    const QString log = logText();
+    EXPECT_EQ(log.count("Start daily processing"), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains("Station: ONE") && log.contains("Station: TWO")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Company 2 - Data Maintenance: done earlier for this night")) << log.toStdString();
+    EXPECT_TRUE(TDailyJournal(journalFile(), "ONE").SucceededFor(kScheduled));
+    EXPECT_TRUE(TDailyJournal(journalFile(), "TWO").SucceededFor(kScheduled));
+
+    steps.calls.clear();
+    RecordingView late;
+    EXPECT_EQ(run(steps, late, false, 2, "THREE", kScheduled.addDays(-3)), 1);
+    EXPECT_EQ(steps.calls, (QStringList{"1:sync", "2:sync"}));
+
+    steps.calls.clear();
+    RecordingView next;
+    EXPECT_EQ(run(steps, next, false, 0, "TWO", kScheduled.addDays(1)), 1);
+    EXPECT_EQ(steps.callsOf(1), kAllSteps);
+    EXPECT_EQ(steps.calls.count("data-updater"), 1);
+}
+
+// A station whose night comes while another station's nightly run is under
+// way waits for it, saying for what, and goes on once it has ended.
+TEST_F(DailyProcessingTest, ARunWaitsForAnotherStationsNightlyRun) {
+    plat::StationLock other(lockFile());
+    ASSERT_TRUE(other.tryLock(0));
+    std::thread ends([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        other.unlock();
+    });
+    FakeSteps steps;
+    steps.list = companies(1);
+    RecordingView view;
+    EXPECT_EQ(run(steps, view, false, 0, "TWO"), 1);
+    ends.join();
+    ASSERT_EQ(view.waiting.size(), 2);
+    EXPECT_TRUE(view.waiting[0].startsWith("Waiting for the daily processing of another station to finish.\nHeld by"))
+        << view.waiting[0].toStdString();
+    EXPECT_EQ(view.waiting[1], "");
+    EXPECT_EQ(steps.callsOf(1), kAllSteps);
 }
 
 TEST_F(DailyProcessingTest, AJournaledSuccessReturnsAtOnce) {

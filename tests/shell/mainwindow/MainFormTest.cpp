@@ -7,6 +7,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/exchange/TCacheValues.h"
 #include "platform/Clock.h"
+#include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "shell/mainwindow/TLoginForm.h"
@@ -246,6 +247,92 @@ TEST_F(MainFormTest, AnInterruptedFirstStartFinishesOnTheNextStart) {
     QCoreApplication::sendPostedEvents(form_.get());
     for (const QString& text : ui_->texts())
         EXPECT_FALSE(text.startsWith("No company is set up yet.")) << text.toStdString();
+}
+
+namespace {
+
+// The scripted screen, which lets the settings file's lock go once the
+// clerk has been told that the company could not be loaded.
+class LockLettingUi : public plat::ScriptedUi {
+public:
+    explicit LockLettingUi(plat::StationLock& held) : held_(held) {}
+    void showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) override {
+        plat::ScriptedUi::showMessage(text, icon, caption);
+        if (text.contains("could not be"))
+            held_.unlock();
+    }
+
+private:
+    plat::StationLock& held_;
+};
+
+} // namespace
+
+// A company that cannot be loaded - the station's choice cannot be stored
+// while another holder keeps the settings file's lock past the wait - never
+// turns the start into one without a company: no company set-up is offered,
+// the log-on loads the company again, tells the clerk which one and why,
+// and runs again; with the lock let go the clerk works in the company.
+TEST_F(MainFormTest, ACompanyThatCannotBeLoadedIsToldAndTheLogOnRunsAgain) {
+    start(true, false);
+    form_.reset();
+    db::Database::closeAll();
+    // As a version that kept one company for every station left it: this
+    // station has no choice of its own to store. Its user is the one that
+    // logs on.
+    ConfigIniFile()->DeleteKey(TGlobal::StationSection(), "ActiveCompanyId");
+    TGlobal().SetUserID("CLERK");
+    plat::StationLock held(ConfigIniFile()->FileName() + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    LockLettingUi screen(held);
+    plat::setUi(&screen);
+    start(false);
+    QCoreApplication::sendPostedEvents(form_.get());
+    for (const QString& text : screen.texts())
+        EXPECT_FALSE(text.startsWith("No company is set up yet.")) << text.toStdString();
+    EXPECT_EQ(form_->ChildWindow(ChildKind::MaintenanceView), nullptr);
+    const QString errors = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
+    EXPECT_TRUE(errors.contains("Company 1 could not be loaded")) << errors.toStdString();
+
+    script_ = {{"CLERK", "SECRET1"}, {"CLERK", "SECRET1"}};
+    screen.queueAnswer(plat::BtnOk); // the verification method prompt, should it come
+    const bool loggedOn = form_->Logon(0);
+    plat::setUi(&ui_.get());
+    ASSERT_TRUE(loggedOn);
+    EXPECT_EQ(shown_, 2);
+    const QStringList told = screen.texts().filter("could not be loaded");
+    ASSERT_EQ(told.size(), 1) << screen.texts().join('|').toStdString();
+    EXPECT_TRUE(told[0].startsWith("Demo Motors could not be loaded:\nThe settings file ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Held by machine")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith("\nLog on again to work in it.")) << told[0].toStdString();
+    EXPECT_EQ(ActiveCompany->CompanyId, 1);
+    EXPECT_TRUE(form_->CompanyPagesEnabled());
+    EXPECT_TRUE(form_->CompanyCombo->isEnabled());
+    EXPECT_EQ(ConfigIniFile()->ReadString(TGlobal::StationSection(), "ActiveCompanyId", ""), "1");
+}
+
+// The same of anything else a log-on stores: a log-on that cannot be
+// completed never leaves the station half logged on with its functions
+// off; the clerk is told why and the log-on runs again.
+TEST_F(MainFormTest, ALogOnThatCannotBeCompletedIsToldAndRunsAgain) {
+    start(true);
+    plat::StationLock held(ConfigIniFile()->FileName() + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    LockLettingUi screen(held);
+    plat::setUi(&screen);
+    script_ = {{"CLERK", "SECRET1"}, {"CLERK", "SECRET1"}};
+    screen.queueAnswer(plat::BtnOk); // the verification method prompt, should it come
+    const bool loggedOn = form_->Logon(0);
+    plat::setUi(&ui_.get());
+    ASSERT_TRUE(loggedOn);
+    EXPECT_EQ(shown_, 2);
+    const QStringList told = screen.texts().filter("could not be completed");
+    ASSERT_EQ(told.size(), 1) << screen.texts().join('|').toStdString();
+    EXPECT_TRUE(told[0].startsWith("The log-on could not be completed:\nThe settings file ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith("\nLog on again.")) << told[0].toStdString();
+    EXPECT_EQ(Settings->UserID(), "CLERK");
+    EXPECT_TRUE(form_->CompanyCombo->isEnabled());
+    EXPECT_TRUE(form_->Command("LogonItem")->isEnabled());
 }
 
 TEST_F(MainFormTest, WithoutCompanyTheSetUpIsOffered) {

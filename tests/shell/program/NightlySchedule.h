@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/TGlobal.h"
 #include "core/config/TQELIniFile.h"
 #include "platform/Clock.h"
 
@@ -9,10 +10,14 @@
 #include <QTime>
 
 // The station's schedule of the nightly run as its configuration store keeps
-// it ([APPLICATION] NextDailyProcessingTime), written before the program
-// starts, as a fixture.
+// it (NextDailyProcessingTime in the station's own section, and the data
+// root's first one in [APPLICATION]), written before the program starts, as a
+// fixture.
 inline void storeNextNightlyRun(const QDateTime& when) {
-    ConfigIniFile()->WriteValue(QStringLiteral("NextDailyProcessingTime"), when, ivDateTime);
+    const QString key = QStringLiteral("NextDailyProcessingTime");
+    ConfigIniFile()->WriteValue(key, when, ivDateTime, TGlobal::StationSection());
+    if (!ConfigIniFile()->KeyExists(QStringLiteral("APPLICATION"), key))
+        ConfigIniFile()->WriteValue(key, when, ivDateTime);
 }
 
 // Tonight's run, at the day's last minute: not due while the test works, and

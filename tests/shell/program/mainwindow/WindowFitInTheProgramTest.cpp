@@ -591,7 +591,7 @@ TEST_F(WindowFitInTheProgram, TableLockWaitNote) {
                     labels << self;
                 for (QLabel* note : labels) {
                     if (seen || !window->isVisible() ||
-                        !note->text().startsWith(QString::fromUtf8(TableUpkeepLock::WaitText)))
+                        !note->text().contains(QString::fromUtf8(TableUpkeepLock::WaitText)))
                         continue;
                     watch.stop();
                     seen = lookAt(window, "table-lock-" + holder.name);

@@ -60,11 +60,12 @@ TEST(SettingsLockInTheProgram, ADamagedOrLeftLockNeverKeepsTheStationFromItsComp
         EXPECT_TRUE(form.CompanyPagesEnabled());
         EXPECT_TRUE(form.Command("LogonItem")->isEnabled());
         ASSERT_NE(program.registrationList(), nullptr);
-        options.checks = {{"cbxPrintPullTicket", true}};
+        // Shown checked by default: the clerk clears it, a change the file must take.
+        options.checks = {{"cbxPrintPullTicket", false}};
         printer_clicks::openOptions(form);
         EXPECT_EQ(options.answered, 1);
         EXPECT_EQ(options.failed, 0);
-        EXPECT_TRUE(TGlobal().ReportPrinterPrintPullTicket());
+        EXPECT_FALSE(TGlobal().ReportPrinterPrintPullTicket());
 
         const QStringList told = clerk.boxes.filter(lock);
         ASSERT_EQ(told.size(), 1) << clerk.boxes.join('|').toStdString();

@@ -454,7 +454,10 @@ void DealLoaderEvents::titleBeforeSave() {
         held("Plate", snap_.Plate);
         held("Lien1FirstName", snap_.Sticker);
         held("Unsticker", snap_.Unsticker);
-        held("PlateReserved", snap_.PlateReserved);
+        // The Temporary Tag box is the clerk's: the loader writes it as
+        // typed, whether or not the save changes the stock, and the deal
+        // keeps what the box holds (a later save never writes it back).
+        snap_.PlateReserved = model_.storage(F::edVehTemporaryTag);
         if (snap_.PlateTagCode.str() == QLatin1String("UN")) {
             held("TitleNum", snap_.SalvageCertNumber);
             held("TradeTitle", QString::number(snap_.SalvageCertId));

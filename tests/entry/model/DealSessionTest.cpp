@@ -319,8 +319,8 @@ TEST_F(DealSessionTest, TheClerksChangeOverridesWhatTheBeforeSaveWrote) {
     titleDeal("A0000001");
     DealSession& s = session();
     show(s, {{"A0000001", 'I'}});
-    // PlateReserved is written from the snapshot before the loader writes
-    // its items; the clerk's temporary-tag box edits the same field.
+    // PlateReserved is the clerk's temporary-tag box: the snapshot's value
+    // never writes over it.
     s.snapshot().PlateReserved = QString("SNAP1");
     s.model().userText(FieldId::edVehTemporaryTag, "CLERK1");
     s.snapshot().Own1Name = QString("JANE");

@@ -46,12 +46,24 @@ void DealSave::followClerk() {
             capture();
     });
     connect(&model_, &FieldModel::valueChanged, this, [this](FieldId, ChangeOrigin origin) {
-        if (origin == ChangeOrigin::User && shown_)
-            clerkTyped_ = true;
+        if (origin != ChangeOrigin::User || !shown_ || clerkTyped_)
+            return;
+        clerkTyped_ = true;
+        if (workBegins_)
+            workBegins_();
     });
 }
 
 void DealSave::dealShown() {
+    // A box a rule keeps disabled and empty shows only what the deal holds,
+    // never what the form looked up for it on the way (the co-owner's city
+    // and county of a deal with one owner).
+    for (TLoader* loader : loadersInUse())
+        for (TLoaderControlItem* item : loader->LoaderControls()) {
+            const std::optional<QString> v = keptEmpty(item) ? itemValue(loader, item) : std::nullopt;
+            if (v && *v != rowOf(loader->row()).shownText(item->DataField()))
+                loader->LoadItem(item);
+        }
     capture();
     shown_ = true;
 }
@@ -176,6 +188,11 @@ void DealSave::capture() {
     derivedShown_ = derivedNow();
 }
 
+bool DealSave::keptEmpty(const TLoaderControlItem* item) const {
+    const EntryControl* control = item->Control();
+    return control && s_.engine().keptEmpty(ControlRegistry::idOf(control->controlName()));
+}
+
 bool DealSave::heldChanged(const Derived& now) const {
     for (auto it = now.held.cbegin(); it != now.held.cend(); ++it) {
         const ShownDataSetRow& row = it.key().startsWith(QLatin1String("regt2.")) ? regt2Row_ : regtRow_;
@@ -218,6 +235,8 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
     // window saved is saved whole (its status letter with it).
     if (reason == SaveReason::Leave && !savedDeals_.contains(snap_.Control.str()) && !changedSinceShown())
         return SaveResult::Saved;
+    if (workBegins_)
+        workBegins_();
 
     db::Transaction tx(dm_.RegTbl.database());
     if (!s_.LocateDeal(snap_.Control))
@@ -257,10 +276,14 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
             lost = retakeHeldItems();
         // What the form shows beside the clerk's changes (the defaults and
         // look-ups it completed the deal with) goes in with the clerk's work.
+        // A box a rule keeps disabled and empty completes nothing: its field
+        // changes only when the clerk's change emptied it.
         for (TLoader* loader : loadersInUse())
             for (TLoaderControlItem* item : loader->LoaderControls()) {
                 const QString stored = rowOf(loader->row()).shownText(item->DataField());
                 const std::optional<QString> v = itemValue(loader, item);
+                if (v && *v == item->OriValue && keptEmpty(item))
+                    continue;
                 // A money box shows an empty amount as 0.
                 const bool money = item->Control() && item->Control()->kind() == ControlKind::CurrencyEdit;
                 item->OriValue = v && money && sameHeld(stored, *v) ? *v : stored;

@@ -117,7 +117,12 @@ TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {
     spy.clear();
     QTest::keyClicks(edit, "9 OAK");
     EXPECT_EQ(m.text(F::edOwn1Street), "9 OAK");
-    EXPECT_EQ(spy.count(), 5);
+    // (The clerk's first change also dates the unsent deal: its issue date.)
+    int streetChanges = 0;
+    for (const QList<QVariant>& change : spy)
+        if (change.at(0).value<FieldId>() == F::edOwn1Street)
+            ++streetChanges;
+    EXPECT_EQ(streetChanges, 5);
     EXPECT_EQ(m.focused(), F::edOwn1Street);
     // A map combo's choice.
     auto* type = qobject_cast<TMapComboBox*>(window_->binder().widget(F::mcbOwnType));

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 using F = FieldId;
 using CodeSet::in;
@@ -322,6 +323,47 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
 
 EntryHooks::DealItems DealSave::heldItems() const {
     return {snap_.PlateId, snap_.StickerId, snap_.UnstickerId, snap_.SalvageCertId};
+}
+
+bool DealSave::stockChangedElsewhere() const {
+    const QString control = snap_.Control.str();
+    if (!shown_ || control.isEmpty())
+        return false;
+    static const QStringList regtStock{QStringLiteral("PlateId"),   QStringLiteral("Plate"),
+                                       QStringLiteral("StickerId"), QStringLiteral("Lien1FirstName"),
+                                       QStringLiteral("UnstickerId"), QStringLiteral("Unsticker")};
+    db::Database& company = db::Database::dbCompany();
+    const auto differs = [](const QVariant& stored, const QString& known) {
+        const QString now = stored.toString().trimmed();
+        return !sameHeld(known.trimmed(), now) && !sameHeld(now, known.trimmed());
+    };
+    for (const QString& field : regtStock)
+        if (differs(company.scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control}),
+                    regtRow_.knownText(field)))
+            return true;
+    return dm_.Regt2Tbl.active() && !dm_.Regt2Tbl.isEmpty()
+           && differs(company.scalar(QStringLiteral("select PlateType from Regt2 where Control = ?"), {control}),
+                      regt2Row_.knownText(QStringLiteral("PlateType")));
+}
+
+void DealSave::refuseStaleStockChange() {
+    if (staleRefusal_)
+        return;
+    staleRefusal_ = true;
+    const QString control = snap_.Control.str();
+    QTimer::singleShot(0, this, [this, control] {
+        staleRefusal_ = false;
+        if (snap_.Control.str() != control)
+            return;
+        giveBackUnsaved(heldItems(), control);
+        retakeStoredItems(control);
+        // The tables' rows are read again: the deal's detail row stays where
+        // it was (the same deal) and would show what it held before.
+        for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.RegTbl), static_cast<db::DataSet*>(&dm_.Regt2Tbl)})
+            if (ds->active() && ds->state() == db::DataSetState::Browse)
+                ds->refresh();
+        refuseSave(db::RecordChanged(false), true);
+    });
 }
 
 EntryHooks::DealItems DealSave::storedItems(const QString& control) const {

@@ -50,7 +50,9 @@ class RecordChanged;
 // deal's stock also needs every stock field as shown. When another station
 // changed it, the save is refused with the table layer's text, nothing is
 // written, and the deal is read again and shown, so the clerk sees the other
-// station's values and makes the change again.
+// station's values and makes the change again. A plate class the clerk
+// chooses over another station's change of the deal's stock is refused the
+// same way as it is chosen (refuseStaleStockChange).
 class DealSave : public QObject {
 public:
     // Why a deal is saved: the clerk leaves it or acts on it (a switch,
@@ -122,6 +124,14 @@ public:
     QString shownItemValue(LoaderId loader, FieldId control) const;
     // The stock items the shown deal holds.
     EntryHooks::DealItems heldItems() const;
+    // Whether another station changed the shown deal's stock (its plate
+    // class, plate, sticker or unsticker) since this window read it.
+    bool stockChangedElsewhere() const;
+    // A change of the shown deal's stock made on what another station has
+    // changed meanwhile is refused as a save would be: once the events under
+    // way have run, what this edit reserved goes back, the deal is read
+    // again and shown, and the clerk is told.
+    void refuseStaleStockChange();
 
 private:
     // What the save events derive and the stock they write, keyed
@@ -182,4 +192,5 @@ private:
     int moveDepth_ = 0;            // nested focus moves and page changes
     bool untouchedAtMove_ = false; // the deal was as shown when the move began
     bool clerkTyped_ = false;      // the clerk changed a box since the shown state was taken
+    bool staleRefusal_ = false;    // a refused stock change waits to show the deal again
 };

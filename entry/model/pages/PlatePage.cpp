@@ -545,6 +545,15 @@ void PlatePage::deTagStickerNewExpirationDateExit() {
 
 void PlatePage::mcbTagStickerNewVehicleClassChange() {
     if (m_.text(F::mcbTagStickerNewVehicleClass) != m_.entryValue()) {
+        // A class chosen over the stock another station gave the deal
+        // meanwhile is refused before any of it changes here: the deal is
+        // shown again as stored.
+        if (s_.stockChangedElsewhere()) {
+            for (FieldId id : {F::edTagStickerNewTagNumber, F::edTagStickerSticker, F::edTagStickerUnsticker})
+                m_.clear(id);
+            s_.refuseStaleStockChange();
+            return;
+        }
         m_.setEntryValue(m_.text(F::mcbPlateTagCode));
         if (inventoryHeld())
             release();

@@ -7,12 +7,14 @@
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/ControlComboDelegate.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/validation/TValGroup.h"
 #include "platform/UiServices.h"
 #include "tests/support/EntryWindowFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -98,6 +101,23 @@ TEST_F(RegEntryWindowTest, RegistryAndWidgetsMatchOneToOne) {
     EXPECT_EQ(window_->windowTitle(), "Registration Data Entry & Review");
     EXPECT_EQ(window_->ControlCombo->count(), 2);
     EXPECT_EQ(window_->RecordStatusLabel->text(), "1 of 2");
+}
+
+// Within each of the window's menus every item underlines a letter of its
+// own, so the letter runs it (two items sharing a letter only take turns
+// being highlighted).
+TEST_F(RegEntryWindowTest, EveryItemOfAMenuUnderlinesALetterOfItsOwn) {
+    for (QMenu* menu : {window_->popReg, window_->actionList().PopPrint}) {
+        SCOPED_TRACE(menu->objectName().toStdString());
+        QList<QKeySequence> letters;
+        for (QAction* item : menu->actions()) {
+            const QKeySequence letter = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString();
+            letters << letter;
+        }
+    }
+    EXPECT_EQ(window_->itmRepeatCurrentPageData->text(), "Repeat current &page data");
 }
 
 TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {

@@ -18,8 +18,29 @@
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
 
 RunningProgram::RunningProgram(const QString& hostFolder, const QString& programFolder)
-    : paths_(std::make_unique<TQELApplication>(
-          (programFolder.isEmpty() ? testing_support::programDir() : programFolder) + "/plovan", root_.path())),
+    : RunningProgram(hostFolder, programFolder, QString()) {}
+
+std::unique_ptr<RunningProgram> RunningProgram::otherStation(const QString& sharedRoot, const QString& hostFolder) {
+    return std::unique_ptr<RunningProgram>(new RunningProgram(hostFolder, QString(), sharedRoot));
+}
+
+namespace {
+// The common data folder of a station: its own temporary one, or the one
+// another station shares with it, which the program's own look-ups then
+// find too (the temporary root puts the variable back when it goes).
+QString runningProgramCommonData(const testing_support::TempDataRoot& own, const QString& shared) {
+    if (shared.isEmpty())
+        return own.path();
+    qputenv("PLOVAN_COMMON_DATA", shared.toUtf8());
+    return shared;
+}
+} // namespace
+
+RunningProgram::RunningProgram(const QString& hostFolder, const QString& programFolder, const QString& sharedRoot)
+    : shared_(sharedRoot),
+      paths_(std::make_unique<TQELApplication>(
+          (programFolder.isEmpty() ? testing_support::programDir() : programFolder) + "/plovan",
+          runningProgramCommonData(root_, sharedRoot))),
       host_(hostFolder.isEmpty() ? root_.path() + "/host" : hostFolder), link_(host_) {
     AppPaths = paths_.get();
     // The stand-in answers as in the program: inquiries and inventory from

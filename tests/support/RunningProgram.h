@@ -31,6 +31,11 @@ public:
     // `programFolder`, the program installed there instead of the built one
     // (a site's own files among the program's).
     explicit RunningProgram(const QString& hostFolder, const QString& programFolder = {});
+    // Another station of the data root `sharedRoot` (the root() of the
+    // station that made it), on the host stand-in kept in `hostFolder`:
+    // the stations share the company's tables and the stock, each keeps
+    // its own run-time folder (PLOVAN_STATION names it apart).
+    static std::unique_ptr<RunningProgram> otherStation(const QString& sharedRoot, const QString& hostFolder);
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -48,7 +53,7 @@ public:
     TMainForm& form() { return *form_; }
     HostStandIn& host() { return host_; }
     FakePrinterCatalogue& printers() { return printers_.get(); }
-    QString root() const { return root_.path(); }
+    QString root() const { return shared_.isEmpty() ? root_.path() : shared_; }
 
     // The registration list opened by its key (Ctrl+Alt+R), shown and the
     // active window; nullptr when it did not open.
@@ -71,7 +76,10 @@ public:
     static QStringList regt2Row(const QString& control);
 
 private:
+    RunningProgram(const QString& hostFolder, const QString& programFolder, const QString& sharedRoot);
+
     testing_support::TempDataRoot root_;
+    QString shared_;
     std::unique_ptr<TQELApplication> paths_;
     HostStandIn host_;
     ScopedHostLink link_;

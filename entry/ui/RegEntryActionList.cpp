@@ -42,7 +42,9 @@ RegEntryActionList::RegEntryActionList(RegEntryWindow& window, TRegDataModule& d
     // Exit's Alt+X is the mnemonic of the window's own ExitBtn.
     actExit = new QAction(QStringLiteral("E&xit"), this);
     setHint(actExit, QStringLiteral("Close|Closes this registration entry form"));
-    actFullReport = make(QStringLiteral("&Full Report"), QString(), QStringLiteral("Alt+F"));
+    // Full Report's F is its underlined letter in the print drop-down only:
+    // Alt+F opens the main window's File menu from any box of the window.
+    actFullReport = make(QStringLiteral("&Full Report"), QString(), QString());
     actReprintTempTag = make(QStringLiteral("Reprint Temp Ta&g"), QString(), QStringLiteral("Alt+G"));
 
     PopPrint = new QMenu(&window);

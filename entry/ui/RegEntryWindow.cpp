@@ -333,7 +333,8 @@ void RegEntryWindow::buildShell() {
 
     popReg = new QMenu(this);
     popReg->setObjectName(QStringLiteral("popReg"));
-    itmRepeatCurrentPageData = popReg->addAction(QStringLiteral("Repeat &current page data"));
+    // Each item its own letter: "Change control number" keeps C.
+    itmRepeatCurrentPageData = popReg->addAction(QStringLiteral("Repeat current &page data"));
     itmRepeatCurrentPageData->setObjectName(QStringLiteral("itmRepeatCurrentPageData"));
     itmRepeatAllPageData = popReg->addAction(QStringLiteral("&Repeat all page data"));
     itmRepeatAllPageData->setObjectName(QStringLiteral("itmRepeatAllPageData"));

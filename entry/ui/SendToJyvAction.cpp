@@ -24,7 +24,7 @@ SendToJyvAction::SendToJyvAction(RegEntryWindow& window) : QObject(&window), win
     JyvBtn = window.actionList().insertServiceAction(actSendToJyv, "JyvBtn");
     connect(actSendToJyv, &QAction::triggered, this, &SendToJyvAction::actSendToJyvExecute);
     connect(&window.session().model(), &FieldModel::stateChanged, this, [this](FieldId id) {
-        if (id == F::actSendToJyv || id == F::JyvBtn || id == F::ControlCombo) refresh();
+        if (id == F::actSendToJyv || id == F::JyvBtn || id == F::ControlCombo || id == F::LesseeSheet) refresh();
     });
     // A deal switch lays the form out before the shown deal's number is set.
     connect(&window.session(), &DealSession::statusChanged, this, &SendToJyvAction::refresh);
@@ -46,6 +46,11 @@ void SendToJyvAction::refresh() {
     const bool shown = dealShown && m.visible(F::actSendToJyv);
     actSendToJyv->setVisible(shown);
     actSendToJyv->setEnabled(shown && m.enabled(F::actSendToJyv));
+    // Alt+S is the Lessee tab's while that tab is shown (a lease's 60-day
+    // tag shows both): the action then underlines no letter and has no key.
+    const bool lesseeTab = m.visible(F::LesseeSheet);
+    actSendToJyv->setText(lesseeTab ? QStringLiteral("Send To Jyv") : QStringLiteral("&Send To Jyv"));
+    actSendToJyv->setShortcut(lesseeTab ? QKeySequence() : QKeySequence(Qt::ALT | Qt::Key_S));
 }
 
 void SendToJyvAction::actSendToJyvExecute() {

@@ -11,7 +11,9 @@ class RegEntryWindow;
 // The entry window's "&Send To Jyv" (Alt+S) with its button JyvBtn on
 // RegEntryToolBar after Transmit, bound to the widget-free JyvDealExport.
 // The screen rules show it for a temporary-tag deal the title-processing
-// service takes (XI, or X with an owner state other than MD).
+// service takes (XI, or X with an owner state other than MD). While the
+// Lessee tab ("Le&ssee") is shown too, Alt+S is the tab's: the action then
+// underlines no letter and has no key.
 class SendToJyvAction : public QObject {
     Q_OBJECT
 public:

@@ -27,6 +27,10 @@ QString ShownDataSetRow::shownText(const QString& fieldName) const {
     return values_.shown.value(fieldName.toLower());
 }
 
+QString ShownDataSetRow::knownText(const QString& fieldName) const {
+    return values_.known.value(fieldName.toLower()).toString();
+}
+
 void ShownDataSetRow::setFieldText(const QString& fieldName, const QString& text) {
     db::Field& f = ds_.fieldByName(fieldName);
     if (f.asString() == text)

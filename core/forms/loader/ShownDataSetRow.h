@@ -47,6 +47,8 @@ public:
     void rememberShown();
     // The field's text as shown ("" when none was).
     QString shownText(const QString& fieldName) const;
+    // The field's value as this station knows it stored, as text.
+    QString knownText(const QString& fieldName) const;
     // For a window that rolls a save back: what to put back.
     const Values& values() const { return values_; }
     void restoreValues(const Values& values) { values_ = values; }

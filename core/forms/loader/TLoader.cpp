@@ -76,21 +76,24 @@ void TLoader::Load() {
     const QList<TLoaderControlItem*> items = LoaderControls();
     for (TLoaderControlItem* item : items)
         item->OriValue = row.fieldText(item->DataField());
-    for (TLoaderControlItem* item : items) {
-        if (!item->DoEvents)
-            continue;
-        if (item->OnLoad) {
-            item->OnLoad(this, item->Control(), item->DataField());
-            continue;
-        }
-        const QString value = row.fieldText(item->DataField());
-        debugShow(item, value);
-        if (EntryControl* control = item->Control())
-            control->setDisplayValue(value);
-    }
+    for (TLoaderControlItem* item : items)
+        LoadItem(item);
     if (OnAfterLoad)
         OnAfterLoad(this);
     state_ = lsLoaded;
+}
+
+void TLoader::LoadItem(TLoaderControlItem* item) {
+    if (!item->DoEvents)
+        return;
+    if (item->OnLoad) {
+        item->OnLoad(this, item->Control(), item->DataField());
+        return;
+    }
+    const QString value = requireRow().fieldText(item->DataField());
+    debugShow(item, value);
+    if (EntryControl* control = item->Control())
+        control->setDisplayValue(value);
 }
 
 void TLoader::Save() {

@@ -51,6 +51,9 @@ public:
 
     // Copies the current row into the controls.
     void Load();
+    // Shows one item's field again as the row holds it (its OnLoad event
+    // when it has one), without the loader's own events.
+    void LoadItem(TLoaderControlItem* item);
     // Copies the changed controls into the row and posts it.
     void Save();
 

@@ -3,6 +3,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TempTagColumns.h"
+#include "entry/model/fields/DealBinding.h"
 #include "entry/model/pages/AdminFlagsPage.h"
 #include "entry/model/pages/DealSave.h"
 #include "entry/model/pages/DealSession.h"
@@ -30,6 +31,7 @@ DealLoaderEvents::DealLoaderEvents(DealSession& session, TRegDataModule& dataMod
     : s_(session), dm_(dataModule), save_(save), model_(session.model()), snap_(session.snapshot()),
       hooks_(session.hooks()), pageHooks_(session.pageHooks()), loaders_(session.loaders()) {
     wire();
+    save_.setWorkBegins([this] { stampIssueDate(); });
 }
 
 QString DealLoaderEvents::regt(const QString& field) const { return save_.regt(field); }
@@ -179,8 +181,9 @@ void DealLoaderEvents::wire() {
 void DealLoaderEvents::titleBeforeLoad() {
     s_.setChecking(false);
     s_.LocateDeal(s_.currentControl());
-    // An unsent deal is issued today: the form shows today's date, which
-    // the deal takes with the clerk's work on it (the issue date box).
+    // An unsent deal is issued today: the date is the deal's from the
+    // clerk's first change to it, or its send (stampIssueDate); until then
+    // the issue date box shows what the deal holds.
     const QString status = regt(QStringLiteral("TransactionStatus"));
     issuedToday_ = status.startsWith(u'I') || status.startsWith(u'J');
     if (companyType() == u'S')
@@ -241,9 +244,13 @@ void DealLoaderEvents::titleBeforeLoad() {
     model_.selectCode(F::UDMailAdd, DealRules::MailActionFromOwnCheck(ownCheck));
 }
 
-void DealLoaderEvents::titleAfterLoad() {
-    if (issuedToday_)
+void DealLoaderEvents::stampIssueDate() {
+    if (issuedToday_ && DealBinding::isTitleLoader(s_.primaryLoader())
+        && model_.storage(F::dePlateIssueDate) != loaderToday())
         model_.setStorage(F::dePlateIssueDate, loaderToday());
+}
+
+void DealLoaderEvents::titleAfterLoad() {
     loaders_.loader(s_.secondaryLoader())->Load();
     loaders_.loader(LoaderId::ldrLessee)->Load();
 
@@ -455,7 +462,10 @@ void DealLoaderEvents::titleBeforeSave() {
         held("Plate", snap_.Plate);
         held("Lien1FirstName", snap_.Sticker);
         held("Unsticker", snap_.Unsticker);
-        held("PlateReserved", snap_.PlateReserved);
+        // The Temporary Tag box is the clerk's: the loader writes it as
+        // typed, whether or not the save changes the stock, and the deal
+        // keeps what the box holds (a later save never writes it back).
+        snap_.PlateReserved = model_.storage(F::edVehTemporaryTag);
         if (snap_.PlateTagCode.str() == QLatin1String("UN")) {
             held("TitleNum", snap_.SalvageCertNumber);
             held("TradeTitle", QString::number(snap_.SalvageCertId));

@@ -46,6 +46,9 @@ private:
     void regt2AfterLoad();
     void regt2BeforeSave();
     void selectPlateTypes(FieldId combo, const QString& code);
+    // An unsent title deal takes today's issue date with the clerk's work:
+    // the issue date box shows it from then on.
+    void stampIssueDate();
     void setBox(FieldId id, const QString& code);
 
     DealSession& s_;

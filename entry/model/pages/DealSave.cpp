@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 using F = FieldId;
 using CodeSet::in;
@@ -46,12 +47,24 @@ void DealSave::followClerk() {
             capture();
     });
     connect(&model_, &FieldModel::valueChanged, this, [this](FieldId, ChangeOrigin origin) {
-        if (origin == ChangeOrigin::User && shown_)
-            clerkTyped_ = true;
+        if (origin != ChangeOrigin::User || !shown_ || clerkTyped_)
+            return;
+        clerkTyped_ = true;
+        if (workBegins_)
+            workBegins_();
     });
 }
 
 void DealSave::dealShown() {
+    // A box a rule keeps disabled and empty shows only what the deal holds,
+    // never what the form looked up for it on the way (the co-owner's city
+    // and county of a deal with one owner).
+    for (TLoader* loader : loadersInUse())
+        for (TLoaderControlItem* item : loader->LoaderControls()) {
+            const std::optional<QString> v = keptEmpty(item) ? itemValue(loader, item) : std::nullopt;
+            if (v && *v != rowOf(loader->row()).shownText(item->DataField()))
+                loader->LoadItem(item);
+        }
     capture();
     shown_ = true;
 }
@@ -176,6 +189,11 @@ void DealSave::capture() {
     derivedShown_ = derivedNow();
 }
 
+bool DealSave::keptEmpty(const TLoaderControlItem* item) const {
+    const EntryControl* control = item->Control();
+    return control && s_.engine().keptEmpty(ControlRegistry::idOf(control->controlName()));
+}
+
 bool DealSave::heldChanged(const Derived& now) const {
     for (auto it = now.held.cbegin(); it != now.held.cend(); ++it) {
         const ShownDataSetRow& row = it.key().startsWith(QLatin1String("regt2.")) ? regt2Row_ : regtRow_;
@@ -218,6 +236,8 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
     // window saved is saved whole (its status letter with it).
     if (reason == SaveReason::Leave && !savedDeals_.contains(snap_.Control.str()) && !changedSinceShown())
         return SaveResult::Saved;
+    if (workBegins_)
+        workBegins_();
 
     db::Transaction tx(dm_.RegTbl.database());
     if (!s_.LocateDeal(snap_.Control))
@@ -257,10 +277,14 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
             lost = retakeHeldItems();
         // What the form shows beside the clerk's changes (the defaults and
         // look-ups it completed the deal with) goes in with the clerk's work.
+        // A box a rule keeps disabled and empty completes nothing: its field
+        // changes only when the clerk's change emptied it.
         for (TLoader* loader : loadersInUse())
             for (TLoaderControlItem* item : loader->LoaderControls()) {
                 const QString stored = rowOf(loader->row()).shownText(item->DataField());
                 const std::optional<QString> v = itemValue(loader, item);
+                if (v && *v == item->OriValue && keptEmpty(item))
+                    continue;
                 // A money box shows an empty amount as 0.
                 const bool money = item->Control() && item->Control()->kind() == ControlKind::CurrencyEdit;
                 item->OriValue = v && money && sameHeld(stored, *v) ? *v : stored;
@@ -299,6 +323,47 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
 
 EntryHooks::DealItems DealSave::heldItems() const {
     return {snap_.PlateId, snap_.StickerId, snap_.UnstickerId, snap_.SalvageCertId};
+}
+
+bool DealSave::stockChangedElsewhere() const {
+    const QString control = snap_.Control.str();
+    if (!shown_ || control.isEmpty())
+        return false;
+    static const QStringList regtStock{QStringLiteral("PlateId"),   QStringLiteral("Plate"),
+                                       QStringLiteral("StickerId"), QStringLiteral("Lien1FirstName"),
+                                       QStringLiteral("UnstickerId"), QStringLiteral("Unsticker")};
+    db::Database& company = db::Database::dbCompany();
+    const auto differs = [](const QVariant& stored, const QString& known) {
+        const QString now = stored.toString().trimmed();
+        return !sameHeld(known.trimmed(), now) && !sameHeld(now, known.trimmed());
+    };
+    for (const QString& field : regtStock)
+        if (differs(company.scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control}),
+                    regtRow_.knownText(field)))
+            return true;
+    return dm_.Regt2Tbl.active() && !dm_.Regt2Tbl.isEmpty()
+           && differs(company.scalar(QStringLiteral("select PlateType from Regt2 where Control = ?"), {control}),
+                      regt2Row_.knownText(QStringLiteral("PlateType")));
+}
+
+void DealSave::refuseStaleStockChange() {
+    if (staleRefusal_)
+        return;
+    staleRefusal_ = true;
+    const QString control = snap_.Control.str();
+    QTimer::singleShot(0, this, [this, control] {
+        staleRefusal_ = false;
+        if (snap_.Control.str() != control)
+            return;
+        giveBackUnsaved(heldItems(), control);
+        retakeStoredItems(control);
+        // The tables' rows are read again: the deal's detail row stays where
+        // it was (the same deal) and would show what it held before.
+        for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.RegTbl), static_cast<db::DataSet*>(&dm_.Regt2Tbl)})
+            if (ds->active() && ds->state() == db::DataSetState::Browse)
+                ds->refresh();
+        refuseSave(db::RecordChanged(false), true);
+    });
 }
 
 EntryHooks::DealItems DealSave::storedItems(const QString& control) const {

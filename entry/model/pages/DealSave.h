@@ -33,7 +33,12 @@ class RecordChanged;
 //  - with the clerk's work only (or when the deal goes to the host): the
 //    status letter, the boxes the form completed when it showed the deal
 //    (defaults, look-ups) and today's issue date of an unsent deal
-//    (putWithWork).
+//    (putWithWork; a title deal's issue date box shows it from the clerk's
+//    first change on, setWorkBegins).
+// A box the screen rules keep disabled and empty (the co-owner's of a deal
+// with one owner) shows only what the deal holds, never a look-up of the
+// form's, and a save writes nothing from it unless the clerk's change
+// emptied it.
 // Leaving a deal the clerk only looked at (a switch, Exit, another window,
 // Print, Correction) writes nothing; a deal that goes to the host (transmit,
 // fee estimate) is saved as the form shows it.
@@ -45,7 +50,9 @@ class RecordChanged;
 // deal's stock also needs every stock field as shown. When another station
 // changed it, the save is refused with the table layer's text, nothing is
 // written, and the deal is read again and shown, so the clerk sees the other
-// station's values and makes the change again.
+// station's values and makes the change again. A plate class the clerk
+// chooses over another station's change of the deal's stock is refused the
+// same way as it is chosen (refuseStaleStockChange).
 class DealSave : public QObject {
 public:
     // Why a deal is saved: the clerk leaves it or acts on it (a switch,
@@ -75,6 +82,11 @@ public:
     // complete is taken into the shown state. Run once, before the pages
     // follow the model's events.
     void followClerk();
+    // Called when the clerk's work on the shown deal begins (the first box
+    // the clerk changes since it was shown or saved) and before a save that
+    // writes: what the deal takes with the clerk's work (an unsent deal's
+    // issue date) is shown from then on.
+    void setWorkBegins(std::function<void()> workBegins) { workBegins_ = std::move(workBegins); }
     // A deal is being loaded: no shown state until dealShown.
     void dealLoading() { shown_ = false; }
     // The deal is shown: what it shows now is its shown state.
@@ -112,6 +124,14 @@ public:
     QString shownItemValue(LoaderId loader, FieldId control) const;
     // The stock items the shown deal holds.
     EntryHooks::DealItems heldItems() const;
+    // Whether another station changed the shown deal's stock (its plate
+    // class, plate, sticker or unsticker) since this window read it.
+    bool stockChangedElsewhere() const;
+    // A change of the shown deal's stock made on what another station has
+    // changed meanwhile is refused as a save would be: once the events under
+    // way have run, what this edit reserved goes back, the deal is read
+    // again and shown, and the clerk is told.
+    void refuseStaleStockChange();
 
 private:
     // What the save events derive and the stock they write, keyed
@@ -125,6 +145,8 @@ private:
     // What a loader item would write; none for an item that writes nothing.
     std::optional<QString> itemValue(TLoader* loader, TLoaderControlItem* item);
     bool heldChanged(const Derived& now) const;
+    // The item's box is one the screen rules keep disabled and empty.
+    bool keptEmpty(const TLoaderControlItem* item) const;
     // Whether a save would write anything of the clerk's (see the class comment).
     bool changedSinceShown();
     ShownDataSetRow& rowOf(LoaderRow* row);
@@ -153,6 +175,7 @@ private:
     DealSession& s_;
     TRegDataModule& dm_;
     std::function<void(const QString&)> showAgain_;
+    std::function<void()> workBegins_;
     FieldModel& model_;
     DealSnapshot& snap_;
     EntryHooks& hooks_;
@@ -169,4 +192,5 @@ private:
     int moveDepth_ = 0;            // nested focus moves and page changes
     bool untouchedAtMove_ = false; // the deal was as shown when the move began
     bool clerkTyped_ = false;      // the clerk changed a box since the shown state was taken
+    bool staleRefusal_ = false;    // a refused stock change waits to show the deal again
 };

@@ -106,6 +106,10 @@ public:
     }
     bool deriving() const { return save_->deriving(); }
     QString shownItemValue(LoaderId loader, FieldId control) const { return save_->shownItemValue(loader, control); }
+    // A stock change of the clerk's (a plate class chosen) is refused while
+    // another station changed the deal's stock since it was read (DealSave).
+    bool stockChangedElsewhere() const { return save_->stockChangedElsewhere(); }
+    void refuseStaleStockChange() { save_->refuseStaleStockChange(); }
     // The deal New has just made and shown: completed with the defaults the
     // form gives a new deal (those it gives as the clerk goes on, such as
     // the licence states of a temporary tag's owner) and stored so.

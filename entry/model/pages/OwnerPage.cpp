@@ -364,14 +364,18 @@ void OwnerPage::installHandlers() {
     h.addExitHandler(F::deDeliveryDate, [this](FieldModel&, FieldId) {
         session_.pageHooks().call(DealHook::EstimateExciseTax);
     });
+    // A licence state the clerk chose gives the state to be titled, and a
+    // box left empty its Maryland default; a box only passed through changes
+    // nothing the clerk did not see.
     h.addExitHandler(F::mcb60dayOwn1License, [this](FieldModel&, FieldId id) {
-        if (m_.code(id) != QLatin1String("OC") && m_.code(id) != QString())
+        const bool chosen = m_.changedSinceEntry(id);
+        if (chosen && m_.code(id) != QLatin1String("OC") && m_.code(id) != QString())
             m_.selectCode(F::mcbStateToBeTitled, m_.code(id));
-        ApplyOwnerTypeLayout(true);
+        ApplyOwnerTypeLayout(chosen);
         recheck({F::deOwn1DateOfBirth, id});
     });
     h.addExitHandler(F::mcb60dayOwn2License, [this](FieldModel&, FieldId id) {
-        ApplyOwnerTypeLayout(true);
+        ApplyOwnerTypeLayout(m_.changedSinceEntry(id));
         recheck({F::edOwn2Soundex, F::deOwn2DateOfBirth, F::edOwn2FirstMiddle, F::edOwn2LastName, F::mcbOwn2City,
                  F::edOwn2Zip, F::cbOwn2County, id});
     });

@@ -164,8 +164,11 @@ void PlatePage::TagStickerSheetShow() {
     BuildRegistrationTypeList(snap.PlateTagCode, m_.code(F::mcbVehSpecial));
     recheck({F::mcbPlateTagCode});
     const bool fromHost = InventoryFromHost();
+    // An unsent deal is issued today: its dates follow from today, and its
+    // issue date box shows the date once the clerk works on the deal.
     if (statusIn("IJ") && !fromHost) {
-        ResetIssueDate();
+        issuedToday_ = true;
+        ResetIssueDate(false);
         DefaultRegistrationPeriod();
     }
     if (fromHost && statusIn("IJNO") && snap.Sticker.isEmpty() && in(snap.PlateTagCode, {"N", "W"})
@@ -182,9 +185,10 @@ void PlatePage::TagStickerSheetShow() {
 
 void PlatePage::TagStickerSheetEnter() { mcbTagStickerCurrentRegistrationPeriodChange(); }
 
-void PlatePage::ResetIssueDate() {
+void PlatePage::ResetIssueDate(bool showDate) {
     const QDate now = today();
-    setDate(F::dePlateIssueDate, now);
+    if (showDate)
+        setDate(F::dePlateIssueDate, now);
     const quint8 k = dealKind();
     // Without a deal type there is no registration to date yet.
     if (s_.snapshot().PlateTagCode.isEmpty() || plateKindIn(k, {KindT, KindW, KindL, KindGT, KindGW}))
@@ -254,6 +258,7 @@ QStringList PlatePage::PeriodItems(const QString& ptc) {
 }
 
 void PlatePage::ClearPlatePage() {
+    issuedToday_ = false;
     QList<FieldId> ids{F::mcbTagStickerCurrentRegistrationPeriod,
                        F::edTagStickerPlateGVW,
                        F::edTagStickerPlateGCW,
@@ -462,7 +467,7 @@ void PlatePage::applyPeriod() {
     const quint8 k = dealKind();
     const QDate now = today();
     const bool temp = temporaryTitle();
-    const QDate issueDate = dateOf(F::dePlateIssueDate);
+    const QDate issueDate = issuedToday_ ? now : dateOf(F::dePlateIssueDate);
     const QDate current = dateOf(F::deTagStickerCurrentExpirationDate);
     const F next = F::deTagStickerNewExpirationDate;
     if (k == KindN || k == KindNR) {
@@ -540,6 +545,15 @@ void PlatePage::deTagStickerNewExpirationDateExit() {
 
 void PlatePage::mcbTagStickerNewVehicleClassChange() {
     if (m_.text(F::mcbTagStickerNewVehicleClass) != m_.entryValue()) {
+        // A class chosen over the stock another station gave the deal
+        // meanwhile is refused before any of it changes here: the deal is
+        // shown again as stored.
+        if (s_.stockChangedElsewhere()) {
+            for (FieldId id : {F::edTagStickerNewTagNumber, F::edTagStickerSticker, F::edTagStickerUnsticker})
+                m_.clear(id);
+            s_.refuseStaleStockChange();
+            return;
+        }
         m_.setEntryValue(m_.text(F::mcbPlateTagCode));
         if (inventoryHeld())
             release();

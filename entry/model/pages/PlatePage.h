@@ -44,7 +44,9 @@ public:
     void BuildRegistrationTypeList(const QString& code, const QString& specialUse);
     void TagStickerSheetShow();
     void TagStickerSheetEnter();
-    void ResetIssueDate();
+    // Today's issue date (shown in its box unless `showDate` is false) and
+    // the new expiration and period that follow from it.
+    void ResetIssueDate(bool showDate = true);
     void DefaultRegistrationPeriod();
     void ClearPlatePage();
     // The new plate class list for the deal type: the dealer's stock series
@@ -108,5 +110,9 @@ private:
     FieldModel& m_;
     TRegDataModule* dm_;
     bool showing_ = false;
+    // The deal shown is unsent (I, J) and its plate not the host's: it is
+    // issued today, which its dates follow whatever its issue date box
+    // shows yet (the box takes the date with the clerk's work).
+    bool issuedToday_ = false;
     EntryPage lastPage_ = EntryPage::Shell;
 };

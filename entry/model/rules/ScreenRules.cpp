@@ -55,6 +55,8 @@ void ScreenPass::set(bool enabled, const QList<FieldId>& controls, bool clear) {
     e.SetControlsEnabled(enabled, controls, clear, row);
 }
 void ScreenPass::direct(FieldId id, bool enabled) {
+    if (enabled)
+        e.keepEmpty(id, false);
     if (m.enabled(id) == enabled)
         return;
     m.setEnabled(id, enabled);

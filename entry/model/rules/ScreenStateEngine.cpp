@@ -165,6 +165,9 @@ void ScreenStateEngine::SetControlsEnabled(bool enabled, const QList<FieldId>& c
                                            const QString& row) {
     if (clearWhenDisabled && !enabled)
         ClearControls(controls, false, row);
+    if (inPass_)
+        for (FieldId id : controls)
+            keepEmpty(id, clearWhenDisabled && !enabled);
     for (FieldId id : controls) {
         if (model_.enabled(id) == enabled)
             continue;
@@ -172,6 +175,13 @@ void ScreenStateEngine::SetControlsEnabled(bool enabled, const QList<FieldId>& c
         note(row, id, enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
         recheck(id);
     }
+}
+
+void ScreenStateEngine::keepEmpty(FieldId id, bool empty) {
+    if (empty)
+        passKeptEmpty_.insert(id);
+    else
+        passKeptEmpty_.remove(id);
 }
 
 void ScreenStateEngine::SetChildControlsEnabled(FieldId container, bool enabled) {
@@ -255,9 +265,11 @@ void ScreenStateEngine::ApplyDealStateToScreen() {
     inPass_ = true;
     do {
         changedInPass_ = false;
+        passKeptEmpty_.clear();
         ++passes;
         runPass();
     } while (changedInPass_ && passes < MaxPasses);
+    keptEmpty_ = passKeptEmpty_;
     if (changedInPass_)
         qWarning().noquote() << "Screen state still changing after" << MaxPasses << "passes for deal" << snap_.Control.str();
     inPass_ = false;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -152,6 +153,10 @@ public:
     int ClassGroupOf(const QString& code = {}) const;
     void UpdateOneTonTruck();
     bool stateToBeTitledNotMD() const { return stateNotMD_; }
+    // True for a box the last run left disabled by a row that empties it
+    // when it disables it: a box that holds nothing of the form's, from
+    // which a save writes nothing (DealSave).
+    bool keptEmpty(FieldId id) const { return keptEmpty_.contains(id); }
 
     // Diagnostics: the trace of the last run (when on), passes and re-checks.
     void setTracing(bool on) { tracing_ = on; }
@@ -173,6 +178,8 @@ private:
     void onChangeEvent(FieldId id, ChangeOrigin origin);
     void deferredValChange(FieldId sender);
     void postFlush();
+    // The pass's record of the boxes its rows leave disabled and cleared.
+    void keepEmpty(FieldId id, bool empty);
 
     FieldModel& model_;
     DealSnapshot& snap_;
@@ -196,4 +203,6 @@ private:
     int lastPasses_ = 0;
     int rechecks_ = 0;
     QString currentRow_;
+    QSet<FieldId> passKeptEmpty_; // boxes the rows of the pass under way keep empty
+    QSet<FieldId> keptEmpty_;     // those of the last run
 };

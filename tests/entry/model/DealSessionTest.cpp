@@ -215,13 +215,13 @@ TEST_F(DealSessionTest, ADealShownAndLeftIsNotWrittenAndASendWritesWhatTheFormCo
     const QList<RoundTripCase> cases{
         // A new issue shown in status I takes its default period, one year,
         // and the new expiration at the end of the month a year ahead; the
-        // screen rules clear the courtesy-delivery choice of a non-courtesy
-        // deal, so Warranty keeps its two characters, and preset the
-        // lien-release box to NO.
+        // screen rules preset the lien-release box to NO. They keep the
+        // courtesy-delivery choice of a non-courtesy deal empty, and a box
+        // kept empty writes nothing: Warranty stays as stored.
         {"title", {{"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "I"},
                    {"OwnNames", "1"}, {"Own1FirstName", "JOHN"}, {"Own1LastName", "PUBLIC"}, {"Warranty", "ZZY"},
                    {"PrevVehGrossWeight", "3700"}, {"Lease2Character", "BLK"}},
-         titleCompleted + QStringList{"LienCheck=N", "Warranty=ZZ", "RegMonths=12", "PlateExpDate=" + yearAheadMonthEnd,
+         titleCompleted + QStringList{"LienCheck=N", "RegMonths=12", "PlateExpDate=" + yearAheadMonthEnd,
                                       "PlateIssueDate=" + t}},
         {"temporary tag", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "J"},
                            {"Own1Type", "C"}, {"OwnNames", "1"}, {"Own1LastName", "ACME LEASING"},
@@ -319,8 +319,8 @@ TEST_F(DealSessionTest, TheClerksChangeOverridesWhatTheBeforeSaveWrote) {
     titleDeal("A0000001");
     DealSession& s = session();
     show(s, {{"A0000001", 'I'}});
-    // PlateReserved is written from the snapshot before the loader writes
-    // its items; the clerk's temporary-tag box edits the same field.
+    // PlateReserved is the clerk's temporary-tag box: the snapshot's value
+    // never writes over it.
     s.snapshot().PlateReserved = QString("SNAP1");
     s.model().userText(FieldId::edVehTemporaryTag, "CLERK1");
     s.snapshot().Own1Name = QString("JANE");

@@ -80,7 +80,9 @@ TEST_F(RegEntryActionListTest, CaptionsHintsShortcutsAndTheToolbar) {
         {list.actCorrection, "&Correction", "Correction", "Click to make a correction to this transaction", "Alt+C"},
         {list.actPrint, "&Print", "Report", "Send a full report to the printer", "Alt+P"},
         {list.actDMVForms, "D&MV Forms", "Print DMV PDF Forms", "Print DMV PDF Forms", ""},
-        {list.actFullReport, "&Full Report", "Full Report", "", "Alt+F"},
+        // Full Report's F is its letter in the print drop-down: Alt+F is the
+        // File menu's.
+        {list.actFullReport, "&Full Report", "Full Report", "", ""},
         {list.actReprintTempTag, "Reprint Temp Ta&g", "Reprint Temp Tag", "", "Alt+G"},
     };
     for (const Case& c : cases) {

@@ -7,12 +7,14 @@
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/ControlComboDelegate.h"
 #include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/validation/TValGroup.h"
 #include "platform/UiServices.h"
 #include "tests/support/EntryWindowFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -100,6 +103,23 @@ TEST_F(RegEntryWindowTest, RegistryAndWidgetsMatchOneToOne) {
     EXPECT_EQ(window_->RecordStatusLabel->text(), "1 of 2");
 }
 
+// Within each of the window's menus every item underlines a letter of its
+// own, so the letter runs it (two items sharing a letter only take turns
+// being highlighted).
+TEST_F(RegEntryWindowTest, EveryItemOfAMenuUnderlinesALetterOfItsOwn) {
+    for (QMenu* menu : {window_->popReg, window_->actionList().PopPrint}) {
+        SCOPED_TRACE(menu->objectName().toStdString());
+        QList<QKeySequence> letters;
+        for (QAction* item : menu->actions()) {
+            const QKeySequence letter = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString();
+            letters << letter;
+        }
+    }
+    EXPECT_EQ(window_->itmRepeatCurrentPageData->text(), "Repeat current &page data");
+}
+
 TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {
     FieldModel& m = window_->session().model();
     auto* edit = qobject_cast<QLineEdit*>(window_->binder().widget(F::edOwn1Street));
@@ -117,7 +137,12 @@ TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {
     spy.clear();
     QTest::keyClicks(edit, "9 OAK");
     EXPECT_EQ(m.text(F::edOwn1Street), "9 OAK");
-    EXPECT_EQ(spy.count(), 5);
+    // (The clerk's first change also dates the unsent deal: its issue date.)
+    int streetChanges = 0;
+    for (const QList<QVariant>& change : spy)
+        if (change.at(0).value<FieldId>() == F::edOwn1Street)
+            ++streetChanges;
+    EXPECT_EQ(streetChanges, 5);
     EXPECT_EQ(m.focused(), F::edOwn1Street);
     // A map combo's choice.
     auto* type = qobject_cast<TMapComboBox*>(window_->binder().widget(F::mcbOwnType));

@@ -62,6 +62,17 @@ QStringList reservedWithoutTheirDeal() {
     return list.isEmpty() ? QStringList() : list.split(' ');
 }
 
+// Every item reserved for the deal, "serial" sorted.
+QStringList reservedFor(const QString& control) {
+    const QString list =
+        stock()
+            .scalar("select group_concat(IvSerial, ' ') from (select IvSerial from IvDetail where IvStat = 'V' and "
+                    "IvControlID = ? order by IvSerial)",
+                    {control})
+            .toString();
+    return list.isEmpty() ? QStringList() : list.split(' ');
+}
+
 // Another station reserves the serial for the deal, as its entry form does
 // (the item reserved for the deal, one less available in its batch).
 void otherStationReserves(const QString& serial, const QString& control) {
@@ -311,10 +322,11 @@ QString otherStationChangesThePlateClass(const QString& control, const QString& 
 // plate reserved and saved).
 // This station's street typed meanwhile is saved without a word of the
 // stock: the deal keeps the other station's plate, the plate it held stays
-// in the stock. A plate class this station then changes is a change of the
-// stock the other station changed: refused with the stale-edit message, the
-// plate of the refused edit back to the stock, the deal as the other station
-// left it. No item is reserved for a deal whose row does not hold it.
+// in the stock. A plate class this station then chooses is a change of the
+// stock the other station changed: refused with the stale-edit message as
+// it is chosen, the deal shown again as the other station left it, nothing
+// of this station's reserved. No item is reserved for a deal whose row does
+// not hold it.
 TEST(DealStockInTheProgram, AStockChangeAfterAnotherStationsIsRefusedAndAnEditWithoutOneKeepsTheirs) {
     DealStockClerk clerk;
     RunningProgram program;
@@ -352,24 +364,24 @@ TEST(DealStockInTheProgram, AStockChangeAfterAnotherStationsIsRefusedAndAnEditWi
     entry = RegEntryWindow::Instance();
     ASSERT_EQ(entry->session().snapshot().Plate.str(), theirs);
     const QString theirNext = otherStationChangesThePlateClass(control, theirs, QStringLiteral("PASB"));
-    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PASB");
-    const QString mine = entry->session().snapshot().Plate.str();
-    ASSERT_FALSE(mine.isEmpty()) << clerk.boxes().toStdString();
-    ASSERT_NE(mine, theirNext);
-    ASSERT_NE(mine, theirs) << clerk.boxes().toStdString();
+    const QStringList stored = RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
     const int boxesBefore = clerk.clerk.boxes.size();
-    entry_keys::click(entry, entry->ExitBtn);
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PASB");
     ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; })) << clerk.boxes().toStdString();
     EXPECT_TRUE(clerk.clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
         << clerk.boxes().toStdString();
-    EXPECT_EQ(RunningProgram::regt(control, "Plate"), theirNext);
-    EXPECT_EQ(itemStatus(mine), "A") << mine.toStdString();
-    EXPECT_EQ(itemDeal(theirNext), control);
-    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
-    // Shown again as stored: the other station's plate.
+    // Shown again as stored: the other station's plate, and nothing of this
+    // station's reserved.
     ASSERT_EQ(RegEntryWindow::Instance(), entry);
+    EXPECT_EQ(entry->session().snapshot().Plate.str(), theirNext);
     EXPECT_EQ(entry->session().model().text(F::edTagStickerNewTagNumber), theirNext);
+    EXPECT_EQ(itemDeal(theirNext), control);
+    QStringList held{sticker, theirNext};
+    held.sort();
+    EXPECT_EQ(reservedFor(control), held);
+    EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
     ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regtRow(control) + RunningProgram::regt2Row(control), stored);
     EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
 }
 
@@ -394,25 +406,14 @@ QString otherStationChangesTheSticker(const QString& control, const QString& hel
     return sticker;
 }
 
-// Every item reserved for the deal, "serial" sorted.
-QStringList reservedFor(const QString& control) {
-    const QString list =
-        stock()
-            .scalar("select group_concat(IvSerial, ' ') from (select IvSerial from IvDetail where IvStat = 'V' and "
-                    "IvControlID = ? order by IvSerial)",
-                    {control})
-            .toString();
-    return list.isEmpty() ? QStringList() : list.split(' ');
-}
-
 } // namespace
 
 // Two stations show one deal holding a passenger plate and a sticker; the
 // other station changes the deal's stock (its plate class, its plate, its
-// sticker) and saves. This station then changes the plate class: the save
-// is refused with the stale-edit message, the deal's row holds the other
-// station's stock, the items of the refused edit are back in the stock, and
-// exactly the items the row holds are reserved for the deal.
+// sticker) and saves. This station then chooses another plate class: the
+// choice is refused with the stale-edit message, the deal is shown again
+// with the other station's stock, which its row holds, and exactly the
+// items the row holds are reserved for the deal.
 TEST(DealStockInTheProgram, AStockChangeAfterAnyStockChangeOfAnotherStationIsRefused) {
     DealStockClerk clerk;
     RunningProgram program;
@@ -441,26 +442,21 @@ TEST(DealStockInTheProgram, AStockChangeAfterAnyStockChangeOfAnotherStationIsRef
         const QString theirPlate = RunningProgram::regt(control, "Plate");
         const QString theirSticker = RunningProgram::regt(control, "Lien1FirstName");
 
-        // This station's plate class, over the passenger class it shows: a
-        // truck plate of its own.
-        entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "TRKB");
-        const QString mine = entry->session().snapshot().Plate.str();
-        ASSERT_FALSE(mine.isEmpty()) << clerk.boxes().toStdString();
-        ASSERT_NE(mine, plate);
-        ASSERT_NE(mine, theirPlate);
+        // This station's plate class, over the passenger class it shows:
+        // refused as it is chosen, before a plate of its own is taken.
         const int boxesBefore = clerk.clerk.boxes.size();
-        entry_keys::click(entry, entry->ExitBtn);
+        entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "TRKB");
         ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; })) << clerk.boxes().toStdString();
         EXPECT_TRUE(clerk.clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
             << clerk.boxes().toStdString();
         EXPECT_EQ(RunningProgram::regtRow(control) + RunningProgram::regt2Row(control), theirs);
-        EXPECT_EQ(itemStatus(mine), "A") << mine.toStdString();
         QStringList held{theirPlate, theirSticker};
         held.sort();
         EXPECT_EQ(reservedFor(control), held);
         EXPECT_EQ(reservedWithoutTheirDeal(), QStringList());
         // Shown again as stored, and left.
         ASSERT_EQ(RegEntryWindow::Instance(), entry);
+        EXPECT_EQ(entry->session().snapshot().Plate.str(), theirPlate);
         EXPECT_EQ(entry->session().model().text(F::edTagStickerNewTagNumber), theirPlate);
         ASSERT_TRUE(entry_keys::exitDeal(entry));
         EXPECT_EQ(RunningProgram::regtRow(control) + RunningProgram::regt2Row(control), theirs);

@@ -1,0 +1,422 @@
+// What the entry form stores when the clerk leaves a deal, and its Alt keys,
+// in the running program, logged on as CLERK on the demonstration company,
+// reached only by the clerk's keys and clicks. Every box the clerk typed
+// into is stored on Exit (the Temporary Tag included); a save stores what
+// the clerk typed and what the form derives from it and showed, never a
+// value its box does not show nor one from a box the screen rules keep
+// empty; an unsent deal shows its issue date as stored until the clerk's
+// first change dates it; a plate class chosen over another station's change
+// of the deal's stock is refused at once and the deal shown again as stored
+// (two program processes on one data root); Alt keys do what the captions
+// underline. Rows are compared whole before and after. Pictures are kept
+// beside the test program (screens/).
+#include "core/forms/controls/TMapComboBox.h"
+#include "entry/model/fields/DealBinding.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "entry/ui/SendToJyvAction.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// Both rows of a deal, "Regt.name=value" / "Regt2.name=value" in table order.
+QStringList saveRows(const QString& control) {
+    QStringList rows;
+    for (const QString& f : RunningProgram::regtRow(control))
+        rows << "Regt." + f;
+    for (const QString& f : RunningProgram::regt2Row(control))
+        rows << "Regt2." + f;
+    return rows;
+}
+
+// The columns whose values differ, "Table.name=new value", in table order.
+// A detail row the save made where the deal had none counts by the values
+// it holds (a column missing before is one that was empty).
+QStringList saveChanges(const QStringList& before, const QStringList& after) {
+    QMap<QString, QString> old;
+    for (const QString& column : before)
+        old.insert(column.section(u'=', 0, 0), column.section(u'=', 1));
+    QStringList out;
+    for (const QString& column : after) {
+        const QString name = column.section(u'=', 0, 0);
+        if (old.value(name) != column.section(u'=', 1))
+            out << column;
+        old.remove(name);
+    }
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        out << it.key() + " gone";
+    return out;
+}
+
+QString saveToday() { return QDate::currentDate().toString("yyyyMMdd"); }
+
+// Get Deals (Alt+G in the registration list) brings the demonstration's
+// deals in and shows the first; the clerk leaves it with Exit.
+void saveGetDeals(RunningProgram& program, ProgramClerk& clerk) {
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    clicks::press(list, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(RegEntryWindow::Instance()));
+}
+
+// Exit by its Alt key where the focus is; true once the window is gone.
+bool saveAltX(RegEntryWindow* entry) {
+    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+}
+
+} // namespace
+
+// A title-and-registration deal typed complete but for its Temporary Tag
+// and left: it is not ready. Opened again, T123456 typed into the Vehicle
+// page's Temporary Tag makes it ready, and Alt+X stores the tag, nothing
+// else; opened again, the box shows the tag and the deal is still ready.
+// Left again, nothing changes.
+TEST(EntrySaveInTheProgram, ATemporaryTagTypedIntoATitleDealIsStoredByExitAndTheDealStaysReady) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    const QString today = QDate::currentDate().toString("MMddyyyy");
+    const std::pair<F, QString> typed[] = {
+        {F::mcbOwnType, "INDIVIDUAL"}, {F::mcbNumOfOwners, "1"},         {F::edOwn1FirstMiddleCompany, "JANE"},
+        {F::edOwn1LastNameContinuation, "DOE"}, {F::edOwn1Street, "5 ELM ST"}, {F::edOwn1Zip, "21204"},
+        {F::edOwn1Soundex, "D52018473629"}, {F::mcbOwnershipDocType, "MANUFACTURER"},
+        {F::mcbAcquisitionType, "MARYLAND D"}, {F::deAcquisitionDate, today}, {F::deDeliveryDate, today},
+        {F::edVehVIN, "2T1BURHE0JC012345"}, {F::mcbVehicleType, "P"},   {F::mcbVehStatus, "A"},
+        {F::edVehMileage, "12"},       {F::deOdometerDate, today},      {F::mcbCALLEV, "Y"},
+        {F::mcbColor, "BLACK"},        {F::mcbUseType, "P"},            {F::mcbLienNames, "N"},
+        {F::mcbPlateTagCode, "N"},     {F::mcbTagStickerNewVehicleClass, "PASB"},
+    };
+    for (const auto& [field, keys] : typed)
+        entry_keys::typeKeys(entry, field, keys);
+    EXPECT_EQ(entry->session().groups().invalidFields(), QList<F>{F::edVehTemporaryTag})
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList before = saveRows(control);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(RunningProgram::regt(control, "PlateReserved"), "");
+
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "0 ready to transmit");
+    entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
+    EXPECT_TRUE(waitFor([entry] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
+        << entry->ReadyToGoLabel->text().toStdString();
+    entry_keys::shootField(entry, F::edVehTemporaryTag, "entry-save-temporary-tag-typed");
+    ASSERT_TRUE(saveAltX(entry));
+    // (Closing the window turns the ready letter back, as it does for every
+    // deal it leaves ready.)
+    const QStringList after = saveRows(control);
+    EXPECT_EQ(saveChanges(before, after), QStringList{"Regt.PlateReserved=T123456"});
+
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->session().model().text(F::edVehTemporaryTag), "T123456");
+    EXPECT_FALSE(entry->session().groups().invalidFields().contains(F::edVehTemporaryTag));
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
+    entry_keys::shootField(entry, F::edVehTemporaryTag, "entry-save-temporary-tag-reopened");
+    ASSERT_TRUE(saveAltX(entry));
+    EXPECT_EQ(saveRows(control), after);
+}
+
+// The demonstration's imported 60-day deals with one owner, each opened and
+// only its owner's Date of Birth typed, Tab taking the clerk into the
+// License State box, then Alt+X. Before the key the License State box shows
+// what is stored (nothing), the Issue Date box what is stored (nothing), and
+// the co-owner's boxes nothing the deal does not hold (no city or county
+// looked up from a stale co-owner ZIP). The first key dates the unsent
+// deal. The save stores the Date of Birth, the issue date, and what the
+// form completed the deal with from its first picture on (the county of the
+// owner's ZIP, the check boxes' N, the type of vehicle and special use, the
+// acquisition's separator, the plate's characters, the 60-day expiration,
+// a delivery date); every column whose box the form shows is stored as that
+// box showed it; nothing of the co-owner's boxes, which the rules keep
+// empty for one owner, and no licence or titling state the clerk never saw.
+TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWhatTheFormShowed) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    ASSERT_NO_FATAL_FAILURE(saveGetDeals(program, clerk));
+    const QString today = saveToday();
+    const struct {
+        const char* control;
+        QStringList changes; // besides Own1ID and PlateIssueDate
+    } deals[] = {
+        // A co-owner ZIP without a co-owner (ESSEX, BALTIMORE COUNTY).
+        {"A0000003",
+         {"Regt.OwnCounty=BALTIMORE CITY", "Regt.Own2Sex=N", "Regt.Lien1Chg=N", "Regt.VehicleStatus=N",
+          "Regt.VehicleClass=S", "Regt.TradeBody=/",
+          "Regt.PlateExpDate=" + QDate::currentDate().addDays(60).toString("yyyyMMdd"), "Regt.NotaryDate=" + today,
+          "Regt.RepPlateType=YNN  "}},
+        // A co-owner's address stored with one owner.
+        {"A0000001",
+         {"Regt.Own2Sex=N", "Regt.Lien1Chg=N", "Regt.VehicleStatus=N", "Regt.VehicleClass=S", "Regt.TradeBody=/",
+          "Regt.PlateExpDate=20210902", "Regt.RepPlateType=YNN  "}},
+    };
+    for (const auto& deal : deals) {
+        const QString control = QString::fromLatin1(deal.control);
+        SCOPED_TRACE(deal.control);
+        const QStringList before = saveRows(control);
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        auto* licence = qobject_cast<QComboBox*>(entry->binder().widget(F::mcb60dayOwn1License));
+        ASSERT_TRUE(licence);
+        EXPECT_EQ(licence->currentText(), RunningProgram::regt(control, "Own1TimeState"));
+        EXPECT_EQ(m.storage(F::dePlateIssueDate), RunningProgram::regt(control, "PlateIssueDate"));
+        for (const char* field : {"OwnDwellAddr1", "OwnDwellZIP", "OwnDwellCity", "OwnDwellState", "OwnMailCity"}) {
+            const F box = [field] {
+                for (const BindingRow& r : DealBinding::rowsOf(LoaderId::ldrRegTitle))
+                    if (QLatin1String(r.field) == QLatin1String(field))
+                        return r.control;
+                return F::Count;
+            }();
+            ASSERT_NE(box, F::Count) << field;
+            EXPECT_EQ(m.text(box), RunningProgram::regt(control, field)) << field;
+        }
+
+        entry_keys::typeKeys(entry, F::deOwn1DateOfBirth, "01021980");
+        EXPECT_EQ(m.focused(), F::mcb60dayOwn1License);
+        EXPECT_EQ(m.storage(F::dePlateIssueDate), today) << "the clerk's first change dates the deal";
+        entry_keys::shootField(entry, F::mcb60dayOwn1License, QString("entry-save-imported-%1").arg(control));
+        // What each box shows as Alt+X is pressed.
+        QMap<QString, QString> shown;
+        for (LoaderId loader : {LoaderId::RegTitle60dayTempTagLoader, LoaderId::ldrRegTitle, LoaderId::ldrLessee})
+            for (const BindingRow& r : DealBinding::rowsOf(loader))
+                if (!r.events)
+                    shown.insert(QString::fromLatin1(r.field).toLower(), m.storage(r.control));
+        const QString licenceShown = licence->currentText();
+        ASSERT_TRUE(saveAltX(entry));
+
+        const QStringList changes = saveChanges(before, saveRows(control));
+        QStringList expected = deal.changes;
+        // (The imported deal has no detail row: the save makes its empty one.)
+        expected << "Regt.Own1ID=19800102" << "Regt.PlateIssueDate=" + today << "Regt2.Control=" + control;
+        QStringList sortedChanges = changes, sortedExpected = expected;
+        sortedChanges.sort();
+        sortedExpected.sort();
+        EXPECT_EQ(sortedChanges, sortedExpected);
+        EXPECT_EQ(RunningProgram::regt(control, "Own1TimeState"), licenceShown);
+        for (const QString& change : changes) {
+            const QString field = change.section(u'=', 0, 0).section(u'.', 1).toLower();
+            if (shown.contains(field))
+                EXPECT_EQ(change.section(u'=', 1), shown.value(field)) << field.toStdString() << " as its box showed";
+        }
+    }
+}
+
+// The other station: a second program process on the first one's data root
+// and host, run only by the test below. It opens the deal, chooses the
+// passenger plate class by keys (its plate and sticker go back, a passenger
+// plate and a sticker are taken) and leaves the deal with Exit.
+TEST(EntrySaveInTheProgram, OtherStation) {
+    const QString root = qEnvironmentVariable("PLOVAN_ENTRY_SAVE_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "started only as the other station";
+    const QString control = qEnvironmentVariable("PLOVAN_ENTRY_SAVE_DEAL");
+    ProgramClerk clerk;
+    auto program = std::make_unique<RunningProgram>(RunningProgram::SharedRoot{root});
+    ASSERT_TRUE(program->start()) << clerk.boxes.join('|').toStdString();
+    program->form().showMaximized();
+    RegEntryWindow* entry = entry_keys::openDeals(*program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PASB");
+    ASSERT_EQ(entry->session().model().code(F::mcbTagStickerNewVehicleClass), "PASB");
+    ASSERT_TRUE(entry->session().snapshot().Plate.str().startsWith("2DM"));
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.boxes.join('|').toStdString();
+}
+
+namespace {
+
+QString saveItemHolder(const QString& serial) {
+    return db::Database::inventory()
+        .scalar("select IvStat || ':' || coalesce(IvControlID, '') from IvDetail where IvSerial = ?", {serial})
+        .toString();
+}
+
+// Every item reserved for a deal, by serial.
+QStringList saveReservedFor(const QString& control) {
+    const QString list = db::Database::inventory()
+                             .scalar("select group_concat(IvSerial, ' ') from (select IvSerial from IvDetail where "
+                                     "IvStat = 'V' and IvControlID = ? order by IvSerial)",
+                                     {control})
+                             .toString();
+    return list.isEmpty() ? QStringList() : list.split(' ');
+}
+
+} // namespace
+
+// Two stations on one deal holding a truck plate (TRKB). While this station
+// shows it, the other station (a second process) changes the plate class to
+// passenger (PASB) and saves. This station then picks PASB from the class
+// box's list: the plate box never shows its truck plate under the
+// passenger class, the clerk is told at once that another station changed
+// the deal, and the deal is shown again as stored, with the other
+// station's passenger plate. Alt+X then closes the window; the deal's rows
+// are as the other station stored them, and exactly the items they hold
+// are reserved for it.
+TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedAndShowsTheStoredPlate) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "TRKB");
+    const QString mine = entry->session().snapshot().Plate.str();
+    ASSERT_TRUE(mine.startsWith("3DM")) << mine.toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    ASSERT_EQ(m.text(F::edTagStickerNewTagNumber), mine);
+
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PLOVAN_ENTRY_SAVE_ROOT", program.root());
+    env.insert("PLOVAN_ENTRY_SAVE_DEAL", control);
+    env.insert("PLOVAN_STATION", "STATION2");
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EntrySaveInTheProgram.OtherStation"});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 240000));
+    const QString output = QString::fromLocal8Bit(other.readAll());
+    ASSERT_EQ(other.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const QStringList theirs = saveRows(control);
+    const QString theirPlate = RunningProgram::regt(control, "Plate");
+    const QString theirSticker = RunningProgram::regt(control, "Lien1FirstName");
+    ASSERT_TRUE(theirPlate.startsWith("2DM")) << theirPlate.toStdString();
+    ASSERT_EQ(saveItemHolder(mine), "A:");
+
+    // The class box's list opened with Alt+Down, PASB typed in it and taken
+    // with Enter.
+    const int boxesBefore = clerk.boxes.size();
+    auto* classBox = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbTagStickerNewVehicleClass));
+    ASSERT_TRUE(classBox);
+    entry_keys::focus(entry, classBox);
+    QTest::keyClick(classBox, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([classBox] { return classBox->view()->isVisible(); }));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    for (char c : QByteArray("PASB"))
+        QTest::keyClick(classBox->view(), c);
+    QTest::keyClick(classBox->view(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([classBox] { return !classBox->view()->isVisible(); }));
+    EXPECT_NE(m.text(F::edTagStickerNewTagNumber), mine) << "a truck plate under the passenger class";
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore; })) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RegEntryWindow::Instance(), entry);
+    EXPECT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PASB");
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), theirPlate);
+    EXPECT_EQ(qobject_cast<TMapComboBox*>(classBox)->closedText(), m.text(F::mcbTagStickerNewVehicleClass));
+    entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "entry-save-plate-class-shown-again");
+
+    const int boxesAtExit = clerk.boxes.size();
+    ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes.size(), boxesAtExit) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(saveRows(control), theirs);
+    EXPECT_EQ(saveItemHolder(mine), "A:");
+    QStringList held{theirPlate, theirSticker};
+    held.sort();
+    EXPECT_EQ(saveReservedFor(control), held);
+}
+
+// A lease's imported 60-day deal with a second lessee and an owner outside
+// Maryland shows both the Lessee tab and Send To Jyv. From a line box and a
+// list box, Alt+S brings the Lessee page up (Send To Jyv, which then
+// underlines no letter, does not run), and Alt+F, Alt+E, Alt+W and Alt+H
+// open the main window's File, Messages, Window and Help menus; no key
+// reaches the box. On a 60-day deal without a lessee Send To Jyv keeps its
+// S.
+TEST(EntrySaveInTheProgram, AltKeysDoWhatTheirCaptionsSayFromAnyBox) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    ASSERT_NO_FATAL_FAILURE(saveGetDeals(program, clerk));
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000002"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::tabShown(entry, EntryPage::Lessee));
+    SendToJyvAction* jyv = SendToJyvAction::of(entry);
+    ASSERT_TRUE(jyv);
+    ASSERT_TRUE(jyv->actSendToJyv->isVisible());
+    EXPECT_EQ(jyv->actSendToJyv->text(), "Send To Jyv");
+    EXPECT_TRUE(jyv->actSendToJyv->shortcut().isEmpty());
+    FieldModel& m = entry->session().model();
+    const QStringList before = saveRows("A0000002");
+    const std::pair<const char*, F> boxes[] = {{"line box", F::edOwn1Street}, {"list box", F::mcbOwnType}};
+    const std::pair<Qt::Key, const char*> menus[] = {
+        {Qt::Key_F, "&File"}, {Qt::Key_E, "M&essages"}, {Qt::Key_W, "&Window"}, {Qt::Key_H, "&Help"}};
+    for (const auto& [kind, box] : boxes) {
+        SCOPED_TRACE(kind);
+        QWidget* widget = entry->binder().widget(box);
+        const QString text = m.text(box);
+        entry_keys::focus(entry, widget);
+        const int boxesBefore = clerk.boxes.size();
+        entry_keys::press(entry, Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(waitFor([&] { return m.activePage() == EntryPage::Lessee; })) << int(m.activePage());
+        EXPECT_EQ(clerk.boxes.size(), boxesBefore) << clerk.boxes.join('|').toStdString();
+        for (const auto& [key, title] : menus) {
+            SCOPED_TRACE(title);
+            entry_keys::focus(entry, widget);
+            entry_keys::press(entry, key, Qt::AltModifier);
+            ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            EXPECT_EQ(menu->title(), title);
+            if (QByteArray(title) == "&File")
+                entry_keys::shoot(&program.form(), "entry-save-alt-f-from-a-box");
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTest::keyClick(program.form().menuBar(), Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+            EXPECT_EQ(m.text(box), text);
+        }
+    }
+    entry_keys::backToWindow(entry);
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(saveRows("A0000002"), before);
+
+    // A 60-day tag of an individual outside Maryland: no Lessee tab.
+    RunningProgram::addDeal({{"Control", "J0000001"}, {"TransactionStatus", "J"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "X"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                             {"Own1FirstName", "SEAN"}, {"Own1LastName", "BYRNE"}, {"OwnAddress1", "12 MARKET ST"},
+                             {"OwnCity", "DOVER"}, {"OwnState", "DE"}, {"OwnZIP", "19901"}});
+    entry = entry_keys::openDeals(program, {"J0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    jyv = SendToJyvAction::of(entry);
+    ASSERT_FALSE(entry_keys::tabShown(entry, EntryPage::Lessee));
+    ASSERT_TRUE(jyv && jyv->actSendToJyv->isVisible());
+    EXPECT_EQ(jyv->actSendToJyv->text(), "&Send To Jyv");
+    EXPECT_EQ(jyv->actSendToJyv->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+}

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <cstdio>
 #include <cstdlib>

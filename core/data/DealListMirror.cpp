@@ -6,12 +6,14 @@
 #include "platform/db/TextMirror.h"
 
 const db::TextMirror& DealListMirror() {
-    static const db::TextMirror mirror(
-        QStringLiteral("Regt"),
-        {"Control", "TitleNum", "NotaryDate", "Plate", "Lien1FirstName", "PlateTagCode", "TransactionStatus",
-         "TransType", "EFTAmount", "LocalTax", "VehWeightOverride", "TradeBody", "Own1Type", "Own1LastName",
-         "Own1FirstName", "Own1MiddleName", "PlateEmissionCode", "EmisTestType"},
-        QStringLiteral("plovan_reglist"));
+    static const db::TextMirror mirror(QStringLiteral("Regt"),
+                                       [] {
+                                           QStringList fields;
+                                           for (std::string_view field : DealListFields)
+                                               fields << QString::fromLatin1(field.data(), qsizetype(field.size()));
+                                           return fields;
+                                       }(),
+                                       QStringLiteral("plovan_reglist"));
     return mirror;
 }
 

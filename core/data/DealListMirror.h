@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace db {
 class TextMirror;
 }
@@ -11,14 +15,33 @@ class TextMirror;
 // see db::TextMirror), so the list's first read of a dealership's deals
 // takes one value per deal from a narrow table instead of eighteen from
 // the deal's row of some 250 fields. The deal table stays the record: the
-// mirror is kept in step by triggers, and where it is not there (a data
-// root before the next start, a restore that left it out) the list reads
-// the deal table as it stands.
+// mirror is kept in step by triggers and trusted only while it proves to be
+// keyed as the deal table is; where it is not there or does not prove
+// itself (a data root before the next start, a restore that left it out, a
+// VACUUM by a tool) the list reads the deal table as it stands, and the next
+// start makes it again.
+
+// The mirrored fields, in the mirror's order: the one list of them.
+inline constexpr std::array<std::string_view, 18> DealListFields{
+    "Control",      "TitleNum",    "NotaryDate",        "Plate",          "Lien1FirstName",
+    "PlateTagCode", "TransactionStatus", "TransType",   "EFTAmount",      "LocalTax",
+    "VehWeightOverride", "TradeBody", "Own1Type",       "Own1LastName",   "Own1FirstName",
+    "Own1MiddleName", "PlateEmissionCode", "EmisTestType",
+};
+
+// The place of the field `name` in DealListFields, for a read of the
+// mirror's texts; a name that is not there does not compile.
+consteval int DealListField(std::string_view name) {
+    for (std::size_t i = 0; i < DealListFields.size(); ++i)
+        if (DealListFields[i] == name) return int(i);
+    throw "not a field of the deal list mirror";
+}
+
 const db::TextMirror& DealListMirror();
 
 // Makes the mirror in the database of `companyFolder` when it holds a deal
-// table and the mirror is not in step there. The mirror only saves time, so
-// a file another station keeps busy, or one that cannot be written, is left
-// as it is (the list reads the deal table) and tried again at the next
-// start.
+// table and the mirror is not proven there (see db::TextMirror::establish).
+// The mirror only saves time, so a file another station keeps busy, or one
+// that cannot be written, is left as it is (the list reads the deal table)
+// and tried again at the next start.
 void EstablishDealListMirror(const QString& companyFolder);

@@ -123,6 +123,15 @@ public:
     bool rowsChangedSince(const QString& lowerName, const ChangeMark& mark, std::vector<qint64>& ids);
     static constexpr std::size_t RowLogLimit = 4096;
 
+    // ---- what a reader proved of the file, kept while its schema stands ----
+    // A proof that takes a walk through a table (a mirror keyed as its wide
+    // table, TextMirror::proven) is noted under a name with the schema
+    // version (PRAGMA schema_version) it was made at, so the next reader of
+    // this connection makes it again only once the schema changed: every
+    // CREATE and DROP and a VACUUM change it. -1: not proven.
+    qint64 provenAt(const QString& what) const { return proven_.value(what, -1); }
+    void noteProven(const QString& what, qint64 schemaVersion) { proven_.insert(what, schemaVersion); }
+
 private:
     friend class Stmt;
     friend class BusyWaitEnd;
@@ -177,6 +186,7 @@ private:
     std::unordered_map<std::string, RowLog> rowLogs_;
     quint64 logPosition_ = 0;
     quint64 serial_ = 0;
+    QHash<QString, qint64> proven_;
 };
 
 // The next number of an autoinc field that is not the table's rowid (kept in

@@ -175,28 +175,31 @@ bool RowBlockReader::Block::takePacked(const Stmt& st, TextRow& row)
     return true;
 }
 
-bool RowBlockReader::mirrorLive() const
+bool RowBlockReader::mirrorProven() const
 {
-    // The schema's version changes with every CREATE and DROP: while it
-    // stands, the mirror stands as it was found.
+    // The schema's version changes with every CREATE and DROP and with a
+    // VACUUM (the one renumbering of row ids no trigger sees): while it
+    // stands, the mirror stands as it was proven, by this reader or an
+    // earlier one of the connection; every other write goes through its
+    // triggers.
     qint64 version = -1;
     {
         Stmt st = connection_.prepare(QStringLiteral("PRAGMA main.schema_version"));
         if (st.step())
             version = st.int64(0);
     }
-    if (version >= 0 && version == liveAtSchema_)
+    if (version >= 0 && version == connection_.provenAt(mirror_->name()))
         return true;
-    if (!mirror_->live(connection_))
+    if (!mirror_->proven(connection_))
         return false;
-    liveAtSchema_ = version;
+    connection_.noteProven(mirror_->name(), version);
     return true;
 }
 
 bool RowBlockReader::readMirrorBlock(qint64 after, Block& block, BlockRead& read) const
 {
     BlockTransaction tx(connection_);
-    if (!mirrorLive())
+    if (!mirrorProven())
         return false;
     Stmt st = connection_.prepare(mirrorSql_);
     sqlite3_bind_int64(st.get(), 1, after);
@@ -207,7 +210,7 @@ bool RowBlockReader::readMirrorBlock(qint64 after, Block& block, BlockRead& read
         read.last = row.id;
         if (!parted) {
             // Read as it is stored, in this transaction (so as the mirror
-            // stands); a deal gone since cannot be, the mirror being live.
+            // stands); a deal gone since cannot be, the mirror being proven.
             Stmt one = connection_.prepare(rowSql_);
             sqlite3_bind_int64(one.get(), 1, row.id);
             if (!one.step())

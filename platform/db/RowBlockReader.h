@@ -46,7 +46,7 @@ public:
                    const QString& condition, const QVariantList& conditionParams, int blockSize);
     // The same reader of every row (no condition) of `mirror`'s wide table,
     // `columns` its fields: in the order of row ids each block is read from
-    // the mirror while it is live in the block's transaction, from the wide
+    // the mirror while it is proven in the block's transaction, from the wide
     // table when not (or for a row whose packed texts do not part into its
     // fields). The mirror must outlive the reader.
     RowBlockReader(Connection& connection, const QString& quotedTable, const std::vector<QString>& columns,
@@ -84,11 +84,11 @@ private:
     };
     bool readInRowidOrder(Block& block, const std::function<bool(TextRow& row)>& visit) const;
     // Reads the block of rows after id `after` from the mirror into `block`:
-    // false (nothing read) when the mirror is not live.
+    // false (nothing read) when the mirror is not proven.
     bool readMirrorBlock(qint64 after, Block& block, BlockRead& read) const;
-    // Whether the mirror is live in the transaction open (its check made
-    // again only when the schema changed since it was last found live).
-    bool mirrorLive() const;
+    // Whether the mirror is proven in the transaction open (the proof made
+    // again only when the schema changed since the connection last proved it).
+    bool mirrorProven() const;
     // The same from the table itself.
     void readWideBlock(qint64 after, Block& block, BlockRead& read) const;
     bool readByIds(const std::vector<qint64>& ids, Block& block, const std::function<bool(TextRow& row)>& visit) const;
@@ -100,7 +100,6 @@ private:
     QString rowSql_;     // one row by its id (a mirror's row that does not part)
     const TextMirror* mirror_ = nullptr;
     QString mirrorSql_;  // the next block of the mirror
-    mutable qint64 liveAtSchema_ = -1; // the schema version the mirror was last found live at
     QVariantList conditionParams_;
     int blockSize_;
 };

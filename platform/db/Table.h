@@ -163,8 +163,8 @@ public:
     static constexpr int ReadBlock = 500;
     // The same read of `mirror`'s fields, from the mirror (TextMirror) where
     // it can: this table being the mirror's wide table in insertion order
-    // with no filter, range or master link, and the mirror live when each
-    // block is read. Otherwise, and for the blocks where it is not live, as
+    // with no filter, range or master link, and the mirror proven when each
+    // block is read. Otherwise, and for the blocks where it is not, as
     // the read above: the rows and texts are the same either way.
     void readMirroredTexts(const TextMirror& mirror, const std::function<bool(TextRow& row)>& visit);
     // The same read of the rows of `ids` (in that order) that exist and pass

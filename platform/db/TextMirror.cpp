@@ -61,6 +61,21 @@ bool TextMirror::live(Connection& c) const
     return found == objects_.size() && !hasUniqueIndex(c);
 }
 
+bool TextMirror::proven(Connection& c) const
+{
+    if (!live(c))
+        return false;
+    // total() sums as a real number: no overflow error, exact far beyond
+    // any count of deals.
+    Stmt st = c.prepare(QStringLiteral("SELECT w.n = m.n AND w.s = m.s AND w.lo IS m.lo AND w.hi IS m.hi FROM "
+                                       "(SELECT count(*) AS n, total(rowid) AS s, min(rowid) AS lo, max(rowid) AS hi "
+                                       "FROM main.%1) AS w, "
+                                       "(SELECT count(*) AS n, total(id) AS s, min(id) AS lo, max(id) AS hi "
+                                       "FROM main.%2) AS m")
+                            .arg(quoteId(table_), quoteId(name_)));
+    return st.step() && st.int64(0) == 1;
+}
+
 bool TextMirror::hasUniqueIndex(Connection& c) const
 {
     Stmt st = c.prepare(QStringLiteral("SELECT 1 FROM pragma_index_list(?, 'main') WHERE \"unique\""));
@@ -99,12 +114,12 @@ void TextMirror::drop(Connection& c) const
 
 bool TextMirror::establish(Connection& c) const
 {
-    if (live(c))
+    if (proven(c))
         return true;
     c.begin();
     try {
         // Another station may have made it meanwhile.
-        bool made = live(c);
+        bool made = proven(c);
         if (!made) {
             drop(c);
             if (fieldsAreText(c) && !hasUniqueIndex(c)) {

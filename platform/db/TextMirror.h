@@ -22,11 +22,14 @@ class Connection;
 // second station, a tool), so a read of the mirror sees exactly what a read
 // of the wide table in the same transaction would. The mirror is only
 // trusted while its table and its triggers stand as this definition makes
-// them (`live`): a wide table re-created (its triggers go with it), a
-// restore that brings the table back without them or another field list
-// leave it not live, and the reader reads the wide table instead until the
-// mirror is made again (`establish`, which fills it from the wide table in
-// the same write transaction that creates the triggers).
+// them (`live`) and its rows are proven to be the wide table's (`proven`):
+// a wide table re-created (its triggers go with it), a restore that brings
+// the table back without them or another field list leave it not live; a
+// plain VACUUM, which renumbers the row ids of a table without an INTEGER
+// PRIMARY KEY and fires no trigger, leaves it keyed by ids the wide rows no
+// longer have, which the proof finds. The reader reads the wide table
+// instead until the mirror is made again (`establish`, which fills it from
+// the wide table in the same write transaction that creates the triggers).
 //
 // A value that holds the separator itself cannot be parted again; the
 // reader knows such a row by its count of fields and reads it from the
@@ -49,15 +52,21 @@ public:
     const QStringList& fields() const { return fields_; }
     const QString& name() const { return name_; }
 
-    // Whether the mirror stands in step in `c`'s main schema: its table and
-    // its three triggers as this definition makes them.
+    // Whether the mirror stands in `c`'s main schema: its table and its
+    // three triggers as this definition makes them.
     bool live(Connection& c) const;
-    // Makes the mirror unless it is live, in a write transaction of its own
-    // (or a savepoint of the one open): drops what is left of an old one,
-    // creates the table, fills it from the wide table and creates the
+    // Whether it is live and keyed as the wide table is: both hold as many
+    // rows, and their ids have the same sum, least and greatest, taken by
+    // one statement (so from one state of the file). A renumbering no
+    // trigger saw (VACUUM) cannot keep all four: it moves ids down into the
+    // gaps deletions left. Costs a walk through the ids of both tables.
+    bool proven(Connection& c) const;
+    // Makes the mirror unless it is proven, in a write transaction of its
+    // own (or a savepoint of the one open): drops what is left of an old
+    // one, creates the table, fills it from the wide table and creates the
     // triggers. Without the wide table, when a field is missing or not a
     // text field or when the wide table has a unique index, any old mirror
-    // is dropped and none made. Returns whether the mirror is live after.
+    // is dropped and none made. Returns whether the mirror is proven after.
     bool establish(Connection& c) const;
     // Drops the mirror's triggers and table, where they exist.
     void drop(Connection& c) const;

@@ -21,14 +21,17 @@ class TextMirrorTest : public DbTest {
 protected:
     TextMirrorTest() : mirror("Deal", MirroredFields, MirrorName) {}
 
-    void makeDeals(int count)
+    // `indexed`: with the index by name; a table without any index is one
+    // whose row ids a VACUUM renumbers.
+    void makeDeals(int count, bool indexed = true)
     {
         db::TableDef def;
         def.name = "Deal";
         def.fields = {{"Code", db::FieldType::Alpha, 12}, {"Name", db::FieldType::Alpha, 40},
                       {"City", db::FieldType::Alpha, 40}, {"Note", db::FieldType::Memo, 0},
                       {"Qty", db::FieldType::Integer, 0},  {"Remark", db::FieldType::Alpha, 40}};
-        def.indexes = {{"ByName", {"Name"}, false, false, true, false}};
+        if (indexed)
+            def.indexes = {{"ByName", {"Name"}, false, false, true, false}};
         db::SchemaOps::createTable(base(), def);
         db::Transaction tx(base());
         db::Table t(base(), "Deal");
@@ -307,4 +310,45 @@ TEST_F(TextMirrorTest, EstablishingALiveMirrorWritesNothing)
     EXPECT_EQ(dataVersion(other), versionBefore);
     base().execSql("UPDATE Deal SET Name = 'seen' WHERE rowid = 1");
     EXPECT_NE(dataVersion(other), versionBefore); // the check itself sees a write
+}
+
+// A plain VACUUM (another process, the program down) renumbers the rows of a
+// deal table without an index into the gaps four deletions left, and no
+// trigger sees it: the mirror still stands as defined but is no longer keyed
+// as the deal table is. It does not prove itself, so the read takes the deal
+// table, also after a new deal and an edit of the last one (whose triggers
+// write the mirror by the new ids): every deal once, none twice, none
+// missing. Establishing makes it again, in step.
+TEST_F(TextMirrorTest, AVacuumThatRenumbersTheDealsLeavesTheMirrorUntrustedUntilItIsMadeAgain)
+{
+    makeDeals(2000, false);
+    db::Connection& c = base().connection();
+    ASSERT_TRUE(mirror.establish(c));
+    base().execSql("DELETE FROM Deal WHERE Code IN ('K00010', 'K00500', 'K01000', 'K01500')");
+    ASSERT_TRUE(mirror.proven(c));
+    {
+        db::Connection tool(base().filePath(), 10000);
+        tool.exec("VACUUM");
+    }
+    ASSERT_EQ(base().scalar("SELECT max(rowid) FROM Deal").toLongLong(), 1996) << "the VACUUM did not renumber";
+    EXPECT_TRUE(mirror.live(c));
+    EXPECT_FALSE(mirror.proven(c));
+    EXPECT_EQ(mirroredRead(), wideRead());
+
+    base().execSql("INSERT INTO Deal (Code, Name) VALUES ('N0001', 'new')");
+    base().execSql("UPDATE Deal SET City = 'Lyon' WHERE Code = 'K01999'");
+    const QStringList rows = mirroredRead();
+    EXPECT_EQ(rows, wideRead());
+    QStringList codes;
+    for (const QString& row : rows)
+        codes << row.section(u'|', 1, 1);
+    EXPECT_EQ(codes.size(), 1997);
+    EXPECT_EQ(codes.count("K01999"), 1);
+    EXPECT_EQ(codes.count("K01995"), 1);
+    EXPECT_EQ(codes.count("K01996"), 1);
+    EXPECT_EQ(codes.removeDuplicates(), 0);
+
+    ASSERT_TRUE(mirror.establish(c));
+    EXPECT_TRUE(mirror.proven(c));
+    expectInStep();
 }

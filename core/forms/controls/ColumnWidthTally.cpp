@@ -1,7 +1,23 @@
 #include "core/forms/controls/ColumnWidthTally.h"
 
-#include <QFontMetrics>
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+// `count` more (or fewer) texts of `value` in a histogram by value, grown as needed.
+void tallyAt(std::vector<int>& histogram, int value, int count) {
+    if (std::size_t(value) >= histogram.size()) histogram.resize(std::size_t(value) + 1, 0);
+    histogram[std::size_t(value)] += count;
+}
+
+// The greatest value at or below `from` still held in a histogram (0 when none).
+int greatestHeld(const std::vector<int>& histogram, int from) {
+    while (from > 0 && histogram[std::size_t(from)] == 0) --from;
+    return from;
+}
+
+} // namespace
 
 ColumnWidthTally::ColumnWidthTally(int columns)
     : columns_(std::size_t(std::max(columns, 0))), measured_(std::make_shared<Measured>()) {}
@@ -22,78 +38,97 @@ bool ColumnWidthTally::setFont(const QFont& font) {
 
 ColumnWidthTally::Measured& ColumnWidthTally::measured() {
     Measured& m = *measured_;
-    if (m.font != font_ || !m.pairwise) {
+    if (m.font != font_ || !m.bounds) {
         // The shared widths are of another font: measured again in this one.
         m.font = font_;
+        m.metrics = QFontMetrics(font_);
         m.widths.clear();
-        m.pairwise = std::make_unique<PairwiseTextWidth>(font_);
+        m.bounds = std::make_unique<TextWidthBound>(font_);
+        m.boundsHold = true;
     }
     return m;
 }
 
-int ColumnWidthTally::shapedWidth(QStringView text) {
+const ColumnWidthTally::Measured* ColumnWidthTally::measuredIfMade() const {
+    const Measured& m = *measured_;
+    return m.font == font_ && m.bounds ? &m : nullptr;
+}
+
+int ColumnWidthTally::measuredWidth(QStringView text) {
     Measured& m = measured();
-    const QString shaped = text.toString();
-    if (const auto known = m.widths.constFind(shaped); known != m.widths.constEnd()) return *known;
+    const QString key = text.toString();
+    if (const auto known = m.widths.constFind(key); known != m.widths.constEnd()) return *known;
     if (m.widths.size() >= MeasuredLimit) {
         // Texts measured long ago for rows that are gone: measured again when they come back.
         m.widths.clear();
     }
-    return std::max(*m.widths.insert(shaped, QFontMetrics(font_).horizontalAdvance(shaped)), 0);
-}
-
-int ColumnWidthTally::widthIn(std::size_t column, QStringView text) {
-    Column& c = columns_[column];
-    // A column that repeats its last text row after row (a status, a type)
-    // is compared with it first; in one whose texts differ (a control
-    // number, a name) a plain Latin text is summed at once, which costs what
-    // comparing it would. Each column learns which it is from its texts,
-    // and one that sums still compares now and then. Texts of other
-    // characters are shaped, once each.
-    const bool compare = c.repeats > 0 || (++c.sinceCompared & 15) == 0;
-    if (compare) {
-        if (!c.lastText.empty() && QStringView(c.lastText) == text) {
-            c.repeats = std::min(c.repeats + 1, 4);
-            return c.lastWidth;
-        }
-        c.repeats = std::max(c.repeats - 1, 0);
-    }
-    int width = measured().pairwise->width(text);
-    if (width < 0)
-        width = shapedWidth(text);
-    else if (!compare)
-        return width;
-    c.lastWidth = width;
-    c.lastText.assign(text.utf16(), std::size_t(text.size()));
-    return width;
+    return *m.widths.insert(key, std::max(m.metrics.horizontalAdvance(key), 0));
 }
 
 void ColumnWidthTally::add(int column, QStringView text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
-    const int width = widthIn(std::size_t(column), text);
     Column& c = columns_[std::size_t(column)];
-    if (std::size_t(width) >= c.byWidth.size()) c.byWidth.resize(std::size_t(width) + 1, 0);
-    ++c.byWidth[std::size_t(width)];
+    Measured& m = measured();
+    const int bounded = m.bounds->width(text);
+    const int bound = m.boundsHold ? bounded : -1;
+    if (bound >= 0 && bound <= c.widest) {
+        // No wider than a text measured: counted by its bound.
+        tallyAt(c.byBound, bound, 1);
+        ++c.unmeasured;
+        c.widestBound = std::max(c.widestBound, bound);
+        return;
+    }
+    const int width = measuredWidth(text);
+    // A font that draws a text wider than its characters and pairs add up
+    // to: no bound of it is trusted from now on (the tallies counting by
+    // bounds are stale).
+    if (bound >= 0 && width > bound) m.boundsHold = false;
+    tallyAt(c.byWidth, width, 1);
+    // A text without a bound is always measured; one with a bound is
+    // remembered as measured, to be found there when it leaves.
+    if (bounded >= 0) ++c.measuredTexts[text.toString()];
     c.widest = std::max(c.widest, width);
 }
 
 void ColumnWidthTally::remove(int column, QStringView text) {
     if (text.isEmpty() || column < 0 || column >= int(columns_.size())) return;
-    const int width = widthIn(std::size_t(column), text);
     Column& c = columns_[std::size_t(column)];
-    if (std::size_t(width) >= c.byWidth.size() || c.byWidth[std::size_t(width)] == 0) return;
-    --c.byWidth[std::size_t(width)];
-    while (c.widest > 0 && c.byWidth[std::size_t(c.widest)] == 0) --c.widest;
+    Measured& m = measured();
+    const int bound = m.bounds->width(text);
+    const auto it = bound >= 0 && !c.measuredTexts.isEmpty() ? c.measuredTexts.find(text.toString())
+                                                              : c.measuredTexts.end();
+    if (bound < 0 || it != c.measuredTexts.end()) {
+        if (it != c.measuredTexts.end() && --*it == 0) c.measuredTexts.erase(it);
+        const int width = measuredWidth(text);
+        if (std::size_t(width) < c.byWidth.size() && c.byWidth[std::size_t(width)] > 0) {
+            tallyAt(c.byWidth, width, -1);
+            c.widest = greatestHeld(c.byWidth, c.widest);
+            return;
+        }
+    } else {
+        if (std::size_t(bound) < c.byBound.size() && c.byBound[std::size_t(bound)] > 0) {
+            tallyAt(c.byBound, bound, -1);
+            --c.unmeasured;
+            c.widestBound = greatestHeld(c.byBound, c.widestBound);
+            return;
+        }
+    }
+    c.lost = true; // not a text added before
 }
 
 void ColumnWidthTally::clear() {
-    for (Column& c : columns_) {
-        c.byWidth.clear();
-        c.widest = 0;
-        c.lastText.clear(); // of the font before, maybe
-    }
+    for (Column& c : columns_) c = Column();
 }
 
 int ColumnWidthTally::widest(int column) const {
-    return column < 0 || column >= int(columns_.size()) ? 0 : columns_[std::size_t(column)].widest;
+    if (column < 0 || column >= int(columns_.size())) return 0;
+    const Column& c = columns_[std::size_t(column)];
+    return std::max(c.widest, c.widestBound);
+}
+
+bool ColumnWidthTally::stale() const {
+    const Measured* m = measuredIfMade();
+    for (const Column& c : columns_)
+        if (c.lost || c.widestBound > c.widest || (c.unmeasured > 0 && (!m || !m->boundsHold))) return true;
+    return false;
 }

@@ -1,25 +1,34 @@
 #pragma once
 
-#include "core/forms/controls/PairwiseTextWidth.h"
+#include "core/forms/controls/TextWidthBound.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QString>
 #include <memory>
-#include <string>
 #include <vector>
 
 // The widest text of each column of a long list, kept as rows come and go:
 // a list adds each row's texts and removes them again when the row changes
 // or leaves, and asks for a column's widest text when it fits its columns.
-// A text of plain Latin characters is measured from its characters' and
-// neighbour pairs' widths (PairwiseTextWidth: shaping text is the dear
-// part); any other distinct text is shaped once in the list's font and kept
-// with its width. Both are shared by the tallies made from one another (a
-// list's rows and the rows it keeps aside); a column counts its texts by
-// width, so adding, removing and asking cost a look-up each, whatever the
-// length of the list. A plain class: GUI thread only (it
-// measures with the font engine).
+//
+// Widths are QFontMetrics::horizontalAdvance's. Shaping each of a long
+// list's many distinct texts is the dear part, and only the widest counts:
+// a plain Latin text gets a bound of its width from its characters and
+// neighbour pairs (TextWidthBound, a table look-up per character), and is
+// measured only when that bound passes the column's widest text measured so
+// far; one that cannot be wider is counted by its bound alone. Texts of
+// other characters are all measured. Measured widths are shared by the
+// tallies made from one another (a list's rows and the rows it keeps
+// aside), each distinct text measured once. Adding, removing and asking
+// cost a look-up each, whatever the length of the list.
+//
+// When every text measured as a column's widest has left while texts only
+// counted by their bounds remain, the tally no longer knows which of them
+// is the widest (`stale`): it then answers the greatest of their bounds, and
+// the list adds its texts again for the exact widths. A plain class: GUI
+// thread only (it measures with the font engine).
 class ColumnWidthTally {
 public:
     explicit ColumnWidthTally(int columns);
@@ -37,35 +46,38 @@ public:
     void clear();
     // The width of `column`'s widest text, in pixels; 0 without texts.
     int widest(int column) const;
+    // Whether a widest width may be too wide (see above): the texts are to be
+    // added again (after clear()).
+    bool stale() const;
 
-    // Widths are kept for at most this many distinct texts; beyond, those
-    // no column holds are forgotten.
+    // Widths are kept for at most this many distinct texts; beyond, they are
+    // forgotten and measured again when they come back.
     static constexpr int MeasuredLimit = 200000;
 
 private:
-
-    // The width of `column`'s text: the column's last text's when it is the
-    // same (a list's column often repeats its text from row to row), else a
-    // plain Latin text summed, any other measured.
-    int widthIn(std::size_t column, QStringView text);
-
     struct Column {
-        std::vector<int> byWidth; // texts held, by width
-        int widest = 0;
-        std::u16string lastText; // its room kept for the next text
-        int lastWidth = 0;
-        int repeats = 1;       // above 0: texts compared with the last one first
-        int sinceCompared = 0; // texts summed since the last comparison
+        std::vector<int> byWidth;          // texts measured, by their widths
+        QHash<QString, int> measuredTexts; // those texts, counted
+        std::vector<int> byBound;          // texts counted by their bounds, by the bound
+        int unmeasured = 0;                // how many
+        int widest = 0;                    // the widest measured
+        int widestBound = 0;               // the greatest bound counted
+        bool lost = false;                 // a text removed was not found
     };
     struct Measured {
         QFont font;
-        QHash<QString, int> widths; // text -> width in font, of texts shaped
-        std::unique_ptr<PairwiseTextWidth> pairwise;
+        QFontMetrics metrics{QFont()};
+        QHash<QString, int> widths; // text -> width in font, of texts measured
+        std::unique_ptr<TextWidthBound> bounds;
+        // No text measured was ever wider than its bound in this font;
+        // once one was, no bound is trusted.
+        bool boundsHold = true;
     };
     // The shared measures, made again when they are of another font.
     Measured& measured();
-    // The width of a text shaped in the font (kept for the next time).
-    int shapedWidth(QStringView text);
+    const Measured* measuredIfMade() const;
+    // The width of a text as the font engine gives it (kept for the next time).
+    int measuredWidth(QStringView text);
     std::vector<Column> columns_;
     QFont font_;
     std::shared_ptr<Measured> measured_;

@@ -598,6 +598,19 @@ QString RegFilterDateError(const QString& fromDate, const QString& toDate) {
     return {};
 }
 
+QString TRegFilterDateCheck::Left(const QString& fromDate, const QString& toDate) {
+    const QString error = RegFilterDateError(fromDate, toDate);
+    if (error.isEmpty()) {
+        told_ = false;
+        return {};
+    }
+    if (told_ && toldFrom_ == fromDate && toldTo_ == toDate) return {};
+    told_ = true;
+    toldFrom_ = fromDate;
+    toldTo_ = toDate;
+    return error;
+}
+
 bool RegListDeletable(const QString& status, const QString& plateTagCode) {
     return status.isEmpty() || status == QLatin1String("I") || status == QLatin1String("J") ||
            (status == QLatin1String("O") && plateTagCode == QLatin1String("LR"));

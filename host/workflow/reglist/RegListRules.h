@@ -167,6 +167,22 @@ bool RegFilterWanted(bool tempTagsOnly, bool showConverted, bool fromEmpty, bool
 // The error of a From date later than the To date ("" when fine); dates "yyyymmdd".
 QString RegFilterDateError(const QString& fromDate, const QString& toDate);
 
+// The check of the filter's dates as the clerk leaves either date box: a
+// From date later than the To date is told once per pair of dates. Leaving
+// a box again (the other one, to correct it, or the same one) with the
+// dates unchanged says nothing more, so a clerk told once is never held in
+// a round of the same message.
+class TRegFilterDateCheck {
+public:
+    // The error to show on leaving a box with these dates ("yyyymmdd"):
+    // RegFilterDateError's, or "" when it is fine or was told for this pair.
+    QString Left(const QString& fromDate, const QString& toDate);
+
+private:
+    QString toldFrom_, toldTo_;
+    bool told_ = false;
+};
+
 // Whether the list may delete a deal of that status and plate/tag code, and
 // the message shown for a row it keeps.
 bool RegListDeletable(const QString& status, const QString& plateTagCode);

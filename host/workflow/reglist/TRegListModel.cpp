@@ -67,9 +67,13 @@ TRegListRowSet TRegListModel::emptySet() const {
 }
 
 int TRegListModel::widestText(int column, const QFont& font) {
-    if (set_.widths.setFont(font))
+    // Another font, or a tally that lost track of its widest texts: the
+    // rows' texts are counted again.
+    if (set_.widths.setFont(font) || set_.widths.stale()) {
+        set_.widths.clear();
         for (const TRegListRow& row : rows_)
             tally(row, true);
+    }
     return set_.widths.widest(column);
 }
 

@@ -16,14 +16,6 @@ TRegListReader::Context TRegListReader::CurrentContext() {
 
 namespace {
 
-// The deal fields a row is built from, in the order they are read (the
-// deal list mirror's).
-enum DealField : int {
-    dfControl, dfTitleNum, dfNotaryDate, dfPlate, dfSticker, dfPlateTagCode, dfStatus, dfTransType, dfEft,
-    dfLocalTax, dfDocScan, dfTradeBody, dfOwn1Type, dfOwn1LastName, dfOwn1FirstName, dfOwn1MiddleName,
-    dfPlateEmissionCode, dfEmisTestType,
-};
-
 // The few texts many rows share (a status caption, a type text), each made
 // once per read: `make` runs for a key not met yet. The keys may lie in the
 // reader's buffer: what is kept is copied.
@@ -57,30 +49,33 @@ private:
 std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vector<qint64>* ids) {
     // Each row is built as its deal is read, from views of the reader's
     // texts (no string per field: the row copies what it shows into its
-    // block of texts).
+    // block of texts), each field taken by its name in the mirror's list.
     const Context context = CurrentContext();
     SharedTexts captions, typeTexts;
     std::vector<TRegListRow> rows;
     if (ids) rows.reserve(ids->size());
     QString ownerName; // written again for each deal
     const auto build = [&](db::TextRow& r) {
-        TRegDataModule::OwnerDisplayNameInto(ownerName, r.text(dfOwn1Type), r.text(dfOwn1LastName),
-                                             r.text(dfOwn1FirstName), r.text(dfOwn1MiddleName));
+        TRegDataModule::OwnerDisplayNameInto(ownerName, r.text(DealListField("Own1Type")),
+                                             r.text(DealListField("Own1LastName")),
+                                             r.text(DealListField("Own1FirstName")),
+                                             r.text(DealListField("Own1MiddleName")));
         TRegListDealView d;
-        d.control = r.text(dfControl);
+        d.control = r.text(DealListField("Control"));
         d.ownerName = ownerName;
-        d.titleNum = r.text(dfTitleNum);
-        d.notaryDate = r.text(dfNotaryDate);
-        d.plate = r.text(dfPlate);
-        d.lien1FirstName = r.text(dfSticker);
-        d.plateTagCode = r.text(dfPlateTagCode);
-        d.transactionStatus = r.text(dfStatus);
-        d.transType = r.text(dfTransType);
-        d.eftAmount = r.text(dfEft);
-        d.localTax = r.text(dfLocalTax);
-        d.vehWeightOverride = r.text(dfDocScan);
-        d.tradeBody = r.text(dfTradeBody);
-        const QStringView emission = r.text(dfPlateEmissionCode), emisTest = r.text(dfEmisTestType);
+        d.titleNum = r.text(DealListField("TitleNum"));
+        d.notaryDate = r.text(DealListField("NotaryDate"));
+        d.plate = r.text(DealListField("Plate"));
+        d.lien1FirstName = r.text(DealListField("Lien1FirstName"));
+        d.plateTagCode = r.text(DealListField("PlateTagCode"));
+        d.transactionStatus = r.text(DealListField("TransactionStatus"));
+        d.transType = r.text(DealListField("TransType"));
+        d.eftAmount = r.text(DealListField("EFTAmount"));
+        d.localTax = r.text(DealListField("LocalTax"));
+        d.vehWeightOverride = r.text(DealListField("VehWeightOverride"));
+        d.tradeBody = r.text(DealListField("TradeBody"));
+        const QStringView emission = r.text(DealListField("PlateEmissionCode"));
+        const QStringView emisTest = r.text(DealListField("EmisTestType"));
         d.plateTagCodeText = typeTexts.of(d.plateTagCode, emission, emisTest, [&] {
             return TRegDataModule::PlateTagCodeText(d.plateTagCode.left(2).toString(), emission.toString(),
                                                     emisTest.toString());

@@ -445,10 +445,15 @@ void TfrmReglist::dateBoxChanged() {
 }
 
 void TfrmReglist::dateBoxLeft(TDateMaskEdit* box) {
-    const QString error = RegFilterDateError(storageOf(deFilterBeginDate), storageOf(deFilterEndDate));
+    const QString error = dateCheck_.Left(storageOf(deFilterBeginDate), storageOf(deFilterEndDate));
     if (error.isEmpty()) return;
+    // A clerk who went from one date box into the other is about to correct
+    // that one: he stays there. Gone anywhere else, he is put back into the
+    // box he left.
+    const bool intoOtherDate = QApplication::focusWidget() == (box == deFilterBeginDate ? deFilterEndDate
+                                                                                        : deFilterBeginDate);
     plat::ui().showMessage(error, plat::MsgIcon::Error);
-    box->setFocus();
+    if (!intoOtherDate) box->setFocus();
 }
 
 // ---- selection ------------------------------------------------------------------------------
@@ -595,8 +600,10 @@ void TfrmReglist::Deactivated() {
     if (!RegDataModule || closed_) return;
     // The deals marked now are the ones handed over: a deal the entry form
     // handed back and the clerk unmarked since is never the entry form's
-    // again. One the list does not show (a filter hides it) cannot have
-    // been unmarked: it stays the entry form's.
+    // again. When the clerk only goes back to the entry form's window, one
+    // the list does not show (a filter hides it) cannot have been unmarked:
+    // it stays the entry form's (Open and Transmit hand over the marked
+    // deals alone).
     QMap<QString, QChar> handOver;
     CollectSelected(handOver);
     for (auto it = handedBack_.cbegin(); it != handedBack_.cend(); ++it)
@@ -682,6 +689,9 @@ bool TfrmReglist::OpenSelection() {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
         return false;
     }
+    // The clerk acts on the deals marked, and on them alone: a deal the
+    // entry form handed back that a filter hides does not go with them.
+    ForgetHandedBack();
     MainWindow().ShowRegEntryForm(1);
     return true;
 }

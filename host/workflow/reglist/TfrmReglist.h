@@ -177,8 +177,10 @@ private:
     int sortColumn_ = 0;
     int sortDirection_ = 1;
     bool skipNextActivation_ = false;
-    // The deals the entry form handed back at the last activation.
+    // The deals the entry form handed back at the last activation (a plain
+    // switch of windows hands back those a filter hides too).
     QMap<QString, QChar> handedBack_;
+    TRegFilterDateCheck dateCheck_;
     bool inFilterClick_ = false;
     bool closed_ = false;
     QPointer<QWidget> clerksFocus_;

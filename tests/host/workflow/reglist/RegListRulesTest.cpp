@@ -349,3 +349,27 @@ TEST(ControlNumberDialogs, RegTypeEnabling) {
 }
 
 } // namespace
+
+// The filter's date check as the clerk leaves the date boxes, step by step:
+// the dates then, and the error told ("" none).
+TEST(RegFilter, ADateErrorIsToldOncePerPairOfDates) {
+    const QString error = QStringLiteral("Begin Date can't be later than To Date");
+    struct Step {
+        const char* from;
+        const char* to;
+        QString told;
+    };
+    const Step steps[] = {
+        {"20261231", "", ""},                // To still empty
+        {"20261231", "20260101", error},     // To left with a date before From
+        {"20261231", "20260101", ""},        // From left unchanged (the bounce back)
+        {"20261231", "20260101", ""},        // To left again, unchanged
+        {"20261231", "20251231", error},     // To changed, still before From
+        {"20250101", "20251231", ""},        // From corrected
+        {"20261231", "20251231", error},     // the same wrong pair once more is told again
+        {"", "20251231", ""},                // From emptied
+    };
+    TRegFilterDateCheck check;
+    for (const Step& s : steps)
+        EXPECT_EQ(check.Left(s.from, s.to), s.told) << s.from << " " << s.to;
+}

@@ -6,22 +6,32 @@
 // Deals only looked at are stored as before. A 60-day deal sent from the
 // list by keys is issued the day it is sent, and shows it when opened again;
 // backed out with Delete while the clerk corrects it, its correction ends.
+// A From date later than the To date is told once, and the clerk corrects
+// it where he clicked; with a filter on, Alt+O opens the deal clicked alone,
+// not one the entry form held that the filter hides.
 #include "entry/model/actions/EntryActions.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "host/workflow/dialogs/TRegBackoutForm.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +91,48 @@ void addReadySixtyDayDeal(const QString& control) {
                              {"OwnExempt", "P"},          {"VehicleClass", "A"},       {"VehOdom", "12"},
                              {"VehOdomStatus", "A"},      {"VehicleStatus", "N"},      {"LienA2MiddleName", "20260501"},
                              {"VehGVW", "4500"}});
+}
+
+// A deal of the company that the list's filter shows: delivered on
+// 11/01/2026, `plateTagCode` "X" a 60-day tag (shown by "Show Temp Tag"),
+// "N" a new plate (hidden by it).
+void addDeliveredDeal(const QString& control, const QString& plateTagCode, const QString& lastName) {
+    RunningProgram::addDeal({{"Control", control},       {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", plateTagCode}, {"Own1Type", "I"},       {"Own1LastName", lastName},
+                             {"Own1FirstName", "JANE"},   {"NotaryDate", "20261101"}});
+}
+
+// A date typed into a filter date box as the clerk types it: a click into
+// the box, Home, the eight digits.
+void typeFilterDate(TDateMaskEdit* box, const QString& digits) {
+    clicks::activate(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    ASSERT_TRUE(waitFor([box] { return box->hasFocus(); }));
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClicks(box, digits);
+}
+
+// Whether the keyboard is in `box` once the clerk's window is active again
+// after a message (the window manager's part: the virtual display has none).
+bool keptIn(QWidget* box) {
+    clicks::activate(box);
+    if (waitFor([box] { return box->hasFocus(); }, 5000)) return true;
+    QWidget* focus = QApplication::focusWidget();
+    ADD_FAILURE() << "the keyboard is in " << (focus ? focus->objectName().toStdString() : "nothing");
+    return false;
+}
+
+// The clerk's answer to a message that keeps coming back: past `limit`
+// times there is no way out but ending the program, and so the test ends
+// (a hang otherwise, each answer only bringing the next message).
+void endProgramAfter(ProgramClerk& clerk, const QString& text, int limit) {
+    clerk.beforeBox = [&clerk, text, limit](QMessageBox*) {
+        if (clerk.boxes.count(text) <= limit) return;
+        std::fprintf(stderr, "\"%s\" came back %d times: the program had to be ended\n", qPrintable(text),
+                     int(clerk.boxes.count(text)));
+        std::fflush(stderr);
+        std::_Exit(1);
+    };
 }
 
 } // namespace
@@ -227,4 +279,107 @@ TEST(RegListKeysInTheProgram, ABackOutDuringASixtyDayCorrectionEndsTheCorrection
     EXPECT_TRUE(waitFor([&] { return !actions.CorrectionBtn->isChecked(); })) << "the correction goes on";
     EXPECT_FALSE(actions.actions().CorrectionDown());
     ASSERT_TRUE(exitToList(entry, list));
+}
+
+// From 12/31/2026 and To 01/01/2026, then a click back into From to correct
+// it: the date error is told once, OK ends it, and the clerk is in From,
+// where he types the right date and goes on to the list without another
+// word. Leaving To for the list with the dates wrong again puts him back
+// into To, told once more.
+TEST(RegListKeysInTheProgram, ABeginDateLaterThanTheToDateIsToldOnceAndCorrectedWhereTheClerkClicked) {
+    const QString error = QStringLiteral("Begin Date can't be later than To Date");
+    ProgramClerk clerk;
+    endProgramAfter(clerk, error, 5);
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    addDeliveredDeal("F0000001", "N", "ABEL");
+    TfrmReglist* list = program.freshRegistrationList();
+    ASSERT_TRUE(list);
+    const QStringList stored = RunningProgram::regtRow("F0000001");
+    clerk.boxes.clear(); // the start's notices
+
+    typeFilterDate(list->deFilterBeginDate, "12312026");
+    typeFilterDate(list->deFilterEndDate, "01012026");
+    ASSERT_EQ(list->deFilterBeginDate->text(), "12/31/2026");
+    ASSERT_EQ(list->deFilterEndDate->text(), "01/01/2026");
+    ASSERT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+
+    // Back into From: one message, answered with OK; the clerk is in From.
+    QTest::mouseClick(list->deFilterBeginDate, Qt::LeftButton, Qt::NoModifier,
+                      list->deFilterBeginDate->rect().center());
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(error) && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(keptIn(list->deFilterBeginDate));
+    EXPECT_EQ(clerk.boxes.count(error), 1) << clerk.boxes.join('|').toStdString();
+
+    // He types the right date there and goes on to the rows: nothing more.
+    QTest::keyClick(list->deFilterBeginDate, Qt::Key_Home);
+    QTest::keyClicks(list->deFilterBeginDate, "01012026");
+    EXPECT_EQ(list->deFilterBeginDate->text(), "01/01/2026");
+    ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
+    EXPECT_EQ(clerk.boxes.count(error), 1) << clerk.boxes.join('|').toStdString();
+
+    // To set before From again, and To left for the rows: told once, and
+    // the clerk is back in To to correct it.
+    typeFilterDate(list->deFilterEndDate, "12312025");
+    QTest::mouseClick(list->lvRegListGrid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.count(error) == 2 && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(keptIn(list->deFilterEndDate));
+    QTest::keyClick(list->deFilterEndDate, Qt::Key_Home);
+    QTest::keyClicks(list->deFilterEndDate, "12312026");
+    ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
+    EXPECT_EQ(clerk.boxes.count(error), 2) << clerk.boxes.join('|').toStdString();
+    // The filter of the corrected dates shows the deal delivered between them.
+    EXPECT_TRUE(list->cbxFilter->isChecked());
+    EXPECT_TRUE(waitFor([list] { return list->model->rowCount() == 1; })) << list->model->rowCount();
+    EXPECT_EQ(RunningProgram::regtRow("F0000001"), stored);
+}
+
+// The entry form holds a title deal; back in the list (the Window menu) "Show Temp
+// Tag" hides that deal. A 60-day deal clicked and Alt+O: the entry form
+// shows the clicked deal, "1 of 1", and holds nothing else; Transmit from
+// there could send only it. Neither deal is written.
+TEST(RegListKeysInTheProgram, AFilteredListOpensTheClickedDealAloneNotOneItHides) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    addDeliveredDeal("F0000004", "N", "ABEL");
+    addDeliveredDeal("F0000002", "X", "BAKER");
+    const QStringList held = RunningProgram::regtRow("F0000004");
+    const QStringList clicked = RunningProgram::regtRow("F0000002");
+    TfrmReglist* list = program.freshRegistrationList();
+    ASSERT_TRUE(list);
+
+    // The title deal opened: the entry form holds it.
+    ASSERT_TRUE(clicks::clickRow(list, "F0000004"));
+    clicks::press(list, Qt::Key_O, Qt::AltModifier);
+    RegEntryWindow* entry = shownDeal("F0000004");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+
+    // The list brought back through the Window menu while the entry form stays open;
+    // Show Temp Tag hides the title deal.
+    bringToFront(program.form(), list);
+    ASSERT_TRUE(waitFor([list] { return list->IsActiveForm(); }));
+    ASSERT_TRUE(RegEntryWindow::Instance());
+    clicks::clickButton(list->cbxTempTagsOnly);
+    ASSERT_TRUE(waitFor([list] { return list->cbxFilter->isChecked(); }));
+    ASSERT_TRUE(waitFor([list] { return list->model->rowCount() == 1; })) << list->model->rowCount();
+    ASSERT_EQ(list->model->rowAt(0).control(), "F0000002");
+
+    ASSERT_TRUE(clicks::clickRow(list, "F0000002"));
+    clicks::press(list, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->IsActiveForm(); }))
+        << clerk.boxes.join('|').toStdString();
+    entry = RegEntryWindow::Instance();
+    EXPECT_TRUE(waitFor([entry] { return entry->session().currentControl() == "F0000002"; }))
+        << "the entry form shows " << entry->session().currentControl().toStdString();
+    EXPECT_EQ(entry->session().list().count(), 1);
+    EXPECT_LT(entry->session().list().indexOf("F0000004"), 0) << "the deal the filter hides went with it";
+
+    ASSERT_TRUE(exitToList(entry, list));
+    EXPECT_EQ(RunningProgram::regtRow("F0000004"), held);
+    EXPECT_EQ(RunningProgram::regtRow("F0000002"), clicked);
 }

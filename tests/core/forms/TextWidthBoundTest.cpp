@@ -1,16 +1,16 @@
-// A text's width summed from its characters' and neighbour pairs' measures
-// is exactly its shaped width (QFontMetrics::horizontalAdvance), over every
-// field of the reference data the program ships and its demonstration deal
-// file, and over generated deals whose owner names mix kerning pairs ("AV",
-// "To", "LT"), ligature-prone letters ("ffi", "fl") and accented letters,
-// in the fonts a station may show a list in (plain, bold, italic, larger,
-// serif). Texts with characters outside the plain Latin ones, or that the
-// font shapes beyond pairs, are left to shaping (-1), and a column's widest
-// text stays the widest as shaped. Texts over every plain Latin character
-// give more slots than the pair table first holds: pairs measured before it
-// grows are read back after.
+// A text's bound summed from its characters' and neighbour pairs' measures
+// is never below its width as the font engine gives it
+// (QFontMetrics::horizontalAdvance), over every field of the reference data
+// the program ships and its demonstration deal file, and over generated
+// deals whose owner names mix kerning pairs ("AV", "To", "LT"),
+// ligature-prone letters ("ffi", "fl") and accented letters, in the fonts a
+// station may show a list in (plain, bold, italic, larger, serif); texts
+// with characters outside the plain Latin ones get none. A column's widest
+// text, which measures only the texts whose bounds may pass the widest
+// measured, is the widest as measured, whatever order the texts come in and
+// when the widest leave.
 #include "core/forms/controls/ColumnWidthTally.h"
-#include "core/forms/controls/PairwiseTextWidth.h"
+#include "core/forms/controls/TextWidthBound.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,32 +78,31 @@ QList<QFont> listFonts() {
     return {app, bold, italic, larger, serif, liberation};
 }
 
-TEST(PairwiseTextWidth, EqualsTheShapedWidthOfShippedAndGeneratedTexts) {
+TEST(TextWidthBound, IsNeverBelowTheMeasuredWidthOfShippedAndGeneratedTexts) {
     const QStringList texts = shippedTexts() + generatedTexts();
     ASSERT_GT(texts.size(), 10000);
     for (const QFont& font : listFonts()) {
-        PairwiseTextWidth pairwise(font);
+        TextWidthBound bound(font);
         const QFontMetrics metrics(font);
-        int summed = 0, left = 0;
+        int bounded = 0, exact = 0;
         for (const QString& text : texts) {
-            const int width = pairwise.width(text);
-            if (width < 0) {
-                ++left;
-                continue;
-            }
-            ++summed;
-            ASSERT_EQ(width, metrics.horizontalAdvance(text))
-                << qPrintable(font.toString()) << " \"" << qPrintable(text) << '"';
+            const int width = bound.width(text);
+            if (width < 0) continue;
+            ++bounded;
+            const int measured = metrics.horizontalAdvance(text);
+            ASSERT_GE(width, measured) << qPrintable(font.toString()) << " \"" << qPrintable(text) << '"';
+            if (width == measured) ++exact;
         }
-        // Plain capitals and digits are shaped pairwise in these fonts: the
-        // comparison above covered most texts.
-        EXPECT_GT(summed, left) << qPrintable(font.toString());
+        // Plain capitals and digits are bounded, and most bounds are the
+        // widths themselves: few texts need measuring.
+        EXPECT_GT(bounded, texts.size() / 2) << qPrintable(font.toString());
+        EXPECT_GT(exact, bounded * 9 / 10) << qPrintable(font.toString());
         for (const char* other : {"Ω", "→", "e\u0301", "A\tB", "x\u00ADy"})
-            EXPECT_EQ(pairwise.width(QString::fromUtf8(other)), -1) << other;
+            EXPECT_EQ(bound.width(QString::fromUtf8(other)), -1) << other;
     }
 }
 
-TEST(PairwiseTextWidth, PairsMeasuredBeforeTheTableGrowsKeepTheirWidths) {
+TEST(TextWidthBound, PairsMeasuredBeforeTheTableGrowsKeepTheirWidths) {
     // Each character with one half-way back and the one before it, in code
     // order: every text brings a new slot with pairs of older ones.
     QString latin;
@@ -111,18 +111,22 @@ TEST(PairwiseTextWidth, PairsMeasuredBeforeTheTableGrowsKeepTheirWidths) {
     for (qsizetype i = 1; i < latin.size(); ++i)
         texts << QString(latin[i / 2]) + latin[i] + latin[i - 1] + latin[i / 2];
     for (const QFont& font : listFonts()) {
-        PairwiseTextWidth pairwise(font);
+        TextWidthBound bound(font);
         const QFontMetrics metrics(font);
         QSet<QChar> summed;
+        QList<int> first;
         // The second round, last text first, reads the pairs the first
-        // measured as the table grew.
+        // measured as the table grew: the same bounds.
         for (const bool reversed : {false, true}) {
             for (qsizetype t = 0; t < texts.size(); ++t) {
-                const QString& text = texts.at(reversed ? texts.size() - 1 - t : t);
-                const int width = pairwise.width(text);
+                const qsizetype at = reversed ? texts.size() - 1 - t : t;
+                const QString& text = texts.at(at);
+                const int width = bound.width(text);
+                if (!reversed) first << width;
+                else ASSERT_EQ(width, first.at(at)) << qPrintable(font.toString()) << " \"" << qPrintable(text) << '"';
                 if (width < 0) continue;
                 for (const QChar c : text) summed.insert(c);
-                ASSERT_EQ(width, metrics.horizontalAdvance(text))
+                ASSERT_GE(width, metrics.horizontalAdvance(text))
                     << qPrintable(font.toString()) << " \"" << qPrintable(text) << '"';
             }
         }
@@ -131,7 +135,7 @@ TEST(PairwiseTextWidth, PairsMeasuredBeforeTheTableGrowsKeepTheirWidths) {
     }
 }
 
-TEST(PairwiseTextWidth, ColumnWidestIsTheWidestShapedText) {
+TEST(ColumnWidthTally, ColumnWidestIsTheWidestShapedText) {
     const QStringList texts = generatedTexts();
     for (const QFont& font : listFonts()) {
         ColumnWidthTally tally(1);
@@ -143,6 +147,45 @@ TEST(PairwiseTextWidth, ColumnWidestIsTheWidestShapedText) {
             widest = std::max(widest, metrics.horizontalAdvance(text));
         }
         EXPECT_EQ(tally.widest(0), widest) << qPrintable(font.toString());
+    }
+}
+
+// The widest as measured after the texts came in their order, in the order
+// of their widths (each one wider than all before it: each measured), and
+// after the widest texts left again one by one.
+TEST(ColumnWidthTally, ColumnWidestIsTheWidestMeasuredText) {
+    const QStringList texts = shippedTexts() + generatedTexts();
+    for (const QFont& font : listFonts()) {
+        const QFontMetrics metrics(font);
+        QList<std::pair<int, QString>> byWidth;
+        for (const QString& text : texts)
+            if (!text.isEmpty()) byWidth.append({metrics.horizontalAdvance(text), text});
+        std::stable_sort(byWidth.begin(), byWidth.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        ColumnWidthTally tally(2);
+        tally.setFont(font);
+        for (const QString& text : texts) tally.add(0, text);
+        for (const auto& [width, text] : byWidth) tally.add(1, text);
+        EXPECT_EQ(tally.widest(0), byWidth.last().first) << qPrintable(font.toString());
+        EXPECT_EQ(tally.widest(1), byWidth.last().first) << qPrintable(font.toString());
+        EXPECT_FALSE(tally.stale());
+        // The widest leave, the widest first: the next widest each time
+        // (exact once the list added its texts again, where it lost track).
+        for (int left = 1; left <= 40; ++left) {
+            const QString gone = byWidth.takeLast().second;
+            tally.remove(0, gone);
+            tally.remove(1, gone);
+            if (tally.stale()) {
+                EXPECT_GE(tally.widest(0), byWidth.last().first);
+                tally.clear();
+                for (const auto& [width, text] : byWidth) {
+                    tally.add(0, text);
+                    tally.add(1, text);
+                }
+            }
+            ASSERT_EQ(tally.widest(0), byWidth.last().first) << qPrintable(font.toString()) << " " << left;
+            ASSERT_EQ(tally.widest(1), byWidth.last().first) << qPrintable(font.toString()) << " " << left;
+        }
     }
 }
 

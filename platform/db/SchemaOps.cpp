@@ -885,6 +885,28 @@ QStringList SchemaOps::quickCheckFile(const QString& file)
     }
 }
 
+void SchemaOps::copyFile(const QString& file, const QString& to)
+{
+    sqlite3* source = nullptr;
+    const auto fail = [&](const QString& why) {
+        sqlite3_close_v2(source);
+        throw Error(why);
+    };
+    if (sqlite3_open_v2(file.toUtf8().constData(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail(source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("out of memory"));
+    sqlite3_busy_timeout(source, Database::DefaultBusyTimeoutMs);
+    sqlite3_stmt* vacuum = nullptr;
+    const QByteArray into = to.toUtf8();
+    if (sqlite3_prepare_v2(source, "VACUUM INTO ?", -1, &vacuum, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(source)));
+    sqlite3_bind_text(vacuum, 1, into.constData(), int(into.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(vacuum);
+    sqlite3_finalize(vacuum);
+    if (rc != SQLITE_DONE)
+        fail(QString::fromUtf8(sqlite3_errmsg(source)));
+    sqlite3_close_v2(source);
+}
+
 QStringList SchemaOps::integrityCheck(Database& db, bool quick)
 {
     QStringList out;

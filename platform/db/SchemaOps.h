@@ -109,6 +109,10 @@ public:
     // be opened or read, a hot journal this connection may not roll back,
     // included). Never throws.
     static QStringList quickCheckFile(const QString& file);
+    // A consistent copy of a database file at `to` (VACUUM INTO: another
+    // station may write meanwhile), on a connection of its own, for any
+    // thread. Throws Error with SQLite's text.
+    static void copyFile(const QString& file, const QString& to);
 
     // One restore of two database files, committed as one: SQLite's commit
     // over several files (its super-journal) puts both on the disk or

@@ -2,6 +2,7 @@
 
 #include "platform/ZipLibrary.h"
 #include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,7 +182,7 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
             continue;
         const QString copy = work.filePath(QString::number(++copies));
         try {
-            db::Database::atPath(QFileInfo(f.path).absolutePath()).execSql(QStringLiteral("VACUUM INTO ?"), {copy});
+            db::SchemaOps::copyFile(f.path, copy);
         } catch (const std::exception& e) {
             return failed(AccessFailed, QStringLiteral("The tables of %1 cannot be copied: %2")
                                             .arg(QFileInfo(f.path).absolutePath(), QString::fromUtf8(e.what())));

@@ -20,7 +20,9 @@
 // stored as they are. Writing an existing archive replaces its entries of the
 // same name and keeps the others. The archive is written under a temporary
 // name and renamed when complete, so a cut-off run never leaves a half
-// archive under the final name.
+// archive under the final name. Write reads the databases on connections of
+// its own and touches no window: it may run on a worker thread, its events
+// then told on that thread.
 class CompanyArchive {
 public:
     // What a job reports while it runs (every member may stay empty).

@@ -98,6 +98,12 @@ public:
     static QList<Planned> EveryCompany(const QString& chosenArchive, int activeCompanyId,
                                        const QList<Planned>& companies);
 
+    // What the clerk is told when the folder of `archive` cannot be made,
+    // by the cause the system gave (errno): what failed, and the advice
+    // that cause calls for (another folder only where the folder is the
+    // cause; a full or read-only disk is named as such).
+    static QString FolderRefusal(const QString& archive, int error);
+
     // Test seam: called with the complete temporary file before the rename.
     static void (*BeforeRename)(const QString& partFile);
 };

@@ -9,6 +9,14 @@
 
 namespace plat {
 
+namespace {
+
+int offThreadWaits = 0; // the window thread's waits in runOffThread
+
+} // namespace
+
+bool offThreadWorkRunning() { return offThreadWaits > 0; }
+
 void runOffThread(const std::function<void()>& work)
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -27,7 +35,9 @@ void runOffThread(const std::function<void()>& work)
         // The loop is running or about to: the quit waits in its queue.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    ++offThreadWaits;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    --offThreadWaits;
     worker.join();
     if (failure)
         std::rethrow_exception(failure);

@@ -25,6 +25,10 @@ template <typename T> T runOffThread(const std::function<T()>& work)
     return result;
 }
 
+// True while the window thread waits in runOffThread: what its timers start
+// then must not touch what the work uses (the nightly run waits for it).
+bool offThreadWorkRunning();
+
 // Runs `what` on the thread of `context`: at once when called there, else
 // posted (and dropped when `context` has gone by then).
 void onWindowThread(QObject* context, std::function<void()> what);

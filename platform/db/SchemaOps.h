@@ -74,8 +74,6 @@ public:
     static void addColumn(Database& db, const QString& table, const QString& column, const QString& sqlType);
     // Drops a column (and the indexes that use it).
     static void dropColumn(Database& db, const QString& table, const QString& column);
-    static void addIndex(Database& db, const QString& table, const IndexDef& index);
-    static void dropIndex(Database& db, const QString& table, const QString& indexName);
 
     // The stored structure: fields in order with types and widths, indexes.
     // Throws NotFound for a missing table.

@@ -200,26 +200,6 @@ void TTableRepair::beginPass(db::DatabaseRepair& engine)
     }
 }
 
-bool TTableRepair::FixTable()
-{
-    return runLocked([this] {
-        db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), db::Database::atPath(backupDirectory_));
-        beginPass(engine);
-        const QString table = db::Database::tableNameOf(tableName_);
-        bool exists = false;
-        for (const QString& t : engine.tables())
-            exists = exists || t.compare(table, Qt::CaseInsensitive) == 0;
-        if (!exists)
-            abortWith(QStringLiteral("Invalid filename %1 in %2").arg(sourceDirectory_ + tableName_, QStringLiteral("SourceFile")));
-        checkTable(engine);
-        try {
-            finishPass(engine);
-        } catch (const std::exception& e) {
-            abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
-        }
-    });
-}
-
 bool TTableRepair::FixAll()
 {
     return runLocked([this] {

@@ -56,14 +56,12 @@ public:
     // the first table that fails. True when every table succeeded; the Repair
     // folder is then emptied.
     bool FixAll();
-    // Checks and repairs the table TableName.
-    bool FixTable();
     // TableName is one of the tables without template in DATA/BASE.
     bool IsUnrepairedTable() const;
 
     // The abort text of the last failure (empty after a success).
     QString LastError() const { return lastError_; }
-    // What the last FixAll or FixTable did: the tables checked against their
+    // What the last FixAll did: the tables checked against their
     // template and those of them that were damaged and rebuilt.
     int CheckedCount() const { return checked_; }
     const QStringList& RepairedTables() const { return repaired_; }

@@ -50,3 +50,21 @@ set_target_properties(Cups::Cups PROPERTIES
 
 # Barcode reading: tests only (a printed symbol must decode back to its text).
 pkg_check_modules(ZXING     REQUIRED IMPORTED_TARGET zxing)
+
+# Their names for loading at run time (platform/RuntimeLibraries.h).
+include(PlovanRuntimeLibraries)
+find_library(PLOVAN_EXSLT_LIBRARY exslt HINTS ${LIBXSLT_LIBRARY_DIRS} REQUIRED)
+find_library(PLOVAN_XSLT_LIBRARY xslt HINTS ${LIBXSLT_LIBRARY_DIRS} REQUIRED)
+foreach(pair Zip|LIBZIP|zip Xml|LIBXML2|xml2 Sane|SANE|sane Tiff|LIBTIFF|tiff Xlsxwriter|XLSXWRITER|xlsxwriter)
+  string(REPLACE "|" ";" parts ${pair})
+  list(GET parts 0 name)
+  list(GET parts 1 prefix)
+  list(GET parts 2 library)
+  find_library(PLOVAN_${prefix}_LIBRARY ${library} HINTS ${${prefix}_LIBRARY_DIRS} REQUIRED)
+  plovan_runtime_library(${name} ${PLOVAN_${prefix}_LIBRARY})
+endforeach()
+plovan_runtime_library(Xslt ${PLOVAN_XSLT_LIBRARY})
+plovan_runtime_library(Exslt ${PLOVAN_EXSLT_LIBRARY})
+plovan_runtime_library(Zint ${ZINT_LIBRARY})
+plovan_runtime_library(Cups ${CUPS_LIBRARY})
+plovan_runtime_library(Crypto ${OPENSSL_CRYPTO_LIBRARY})

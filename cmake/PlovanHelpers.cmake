@@ -105,8 +105,38 @@ endfunction()
 # Adds to every room's build the check that it includes only what it may
 # (PlovanIncludeCheck.cmake): a forbidden include fails the build, naming the
 # file and line.
+# The targets that compile sources of the program's tree (not the tests'
+# and benchmarks') in <dir> and the folders below it.
+function(plovan_tree_targets out dir)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${subdir})
+    if(relative MATCHES "^(tests|bench)(/|$)")
+      continue()
+    endif()
+    plovan_tree_targets(below ${subdir})
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(plovan_check_rooms)
   get_property(rooms GLOBAL PROPERTY PLOVAN_ROOMS)
+  # Every target of the tree is a room: one left out would include anything.
+  plovan_tree_targets(tree_targets ${PROJECT_SOURCE_DIR})
+  foreach(target IN LISTS tree_targets)
+    if(NOT target IN_LIST rooms)
+      message(FATAL_ERROR "${target} is not a room: give it plovan_room() so that its includes are checked")
+    endif()
+  endforeach()
   set(all_dirs "")
   foreach(room IN LISTS rooms)
     get_target_property(dir ${room} PLOVAN_ROOM_DIR)

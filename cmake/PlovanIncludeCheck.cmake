@@ -16,8 +16,12 @@ foreach(source IN LISTS sources)
   if(NOT source MATCHES "\\.(cpp|h)$")
     continue()
   endif()
+  # One list item per line, each read whole: CMake's list splitting keeps
+  # the text between an open [ and its ] as one item and takes a \ for an
+  # escape of the separator after it, so brackets, backslashes and
+  # semicolons (none of which an include line needs) are made plain first.
   file(READ "${source}" content)
-  string(REPLACE ";" "\\;" content "${content}")
+  string(REGEX REPLACE "[][;\\]" "_" content "${content}")
   string(REPLACE "\n" ";" lines "${content}")
   set(number 0)
   foreach(line IN LISTS lines)

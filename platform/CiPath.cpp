@@ -41,6 +41,4 @@ QString ciPath(const QString& path) {
     return current;
 }
 
-bool ciExists(const QString& path) { return QFileInfo::exists(ciPath(path)); }
-
 } // namespace plat

@@ -10,7 +10,4 @@ namespace plat {
 // nothing keep their spelling, so the result is also the path to create.
 QString ciPath(const QString& path);
 
-// True when a file or folder exists at `path`, matched without regard to case.
-bool ciExists(const QString& path);
-
 } // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/FolvexLibrary.h"
 
+#include "platform/RuntimeLibraries.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
@@ -36,7 +38,7 @@ FolvexLibrary::Result callExport(const QString& programDir, const char* symbol, 
 
 } // namespace
 
-QString FolvexLibrary::fileName() { return QStringLiteral("libfolvex.so"); }
+QString FolvexLibrary::fileName() { return QString::fromLatin1(plat::runtime_library::Folvex.file); }
 
 QString FolvexLibrary::libraryPath(const QString& programDir) {
     const QString dir = programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;

@@ -13,10 +13,11 @@ QString loaderText() {
 
 } // namespace
 
-OnDemandLibrary::OnDemandLibrary(const char* file, const char* purpose, const char* package)
-    : file_(QString::fromLatin1(file)), purpose_(QString::fromLatin1(purpose)), package_(QString::fromLatin1(package)) {
+OnDemandLibrary::OnDemandLibrary(const RuntimeLibrary& library, const char* purpose)
+    : file_(QString::fromLatin1(library.file)), purpose_(QString::fromLatin1(purpose)),
+      package_(QString::fromLatin1(library.package)) {
     dlerror();
-    handle_ = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(library.file, RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
         throw LibraryMissing(QStringLiteral("The %1 library %2 could not be loaded (%3). Install the package %4.")
                                  .arg(purpose_, file_, loaderText(), package_));

@@ -5,6 +5,15 @@
 
 namespace plat {
 
+// A library to load at run time: its file as the dynamic loader looks it up
+// (with its ABI version, "libsane.so.1") and the Debian package that installs
+// it. The program's own come from the configure step
+// (platform/RuntimeLibraries.h), never typed by hand.
+struct RuntimeLibrary {
+    const char* file;
+    const char* package;
+};
+
 // An outside library, or a function of it, that could not be loaded. The text
 // names the library file (and the function), the loader's reason and the
 // Debian package that installs it.
@@ -25,10 +34,9 @@ public:
 // (decltype(&::name)), a call that skips the table fails the build's link.
 class OnDemandLibrary {
 public:
-    // `file` with its ABI version ("libsane.so.1"); `purpose` says what it is
-    // for, as a clerk reads it ("scanning"); `package` installs it.
-    // Throws LibraryMissing when the library cannot be loaded.
-    OnDemandLibrary(const char* file, const char* purpose, const char* package);
+    // `purpose` says what the library is for, as a clerk reads it
+    // ("scanning"). Throws LibraryMissing when it cannot be loaded.
+    OnDemandLibrary(const RuntimeLibrary& library, const char* purpose);
 
     // Sets `slot` to the library's function `name`; throws LibraryMissing
     // when it lacks it.

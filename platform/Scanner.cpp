@@ -2,6 +2,7 @@
 
 #include "platform/LibraryThreads.h"
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 #include "platform/ScannerThread.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ struct SaneLibrary {
 // Throws LibraryMissing when the library or one of its functions is missing.
 const SaneLibrary& sane() {
     static const SaneLibrary library = [] {
-        const OnDemandLibrary loaded("libsane.so.1", "scanning", "libsane1");
+        const OnDemandLibrary loaded(runtime_library::Sane, "scanning");
         SaneLibrary functions{};
         loaded.bind(functions.sane_init, "sane_init");
         loaded.bind(functions.sane_exit, "sane_exit");

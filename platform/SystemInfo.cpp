@@ -3,9 +3,6 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
 #include <sys/statvfs.h>
 
 namespace plat {
@@ -30,24 +27,6 @@ QString stationName() {
         name = QSysInfo::machineHostName();
     name.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_'; });
     return name.isEmpty() ? QStringLiteral("station") : name.left(64);
-}
-
-QString localHostName() { return QSysInfo::machineHostName(); }
-
-QString localIpAddress() {
-    ifaddrs* interfaces = nullptr;
-    QString found;
-    if (::getifaddrs(&interfaces) == 0) {
-        for (const ifaddrs* i = interfaces; i && found.isEmpty(); i = i->ifa_next) {
-            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
-                continue;
-            const in_addr address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr;
-            if ((ntohl(address.s_addr) >> 24) != 127)
-                found = QString::fromLatin1(::inet_ntoa(address));
-        }
-        ::freeifaddrs(interfaces);
-    }
-    return found.isEmpty() ? QStringLiteral("127.0.0.1") : found;
 }
 
 } // namespace plat

@@ -20,8 +20,4 @@ QString commonAppDataFolder();
 // ".", "-" and "_" only; "station" when there is nothing else.
 QString stationName();
 
-// The host name and first non-loopback IPv4 address of this machine.
-QString localHostName();
-QString localIpAddress();
-
 } // namespace plat

@@ -1,12 +1,13 @@
 #include "platform/XmlLibrary.h"
 
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 
 namespace plat {
 
 const XmlLibrary& xmlLibrary() {
     static const XmlLibrary library = [] {
-        const OnDemandLibrary loaded("libxml2.so.2", "XML", "libxml2");
+        const OnDemandLibrary loaded(runtime_library::Xml, "XML");
         XmlLibrary functions{};
         loaded.bind(functions.xmlFreeDoc, "xmlFreeDoc");
         loaded.bind(functions.xmlFreeTextReader, "xmlFreeTextReader");

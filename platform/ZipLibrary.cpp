@@ -1,12 +1,13 @@
 #include "platform/ZipLibrary.h"
 
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 
 namespace plat {
 
 const ZipLibrary& zipLibrary() {
     static const ZipLibrary library = [] {
-        const OnDemandLibrary loaded("libzip.so.4", "zip archive", "libzip4");
+        const OnDemandLibrary loaded(runtime_library::Zip, "zip archive");
         ZipLibrary functions{};
         loaded.bind(functions.zip_close, "zip_close");
         loaded.bind(functions.zip_discard, "zip_discard");

@@ -2,6 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 
 #include <QMutex>
 #include <openssl/evp.h>
@@ -31,7 +32,7 @@ struct CryptoLibrary {
 const CryptoLibrary& crypto()
 {
     static const CryptoLibrary library = [] {
-        const plat::OnDemandLibrary loaded("libcrypto.so.3", "cipher", "libssl3");
+        const plat::OnDemandLibrary loaded(plat::runtime_library::Crypto, "cipher");
         CryptoLibrary functions{};
         loaded.bind(functions.EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl");
         loaded.bind(functions.EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free");

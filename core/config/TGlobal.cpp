@@ -431,7 +431,6 @@ void TGlobal::SetReceiptCopies(int value) { put(kReceiptCopies, value); }
 QString TGlobal::MVAFraudHotline() const { return get(kMVAFraudHotline).toString(); }
 void TGlobal::SetMVAFraudHotline(const QString& value) { put(kMVAFraudHotline, value); }
 QString TGlobal::MVAWebAddress() const { return get(kMVAWebAddress).toString(); }
-void TGlobal::SetMVAWebAddress(const QString& value) { put(kMVAWebAddress, value); }
 QString TGlobal::MVACustomerAgentPhone() const { return get(kMVACustomerAgentPhone).toString(); }
 void TGlobal::SetMVACustomerAgentPhone(const QString& value) { put(kMVACustomerAgentPhone, value); }
 QString TGlobal::MVATtyPhone() const { return get(kMVATtyPhone).toString(); }

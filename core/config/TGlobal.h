@@ -194,7 +194,6 @@ public:
     QString MVAFraudHotline() const;
     void SetMVAFraudHotline(const QString& value);
     QString MVAWebAddress() const;
-    void SetMVAWebAddress(const QString& value);
     // The agency's customer-agent and TTY telephone numbers printed on the
     // temporary registration card (empty: the line is left out).
     QString MVACustomerAgentPhone() const;

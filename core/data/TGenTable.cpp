@@ -579,15 +579,6 @@ QList<ExtraTableDef> ExtraTables() {
     return extraRegistry();
 }
 
-void TGenTable::EnsureExtraTable(const QString& folder, TableDefs::ExtraTable which, bool force) {
-    const QString file = TableDefs::ExtraFileName(which);
-    for (const ExtraTableDef& t : ExtraTables())
-        if (t.fileName.compare(file, Qt::CaseInsensitive) == 0) {
-            EnsureExtraTable(folder, t, force);
-            return;
-        }
-}
-
 void TGenTable::EnsureExtraTable(const QString& folder, const ExtraTableDef& table, bool force) {
     const QString dir = folderWithSlash(folder);
     const bool update = extraUpdateWaiting(table.fileName);

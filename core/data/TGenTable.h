@@ -171,10 +171,9 @@ public:
     // Whether a pass visits the table (force, missing, update file waiting).
     static bool NeedsVisit(const QString& folder, int tableId, bool force);
 
-    // The county and ZIP code tables of TBLS (no registry id): created and
-    // seeded when missing or forced; an UPDATES file replaces them.
-    void EnsureExtraTable(const QString& folder, TableDefs::ExtraTable which, bool force);
-    // A registered extra table in `folder`, by the same rule.
+    // A registered extra table in `folder` (the county and ZIP code tables of
+    // TBLS, no registry id): created and seeded when missing or forced; an
+    // UPDATES file replaces it.
     void EnsureExtraTable(const QString& folder, const ExtraTableDef& table, bool force);
 
 private:

@@ -4,6 +4,7 @@
 #include "core/data/TCompany.h"
 #include "dealer/import/DealXmlTranslator.h"
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 #include "platform/UiServices.h"
 #include "platform/XmlLibrary.h"
 #include "platform/db/Table.h"
@@ -52,8 +53,8 @@ struct XsltLibrary {
 // Throws plat::LibraryMissing when a library or one of its functions is missing.
 const XsltLibrary& xslt() {
     static const XsltLibrary library = [] {
-        const plat::OnDemandLibrary loaded("libxslt.so.1", "XSLT", "libxslt1.1");
-        const plat::OnDemandLibrary extensions("libexslt.so.0", "XSLT extensions", "libxslt1.1");
+        const plat::OnDemandLibrary loaded(plat::runtime_library::Xslt, "XSLT");
+        const plat::OnDemandLibrary extensions(plat::runtime_library::Exslt, "XSLT extensions");
         XsltLibrary functions{};
         loaded.bind(functions.xsltApplyStylesheetUser, "xsltApplyStylesheetUser");
         loaded.bind(functions.xsltFreeSecurityPrefs, "xsltFreeSecurityPrefs");

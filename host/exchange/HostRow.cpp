@@ -43,9 +43,4 @@ void MemoryRow::setFieldText(const QString& name, const QString& text) {
 
 bool MemoryRow::isMemoField(const QString& name) const { return memos_.contains(name.toUpper()); }
 
-void MemoryRow::clearValues() {
-    for (auto it = values_.begin(); it != values_.end(); ++it)
-        it->clear();
-}
-
 } // namespace host

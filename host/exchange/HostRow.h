@@ -48,8 +48,6 @@ public:
 
     // Field values by name, for tests (case-insensitive).
     QString value(const QString& name) const { return values_.value(name.toUpper()); }
-    // Clears every value.
-    void clearValues();
 
 private:
     QStringList names_;

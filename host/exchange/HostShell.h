@@ -6,7 +6,5 @@
 // own services (the message panel, the unattended flag) are reached through
 // MainWindowServices of the core.
 
-// True while the main window runs the daily processing unattended.
-bool HostUnattended();
 // The host code (QELCode) of the active company; empty without one.
 QString ActiveCompanyHostCode();

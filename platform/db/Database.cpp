@@ -142,7 +142,6 @@ void Database::closeAll()
 }
 
 QString Database::name() const { return name_; }
-bool Database::isAlias() const { return isAlias_; }
 QString Database::path() const { return path_; }
 QString Database::filePath() const { return path_.isEmpty() ? QString() : path_ + QLatin1Char('/') + FileName; }
 

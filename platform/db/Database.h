@@ -88,7 +88,6 @@ public:
 
     // ---- identity ------------------------------------------------------------
     QString name() const;      // the alias name, or the folder for an anonymous database
-    bool isAlias() const;
     QString path() const;      // the folder (absolute, without trailing '/'); empty when unpointed
     QString filePath() const;  // path() + "/" + FileName
 

@@ -188,6 +188,12 @@ void DatabaseRepair::begin()
     }
     counterAtLock_ = changeCounter(lock_);
     salvaged_.clear();
+    if (sqlite3_open_v2(target_.filePath().toUtf8().constData(), &reader_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(reader_ ? sqlite3_errmsg(reader_) : "out of memory");
+        releaseLock();
+        throw Error(text);
+    }
+    sqlite3_busy_timeout(reader_, target_.busyTimeout());
 
     const QList<TableDef> defs = {
         workDef(QStringLiteral("__TUERR"), {alpha(QStringLiteral("TableName"), 64), memo(QStringLiteral("Problem"))}),
@@ -203,12 +209,14 @@ void DatabaseRepair::begin()
 
 QStringList DatabaseRepair::tables()
 {
+    if (!reader_)
+        throw Error(QStringLiteral("The repair has not begun."), ErrorCode::State);
     QStringList out;
-    Raw st(target_.connection().handle(),
+    Raw st(reader_,
            QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                           "AND lower(name) NOT LIKE 'plovan\\_%' ESCAPE '\\'"));
     if (!st.ok())
-        raise(target_.connection().handle(), QStringLiteral("Table list"));
+        raise(reader_, QStringLiteral("Table list"));
     while (sqlite3_step(st.get()) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
@@ -220,7 +228,9 @@ QStringList DatabaseRepair::tables()
 
 bool DatabaseRepair::isDamaged(const QString& table, QString* cause)
 {
-    sqlite3* h = target_.connection().handle();
+    if (!reader_)
+        throw Error(QStringLiteral("The repair has not begun."), ErrorCode::State);
+    sqlite3* h = reader_;
     auto damaged = [&](const QString& text) {
         if (cause)
             *cause = text;
@@ -327,11 +337,13 @@ ReadableStart readableStartAfter(sqlite3* h, const QString& table, qint64 base)
 
 } // namespace
 
-int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
+int DatabaseRepair::salvage(const QString& table)
 {
-    if (!lock_)
+    if (!lock_ || !reader_)
         throw Error(QStringLiteral("The repair has not begun."), ErrorCode::State);
-    sqlite3* h = target_.connection().handle();
+    if (!salvaged_.contains(table.toLower()))
+        throw Error(QStringLiteral("The table %1 is not planned for a rebuild.").arg(table), ErrorCode::State);
+    sqlite3* h = reader_;
     const QStringList cols = columnNames(h, QStringLiteral("main"), table);
     const QString backup = QStringLiteral("_") + table;
 
@@ -407,14 +419,15 @@ int DatabaseRepair::salvage(const QString& table, const TableDef& structure)
         next = start.rowid;
     }
     wt.commit();
-    TableDef def = structure;
-    def.name = table;
-    salvaged_.insert(table.toLower(), def);
     return saved;
 }
 
 void DatabaseRepair::releaseLock()
 {
+    if (reader_) {
+        sqlite3_close_v2(reader_);
+        reader_ = nullptr;
+    }
     if (lock_) {
         sqlite3_exec(lock_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(lock_);
@@ -427,15 +440,23 @@ void DatabaseRepair::cancel()
     releaseLock();
 }
 
-void DatabaseRepair::finish()
+bool DatabaseRepair::finish()
 {
     if (!lock_)
-        return;
+        return false;
     if (salvaged_.isEmpty()) {
         releaseLock();
-        return;
+        return false;
     }
     rebuild();
+    return true;
+}
+
+void DatabaseRepair::refreshTarget()
+{
+    Connection& conn = target_.connection();
+    conn.clearCache();
+    conn.bumpAll();
 }
 
 namespace {
@@ -568,6 +589,14 @@ void copySoundTable(sqlite3* n, const QString& table, const QString& sql)
 
 } // namespace
 
+void DatabaseRepair::planRebuild(const QString& table, const TableDef& structure)
+{
+    Planned planned{structure, {}};
+    planned.structure.name = table;
+    planned.statements = templateSql(work_.path() + QStringLiteral("/Scratch"), planned.structure);
+    salvaged_.insert(table.toLower(), planned);
+}
+
 void DatabaseRepair::rebuild()
 {
     // A copy of the old file stays in the work folder.
@@ -579,8 +608,7 @@ void DatabaseRepair::rebuild()
     const QString fresh = workFile();
     QFile::remove(fresh);
     QFile::remove(fresh + QStringLiteral("-journal"));
-    sqlite3* n = openRebuildFile(fresh, target_.busyTimeout(), target_.connection().handle(), target_.filePath(),
-                                 work_.filePath());
+    sqlite3* n = openRebuildFile(fresh, target_.busyTimeout(), reader_, target_.filePath(), work_.filePath());
     struct Closer {
         sqlite3* h;
         ~Closer() { sqlite3_close_v2(h); }
@@ -618,7 +646,7 @@ void DatabaseRepair::rebuild()
         if (salvaged_.contains(key)) {
             // The template's structure, created by the table layer's rules.
             run(n, QStringLiteral("SAVEPOINT mk"));
-            for (const QString& ddl : templateSql(work_.path() + QStringLiteral("/Scratch"), salvaged_.value(key)))
+            for (const QString& ddl : salvaged_.value(key).statements)
                 run(n, ddl);
             run(n, QStringLiteral("RELEASE mk"));
             copySalvagedRows(n, o.name);
@@ -647,21 +675,32 @@ void DatabaseRepair::rebuild()
             throw Error(QStringLiteral("The rebuilt database fails its check: ") + r, ErrorCode::Damaged);
     }
 
-    // Into place. The guard is given up and the copy takes the write lock at
-    // once; the file's change counter tells whether another station committed
-    // in that moment, in which case the copy is abandoned (rolled back) rather
-    // than overwrite its rows.
-    Connection& conn = target_.connection();
+    // Into place, through a connection of the repair's own. The guard is
+    // given up and the copy takes the write lock at once; the file's change
+    // counter tells whether another station committed in that moment, in
+    // which case the copy is abandoned (rolled back) rather than overwrite
+    // its rows.
     releaseLock();
-    sqlite3_backup* b = sqlite3_backup_init(conn.handle(), "main", n, "main");
+    sqlite3* into = nullptr;
+    if (sqlite3_open_v2(target_.filePath().toUtf8().constData(), &into, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(into ? sqlite3_errmsg(into) : "out of memory");
+        sqlite3_close(into);
+        throw Error(text);
+    }
+    struct IntoCloser {
+        sqlite3* h;
+        ~IntoCloser() { sqlite3_close_v2(h); }
+    } intoCloser{into};
+    sqlite3_busy_timeout(into, target_.busyTimeout());
+    sqlite3_backup* b = sqlite3_backup_init(into, "main", n, "main");
     if (!b)
-        raise(conn.handle(), QStringLiteral("Copy into place"));
+        raise(into, QStringLiteral("Copy into place"));
     int rc = sqlite3_backup_step(b, 1);
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         sqlite3_backup_finish(b);
-        raise(conn.handle(), QStringLiteral("Copy into place"));
+        raise(into, QStringLiteral("Copy into place"));
     }
-    if (changeCounter(conn.handle()) != counterAtLock_) {
+    if (changeCounter(into) != counterAtLock_) {
         sqlite3_backup_finish(b);
         throw Error(QStringLiteral("Another station changed the database during the repair; the repair must run again."),
                     ErrorCode::Busy);
@@ -674,9 +713,7 @@ void DatabaseRepair::rebuild()
     } while (rc == SQLITE_OK);
     const int fin = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE || fin != SQLITE_OK)
-        raise(conn.handle(), QStringLiteral("Copy into place"));
-    conn.clearCache();
-    conn.bumpAll();
+        raise(into, QStringLiteral("Copy into place"));
     salvaged_.clear();
     QFile::remove(fresh);
     QDir(work_.path() + QStringLiteral("/Scratch")).removeRecursively();

@@ -24,6 +24,13 @@ class Database;
 // rebuilt content is about to be copied into place, so no other station commits meanwhile (their
 // writes wait for the busy time-out or fail with "busy"; none is lost).
 //
+// Threads: begin(), planRebuild() and refreshTarget() use the table layer and
+// run on its thread. The long steps (tables, isDamaged, salvage, finish) read
+// and write through SQLite connections of the repair's own, never through a
+// connection the layer's thread uses, so they may run on a worker thread
+// while that thread goes on; the work database is used by one thread at a
+// time.
+//
 // Rebuild: a new database file is made in the work folder (sound tables copied
 // whole, salvaged ones created in the given structure with their rowids kept),
 // it must pass integrity_check, and its pages are then copied into the
@@ -54,11 +61,13 @@ public:
     // raises), or a full read of the table fails; *cause receives the first text.
     bool isDamaged(const QString& table, QString* cause = nullptr);
 
-    // Reads a damaged table one row at a time by rowid into _<table> of the
-    // work database; unreadable ranges are listed in RPOBLEMS. Marks the table
-    // to be rebuilt in `structure` (its name is the table's). Returns the rows
-    // saved.
-    int salvage(const QString& table, const TableDef& structure);
+    // Marks a damaged table to be rebuilt in `structure` (its name is the
+    // table's): the statements that make it are taken now.
+    void planRebuild(const QString& table, const TableDef& structure);
+    // Reads a table marked by planRebuild one row at a time by rowid into
+    // _<table> of the work database; unreadable ranges are listed in
+    // RPOBLEMS. Returns the rows saved.
+    int salvage(const QString& table);
 
     // Tables salvaged so far.
     QStringList salvagedTables() const { return salvaged_.keys(); }
@@ -68,8 +77,12 @@ public:
 
     // Builds the new file, checks it and puts it in place (see above); then
     // releases the lock. Without salvaged tables it only releases the lock.
-    // Throws db::Error naming the cause.
-    void finish();
+    // Throws db::Error naming the cause. True when the file was rebuilt: the
+    // caller then calls refreshTarget().
+    bool finish();
+    // The layer's connection to the folder drops what it kept of the old
+    // content (its statements and structures).
+    void refreshTarget();
 
     // Releases the lock without rebuilding.
     void cancel();
@@ -87,8 +100,14 @@ private:
     // A connection of its own holding the write lock: a read error on the
     // reading connection (a damaged page) cannot end it.
     sqlite3* lock_ = nullptr;
+    // A connection of its own for the reads of the checks and the salvage.
+    sqlite3* reader_ = nullptr;
     void releaseLock();
-    QMap<QString, TableDef> salvaged_; // by lower-case name
+    struct Planned {
+        TableDef structure;
+        QStringList statements; // make the table in that structure, indexes last
+    };
+    QMap<QString, Planned> salvaged_; // by lower-case name
     QByteArray counterAtLock_;
 };
 

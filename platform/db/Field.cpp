@@ -353,34 +353,6 @@ QDate Field::asDate() const
     badValue(asString(), "date", def_.name);
 }
 
-QTime Field::asTime() const
-{
-    const QVariant& v = fieldCurrent(*ds_, index_);
-    if (!v.isValid() || v.isNull())
-        return QTime();
-    if (def_.type == FieldType::Time)
-        return v.toTime();
-    if (def_.type == FieldType::DateTime)
-        return v.toDateTime().time();
-    if (def_.type == FieldType::Alpha || def_.type == FieldType::Memo)
-        return parseTimeText(v.toString().trimmed());
-    badValue(asString(), "time", def_.name);
-}
-
-QDateTime Field::asDateTime() const
-{
-    const QVariant& v = fieldCurrent(*ds_, index_);
-    if (!v.isValid() || v.isNull())
-        return QDateTime();
-    if (def_.type == FieldType::DateTime)
-        return v.toDateTime();
-    if (def_.type == FieldType::Date)
-        return v.toDate().startOfDay();
-    if (def_.type == FieldType::Alpha || def_.type == FieldType::Memo)
-        return parseDateTimeText(v.toString().trimmed());
-    badValue(asString(), "date and time", def_.name);
-}
-
 QByteArray Field::asBytes() const
 {
     const QVariant& v = fieldCurrent(*ds_, index_);
@@ -419,7 +391,6 @@ void Field::setAsDateTime(const QDateTime& v)
 {
     ds_->setFieldValue(index_, v.isValid() ? fieldNatural(def_, QVariant(v)) : QVariant());
 }
-void Field::setAsBytes(const QByteArray& v) { ds_->setFieldValue(index_, fieldNatural(def_, QVariant(v))); }
 void Field::setValue(const QVariant& v) { ds_->setFieldValue(index_, fieldNatural(def_, v)); }
 
 QString Field::displayLabel() const
@@ -444,7 +415,6 @@ int Field::displayWidth() const
     default: return 10;
     }
 }
-void Field::setDisplayWidth(int chars) { ds_->attrs_[def_.name.toLower()].width = chars; }
 
 bool Field::visible() const
 {

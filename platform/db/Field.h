@@ -52,8 +52,6 @@ public:
     qint64 asCents() const;
     bool asBoolean() const;
     QDate asDate() const;
-    QTime asTime() const;
-    QDateTime asDateTime() const;
     QByteArray asBytes() const;
     // The value in its natural Qt type (QString, int/qlonglong, double, bool,
     // QDate, QTime, QDateTime, QByteArray), or a null QVariant for NULL.
@@ -70,7 +68,6 @@ public:
     void setAsDate(const QDate& v);   // an invalid date stores NULL
     void setAsTime(const QTime& v);
     void setAsDateTime(const QDateTime& v);
-    void setAsBytes(const QByteArray& v);
     // Converts from any of the types value() gives (and from text); a null or
     // invalid QVariant stores NULL.
     void setValue(const QVariant& v);
@@ -80,7 +77,6 @@ public:
     QString displayLabel() const;
     void setDisplayLabel(const QString& label);
     int displayWidth() const; // defaults to the field size for Alpha, 10 for numbers and dates
-    void setDisplayWidth(int chars);
     bool visible() const;
     void setVisible(bool v);
     bool readOnly() const;

@@ -571,47 +571,6 @@ void SchemaOps::dropColumn(Database& db, const QString& table, const QString& co
     rebuild(db, oldDef, def, false);
 }
 
-void SchemaOps::addIndex(Database& db, const QString& table, const IndexDef& index)
-{
-    const QString name = requireTable(db, table);
-    TableDef def = readTableDef(db, name);
-    if (index.primary) {
-        TableDef nd = def;
-        nd.indexes.removeIf([](const IndexDef& i) { return i.primary; });
-        nd.indexes.prepend(index);
-        checkDef(nd);
-        rebuild(db, def, nd, false);
-        return;
-    }
-    if (index.name.isEmpty())
-        throw Error(QStringLiteral("A secondary index needs a name."), ErrorCode::BadName);
-    Database::checkName(index.name);
-    for (const IndexDef& i : def.indexes)
-        if (!i.primary && i.name.compare(index.name, Qt::CaseInsensitive) == 0)
-            throw Error(QStringLiteral("Index %1 already exists.").arg(index.name), ErrorCode::Exists);
-    Connection& c = db.connection();
-    c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-               .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(indexSqlName(name, index, 0)),
-                    quoteId(name), indexCols(def, index)));
-    c.bumpAll();
-}
-
-void SchemaOps::dropIndex(Database& db, const QString& table, const QString& indexName)
-{
-    const QString name = requireTable(db, table);
-    const TableDef def = readTableDef(db, name);
-    for (const IndexDef& i : def.indexes) {
-        if (!i.primary && i.name.compare(indexName, Qt::CaseInsensitive) == 0) {
-            Connection& c = db.connection();
-            c.exec(QStringLiteral("DROP INDEX ") + quoteId(name + QLatin1Char('_') + i.name));
-            c.clearCache();
-            c.bumpAll();
-            return;
-        }
-    }
-    throw Error(QStringLiteral("Index not found: %1").arg(indexName), ErrorCode::NotFound);
-}
-
 TableDef SchemaOps::readTableDef(Database& db, const QString& table)
 {
     const QString name = requireTable(db, table);
@@ -883,6 +842,28 @@ QStringList SchemaOps::quickCheckFile(const QString& file)
     } catch (const std::exception& e) {
         return {QString::fromLocal8Bit(e.what())};
     }
+}
+
+void SchemaOps::copyFile(const QString& file, const QString& to)
+{
+    sqlite3* source = nullptr;
+    const auto fail = [&](const QString& why) {
+        sqlite3_close_v2(source);
+        throw Error(why);
+    };
+    if (sqlite3_open_v2(file.toUtf8().constData(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail(source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("out of memory"));
+    sqlite3_busy_timeout(source, Database::DefaultBusyTimeoutMs);
+    sqlite3_stmt* vacuum = nullptr;
+    const QByteArray into = to.toUtf8();
+    if (sqlite3_prepare_v2(source, "VACUUM INTO ?", -1, &vacuum, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(source)));
+    sqlite3_bind_text(vacuum, 1, into.constData(), int(into.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(vacuum);
+    sqlite3_finalize(vacuum);
+    if (rc != SQLITE_DONE)
+        fail(QString::fromUtf8(sqlite3_errmsg(source)));
+    sqlite3_close_v2(source);
 }
 
 QStringList SchemaOps::integrityCheck(Database& db, bool quick)

@@ -74,8 +74,6 @@ public:
     static void addColumn(Database& db, const QString& table, const QString& column, const QString& sqlType);
     // Drops a column (and the indexes that use it).
     static void dropColumn(Database& db, const QString& table, const QString& column);
-    static void addIndex(Database& db, const QString& table, const IndexDef& index);
-    static void dropIndex(Database& db, const QString& table, const QString& indexName);
 
     // The stored structure: fields in order with types and widths, indexes.
     // Throws NotFound for a missing table.
@@ -109,6 +107,10 @@ public:
     // be opened or read, a hot journal this connection may not roll back,
     // included). Never throws.
     static QStringList quickCheckFile(const QString& file);
+    // A consistent copy of a database file at `to` (VACUUM INTO: another
+    // station may write meanwhile), on a connection of its own, for any
+    // thread. Throws Error with SQLite's text.
+    static void copyFile(const QString& file, const QString& to);
 
     // One restore of two database files, committed as one: SQLite's commit
     // over several files (its super-journal) puts both on the disk or

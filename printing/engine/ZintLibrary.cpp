@@ -1,12 +1,13 @@
 #include "printing/engine/ZintLibrary.h"
 
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 
 namespace rpt {
 
 const ZintLibrary& zint() {
     static const ZintLibrary library = [] {
-        const plat::OnDemandLibrary loaded("libzint.so.2.11", "barcode", "libzint2.11");
+        const plat::OnDemandLibrary loaded(plat::runtime_library::Zint, "barcode");
         ZintLibrary functions{};
         loaded.bind(functions.ZBarcode_Create, "ZBarcode_Create");
         loaded.bind(functions.ZBarcode_Clear, "ZBarcode_Clear");

@@ -1,5 +1,6 @@
 #include "printing/printers/CupsPrinterCatalogue.h"
 
+#include "platform/RuntimeLibraries.h"
 #include "printing/printers/ReportError.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ struct CupsLibrary {
 };
 
 const CupsLibrary& cupsLibrary() {
-    static void* const handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    static void* const handle = dlopen(plat::runtime_library::Cups.file, RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw rpt::ReportError(QStringLiteral("The printing system (CUPS) could not be loaded: %1")
                                    .arg(QString::fromLocal8Bit(dlerror())));

@@ -1,6 +1,8 @@
 #include "printing/printers/PdfFormDocument.h"
 
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
+#include "printing/printers/PdfFormBuild.h"
 #include "printing/printers/PdfFormEngine.h"
 #include "printing/printers/ReportError.h"
 
@@ -13,10 +15,18 @@ namespace {
 const PdfFormPlugin& plugin() {
     static const PdfFormPlugin* loaded = [] {
         try {
-            static const plat::OnDemandLibrary library("libplovan_pdfform.so", "PDF form", "plovan");
-            decltype(&plovan_pdf_form_plugin) entry = nullptr;
-            library.bind(entry, "plovan_pdf_form_plugin");
-            return entry();
+            static const plat::OnDemandLibrary library(plat::runtime_library::PdfForm, "PDF form");
+            decltype(&plovan_pdf_form_plugin_of_build) entry = nullptr;
+            library.bind(entry, "plovan_pdf_form_plugin_of_build");
+            const char* pluginBuild = "";
+            if (const PdfFormPlugin* functions = entry(PLOVAN_PDF_FORM_BUILD, &pluginBuild))
+                return functions;
+            throw rpt::ReportError(
+                QStringLiteral("The PDF form plug-in %1 belongs to another build of the program (build %2; the program "
+                               "is build %3) and refuses to work with it. Install the program again, its plug-ins "
+                               "with it.")
+                    .arg(QLatin1String(plat::runtime_library::PdfForm.file), QLatin1String(pluginBuild),
+                         QLatin1String(PLOVAN_PDF_FORM_BUILD)));
         } catch (const plat::LibraryMissing& e) {
             throw rpt::ReportError(QString::fromUtf8(e.what()));
         }

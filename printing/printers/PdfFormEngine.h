@@ -44,5 +44,8 @@ struct PdfFormPlugin {
     QString (*unprintable)(const QString& text);
 };
 
-// The plug-in's entry point.
-extern "C" const PdfFormPlugin* plovan_pdf_form_plugin();
+// The plug-in's entry point: its functions when `programBuild` is the build
+// the plug-in was made with (PLOVAN_PDF_FORM_BUILD), else nullptr: the
+// classes above must be the same on both sides. `*pluginBuild` receives the
+// plug-in's build either way.
+extern "C" const PdfFormPlugin* plovan_pdf_form_plugin_of_build(const char* programBuild, const char** pluginBuild);

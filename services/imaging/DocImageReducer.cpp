@@ -2,6 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 
 #include <QFile>
 #include <QtMath>
@@ -132,7 +133,7 @@ struct TiffLibrary {
 // Throws plat::LibraryMissing when the library or one of its functions is missing.
 const TiffLibrary& tiffLibrary() {
     static const TiffLibrary library = [] {
-        const plat::OnDemandLibrary loaded("libtiff.so.6", "TIFF image", "libtiff6");
+        const plat::OnDemandLibrary loaded(plat::runtime_library::Tiff, "TIFF image");
         TiffLibrary functions{};
         loaded.bind(functions.TIFFSetErrorHandler, "TIFFSetErrorHandler");
         loaded.bind(functions.TIFFSetWarningHandler, "TIFFSetWarningHandler");

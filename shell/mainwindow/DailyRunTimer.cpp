@@ -6,6 +6,7 @@
 #include "core/data/TRegDataModule.h"
 #include "host/exchange/TCacheValues.h"
 #include "platform/Clock.h"
+#include "platform/OffThread.h"
 #include "shell/daily/TDailySchedule.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ void DailyRunTimer::Tick() {
             Watch();
         return;
     }
-    if (DialogWaiting()) {
+    if (DialogWaiting() || plat::offThreadWorkRunning()) {
         // Due: it comes once the dialog closes, or at the next look.
         Watch();
         return;

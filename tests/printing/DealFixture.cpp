@@ -13,11 +13,6 @@ const QStringList& PlateTagCodes() {
     return codes;
 }
 
-const QStringList& OwnerKinds() {
-    static const QStringList kinds = {"I", "C", "L"};
-    return kinds;
-}
-
 const QList<QPair<QString, QString>>& BodyRows() {
     static const QList<QPair<QString, QString>> rows = {{"SED", "4D"}, {"AMB", "AU"}, {"PKP", "PK"}};
     return rows;

@@ -27,7 +27,6 @@ namespace dealfixture {
 // The plate-tag codes the deal documents tell apart.
 const QStringList& PlateTagCodes(); // N NR T TX W R SR SW ST D L LD UN X XI XU
 // Owner kinds: individual, business, lease.
-const QStringList& OwnerKinds(); // I C L
 // Company types of the company table's CompType letters.
 enum CompanyType { Dealer = 0, TitleService = 3, Salvage = 4 };
 

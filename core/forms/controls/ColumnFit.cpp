@@ -71,11 +71,6 @@ QHeaderView* ColumnFit::header() const {
     return headerOf(view_);
 }
 
-void ColumnFit::SetShares(const QList<int>& shares) {
-    shares_ = shares;
-    Refit();
-}
-
 void ColumnFit::scheduleRefit() {
     pending_->start();
 }

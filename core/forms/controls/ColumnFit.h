@@ -34,7 +34,6 @@ public:
 
     // Fits the columns now.
     void Refit();
-    void SetShares(const QList<int>& shares);
 
     // Widens the window the view stands in (a dialog, before it is shown) so
     // that every column shows whole beside a vertical scroll bar, as far as

@@ -66,10 +66,6 @@ QWidget* FocusTracker::controlOf(QWidget* widget) {
     return widget;
 }
 
-QWidget* FocusTracker::activeControl(QWidget* form) const {
-    return active_.value(form).control.data();
-}
-
 void FocusTracker::focusChanged(QWidget*, QWidget* now) {
     if (!now || bouncing_)
         return; // focus left the program; coming back to the same control is no move

@@ -94,8 +94,6 @@ public:
     static QWidget* formOf(QWidget* widget);
     // The control a focus widget stands for (a combo or spin box for its edit).
     static QWidget* controlOf(QWidget* widget);
-    // The active control of `form` (null before any control had the focus).
-    QWidget* activeControl(QWidget* form) const;
 
 signals:
     // A user move inside one form: `control` is left for `next`.

@@ -14,12 +14,6 @@ TValGroupItem* TValGroupList::Add(TValGroup* group) {
     return item;
 }
 
-TValGroupItem* TValGroupList::GetItem(int index) const {
-    if (index < 0 || index >= items_.size())
-        return nullptr;
-    return items_.at(index).data();
-}
-
 void TValGroupList::Delete(int index) {
     if (index < 0 || index >= items_.size())
         return;

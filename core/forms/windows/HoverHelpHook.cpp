@@ -13,10 +13,6 @@ void HoverHelpHook::setHandler(Handler handler) {
     installed() = std::move(handler);
 }
 
-bool HoverHelpHook::hasHandler() {
-    return bool(installed());
-}
-
 void HoverHelpHook::showHelp(QWidget* form, QWidget* control, bool show) {
     if (installed())
         SlotGuard::run([&] { installed()(form, control, show); });

@@ -13,6 +13,5 @@ public:
     using Handler = std::function<void(QWidget* form, QWidget* control, bool show)>;
 
     static void setHandler(Handler handler);
-    static bool hasHandler();
     static void showHelp(QWidget* form, QWidget* control, bool show);
 };

@@ -457,11 +457,10 @@ void EntryActions::disposePreCutover(const QString& control, const Choice& choic
     t[QStringLiteral("Own1Sex")].setAsString(QStringLiteral("1"));
     t[QStringLiteral("PlateIssueDate")].setAsString(plat::clock().today().toString(QStringLiteral("yyyyMMdd")));
     t.post();
-    if (type != QLatin1String("N")) {
-        if (choice.reasonCode == QLatin1String("X"))
-            markedForDeletion = true;
+    if (DealBackout::MarksForDeletion(type, choice.reasonCode))
+        markedForDeletion = true;
+    if (type != QLatin1String("N"))
         return;
-    }
     const QDateTime when = plat::clock().now();
     int plateId = t[QStringLiteral("PlateId")].asString().toInt();
     const QString plate = t[QStringLiteral("Plate")].asString();
@@ -472,14 +471,11 @@ void EntryActions::disposePreCutover(const QString& control, const Choice& choic
     if (choice.reasonCode == QLatin1String("Y")) {
         services_.setItemStatusQuiet(u'V', plateId, plate, plateType, QStringLiteral("PRE"), control, when);
     } else if (choice.reasonCode == QLatin1String("Z")) {
-        markedForDeletion = true;
         int stickerId = t[QStringLiteral("StickerId")].asString().toInt();
         int unstickerId = t[QStringLiteral("UnstickerId")].asString().toInt();
         services_.setItemStatusQuiet(u'A', plateId, plate, plateType, QStringLiteral("PRE"), control, when);
         services_.setItemStatusQuiet(u'R', stickerId, QString(), QString(), QString(), control, when);
         services_.setItemStatusQuiet(u'R', unstickerId, QString(), QString(), choice.reasonCode, control, when);
-    } else {
-        markedForDeletion = true;
     }
 }
 

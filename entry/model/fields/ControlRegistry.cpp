@@ -233,10 +233,3 @@ EntryPage ControlRegistry::pageOfAltKey(QChar letter) {
     return EntryPage::Shell;
 }
 
-QString ControlRegistry::typeName(ControlType type) {
-    static const char* const names[] = {"Form",     "PageControl", "Sheet",        "Panel",    "GroupBox",
-                                        "Label",    "Button",      "Action",       "Menu",     "MenuItem",
-                                        "Edit",     "DateEdit",    "CurrencyEdit", "MapCombo", "Combo",
-                                        "CheckBox", "RadioGroup",  "Grid",         "ListBox",  "Other"};
-    return QString::fromLatin1(names[int(type)]);
-}

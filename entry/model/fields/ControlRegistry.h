@@ -110,5 +110,4 @@ public:
     static QString pageTabText(EntryPage page);
     // The page whose tab carries `letter` as its Alt key; Shell for none.
     static EntryPage pageOfAltKey(QChar letter);
-    static QString typeName(ControlType type);
 };

@@ -1,3 +1,4 @@
+#include "printing/printers/PdfFormBuild.h"
 #include "printing/printers/PdfFormEngine.h"
 
 #include "printing/printers/ReportError.h"
@@ -5,6 +6,7 @@
 #include <QSizeF>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -788,7 +790,10 @@ void QpdfForm::fillText(const QString& name, const QString& value) {
     }
 }
 
-extern "C" const PdfFormPlugin* plovan_pdf_form_plugin() {
+extern "C" const PdfFormPlugin* plovan_pdf_form_plugin_of_build(const char* programBuild, const char** pluginBuild) {
+    *pluginBuild = PLOVAN_PDF_FORM_BUILD;
+    if (!programBuild || std::strcmp(programBuild, PLOVAN_PDF_FORM_BUILD) != 0)
+        return nullptr;
     static const PdfFormPlugin plugin{
         [](const QByteArray& bytes, const QString& name) -> PdfFormEngine* {
             return new QpdfForm(QpdfForm::fromBytes(bytes, name));

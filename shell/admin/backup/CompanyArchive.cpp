@@ -2,6 +2,7 @@
 
 #include "platform/ZipLibrary.h"
 #include "platform/db/Database.h"
+#include "platform/db/SchemaOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,11 @@
 #include <QTemporaryDir>
 
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +63,23 @@ int statusOfZipError(int code) {
     }
 }
 
+// Makes `folder` and the folders above it that are missing; 0, or the
+// error (errno) of the step that failed.
+int makeFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return 0;
+    if (info.exists())
+        return ENOTDIR;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath())
+        if (const int error = makeFolder(parent))
+            return error;
+    if (::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return QFileInfo(folder).isDir() ? 0 : ENOTDIR;
+}
+
 CompanyArchive::Result failed(int status, const QString& error) {
     CompanyArchive::Result r;
     r.status = status;
@@ -69,6 +90,29 @@ CompanyArchive::Result failed(int status, const QString& error) {
 } // namespace
 
 void (*CompanyArchive::BeforeRename)(const QString& partFile) = nullptr;
+
+QString CompanyArchive::FolderRefusal(const QString& archive, int error) {
+    const QString what = QStringLiteral("The folder of %1 cannot be made: ").arg(QDir::toNativeSeparators(archive));
+    switch (error) {
+    case ENOTDIR:
+    case EEXIST:
+        return what + QStringLiteral("a file stands where one of its folders should be. Choose another folder.");
+    case EACCES:
+    case EPERM:
+        return what + QStringLiteral("you may not make folders there. Choose another folder.");
+    case ENAMETOOLONG:
+        return what + QStringLiteral("its name is too long. Choose a folder with a shorter name.");
+    case ENOSPC:
+    case EDQUOT:
+        return what + QStringLiteral("its disk is full. Make room on it (older backups can go) and back up again, "
+                                     "or choose a folder on another disk.");
+    case EROFS:
+        return what + QStringLiteral("its disk is read-only. Make it writable, or choose a folder on another disk.");
+    default:
+        return what + QString::fromLocal8Bit(std::strerror(error)) +
+               QStringLiteral(". Back up again; if it fails again, call support.");
+    }
+}
 
 CompanyArchive::Entry CompanyArchive::ClassifyEntry(const QString& entryName) {
     const auto notOurs = [](const QString& why) { return Entry{EntryKind::NotOurs, 0, why}; };
@@ -157,9 +201,8 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
     const QDir company(companyFolder);
     if (!company.exists())
         return failed(AccessFailed, QStringLiteral("The company folder %1 does not exist.").arg(companyFolder));
-    if (!QDir().mkpath(QFileInfo(archive).absolutePath()))
-        return failed(AccessFailed,
-                      QStringLiteral("The folder of %1 cannot be made; choose another folder.").arg(archive));
+    if (const int error = makeFolder(QFileInfo(archive).absolutePath()))
+        return failed(error == ENOSPC || error == EDQUOT ? DiskFull : AccessFailed, FolderRefusal(archive, error));
     const QString dataEntry = QString::fromLatin1(DataEntryFolder);
     const QString companyEntry = dataEntry + QLatin1Char('/') + QFileInfo(company.absolutePath()).fileName();
     if (ClassifyEntry(companyEntry + QLatin1Char('/')).companyId <= 0)
@@ -181,7 +224,7 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
             continue;
         const QString copy = work.filePath(QString::number(++copies));
         try {
-            db::Database::atPath(QFileInfo(f.path).absolutePath()).execSql(QStringLiteral("VACUUM INTO ?"), {copy});
+            db::SchemaOps::copyFile(f.path, copy);
         } catch (const std::exception& e) {
             return failed(AccessFailed, QStringLiteral("The tables of %1 cannot be copied: %2")
                                             .arg(QFileInfo(f.path).absolutePath(), QString::fromUtf8(e.what())));

@@ -20,7 +20,9 @@
 // stored as they are. Writing an existing archive replaces its entries of the
 // same name and keeps the others. The archive is written under a temporary
 // name and renamed when complete, so a cut-off run never leaves a half
-// archive under the final name.
+// archive under the final name. Write reads the databases on connections of
+// its own and touches no window: it may run on a worker thread, its events
+// then told on that thread.
 class CompanyArchive {
 public:
     // What a job reports while it runs (every member may stay empty).
@@ -95,6 +97,12 @@ public:
     // of `companies`.
     static QList<Planned> EveryCompany(const QString& chosenArchive, int activeCompanyId,
                                        const QList<Planned>& companies);
+
+    // What the clerk is told when the folder of `archive` cannot be made,
+    // by the cause the system gave (errno): what failed, and the advice
+    // that cause calls for (another folder only where the folder is the
+    // cause; a full or read-only disk is named as such).
+    static QString FolderRefusal(const QString& archive, int error);
 
     // Test seam: called with the complete temporary file before the rename.
     static void (*BeforeRename)(const QString& partFile);

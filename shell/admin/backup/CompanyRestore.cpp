@@ -19,7 +19,6 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUuid>
 
 
@@ -110,16 +109,24 @@ QString restoreTarget(const QString& dataFolder, const QString& below) {
     return plat::ciPath(QDir(dataFolder).filePath(below));
 }
 
-// The journal of a restore, in its work folder.
+// The journal of a restore: a file beside its work folder ("<folder>.journal"),
+// written before the folder is made and removed after it has gone, so that
+// whatever is left of a restore names its company and its archive. (A
+// restore of an earlier version kept it inside the folder: RESTORE.JOURNAL.)
+QString journalOf(const QString& workFolder) { return workFolder + QStringLiteral(".journal"); }
+QString journalInside(const QString& workFolder) {
+    return QDir(workFolder).filePath(QString::fromLatin1(CompanyRestore::JournalFileName));
+}
+
 struct RestoreJournal {
-    QString state; // "staging" until everything is checked, then "ready"
+    QString state; // "staging" until everything is checked, then "ready", "done" once all is in place
     QString archive;
     int companyId = 0;
     QString companyName;
     QString mark;        // the mark the commit leaves in the company's database
     QStringList files;   // paths below DATA still to be put in place (staged below archive/DATA)
 
-    bool write(const QString& workFolder, QString* error) const {
+    bool write(const QString& file, QString* error) const {
         QJsonObject o;
         o.insert(QStringLiteral("state"), state);
         o.insert(QStringLiteral("archive"), archive);
@@ -127,11 +134,10 @@ struct RestoreJournal {
         o.insert(QStringLiteral("companyName"), companyName);
         o.insert(QStringLiteral("mark"), mark);
         o.insert(QStringLiteral("files"), QJsonArray::fromStringList(files));
-        return AtomicFile::Replace(QDir(workFolder).filePath(QString::fromLatin1(CompanyRestore::JournalFileName)),
-                                   QJsonDocument(o).toJson(), error);
+        return AtomicFile::Replace(file, QJsonDocument(o).toJson(), error);
     }
-    static bool read(const QString& workFolder, RestoreJournal& out) {
-        QFile f(QDir(workFolder).filePath(QString::fromLatin1(CompanyRestore::JournalFileName)));
+    static bool read(const QString& file, RestoreJournal& out) {
+        QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return false;
         const QJsonObject o = QJsonDocument::fromJson(f.read(1024 * 1024)).object();
@@ -207,11 +213,9 @@ QString companyNamed(const QString& dataFolder, int companyId) {
 }
 
 // The work folder of a restore is named after its company
-// (".restore-c<id>-XXXXXX"), so that even a restore cut off before its
-// journal was written names its company at the next start. A finished
-// restore renames its folder (".restore-done-XXXXXX") before it removes it:
-// the rename is one step, so a restore cut off while its folder goes is
-// known as finished.
+// (".restore-c<id>-XXXXXXXX"), its journal beside it. A restore of an
+// earlier version renamed a finished restore's folder (".restore-done-
+// XXXXXX") before it removed it; one left over is finished all the same.
 constexpr const char* WorkFolderPrefix = ".restore-";
 constexpr const char* DoneFolderPrefix = ".restore-done-";
 
@@ -221,10 +225,10 @@ int companyOfWorkFolder(const QString& name) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// Removes a work folder, its journal last, so that a removal cut off leaves
+// Removes a work folder, then its journal, so that a removal cut off leaves
 // the journal as long as anything else of the restore is there.
 bool removeWorkFolder(const QString& work) {
-    const QString journal = QDir(work).filePath(QString::fromLatin1(CompanyRestore::JournalFileName));
+    const QString journal = journalInside(work);
     QStringList files, folders;
     QDirIterator it(work, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -247,11 +251,18 @@ bool removeWorkFolder(const QString& work) {
         QDir().rmdir(folder);
     QFile::remove(journal);
     restoreStep("cleanup", ++removed);
-    return QDir().rmdir(work) || !QFileInfo::exists(work);
+    if (!QDir().rmdir(work) && QFileInfo::exists(work))
+        return false;
+    QFile::remove(journalOf(work));
+    // What a journal's write cut off left beside it ("<journal>.XXXXXX").
+    const QFileInfo beside(journalOf(work));
+    for (const QString& stray : beside.dir().entryList({beside.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(beside.dir().filePath(stray));
+    return true;
 }
 
-// Removes a restore's work folder unless kept (a committed restore's folder
-// goes by finishWorkFolder).
+// Removes a restore's work folder and its journal unless kept (a committed
+// restore's folder goes by finishWorkFolder).
 struct RestoreWorkFolder {
     QString path;
     bool keep = false;
@@ -269,16 +280,14 @@ QString refusedList(const QStringList& lines) {
     return out.join(QLatin1Char('\n'));
 }
 
-// The end of a restore whose tables and files are in place: its work folder
-// is marked finished (renamed), the commit's mark goes, then the folder.
-// False when the folder stays (the clerk is told at the next start).
-bool finishWorkFolder(const QString& work, const QString& companyFolder) {
-    QString done = work;
-    const QString name = QFileInfo(work).fileName();
-    if (!name.startsWith(QLatin1String(DoneFolderPrefix))) {
-        done = QDir(QFileInfo(work).absolutePath())
-                   .filePath(QLatin1String(DoneFolderPrefix) + name.section(QLatin1Char('-'), -1));
-        if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(done).constData()) != 0)
+// The end of a restore whose tables and files are in place: its journal
+// says so ("done", one atomic step), the commit's mark goes, then the work
+// folder and the journal. False when the folder stays (the clerk is told at
+// the next start).
+bool finishWorkFolder(const QString& work, const QString& companyFolder, RestoreJournal journal) {
+    if (journal.state != QLatin1String("done") && !QFileInfo(work).fileName().startsWith(QLatin1String(DoneFolderPrefix))) {
+        journal.state = QStringLiteral("done");
+        if (!journal.write(journalOf(work), nullptr))
             return false;
         restoreStep("finished");
     }
@@ -287,7 +296,7 @@ bool finishWorkFolder(const QString& work, const QString& companyFolder) {
     } catch (const std::exception&) {
         // A mark left behind names no journal any more: it is harmless.
     }
-    return removeWorkFolder(done);
+    return removeWorkFolder(work);
 }
 
 // What an archive's entry names say: the company it holds, and its files
@@ -476,21 +485,25 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
                                                                             "now; restore again when it has finished. "
                                                                             "Nothing was restored.")));
 
-    // Out into a work folder beside the data folder (same disk).
-    QTemporaryDir made(QDir(root).filePath(QStringLiteral("%1c%2-XXXXXX").arg(QLatin1String(WorkFolderPrefix)).arg(companyId)));
-    if (!made.isValid())
-        return restoreFailed(CompanyArchive::AccessFailed,
-                             QStringLiteral("No work folder can be made beside %1: %2").arg(data, made.errorString()));
-    made.setAutoRemove(false);
-    RestoreWorkFolder work{made.path()};
-    restoreStep("created");
+    // Out into a work folder beside the data folder (same disk), its journal
+    // written first.
+    const QString workPath =
+        QDir(root).filePath(QStringLiteral("%1c%2-%3")
+                                .arg(QLatin1String(WorkFolderPrefix))
+                                .arg(companyId)
+                                .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
     RestoreJournal journal;
     journal.state = QStringLiteral("staging");
     journal.archive = archive;
     journal.companyId = companyId;
     QString journalError;
-    if (!journal.write(work.path, &journalError))
+    if (!journal.write(journalOf(workPath), &journalError))
         return *journalFailed(journalError);
+    RestoreWorkFolder work{workPath};
+    if (!QDir().mkdir(workPath))
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             QStringLiteral("No work folder can be made beside %1. Nothing was restored.").arg(data));
+    restoreStep("created");
     restoreStep("staging");
 
     const QString staged = QDir(work.path).filePath(QStringLiteral("archive"));
@@ -506,7 +519,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     journal.companyName = archived[0];
     journal.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
     journal.files = contents.toPlace;
-    if (!journal.write(work.path, &journalError))
+    if (!journal.write(journalOf(work.path), &journalError))
         return *journalFailed(journalError);
     if (events.companyFound)
         events.companyFound(archived[0]);
@@ -532,7 +545,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     if (!result.skipped.isEmpty())
         result.status = CompanyArchive::SomeFilesSkipped;
     restoreStep("done");
-    finishWorkFolder(work.path, companyFolder);
+    finishWorkFolder(work.path, companyFolder, journal);
     result.note = QStringLiteral("%1 is as it was in the archive: its deals and tables, its row of the company list "
                                  "and its saved reports. The other companies and the lists every company shares "
                                  "(owners, lienholders, insurers, reference tables) were left as they are.")
@@ -545,40 +558,77 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
 QStringList CompanyRestore::FinishInterrupted(const QString& dataFolder) {
     const QString data = QDir::cleanPath(QDir().absoluteFilePath(dataFolder));
     const QString root = QFileInfo(data).absolutePath();
-    const QStringList workFolders =
-        QDir(root).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    if (workFolders.isEmpty())
+    // Every restore left: its work folder, its journal, or both.
+    QStringList left = QDir(root).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& journalFile :
+         QDir(root).entryList({QStringLiteral(".restore-*.journal")}, QDir::Files | QDir::Hidden))
+        left << journalFile.chopped(int(qstrlen(".journal")));
+    left.removeDuplicates();
+    left.sort();
+    if (left.isEmpty())
         return {};
     plat::StationLock lock(QDir(root).filePath(QString::fromLatin1(LockFileName)));
     if (!lock.tryLock(0))
         return {}; // another station's restore is running now: its folder is its own
 
     QStringList told;
-    for (const QString& name : workFolders) {
+    for (const QString& name : left) {
         const QString work = QDir(root).filePath(name);
         RestoreJournal journal;
-        const bool hasJournal = RestoreJournal::read(work, journal);
+        const bool hasJournal = RestoreJournal::read(journalOf(work), journal) || RestoreJournal::read(journalInside(work), journal);
         QString text;
-        if (name.startsWith(QLatin1String(DoneFolderPrefix))) {
-            // Finished; cut off while its work folder went.
-            if (hasJournal) {
+        if (hasJournal) {
+            // The restore names its company and its archive whatever is left of it.
+            const QString company = journal.company(data);
+            const QString archive = QDir::toNativeSeparators(journal.archive);
+            const QString companyFolder = restoreTarget(data, companyFolderName(journal.companyId));
+            if (journal.state == QLatin1String("done") || name.startsWith(QLatin1String(DoneFolderPrefix))) {
                 text = QStringLiteral("The restore of %1 from %2 had finished before the program ended: %1 is as it "
                                       "was in the archive. Its work folder was removed now.")
-                           .arg(journal.company(data), QDir::toNativeSeparators(journal.archive));
-                finishWorkFolder(work, restoreTarget(data, companyFolderName(journal.companyId)));
+                           .arg(company, archive);
+                finishWorkFolder(work, companyFolder, journal);
             } else {
-                text = QStringLiteral("A restore had finished before the program ended; its work folder %1 was "
-                                      "removed now.")
-                           .arg(QDir::toNativeSeparators(work));
-                removeWorkFolder(work);
+                bool committed = false;
+                QString unreadable;
+                if (journal.state == QLatin1String("ready") && QFileInfo(companyFolder).isDir()) {
+                    try {
+                        committed = db::SchemaOps::hasRestoreMark(db::Database::atPath(companyFolder), journal.mark);
+                    } catch (const std::exception& e) {
+                        unreadable = QString::fromUtf8(e.what());
+                    }
+                }
+                if (!unreadable.isEmpty()) {
+                    // Neither finished nor undone: the folder stays for the next start.
+                    told << QStringLiteral("A restore of %1 from %2 was cut off, and the company's tables cannot be "
+                                           "read to tell whether they were restored: %3\nRestore the archive again "
+                                           "with Tools > Restore.")
+                                .arg(company, archive, unreadable);
+                    continue;
+                }
+                if (!committed) {
+                    text = QStringLiteral("The restore of %1 from %2 was cut off before it had changed anything; %1 "
+                                          "is as it was before. Restore it again with Tools > Restore if you still "
+                                          "need it.")
+                               .arg(company, archive);
+                } else {
+                    const QString stagedData = QDir(work).filePath(QStringLiteral("archive/") +
+                                                                   QString::fromLatin1(CompanyArchive::DataEntryFolder));
+                    const QStringList failed = placeRestoredFiles(stagedData, data, journal.files, {}, 0, 0);
+                    finishWorkFolder(work, companyFolder, journal);
+                    text = QStringLiteral("The restore of %1 from %2 was cut off after its tables had been restored; "
+                                          "its saved reports and recovery list were put in place now. %1 is as it "
+                                          "was in the archive.")
+                               .arg(company, archive);
+                    if (!failed.isEmpty())
+                        text += QStringLiteral("\nThese files could not be put in place:\n") + refusedList(failed);
+                }
             }
-            if (QFileInfo::exists(work))
-                text += QStringLiteral("\nThe work folder %1 could not be removed; remove it by hand.")
-                            .arg(QDir::toNativeSeparators(work));
-            told << text;
-            continue;
-        }
-        if (!hasJournal) {
+        } else if (name.startsWith(QLatin1String(DoneFolderPrefix))) {
+            // A folder of an earlier version whose journal had gone.
+            text = QStringLiteral("A restore had finished before the program ended; its work folder %1 was "
+                                  "removed now.")
+                       .arg(QDir::toNativeSeparators(work));
+        } else {
             const int companyId = companyOfWorkFolder(name);
             text = companyId > 0
                        ? QStringLiteral("The restore of %1 was cut off before it had changed anything; %1 is as it "
@@ -587,41 +637,6 @@ QStringList CompanyRestore::FinishInterrupted(const QString& dataFolder) {
                        : QStringLiteral("A restore was cut off before it had changed anything; its work folder %1 "
                                         "was removed. The data is as it was before that restore.")
                              .arg(QDir::toNativeSeparators(work));
-        } else {
-            const QString companyFolder = restoreTarget(data, companyFolderName(journal.companyId));
-            bool committed = false;
-            QString unreadable;
-            if (journal.state == QLatin1String("ready") && QFileInfo(companyFolder).isDir()) {
-                try {
-                    committed = db::SchemaOps::hasRestoreMark(db::Database::atPath(companyFolder), journal.mark);
-                } catch (const std::exception& e) {
-                    unreadable = QString::fromUtf8(e.what());
-                }
-            }
-            if (!unreadable.isEmpty()) {
-                // Neither finished nor undone: the folder stays for the next start.
-                told << QStringLiteral("A restore of %1 from %2 was cut off, and the company's tables cannot be read "
-                                       "to tell whether they were restored: %3\nRestore the archive again with "
-                                       "Tools > Restore.")
-                            .arg(journal.company(data), QDir::toNativeSeparators(journal.archive), unreadable);
-                continue;
-            }
-            if (!committed) {
-                text = QStringLiteral("The restore of %1 from %2 was cut off before it had changed anything; %1 is as "
-                                      "it was before. Restore it again with Tools > Restore if you still need it.")
-                           .arg(journal.company(data), QDir::toNativeSeparators(journal.archive));
-            } else {
-                const QString stagedData = QDir(work).filePath(QStringLiteral("archive/") +
-                                                               QString::fromLatin1(CompanyArchive::DataEntryFolder));
-                const QStringList failed = placeRestoredFiles(stagedData, data, journal.files, {}, 0, 0);
-                finishWorkFolder(work, companyFolder);
-                text = QStringLiteral("The restore of %1 from %2 was cut off after its tables had been restored; its "
-                                      "saved reports and recovery list were put in place now. %1 is as it was in the "
-                                      "archive.")
-                           .arg(journal.company(data), QDir::toNativeSeparators(journal.archive));
-                if (!failed.isEmpty())
-                    text += QStringLiteral("\nThese files could not be put in place:\n") + refusedList(failed);
-            }
         }
         if (!removeWorkFolder(work))
             text += QStringLiteral("\nThe work folder %1 could not be removed; remove it by hand.")

@@ -20,7 +20,8 @@
 //    ClassifyEntry), all of one company's folder; the refused entries are
 //    named with the reason;
 // 2. every entry is extracted, under bounds by kind, into a work folder
-//    beside the data folder (".restore-XXXXXX") and must come out whole;
+//    beside the data folder (".restore-c<id>-XXXXXXXX") and must come out
+//    whole;
 // 3. both databases must pass SQLite's quick check, and the shared one must
 //    hold the company's row, which must be the same company as the one of
 //    that number now (its host code or its name).
@@ -28,9 +29,11 @@
 // (db::SchemaOps::restoreTogether), and the files are renamed into place.
 //
 // A restore cut off by a crash is finished or undone at the next start
-// (FinishInterrupted): the work folder keeps a journal, and the commit
-// leaves a mark in the company's database; so the tables were restored
-// together or not at all, and the files follow the tables. One restore runs
+// (FinishInterrupted): a journal beside the work folder, written before the
+// folder is made and removed after it has gone, names the company and the
+// archive, and the commit leaves a mark in the company's database; so the
+// tables were restored together or not at all, the files follow the
+// tables, and the clerk is told which company and archive it was. One restore runs
 // at a time on a data root (the station lock RESTORE.LCK beside DATA).
 class CompanyRestore {
 public:
@@ -47,10 +50,14 @@ public:
     static QStringList FinishInterrupted(const QString& dataFolder);
 
     static constexpr const char* LockFileName = "RESTORE.LCK";
+    // The journal's name inside the work folder of an earlier version's restore.
     static constexpr const char* JournalFileName = "RESTORE.JOURNAL";
-    // Test seam: called at each step of a restore: "staging" (journal begun),
+    // Test seam: called at each step of a restore: "created" and "staging"
+    // (journal begun, work folder made),
     // "checked" (everything checked, journal complete), "tables" (inside the
     // commit, before it), "committed", "file" (after the index-th file was
-    // put in place), "done" (before the work folder goes).
+    // put in place), "done" (before the work folder goes), "finished" (the
+    // journal says done), "cleanup" (after the index-th entry of the work
+    // folder was removed).
     static void (*StepHook)(const char* step, int index);
 };

@@ -2,6 +2,7 @@
 
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
+#include "platform/OffThread.h"
 #include "platform/UiServices.h"
 #include "shell/admin/backup/BackupListing.h"
 #include "shell/admin/backup/CompanyRestore.h"
@@ -56,28 +57,52 @@ void TRestoBacForm::ResetMeters() {
     TotalMeter->setValue(0);
 }
 
+void TRestoBacForm::showFile(const QString& file, qint64 size, int done, int count) {
+    FileCount = count;
+    FilesDone = done;
+    BytesDone += size;
+    NamePanel->setText(QFileInfo(file).fileName());
+    InfoPanel->setText(QString::number(size) + QStringLiteral(" bytes"));
+    NumberPanel->setText(QStringLiteral("%1 of %2 files").arg(FilesDone).arg(FileCount));
+    Meter->setValue(100);
+    TotalMeter->setValue(FileCount > 0 ? int(std::lround(FilesDone * 100.0 / FileCount)) : 0);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The events of a job, told on whichever thread runs it, shown on the
+// window's own.
 CompanyArchive::Events TRestoBacForm::progressEvents() {
     CompanyArchive::Events events;
     events.fileStarted = [this](const QString& file, qint64 size, int done, int count) {
-        FileCount = count;
-        FilesDone = done;
-        BytesDone += size;
-        NamePanel->setText(QFileInfo(file).fileName());
-        InfoPanel->setText(QString::number(size) + QStringLiteral(" bytes"));
-        NumberPanel->setText(QStringLiteral("%1 of %2 files").arg(FilesDone).arg(FileCount));
-        Meter->setValue(100);
-        TotalMeter->setValue(FileCount > 0 ? int(std::lround(FilesDone * 100.0 / FileCount)) : 0);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        plat::onWindowThread(this, [this, file, size, done, count] { showFile(file, size, done, count); });
     };
-    events.companyFound = [this](const QString& name) { CompanyNamePanel->setText(name); };
+    events.companyFound = [this](const QString& name) {
+        plat::onWindowThread(this, [this, name] { CompanyNamePanel->setText(name); });
+    };
     events.skipping = [this](const QString& file, int reason) {
-        if (errorLog_ && BackupListing::SkipIsLogged(file))
-            errorLog_(BackupListing::SkipLogLine(file, reason));
+        plat::onWindowThread(this, [this, file, reason] {
+            if (errorLog_ && BackupListing::SkipIsLogged(file))
+                errorLog_(BackupListing::SkipLogLine(file, reason));
+        });
     };
     return events;
 }
 
+CompanyArchive::Result TRestoBacForm::writeArchive(const QString& companyFolder, const QString& zipFileName) {
+    const QString dataFolder = AppPaths->DataDir;
+    const CompanyArchive::Events events = progressEvents();
+    return plat::runOffThread<CompanyArchive::Result>(
+        [&] { return CompanyArchive::Write(dataFolder, companyFolder, zipFileName, events); });
+}
+
+void TRestoBacForm::reject() {
+    // Closing the window does not stop a job: it ends by itself.
+    if (!busy_)
+        QDialog::reject();
+}
+
 void TRestoBacForm::begin() {
+    busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LastError.clear();
     startCompany(ActiveCompany ? ActiveCompany->Name1 : QString());
@@ -97,6 +122,7 @@ void TRestoBacForm::startCompany(const QString& name) {
 
 bool TRestoBacForm::finish(const CompanyArchive::Result& result, const QString& successText,
                            const QString& failureText, const QString& zipFileName) {
+    busy_ = false;
     QApplication::restoreOverrideCursor();
     LastError = result.error;
     if (ShowMessages) {
@@ -119,7 +145,7 @@ bool TRestoBacForm::Backup(const QString& zipFileName) {
         result.status = CompanyArchive::AccessFailed;
         result.error = QStringLiteral("No company is loaded; log on to a company first.");
     } else {
-        result = CompanyArchive::Write(AppPaths->DataDir, ActiveCompany->Folder, zipFileName, progressEvents());
+        result = writeArchive(ActiveCompany->Folder, zipFileName);
     }
     return finish(result, QStringLiteral("Backup Completed Successfully to %1"),
                   QStringLiteral("Backup Failed (Status = %1)"), zipFileName);
@@ -141,8 +167,7 @@ bool TRestoBacForm::BackupAll(const QString& zipFileName) {
     for (const CompanyArchive::Planned& company : plan) {
         startCompany(company.name);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const CompanyArchive::Result result =
-            CompanyArchive::Write(AppPaths->DataDir, company.folder, company.archive, progressEvents());
+        const CompanyArchive::Result result = writeArchive(company.folder, company.archive);
         if (result.ok()) {
             written << QStringLiteral("Backup Completed Successfully to %1")
                            .arg(QDir::toNativeSeparators(company.archive));
@@ -156,6 +181,7 @@ bool TRestoBacForm::BackupAll(const QString& zipFileName) {
                               .arg(company.name.trimmed(), company.archive, result.error));
         }
     }
+    busy_ = false;
     QApplication::restoreOverrideCursor();
     LastError = failed.join(QStringLiteral("\n"));
     if (ShowMessages) {

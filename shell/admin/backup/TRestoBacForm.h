@@ -13,7 +13,9 @@ class QProgressBar;
 // the current file with its size, the count of files and two meters. It is
 // shown without modality while it works and hidden at the end; the caller
 // frees it. With ShowMessages (the default) the outcome is told in one
-// message box; daily processing turns it off.
+// message box; daily processing turns it off. A backup's archive is written
+// off the window thread (the window and the main window keep painting); a
+// restore runs on the window thread.
 class TRestoBacForm : public QDialog {
     Q_OBJECT
 public:
@@ -47,12 +49,19 @@ public:
     QProgressBar* Meter = nullptr;
     QProgressBar* TotalMeter = nullptr;
 
+protected:
+    void reject() override;
+
 private:
     CompanyArchive::Events progressEvents();
+    void showFile(const QString& file, qint64 size, int done, int count);
+    // A backup's archive written off the window thread, its progress shown.
+    CompanyArchive::Result writeArchive(const QString& companyFolder, const QString& zipFileName);
     void begin();
     void startCompany(const QString& name);
     bool finish(const CompanyArchive::Result& result, const QString& successText, const QString& failureText,
                 const QString& zipFileName);
 
     std::function<void(const QString&)> errorLog_;
+    bool busy_ = false; // a job runs
 };

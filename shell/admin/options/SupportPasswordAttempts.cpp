@@ -132,8 +132,6 @@ int SupportPasswordAttempts::SecondsLocked(const QDateTime& now, QString* repair
 
 QDateTime SupportPasswordAttempts::LockedUntil() const { return read().lockedUntil; }
 
-int SupportPasswordAttempts::WrongInARow() const { return read().wrongInARow; }
-
 bool SupportPasswordAttempts::Failed(const QDateTime& now) {
     return underLock([&] {
         Stored s = read();

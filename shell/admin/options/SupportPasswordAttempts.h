@@ -44,8 +44,6 @@ public:
     int SecondsLocked(const QDateTime& now, QString* repaired = nullptr);
     // When the present lock ends (invalid when there is none), as stored.
     QDateTime LockedUntil() const;
-    // Wrong codes in a row so far.
-    int WrongInARow() const;
     // A wrong code at `now`; true when it was the one that locked the prompt.
     bool Failed(const QDateTime& now);
     // A right code: the count starts again.

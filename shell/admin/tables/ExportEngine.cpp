@@ -2,6 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -28,7 +29,7 @@ struct WorkbookLibrary {
 // Throws plat::LibraryMissing when the library or one of its functions is missing.
 const WorkbookLibrary& workbookLibrary() {
     static const WorkbookLibrary library = [] {
-        const plat::OnDemandLibrary loaded("libxlsxwriter.so.4", "workbook (xlsx)", "libxlsxwriter4");
+        const plat::OnDemandLibrary loaded(plat::runtime_library::Xlsxwriter, "workbook (xlsx)");
         WorkbookLibrary functions{};
         loaded.bind(functions.workbook_new_opt, "workbook_new_opt");
         loaded.bind(functions.workbook_add_worksheet, "workbook_add_worksheet");

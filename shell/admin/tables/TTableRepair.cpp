@@ -8,6 +8,7 @@
 #include "platform/db/DatabaseRepair.h"
 #include "platform/db/Error.h"
 #include "platform/db/SchemaOps.h"
+#include "platform/OffThread.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,16 +142,17 @@ bool TTableRepair::checkTable(db::DatabaseRepair& engine)
     }
 
     QString cause;
-    bool damaged = false;
     ++checked_;
     try {
-        damaged = engine.isDamaged(table, &cause);
-        if (!damaged)
+        // The check reads every row, and the salvage copies them: both off
+        // the window thread.
+        if (!plat::runOffThread<bool>([&] { return engine.isDamaged(table, &cause); }))
             return true;
         if (Log)
             Log->WriteEntry(QStringLiteral("Table %1 is damaged (%2); its rows are salvaged.").arg(table, cause),
                             TLogLevel::Error);
-        engine.salvage(table, structure);
+        engine.planRebuild(table, structure);
+        plat::runOffThread([&] { engine.salvage(table); });
         repaired_ << table;
     } catch (const std::exception& e) {
         engine.logError(table, QString::fromUtf8(e.what()));
@@ -180,6 +182,13 @@ bool TTableRepair::runLocked(const std::function<void()>& run)
     return false;
 }
 
+void TTableRepair::finishPass(db::DatabaseRepair& engine)
+{
+    // The new file is built and copied into place off the window thread.
+    if (plat::runOffThread<bool>([&] { return engine.finish(); }))
+        engine.refreshTarget();
+}
+
 void TTableRepair::beginPass(db::DatabaseRepair& engine)
 {
     checked_ = 0;
@@ -189,26 +198,6 @@ void TTableRepair::beginPass(db::DatabaseRepair& engine)
     } catch (const db::Error& e) {
         abortWith(e.message());
     }
-}
-
-bool TTableRepair::FixTable()
-{
-    return runLocked([this] {
-        db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), db::Database::atPath(backupDirectory_));
-        beginPass(engine);
-        const QString table = db::Database::tableNameOf(tableName_);
-        bool exists = false;
-        for (const QString& t : engine.tables())
-            exists = exists || t.compare(table, Qt::CaseInsensitive) == 0;
-        if (!exists)
-            abortWith(QStringLiteral("Invalid filename %1 in %2").arg(sourceDirectory_ + tableName_, QStringLiteral("SourceFile")));
-        checkTable(engine);
-        try {
-            engine.finish();
-        } catch (const std::exception& e) {
-            abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
-        }
-    });
 }
 
 bool TTableRepair::FixAll()
@@ -223,8 +212,12 @@ bool TTableRepair::FixAll()
             // A refused table stops the checks; damaged tables found before it
             // are still rebuilt.
             std::optional<RepairAbort> refused;
-            for (const QString& table : engine.tables()) {
+            const QStringList tables = engine.tables();
+            for (int i = 0; i < tables.size(); ++i) {
+                const QString& table = tables[i];
                 tableName_ = table;
+                if (Progress)
+                    Progress(table, i + 1, int(tables.size()));
                 try {
                     checkTable(engine);
                 } catch (const RepairAbort& a) {
@@ -233,7 +226,7 @@ bool TTableRepair::FixAll()
                 }
             }
             try {
-                engine.finish();
+                finishPass(engine);
             } catch (const db::Error& e) {
                 if (e.code() == db::ErrorCode::Busy && attempt < 3)
                     continue;

@@ -24,7 +24,9 @@ class DatabaseRepair;
 // or a full read fails; its rows are salvaged one at a time into _<table> of
 // the Repair database and the folder's database is rebuilt (see
 // db::DatabaseRepair). The whole run holds the data root's table lock and the
-// folder's write lock, so no other station's rows are lost meanwhile.
+// folder's write lock, so no other station's rows are lost meanwhile. The
+// checks, the salvage and the rebuild run off the window thread
+// (plat::runOffThread): the windows keep painting while the rows are read.
 class TTableRepair : public QObject {
 public:
     explicit TTableRepair(QObject* owner = nullptr);
@@ -46,19 +48,20 @@ public:
 
     // Where the failures' causes are written (level E); may be null.
     TLogFile* Log = nullptr;
+    // Told before each table of FixAll is checked: its name, its place and
+    // the number of tables (on the calling thread; may stay empty).
+    std::function<void(const QString& table, int done, int count)> Progress;
 
     // Checks and repairs every table of SourceDirectory in name order; stops at
     // the first table that fails. True when every table succeeded; the Repair
     // folder is then emptied.
     bool FixAll();
-    // Checks and repairs the table TableName.
-    bool FixTable();
     // TableName is one of the tables without template in DATA/BASE.
     bool IsUnrepairedTable() const;
 
     // The abort text of the last failure (empty after a success).
     QString LastError() const { return lastError_; }
-    // What the last FixAll or FixTable did: the tables checked against their
+    // What the last FixAll did: the tables checked against their
     // template and those of them that were damaged and rebuilt.
     int CheckedCount() const { return checked_; }
     const QStringList& RepairedTables() const { return repaired_; }
@@ -69,6 +72,8 @@ private:
     bool runLocked(const std::function<void()>& run);
     // Starts a pass of `engine` with the counters emptied.
     void beginPass(db::DatabaseRepair& engine);
+    // Rebuilds what the pass salvaged (db::DatabaseRepair::finish).
+    void finishPass(db::DatabaseRepair& engine);
     bool checkTable(db::DatabaseRepair& engine);
     void fail(const QString& text, const QString& cause = {});
 

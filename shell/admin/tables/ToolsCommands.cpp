@@ -30,6 +30,7 @@ void RebuildAllTables(TLogFile& errorLog)
             errorLog.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
         }
         QDir::setCurrent(cwd);
+        plat::ui().showStatus(QString());
         QApplication::restoreOverrideCursor();
     };
     QString outcome;
@@ -38,6 +39,11 @@ void RebuildAllTables(TLogFile& errorLog)
         CloseSharedTables();
         TTableRepair repair;
         repair.Log = &errorLog;
+        // The tables are checked off the window thread: the status line
+        // follows them.
+        repair.Progress = [](const QString& table, int done, int count) {
+            plat::ui().showStatus(QStringLiteral("Rebuild All: checking %1 (%2 of %3)").arg(table).arg(done).arg(count));
+        };
         repair.SetAltSourceDirectory(AppPaths->DataBaseDir);
         repair.SetSourceDirectory(ActiveCompany->Folder);
         repair.SetRepairTempPath(AddBackslash(ActiveCompany->Folder) + QStringLiteral("Repair"));

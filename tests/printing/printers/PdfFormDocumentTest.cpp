@@ -2,7 +2,11 @@
 // and a check box on one page, filled, flattened, stamped, joined and read
 // back with poppler.
 
+#include "platform/OnDemandLibrary.h"
+#include "platform/RuntimeLibraries.h"
+#include "printing/printers/PdfFormBuild.h"
 #include "printing/printers/PdfFormDocument.h"
+#include "printing/printers/PdfFormEngine.h"
 #include "printing/printers/ReportError.h"
 
 #include <QFile>
@@ -184,4 +188,19 @@ TEST(PdfFormDocument, FailuresNameTheFileAndField) {
     QTemporaryDir dir;
     EXPECT_THROW(PdfFormDocument::open(dir.filePath("missing.pdf")), rpt::ReportError);
     EXPECT_THROW(doc.save(dir.filePath("no/such/folder/out.pdf")), rpt::ReportError);
+}
+
+// The plug-in works for the program of its own build and refuses any other,
+// telling its build either way.
+TEST(PdfFormPlugin, RefusesAProgramOfAnotherBuild) {
+    const plat::OnDemandLibrary library(plat::runtime_library::PdfForm, "PDF form");
+    decltype(&plovan_pdf_form_plugin_of_build) entry = nullptr;
+    library.bind(entry, "plovan_pdf_form_plugin_of_build");
+    const char* pluginBuild = nullptr;
+    EXPECT_EQ(entry("another build", &pluginBuild), nullptr);
+    ASSERT_NE(pluginBuild, nullptr);
+    EXPECT_STREQ(pluginBuild, PLOVAN_PDF_FORM_BUILD);
+    pluginBuild = nullptr;
+    EXPECT_EQ(entry(nullptr, &pluginBuild), nullptr);
+    EXPECT_NE(entry(PLOVAN_PDF_FORM_BUILD, &pluginBuild), nullptr);
 }

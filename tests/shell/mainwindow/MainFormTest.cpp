@@ -7,6 +7,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/exchange/TCacheValues.h"
 #include "platform/Clock.h"
+#include "platform/OffThread.h"
 #include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -49,6 +50,10 @@
 #include <QToolBox>
 #include <stdexcept>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -512,6 +517,33 @@ TEST_F(MainFormTest, TheNightlyRunIsLookedForAtItsMomentAndOnceTheDialogHoldingI
     EXPECT_TRUE(testing_support::waitFor([&] { return runs == 1; }, 30000));
     EXPECT_TRUE(form_->MainTimer->isActive());
     EXPECT_GT(Settings->NextDailyProcessingTime(), now);
+}
+
+// Due while Rebuild All or a backup works off the window thread (the window
+// thread's timers run meanwhile): held back until the work has ended.
+TEST_F(MainFormTest, TheNightlyRunWaitsForWorkOffTheWindowThread) {
+    start(true);
+    int runs = 0;
+    DailyRunTimer::SetRunner([&](bool) {
+        ++runs;
+        return DailyRunTimer::Result::Succeeded;
+    });
+    Settings->SetNextDailyProcessingTime(clock_->now().addSecs(-60));
+    form_->Daily().Watch();
+    std::atomic<bool> ticked{false};
+    QTimer::singleShot(0, form_.get(), [&] {
+        form_->MainTimerTimer();
+        ticked = true;
+    });
+    plat::runOffThread([&] {
+        while (!ticked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(form_->MainTimer->isActive());
+    form_->MainTimerTimer();
+    EXPECT_EQ(runs, 1);
 }
 
 // A window that does not close yet for a due run (one closing late, say)

@@ -554,7 +554,7 @@ TEST_F(BackupRestoreTest, ARestoreKilledAtEachStepLeavesTheOldOrTheRestoredCompa
                                : step.then == Then::TablesRestored ? "was cut off after its tables had been restored"
                                                                    : "had finished before the program ended";
             EXPECT_TRUE(told[0].contains(said)) << told[0].toStdString();
-            EXPECT_TRUE(told[0].contains("DEMO MOTORS") || told[0].startsWith("A restore had finished"))
+            EXPECT_TRUE(told[0].startsWith("The restore of DEMO MOTORS from " + QDir::toNativeSeparators(archive) + " "))
                 << told[0].toStdString();
             EXPECT_FALSE(told[0].contains("company #")) << told[0].toStdString();
             EXPECT_EQ(deals(first_), restored ? restoredDeals : oldDeals);
@@ -573,6 +573,42 @@ TEST_F(BackupRestoreTest, ARestoreKilledAtEachStepLeavesTheOldOrTheRestoredCompa
     }
     // Seven steps, two files put in place, and at least the journal removed.
     EXPECT_GE(kills, 10);
+}
+
+// A backup whose folder cannot be made says why, and advises another
+// folder only where the folder is the cause: a full or read-only disk is
+// named as such.
+TEST(CompanyArchiveAdviceTest, TheFolderAdviceMatchesItsCause) {
+    const struct {
+        int error;
+        const char* cause;
+        bool anotherFolder;
+    } cases[] = {
+        {ENOTDIR, "a file stands where one of its folders should be", true},
+        {EACCES, "you may not make folders there", true},
+        {ENOSPC, "its disk is full. Make room on it", false},
+        {EDQUOT, "its disk is full. Make room on it", false},
+        {EROFS, "its disk is read-only", false},
+        {EIO, "call support", false},
+    };
+    for (const auto& c : cases) {
+        const QString told = CompanyArchive::FolderRefusal("/media/usb/Backup/x.zip", c.error);
+        SCOPED_TRACE(told.toStdString());
+        EXPECT_TRUE(told.startsWith("The folder of /media/usb/Backup/x.zip cannot be made: "));
+        EXPECT_TRUE(told.contains(c.cause));
+        EXPECT_EQ(told.contains("Choose another folder."), c.anotherFolder);
+    }
+
+    // A file where the archive's folder should be: the backup fails with
+    // that advice and writes nothing.
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("DATA/Company 1"));
+    writeFile(root.filePath("Backups"), "not a folder");
+    const CompanyArchive::Result r = CompanyArchive::Write(root.filePath("DATA"), root.filePath("DATA/Company 1"),
+                                                           root.filePath("Backups/Monday/x.zip"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, CompanyArchive::FolderRefusal(root.filePath("Backups/Monday/x.zip"), ENOTDIR));
+    EXPECT_EQ(readFile(root.filePath("Backups")), "not a folder");
 }
 
 // What a company archive holds: the one rule the backup writes by and the

@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QApplication>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/wait.h>
@@ -117,6 +121,37 @@ TEST_F(TableRepairTest, DamagedIndexIsRebuiltWithEveryRow)
     EXPECT_EQ(count("Regt2"), 1500);
     EXPECT_EQ(comp().scalar("SELECT TradeTitle1 FROM Regt2 WHERE Control = 'C000750'").toString(), "Owner 750");
     EXPECT_TRUE(QDir(company + "/Repair").entryList(QDir::Files).isEmpty());
+}
+
+// The window thread goes on while the tables are read and the damaged one is
+// rebuilt: a timer of the window thread fires in the middle of the run, and
+// the rebuilt file is copied into place on another thread.
+TEST_F(TableRepairTest, ChecksAndRebuildLeaveTheWindowThreadFree)
+{
+    fill("Regt2", 1500);
+    const QString index = comp().scalar("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Regt2'").toString();
+    smash(leafOf(index));
+    static std::atomic<int> copiedOnWindowThread, copiedElsewhere;
+    copiedOnWindowThread = copiedElsewhere = 0;
+    db::DatabaseRepair::CopyHook = [](int) {
+        ++(QThread::currentThread() == qApp->thread() ? copiedOnWindowThread : copiedElsewhere);
+    };
+    bool running = false;
+    int firedWhileRunning = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { firedWhileRunning += running ? 1 : 0; });
+    ticks.start(0);
+    TTableRepair r;
+    running = true;
+    const bool fixed = fixAll(r);
+    running = false;
+    db::DatabaseRepair::CopyHook = nullptr;
+    EXPECT_TRUE(fixed) << r.LastError().toStdString();
+    EXPECT_EQ(r.RepairedTables(), QStringList{"Regt2"});
+    EXPECT_GT(firedWhileRunning, 0);
+    EXPECT_EQ(copiedOnWindowThread, 0);
+    EXPECT_GT(copiedElsewhere, 0);
+    EXPECT_EQ(count("Regt2"), 1500);
 }
 
 TEST_F(TableRepairTest, DamagedDataPageLosesOnlyItsRowsAndListsThem)

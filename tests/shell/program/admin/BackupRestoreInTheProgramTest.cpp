@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <map>
@@ -434,13 +435,22 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
     second.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName) VALUES ('S0000001', 'I', 'SECOND')");
     second.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName) VALUES ('S0000002', 'I', 'OWNER')");
 
-    // Tools > Backup, "Back up all companies" ticked, "every" typed.
+    // Tools > Backup, "Back up all companies" ticked, "every" typed. Each
+    // archive is written off the window thread.
+    static std::atomic<int> writtenOnWindowThread, writtenElsewhere;
+    writtenOnWindowThread = writtenElsewhere = 0;
+    CompanyArchive::BeforeRename = [](const QString&) {
+        ++(QThread::currentThread() == qApp->thread() ? writtenOnWindowThread : writtenElsewhere);
+    };
     typedName = "every";
     tickAll = true;
     chooseFromMenu(form.ToolsMenu, "BackupItem");
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to") ||
                                      clerk.boxes.join('|').contains("Backup Failed"); }))
         << clerk.boxes.join('|').toStdString();
+    CompanyArchive::BeforeRename = nullptr;
+    EXPECT_EQ(writtenOnWindowThread, 0);
+    EXPECT_EQ(writtenElsewhere, 2);
     EXPECT_TRUE(checkOffered);
     const QString demoArchive = demoFolder + "/Backup/every.zip";
     const QString secondArchive = secondFolder + "/Backup/every.zip";

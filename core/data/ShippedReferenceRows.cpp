@@ -2,6 +2,7 @@
 
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
+#include "core/data/PlateTypeCodes.h"
 #include "core/data/TGenTable.h"
 #include "core/data/TableDefs.h"
 #include "platform/CiPath.h"
@@ -162,6 +163,7 @@ int ShippedReferenceRows::Mend(const QString& seedFolder) {
             }
         }
     }
+    changed += PlateTypeCodes::Mend(seeds);
     changed += AddMissingLines(plat::ciPath(seeds + QStringLiteral("PltSwtch.dat")),
                                plat::ciPath(AppPaths->TblsDir + QStringLiteral("PltSwtch.dat")));
     // The shared tables, in their own folder and in DATA/BASE.

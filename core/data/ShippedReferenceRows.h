@@ -13,6 +13,9 @@
 // - the body styles, their use types and classes get the shipped rows whose
 //   key they lack, in TBLS and in DATA/BASE; a row already there stays as it
 //   is, whatever it holds;
+// - the plate types, the plate-switch list and the deals of a root set up
+//   with the plate types' old names are brought onto their class codes
+//   (PlateTypeCodes);
 // - the plate-switch list (PltSwtch.dat) gets the shipped codes it lacks; its
 //   other lines stay;
 // - the shared tables number the rows a reference update appended without

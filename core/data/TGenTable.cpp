@@ -1,6 +1,7 @@
 #include "core/data/TGenTable.h"
 
 #include "core/data/DealListMirror.h"
+#include "core/data/PrivateListFiles.h"
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
@@ -303,10 +304,12 @@ void TGenTable::ReplaceFromUpdate(const QString& tableFile) {
     if (deferredMoves) {
         // Dropped once; the pass seeds from the update file where it lies.
         if (deferredMoves->pending_.contains(seedName, Qt::CaseInsensitive)) return;
+        PrivateListFiles::KeepBeforeReinstall(tableFile);
         DropTableEverywhere(tableFile);
         deferredMoves->pending_ << seedName;
         return;
     }
+    PrivateListFiles::KeepBeforeReinstall(tableFile);
     DropTableEverywhere(tableFile);
     moveUpdateIntoTbls(seedName);
 }

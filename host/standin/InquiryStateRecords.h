@@ -19,7 +19,7 @@ class HostStore;
 //
 //   { "vehicles": [ {
 //       "title": "MD23104857", "veipInspection": "20230314",
-//       "plate": "2DX4817", "plateType": "PASSENGER", "plateExpires": "20270331",
+//       "plate": "2DX4817", "plateType": "A", "plateExpires": "20270331",
 //       "decal": "2027 4418203",
 //       "vin": "1FAHP2E89GG100247", "year": "2016", "make": "FORD", "body": "4D",
 //       "model": "TAURUS", "weight": "3700", "odometer": "0045210", "color": "SILVER",

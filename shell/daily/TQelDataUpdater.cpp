@@ -2,6 +2,7 @@
 
 #include "core/config/TLogFile.h"
 #include "core/config/TQELIniFile.h"
+#include "core/data/PrivateListFiles.h"
 #include "core/data/TGenTable.h"
 #include "core/config/TQELApplication.h"
 #include "platform/db/Error.h"
@@ -70,6 +71,12 @@ void TQelDataUpdater::Run() {
         db::Table* target = FindTable(Descriptor->ReadString(t, "DataModuleTableName", QString()).trimmed());
         bool loaded = false;
         try {
+            // The marks of the dealership's own lienholders and insurers, whichever
+            // window set them, into their files first: the load replaces the rows.
+            if (db::Table* lien = FindTable("LienTbl"); lien && AppPaths && fileName.contains(QLatin1String("Lien")))
+                PrivateListFiles::KeepLienholders(lien->database());
+            if (db::Table* insco = FindTable("InsTbl"); insco && AppPaths && fileName.contains(QLatin1String("Insurance")))
+                PrivateListFiles::KeepInsurers(insco->database());
             // The backups, the load and the merges: one transaction on the
             // target's database (and on each backed-up table's), so another
             // station never reads a half-loaded table and a cut-off load

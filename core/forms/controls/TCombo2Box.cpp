@@ -1,6 +1,7 @@
 #include "core/forms/controls/TCombo2Box.h"
 
 #include "core/forms/controls/ComboKeys.h"
+#include "core/forms/controls/DropDownListWidth.h"
 #include "core/forms/controls/DropDownTabKey.h"
 #include "core/forms/controls/SlotGuard.h"
 
@@ -43,8 +44,11 @@ void TCombo2Box::showEvent(QShowEvent* event) {
 
 void TCombo2Box::showPopup() {
     tabKey_->watchList(); // the list is made when it first opens
-    if (view())
-        view()->setMinimumWidth(droppedWidth_ != -1 ? droppedWidth_ : 0);
+    QStringList shown;
+    shown.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        shown << itemText(i);
+    DropDownListWidth::Apply(*this, shown, droppedWidth_);
     QComboBox::showPopup();
 }
 

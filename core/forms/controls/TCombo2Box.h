@@ -26,6 +26,8 @@ public:
     void setAutoDropDown(bool on) { autoDropDown_ = on; }
     CharCase charCase() const { return charCase_; }
     void setCharCase(CharCase c) { charCase_ = c; }
+    // The least width of the open list (-1: the box's); the list is wider
+    // still where an item needs it (DropDownListWidth).
     int DroppedWidth() const { return droppedWidth_; }
     void SetDroppedWidth(int width) { droppedWidth_ = width; }
     // Stored settings without behaviour of their own.

@@ -1,6 +1,7 @@
 #include "core/forms/controls/TMapComboBox.h"
 
 #include "core/forms/controls/ComboKeys.h"
+#include "core/forms/controls/DropDownListWidth.h"
 #include "core/forms/controls/DropDownTabKey.h"
 #include "core/forms/controls/MapItemList.h"
 #include "core/forms/controls/SlotGuard.h"
@@ -63,10 +64,11 @@ void TMapComboBox::showPopup() {
     // The list is made when it first opens, not with the box.
     if (!dynamic_cast<MapItemDelegate*>(view()->itemDelegate())) setItemDelegate(new MapItemDelegate(this));
     tabKey_->watchList();
-    if (droppedWidth_ != -1 && view())
-        view()->setMinimumWidth(droppedWidth_);
-    else if (view())
-        view()->setMinimumWidth(0);
+    QStringList shown;
+    shown.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        shown << listText(i);
+    DropDownListWidth::Apply(*this, shown, droppedWidth_);
     QComboBox::showPopup();
 }
 

@@ -30,6 +30,8 @@ public:
     void setCharCase(CharCase c) { charCase_ = c; }
     bool DisplayMappedCode() const { return displayMappedCode_; }
     void setDisplayMappedCode(bool on);
+    // The least width of the open list (-1: the box's); the list is wider
+    // still where an item needs it (DropDownListWidth).
     int DroppedWidth() const { return droppedWidth_; }
     void SetDroppedWidth(int width);
     bool ExitOnTab() const { return exitOnTab_; }

@@ -1,5 +1,6 @@
 #include "shell/admin/maintenance/MaintViewLogic.h"
 
+#include "core/data/PrivateListFiles.h"
 #include "core/data/TCompany.h"
 #include "core/data/TGenTable.h"
 #include "core/config/TQELApplication.h"
@@ -83,15 +84,6 @@ db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
 
 QString tableOf(const QString& file) { return db::Database::tableNameOf(file); }
 
-// A field value made safe for an "@"-separated line.
-QString atSafe(const QString& value, const QString& what, const std::function<void(const QString&)>& log) {
-    if (!value.contains('@')) return value;
-    if (log) log(QString("A \"@\" in %1 (\"%2\") was written as a blank.").arg(what, value));
-    return QString(value).replace('@', ' ');
-}
-
-const char* const kFavouriteLienWhere = "Private = 1 OR Favorite = 'Y' OR UserChanged = 'Y'";
-
 } // namespace
 
 std::vector<QStringList> PageRows(int page, const QString& companyFolder) {
@@ -173,43 +165,17 @@ QString InsurerOfCode(const QString& code, qint64 rowKey) { return holderOf("Ins
 QString LienholderOfCode(const QString& code, qint64 rowKey) { return holderOf("Lien", "LienCode", code, rowKey); }
 
 void WriteLienFavourites(const std::function<void(const QString&)>& log) {
-    QStringList lines{"Name@Address@City@State@Zip@LienCode@Private@Favorite@UserChanged"};
-    db::Query q(dataDb());
-    q.setSql(QString("SELECT Name, Address, City, State, Zip, LienCode, Favorite, UserChanged FROM Lien WHERE ") +
-             kFavouriteLienWhere + " ORDER BY rowid");
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString code = q.field(5).asString();
-        QStringList v;
-        for (int i = 0; i < 6; ++i)
-            v << atSafe(q.field(i).asString(), "lienholder " + code, log);
-        v << "T" << atSafe(q.field(6).asString(), "lienholder " + code, log)
-          << atSafe(q.field(7).asString(), "lienholder " + code, log);
-        lines << v.join('@');
-    }
-    TGenTable::WritePrivateFile(AppPaths->DataDir + "LienPriv.txt", lines);
+    PrivateListFiles::WriteLienholders(dataDb(), log);
 }
 
 void WriteInsurerFavourites(const std::function<void(const QString&)>& log) {
-    QStringList lines{"Code@Name@Favorite@UserChanged"};
-    db::Query q(dataDb());
-    q.setSql("SELECT Code, Name, Favorite, UserChanged FROM Insco WHERE Favorite = 'Y' OR UserChanged = 'Y' "
-             "ORDER BY rowid");
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString code = q.field(0).asString();
-        QStringList v;
-        for (int i = 0; i < 4; ++i)
-            v << atSafe(q.field(i).asString(), "insurer " + code, log);
-        lines << v.join('@');
-    }
-    TGenTable::WritePrivateFile(AppPaths->DataDir + "InsCoPriv.txt", lines);
+    PrivateListFiles::WriteInsurers(dataDb(), log);
 }
 
 QStringList FavouriteLienCodes() {
     QStringList codes;
     db::Query q(dataDb());
-    q.setSql(QString("SELECT LienCode FROM Lien WHERE ") + kFavouriteLienWhere + " ORDER BY rowid");
+    q.setSql(QString("SELECT LienCode FROM Lien WHERE ") + PrivateListFiles::MarkedLienholders + " ORDER BY rowid");
     q.open();
     for (q.first(); !q.eof(); q.next())
         codes << q.field(0).asString();

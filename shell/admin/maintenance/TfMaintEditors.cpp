@@ -12,7 +12,6 @@
 #include "shell/admin/maintenance/MaintViewLogic.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -71,7 +70,8 @@ QString nameOf(MaintPage page) {
 
 } // namespace
 
-TfRecordMaint::TfRecordMaint(MaintPage page, const QStringList& row, QWidget* owner) : QDialog(owner), page_(page) {
+TfRecordMaint::TfRecordMaint(MaintPage page, const QStringList& row, QWidget* owner)
+    : THoverValForm(owner), page_(page) {
     setWindowTitle(page == MaintPage::Owner        ? "Owner Maintenance"
                    : page == MaintPage::Lienholder ? "Lienholder Maintenance"
                                                    : "Insurance Maintenance");
@@ -119,6 +119,10 @@ void TfRecordMaint::Build() {
         b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setToolTip(hint);
+        // A tool bar's button: pressed by a click or its Alt key, never
+        // reached by Tab or Enter, never the dialog's default.
+        b->setFocusPolicy(Qt::ClickFocus);
+        b->setAutoDefault(false);
         bar->addWidget(b);
     };
     button(tlbNew, "tlbNew", "&New", "Create a new " + what);
@@ -211,6 +215,10 @@ void TfRecordMaint::Build() {
 }
 
 bool TfRecordMaint::eventFilter(QObject* watched, QEvent* event) {
+    // The form also sees the events of other windows (the validating form
+    // watches the whole application); its key rules are for its own boxes.
+    auto* box = qobject_cast<QWidget*>(watched);
+    if (!box || !isAncestorOf(box)) return THoverValForm::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         const MaintBox box = MaintBox(watched->property("box").toInt());
@@ -225,7 +233,7 @@ bool TfRecordMaint::eventFilter(QObject* watched, QEvent* event) {
             static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             LienCodeLeft();
     }
-    return QDialog::eventFilter(watched, event);
+    return THoverValForm::eventFilter(watched, event);
 }
 
 void TfRecordMaint::LoadRow() {
@@ -514,16 +522,14 @@ bool TfRecordMaint::SaveNeededOnClose() const {
     return cbCity && !cbCity->currentText().trimmed().isEmpty();
 }
 
-void TfRecordMaint::closeEvent(QCloseEvent* e) {
+void TfRecordMaint::reject() {
     if (SaveNeededOnClose()) {
-        if (page_ == MaintPage::Owner && NewRecord() && AllValid()) {
+        if (page_ == MaintPage::Owner && NewRecord() && AllValid())
             plat::ui().showMessage("New owner information was not saved", plat::MsgIcon::Information);
-        } else if (!SaveClick()) {
-            e->ignore();
+        else if (!SaveClick())
             return;
-        }
     }
-    QDialog::closeEvent(e);
+    THoverValForm::reject();
 }
 
 void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner) {

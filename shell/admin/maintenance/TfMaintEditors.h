@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MainWindowServices.h"
+#include "core/forms/windows/THoverValForm.h"
 #include "shell/admin/maintenance/CompanyEditorRules.h"
 #include "shell/admin/maintenance/MaintEditorState.h"
 #include "shell/admin/maintenance/MaintRowSnapshot.h"
@@ -24,7 +25,13 @@ class Table;
 // "Lienholder Maintenance", "Insurance Maintenance"): one row of Owner.db,
 // Lien.db or Insco.db. The shared state is MaintEditorState, the lien code
 // rules LienCodeRules; this form binds them.
-class TfRecordMaint : public QDialog {
+//
+// A validating form: Enter moves to the next field as Tab does. The tool
+// bar's buttons are no stops of either key (a click or the button's Alt
+// key presses them), so Enter never presses a button the clerk did not
+// choose. Every way of closing the editor, Exit, the window's close button
+// and Escape, saves a changed row first (see SaveNeededOnClose).
+class TfRecordMaint : public THoverValForm {
     Q_OBJECT
 public:
     // `row` is the view's row (empty for New); its row key names the row.
@@ -47,12 +54,15 @@ public:
     void LookUpZip();
     // The lien code box was left.
     void LienCodeLeft();
-    // Closing (Exit or the window's close button) saves first: while
+    // Closing (Exit, the window's close button or Escape) saves first: while
     // modified, except a new record nothing was typed into.
     bool SaveNeededOnClose() const;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    // Escape and the window's close button: the row is saved first as by
+    // Exit (a new owner that could be saved is not: the clerk is told so);
+    // a save that fails keeps the editor open.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

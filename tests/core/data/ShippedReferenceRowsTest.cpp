@@ -104,7 +104,7 @@ TEST_F(ShippedReferenceRowsTest, AnEarlierDataRootGetsWhatItLacksAndKeepsWhatItH
         EXPECT_EQ(rowCount(folder, "Usetype"), seedRows("Usetype.txt"));
     }
 
-    EXPECT_EQ(TextLines::Read(tbls() + "PltSwtch.dat"), (QStringList{"A", "E", "M", "MULTIPURPOSE"}));
+    EXPECT_EQ(TextLines::Read(tbls() + "PltSwtch.dat"), (QStringList{"A", "E", "M", "ABY", "ADP", "AG", "EPO"}));
 
     // Every lienholder has its number now: the two without one get the next
     // numbers; names and addresses, the dealer's address included, stay.
@@ -132,7 +132,7 @@ TEST_F(ShippedReferenceRowsTest, AnEarlierDataRootGetsWhatItLacksAndKeepsWhatItH
         after << tableRows(tbls(), table) << tableRows(base(), table);
     after << tableRows(data(), "Lien");
     EXPECT_EQ(after, before);
-    EXPECT_EQ(TextLines::Read(tbls() + "PltSwtch.dat"), (QStringList{"A", "E", "M", "MULTIPURPOSE"}));
+    EXPECT_EQ(TextLines::Read(tbls() + "PltSwtch.dat"), (QStringList{"A", "E", "M", "ABY", "ADP", "AG", "EPO"}));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
@@ -141,7 +141,7 @@ TEST_F(ShippedReferenceRowsTest, AFreshDataRootHasNothingToAdd) {
     EXPECT_EQ(ShippedReferenceRows::Mend(program_.path()), 0);
     EXPECT_EQ(rowCount(tbls(), "Body"), seedRows("Body.txt"));
     EXPECT_EQ(column(data(), "select count(*) from Lien where ID is null"), QStringList{"0"});
-    EXPECT_EQ(TextLines::Read(tbls() + "PltSwtch.dat"), QStringList{"MULTIPURPOSE"});
+    EXPECT_EQ(TextLines::Read(tbls() + "PltSwtch.dat"), (QStringList{"A", "ABY", "ADP", "AG", "E", "EPO", "M"}));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "core/forms/controls/TCombo2Box.h"
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TFocusLabel.h"
@@ -134,6 +135,68 @@ TEST(MapComboBox, TabInTheOpenListKeepsTheItemAndMovesOn) {
         QTest::keyClicks(QApplication::focusWidget(), "3000");
         EXPECT_EQ(qobject_cast<QLineEdit*>(next)->text(), "3000");
     }
+}
+
+// The open list of either drop-down box, in a box narrower than its items,
+// opened by the clerk's Alt+Down: every item shows whole (insurers' names
+// are the longest), the list scrolling or not; a DroppedWidth wider still
+// is kept, and a list of short items is as wide as the box.
+TEST(DropDownList, TheOpenListIsAsWideAsItsWidestItem) {
+    const QStringList insurers{"ALLSTATE FIRE AND CASUALTY", "GARRISON PROPERTY AND CASUALTY",
+                               "SAFECO INSURANCE CO OF AMERICA", "USAA"};
+    struct Case {
+        const char* name;
+        int rows;    // items in the list
+        int dropped; // the form's DroppedWidth
+    };
+    for (const Case& c : {Case{"few", 4, -1}, Case{"scrolling", 40, -1}, Case{"dropped wider", 4, 600}}) {
+        for (const bool map : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (map ? " map box" : " free box"));
+            Window win;
+            QComboBox* box = nullptr;
+            QStringList shown;
+            for (int i = 0; i < c.rows; ++i)
+                shown << insurers.at(i % insurers.size()) + (i < insurers.size() ? QString() : QString(" %1").arg(i));
+            if (map) {
+                auto* m = win.add(new TMapComboBox);
+                QStringList items;
+                for (int i = 0; i < shown.size(); ++i)
+                    items << shown.at(i) + QString("|%1").arg(10000 + i);
+                m->addItems(items);
+                m->SetDroppedWidth(c.dropped);
+                box = m;
+            } else {
+                auto* free = win.add(new TCombo2Box);
+                free->addItems(shown);
+                free->SetDroppedWidth(c.dropped);
+                box = free;
+            }
+            box->setFixedWidth(120);
+            win.show();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(testing_support::waitFor([box] { return box->view()->isVisible(); }));
+            QAbstractItemView* list = box->view();
+            const QFontMetrics metrics(list->font());
+            int widest = 0;
+            for (const QString& text : shown)
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            EXPECT_GE(list->viewport()->width(), widest + 4) << "the widest item whole";
+            EXPECT_GE(list->window()->width(), std::max(c.dropped, box->width()));
+            QTest::keyClick(list, Qt::Key_Escape);
+            EXPECT_TRUE(testing_support::waitFor([list] { return !list->isVisible(); }));
+        }
+    }
+    // Short items: the list is the box's width.
+    Window win;
+    auto* box = win.add(new TMapComboBox);
+    box->addItems({"NO|N", "YES|Y"});
+    box->setFixedWidth(160);
+    win.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(testing_support::waitFor([box] { return box->view()->isVisible(); }));
+    EXPECT_EQ(box->view()->window()->width(), box->width());
 }
 
 TEST(DateMaskEdit, KeysStepDaysMonthsAndToday) {

@@ -445,8 +445,8 @@ protected:
 TEST_F(StartupDefaultsTest, OpensWithTheStoredValuesAndTabbingDeletesNothing) {
     for (const char* file : {"County.dat", "VehFuel.dat", "PltSwtch.dat", "StateCode.dat", "VehColor.txt"})
         ASSERT_TRUE(QFileInfo::exists(AppPaths->TblsDir + file)) << file; // installed by the start-up
-    EXPECT_TRUE(RegDataModule->IsPlateSwitchCode("multipurpose"));
-    EXPECT_FALSE(RegDataModule->IsPlateSwitchCode("PASSENGER"));
+    EXPECT_TRUE(RegDataModule->IsPlateSwitchCode("m")); // without regard to case
+    EXPECT_FALSE(RegDataModule->IsPlateSwitchCode("D"));
     TEditDefaultsForm& f = open();
     EXPECT_TRUE(f.ValuesLoaded);
     EXPECT_EQ(ui_->texts(), QStringList());

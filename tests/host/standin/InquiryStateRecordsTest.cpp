@@ -76,7 +76,7 @@ TEST_F(StateRecords, ARecordReplyMatchesItsFixture) {
     EXPECT_EQ(row.value("OwnLine6"), "JANE B SMITH S53091227731");
     EXPECT_EQ(row.value("OwnDL2"), "S53091227731");
     EXPECT_EQ(row.value("CurrentFee"), "PRIVATE");
-    EXPECT_EQ(row.value("DealerReq"), "MULTIPURPOSE");
+    EXPECT_EQ(row.value("DealerReq"), "M");
     EXPECT_EQ(row.value("Reference"), "INQ00001");
     EXPECT_EQ(row.value("Requestor"), "A0000101");
 }

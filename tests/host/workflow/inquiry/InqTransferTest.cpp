@@ -255,7 +255,7 @@ TEST_F(InqTransfer, TagReturnCarriesTheFeeWithoutItsPoint) {
                {{"TransferOption", "C"},
                 {"CurrentFee", "135.00"},
                 {"Weight", "04500"},
-                {"DealerReq", "PASSENGER"},
+                {"DealerReq", "A"},
                 {"Title", "MD16002471"},
                 {"DMVDate", "20260510"},
                 {"ExpDate", "20270331"},
@@ -279,12 +279,12 @@ TEST_F(InqTransfer, TagReturnCarriesTheFeeWithoutItsPoint) {
         {"Lien1FirstName", "2027 4418203"},
         {"Own1FirstName", "MARY K"},
         {"Own1LastName", "JONES"},
-        {"VehType", "PA"},
+        {"VehType", "A"},
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(dealValue("C0000001", field), value) << field;
     EXPECT_NE(dealValue("C0000001", "ExtraTax"), "135.00") << "a fee is no use type";
-    EXPECT_EQ(regt2Value("C0000001", "PlateType"), "PASSENGER");
+    EXPECT_EQ(regt2Value("C0000001", "PlateType"), "A");
 }
 
 TEST_F(InqTransfer, RenewalExpiresOnJanuaryFirstAtAFixedClock) {
@@ -293,7 +293,7 @@ TEST_F(InqTransfer, RenewalExpiresOnJanuaryFirstAtAFixedClock) {
                {{"TransferOption", "W"},
                 {"VIN", "1FAHP2E86GG100247"},
                 {"License", "2DX4817"},
-                {"DealerReq", "PASSENGER"},
+                {"DealerReq", "A"},
                 {"InsName", "GEICO"},
                 {"Status", "0"}});
     addInquiry(
@@ -308,8 +308,8 @@ TEST_F(InqTransfer, RenewalExpiresOnJanuaryFirstAtAFixedClock) {
     EXPECT_EQ(dealValue("W0000001", "Plate"), "2DX4817");
     EXPECT_EQ(dealValue("W0000001", "PlateTagCode"), "SR");
     EXPECT_EQ(dealValue("W0000001", "InsCo"), "GEICO");
-    EXPECT_EQ(regt2Value("W0000001", "PlateType"), "PASSENGER");
-    EXPECT_EQ(regt2Value("W0000001", "OldPlateType"), "PASSENGER");
+    EXPECT_EQ(regt2Value("W0000001", "PlateType"), "A");
+    EXPECT_EQ(regt2Value("W0000001", "OldPlateType"), "A");
 }
 
 TEST_F(InqTransfer, AdminFlagsAndAnUnknownLetter) {

@@ -9,6 +9,7 @@
 #include "tests/support/RunningProgram.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -58,6 +59,11 @@ TEST(MaintEditorOnceInTheProgram, PageKeysWhileAnEditorIsUpOpenNoSecondEditor) {
                 s.viewPage = shown->Page();
             seen << s;
         }
+        // The page keys as the test types them carry their letters, which
+        // the focused box takes (a clerk's Ctrl+Alt key carries none): the
+        // clerk gives that typing up with Cancel, as Escape would save it.
+        if (editor->tlbCancel->isEnabled())
+            QTest::mouseClick(editor->tlbCancel, Qt::LeftButton);
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
         QTest::keyClick(focus, Qt::Key_Escape);
         return true;

@@ -13,6 +13,10 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/dialogs/TfLienSelect.h"
 #include "host/standin/HostStandIn.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -28,9 +32,11 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "shell/daily/TOvernightForm.h"
+#include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/admin/options/TfOptions.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/support/ListRows.h"
@@ -49,6 +55,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +91,10 @@ public:
     QStringList bundleDays;
     int bundleWindows = 0;
     QString shotName = "daily-maintenance-run";
+    // The lienholder the clerk double-clicks in the entry form's Lienholder
+    // Selection and in the maintenance view's selection (by its lien code).
+    QString lienToPick, lienSearch;
+    bool lienPicked = false, lienSearched = false;
 
 private:
     // One round of events before a picture, so the window is laid out.
@@ -92,7 +103,41 @@ private:
         seen_ = w;
         return false;
     }
+    // The start of the lienholder's name typed into the selection's search
+    // box once the dialog holds the focus, then a double click on the row of
+    // `lienToPick`; false while the dialog has no focus or does not list it.
+    bool pickLienholder(QWidget* dialog, QTableWidget* grid) {
+        if (lienPicked || !dialog->isAncestorOf(QApplication::focusWidget()))
+            return false;
+        if (!lienSearched) {
+            lienSearched = true;
+            for (QChar c : lienSearch)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (QTableWidgetItem* code = grid->item(r, 0); code && code->text() == lienToPick) {
+                lienPicked = true;
+                const QPoint at = grid->visualItemRect(grid->item(r, 1)).center();
+                // A double click as the mouse makes it: press, release, the
+                // second press and its release.
+                QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+                return true;
+            }
+        return false;
+    }
     bool answer(QWidget* modal) {
+        if (auto* select = dynamic_cast<TfLienSelect*>(modal)) {
+            pickLienholder(select, select->grid);
+            return true;
+        }
+        if (auto* select = dynamic_cast<TfMaintLienSelect*>(modal)) {
+            if (pickLienholder(select, select->sgSelect))
+                QTimer::singleShot(0, select, [select] { QTest::mouseClick(select->btnExit, Qt::LeftButton); });
+            return true;
+        }
         // The first day's transmit: Send All, the host's answer committed.
         QStringList transmitted;
         if (list_keys::answerTransmitDialogs(modal, transmitted)) return true;
@@ -342,6 +387,85 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     EXPECT_TRUE(clerk.bundleDays.first().contains(QDate::currentDate().toString("MM/dd/yyyy")))
         << clerk.bundleDays.join('|').toStdString();
 
+    leaveProgram();
+}
+
+// A lienholder made private by the clerk's double click in the entry form's
+// Lienholder Selection, another in the maintenance view's selection (the
+// view then left on the insurer page, whose closing writes no list of
+// lienholders), the program closed. The nightly run by the clock reinstalls
+// the lienholder list from the published files: both stay private, with
+// their rows as they were, and every other lienholder is as the list has it.
+TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAfterTheNightlyReinstall) {
+    DailyRunClerk& clerk = *clerk_;
+    clerk.shotName = "daily-maintenance-private-lienholders";
+    HostStandIn& host = program_->host();
+    TMainForm* form = &startProgram();
+    if (HasFatalFailure())
+        return;
+    const auto lienRow = [](const QString& code) {
+        return dataDb()
+            .scalar("select Name || '|' || Address || '|' || City || '|' || Zip || '|' || coalesce(Private, 0) "
+                    "from Lien where LienCode = ?",
+                    {code})
+            .toString();
+    };
+    const QString picked = lienRow("100101"), selected = lienRow("100103");
+    ASSERT_TRUE(picked.endsWith("|0") && selected.endsWith("|0")) << picked.toStdString() << selected.toStdString();
+
+    // On a deal's lien page the clerk picks ALLY BANK in Lienholder Selection.
+    RunningProgram::addDeal({{"Control", "L0000001"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"}});
+    RegEntryWindow* entry = entry_keys::openDeals(*program_, {"L0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry_keys::typeKeys(entry, FieldId::mcbLienNames, "1");
+    entry_keys::showField(entry, FieldId::btnLien1Dlg);
+    auto* pick = qobject_cast<QPushButton*>(entry->binder().widget(FieldId::btnLien1Dlg));
+    if (!pick)
+        pick = entry->findChild<QPushButton*>("btnLien1Dlg");
+    ASSERT_TRUE(pick && pick->isVisible() && pick->isEnabled())
+        << (pick ? "shown " + std::to_string(pick->isVisible()) + " enabled " + std::to_string(pick->isEnabled())
+                 : std::string("no button"));
+    clerk.lienToPick = "100101";
+    clerk.lienSearch = "ALLY";
+    entry_keys::focus(entry, pick);
+    QTest::keyClick(pick, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return entry->session().model().text(FieldId::edLien1LienId) == "100101"; }))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+
+    // In Maintenance > Lien, Select: the clerk double-clicks AMERICAN HONDA
+    // FINANCE CORP; then goes on to the insurers.
+    clerk.lienToPick = "100103";
+    clerk.lienPicked = false;
+    typeCommandKey(*form, "actLienMaint");
+    TfMaintView* view = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        view = qobject_cast<TfMaintView*>(form->ChildWindow(ChildKind::MaintenanceView));
+        return view && view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget();
+    }));
+    QTest::mouseClick(view->findChild<QToolBar*>()->widgetForAction(view->tbSelect), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return clerk.lienPicked && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
+    clicks::activate(form);
+    QTest::keyClick(form->windowHandle(), Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return view->Page() == int(MaintPage::Insurance); }));
+    EXPECT_EQ(lienRow("100101"), picked.chopped(1) + "1");
+    EXPECT_EQ(lienRow("100103"), selected.chopped(1) + "1");
+    leaveProgram();
+
+    // Overnight the transfer service publishes the state's lienholder list.
+    QString error;
+    ASSERT_TRUE(ReferenceUpdates::WriteSamplePublication(AppPaths->TblsDir, host.publishedFolder(), error))
+        << error.toStdString();
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    form = &startProgram();
+    ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
+    const QString updates = textOf(AppPaths->LogsDir + "TableUpdate.Log") + textOf(AppPaths->LogsDir + "OvrNight.Log");
+    EXPECT_TRUE(updates.contains("Lien")) << updates.toStdString();
+    EXPECT_EQ(lienRow("100101"), picked.chopped(1) + "1") << "made private in Lienholder Selection";
+    EXPECT_EQ(lienRow("100103"), selected.chopped(1) + "1") << "made private in the maintenance selection";
+    EXPECT_EQ(dataDb().scalar("select count(*) from Lien where Private = 1").toInt(), 2);
     leaveProgram();
 }
 

@@ -88,7 +88,7 @@ QList<Deal> deals() {
         {"P0000006", "renewal", with({{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"Own1Type", "I"}})},
         {"P0000007", "duplicate-title", with({{"PlateTagCode", "LR"}, {"TransType", "REGT"}, {"Own1Type", "I"}})},
         {"P0000008", "admin-flags",
-         with({{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"Own1Type", "I"}, {"PlateType", "TRUCK"}})},
+         with({{"PlateTagCode", "AF"}, {"TransType", "REGT"}, {"Own1Type", "I"}, {"PlateType", "E"}})},
         {"P0000009", "safety-inspection", with({{"PlateTagCode", "SI"}, {"TransType", "RENI"}, {"Own1Type", "I"}})},
         {"P0000010", "address-change", with({{"PlateTagCode", "MA"}, {"TransType", "REGT"}, {"Own1Type", "I"}})},
         {"P0000011", "substitute-tag", with({{"PlateTagCode", "ST"}, {"TransType", "RENC"}, {"Own1Type", "I"}})},

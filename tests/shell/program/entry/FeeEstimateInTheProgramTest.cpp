@@ -9,6 +9,7 @@
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "core/forms/validation/TValControlList.h"
@@ -20,6 +21,10 @@
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/FeeEstimateAction.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/exchange/HostRow.h"
+#include "host/exchange/TParse.h"
+#include "host/standin/HostStandIn.h"
+#include "host/standin/StandInRecorder.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
@@ -281,4 +286,74 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
     EXPECT_EQ(regt("X0000001", "Own1TimeState"), "MD");
     EXPECT_EQ(regt("X0000001", "LienA1MiddleName"), "");
     EXPECT_EQ(regt("X0000001", "Msg1").mid(4, 1), "D") << regt("X0000001", "Msg1").toStdString();
+}
+
+// The estimate of a renewal transfer from a passenger plate to a
+// multipurpose one: the clerk picks both classes in the dialog by typing
+// their codes and a blank (the code as the list shows it, padded; "A" alone
+// goes on to "ABY" from the first item), the items show PASSENGER and
+// MULTIPURPOSE, and the request the
+// host gets carries the plate classes by their codes, the previous class
+// whole in its four characters (TradePlateType "A", not "PASS").
+TEST(FeeEstimateInTheProgram, ARenewalTransferEstimateCarriesThePlateClassCodes) {
+    QString previousShown, newShown;
+    bool asked = false;
+    bool okEnabled = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* d = dynamic_cast<TTempTagFrm*>(modal)) {
+            if (asked)
+                return false;
+            asked = true;
+            const QDate ahead = QDate::currentDate().addMonths(5);
+            feeType(d->ceCost, "25000", false);
+            feePick(d->mcbPlateTagCode, "REN");
+            feePick(d->mcbRegistrationPeriod, "1");
+            feeType(d->deTagStickerCurrentExpirationDate, QDate(ahead.year(), ahead.month(), 12).toString("MMddyyyy"));
+            feePick(d->mcbTagStickerPreviousVehicleClass, "A ");
+            feePick(d->mcbTagStickerNewVehicleClass, "M ");
+            feePick(d->mcbVehGVW, "-");
+            feeType(d->edtPlate, "1AB0001");
+            feeType(d->edtSticker, "S0000001");
+            feeType(d->edtVINOriginal, "2T1BURHE0JC054321");
+            previousShown = d->mcbTagStickerPreviousVehicleClass->closedText();
+            newShown = d->mcbTagStickerNewVehicleClass->closedText();
+            d->grab().save(feeScreens() + "fee-estimate-renewal-transfer.png");
+            okEnabled = d->btnOk->isEnabled();
+            boxes << d->windowTitle();
+            QTest::mouseClick(okEnabled ? d->btnOk : d->btnCancel, Qt::LeftButton);
+            return true;
+        }
+        if (auto* c = dynamic_cast<TCommitAbandon*>(modal)) {
+            QTest::mouseClick(c->btnClose, Qt::LeftButton);
+            return true;
+        }
+        return false;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    addFeeDeal("X0000002");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000002"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry_keys::typeKeys(entry, FieldId::edTempTagtransferSticker, "S0000009");
+    entry_keys::typeKeys(entry, FieldId::edVINforTempTagTransfer, "2T1BURHE0JC054321");
+    auto* button = entry->SheetToolBar->findChild<QToolButton*>("btnEstimatedFees");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); })) << invalidFields(entry->session()).toStdString();
+    const int sentBefore = int(program.host().requests().size());
+    entry_keys::click(entry, button);
+    ASSERT_TRUE(waitFor([&] { return asked && !QApplication::activeModalWidget() && !entry->controller().hostBusy(); }))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(okEnabled) << "the dialog's OK stayed disabled";
+    EXPECT_TRUE(previousShown.endsWith(" PASSENGER")) << previousShown.toStdString();
+    EXPECT_TRUE(newShown.endsWith(" MULTIPURPOSE")) << newShown.toStdString();
+
+    const QList<StandInRequest> requests = program.host().requests();
+    ASSERT_GT(requests.size(), sentBefore) << clerk.boxes.join('|').toStdString();
+    const StandInRequest& estimate = requests.last();
+    EXPECT_EQ(estimate.control.trimmed(), "X0000002");
+    host::MemoryRow sent = StandInRecorder::RowForKind(estimate.kind);
+    TParse::ParseMessage(sent, estimate.request, quint8(estimate.kind));
+    EXPECT_EQ(sent.fieldText("PlateTagCode"), "W");
+    EXPECT_EQ(sent.fieldText("TradePlateType"), "A") << estimate.request.toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
 }

@@ -5,6 +5,7 @@
 // Exit the stored row has the type and the page's values. A deal holding a
 // plate asks before its type changes. Pictures of the page are kept beside
 // the test program (screens/).
+#include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -16,7 +17,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
-#include <QRadioButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -56,6 +57,33 @@ QString plateStored(const QString& table, const QString& control, const QString&
     return db::Database::dbCompany()
         .scalar(QString("select %1 from Regt2 where Control = ?").arg(field), {control})
         .toString();
+}
+
+// The clerk's pick of the item captioned `caption` in a list box: the box
+// reached, its list opened with Alt+Down, the arrow keys moved from the top
+// to the item and Return pressed; the box left with Tab.
+void pickByCaption(RegEntryWindow* entry, FieldId field, const QString& caption) {
+    auto* box = qobject_cast<QComboBox*>(entry->binder().widget(field));
+    ASSERT_TRUE(box) << ControlRegistry::nameOf(field).toStdString();
+    entry_keys::focus(entry, box);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << ControlRegistry::nameOf(field).toStdString();
+    QAbstractItemView* list = box->view();
+    const auto shown = [list] { return list->currentIndex().data().toString().section(u'|', 0, 0); };
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < box->count() && !shown().endsWith(u' ' + caption); ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(shown().endsWith(u' ' + caption)) << shown().toStdString();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); }));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+// A renewal transfer of a registration that runs 14 more months.
+void addRenewalTransfer(const QString& control) {
+    RunningProgram::addDeal({{"Control", control}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"Own1Type", "I"}, {"OwnNames", "1"}, {"VehType", "M"}});
 }
 
 } // namespace
@@ -111,11 +139,14 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     EXPECT_EQ(model.storage(F::deTagStickerNewExpirationDate), currentEnd) << "a transfer keeps its expiration";
     entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "1AB2345");
     entry_keys::typeKeys(entry, F::edVINOriginal, "1FTFW1E50JFA12345");
-    entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, "PAS");
+    // The plate classes by their codes, shown with their captions.
+    entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, "A");
     EXPECT_FALSE(plateTabReady(entry)) << "no new plate class yet";
-    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
-    EXPECT_EQ(model.code(F::mcbTagStickerPreviousVehicleClass), "PASSENGER");
-    EXPECT_EQ(model.code(F::mcbTagStickerNewVehicleClass), "PASSENGER");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "A");
+    EXPECT_EQ(model.code(F::mcbTagStickerPreviousVehicleClass), "A");
+    EXPECT_EQ(model.code(F::mcbTagStickerNewVehicleClass), "A");
+    EXPECT_TRUE(model.text(F::mcbTagStickerNewVehicleClass).endsWith(" PASSENGER"))
+        << model.text(F::mcbTagStickerNewVehicleClass).toStdString();
     EXPECT_TRUE(plateTabReady(entry)) << entry->session().groups().invalidFields().size();
     entry_keys::showPage(entry, EntryPage::TagSticker);
     entry_keys::shoot(entry->window(), "plate-page-transfer");
@@ -139,8 +170,8 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     EXPECT_EQ(plateStored("Regt", control, "Plate"), "1AB2345");
     EXPECT_EQ(plateStored("Regt", control, "Lien2FirstName"), "1FTFW1E50JFA12345");
     EXPECT_EQ(plateStored("Regt", control, "PlateIssueDate"), today.toString("yyyyMMdd"));
-    EXPECT_EQ(plateStored("Regt2", control, "OldPlateType"), "PASSENGER");
-    EXPECT_EQ(plateStored("Regt2", control, "PlateType"), "PASSENGER");
+    EXPECT_EQ(plateStored("Regt2", control, "OldPlateType"), "A");
+    EXPECT_EQ(plateStored("Regt2", control, "PlateType"), "A");
     EXPECT_EQ(clerk.clerk.boxes.size(), noticesAtStart) << "no message on the way: "
                                                         << clerk.clerk.boxes.join('|').toStdString();
 }
@@ -166,4 +197,55 @@ TEST(PlatePageInTheProgram, ChangingTheTypeOfADealHoldingAPlateAsksFirst) {
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("P0000001", "PlateTagCode"), "N");
     EXPECT_EQ(RunningProgram::regt("P0000001", "PlateId"), "12");
+}
+
+// A renewal transfer whose registration runs 14 more months may change its
+// plate class only as the class rules allow: from a passenger plate (A) to a
+// multipurpose one (M) it may, so the current expiration date is valid after
+// the notice that the date lies more than 11 months ahead. The same whether
+// the clerk types the classes' codes or picks the items captioned
+// PASSENGER and MULTIPURPOSE with the arrow keys; both deals store the codes.
+TEST(PlatePageInTheProgram, ARenewalTransferFromAPassengerToAMultipurposePlateIsValid) {
+    PlateClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    addRenewalTransfer("W0000001");
+    addRenewalTransfer("W0000002");
+    const QDate ahead = QDate::currentDate().addMonths(14);
+    const QDate current(ahead.year(), ahead.month(), 12);
+    const QString currentEnd = QDate(ahead.year(), ahead.month(), ahead.daysInMonth()).toString("yyyyMMdd");
+    for (const QString control : {"W0000001", "W0000002"}) {
+        SCOPED_TRACE(control.toStdString());
+        const bool byCaption = control == QLatin1String("W0000002");
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+        FieldModel& model = entry->session().model();
+        entry_keys::typeKeys(entry, F::mcbPlateTagCode, "R");
+        ASSERT_EQ(entry->session().snapshot().PlateTagCode.str(), "W");
+        clerk.clerk.boxes.clear();
+        entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, current.toString("MMddyyyy"));
+        EXPECT_EQ(clerk.clerk.boxes, QStringList{"Current expiration date cannot be more than 11 months in the "
+                                                 "future.\nChange Type of Registration to Transfer."});
+        EXPECT_EQ(model.storage(F::deTagStickerCurrentExpirationDate), currentEnd) << "the date stays";
+        if (byCaption) {
+            pickByCaption(entry, F::mcbTagStickerPreviousVehicleClass, "PASSENGER");
+            pickByCaption(entry, F::mcbTagStickerNewVehicleClass, "MULTIPURPOSE");
+        } else {
+            entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, "A");
+            entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "M");
+        }
+        TValControlItem* expiration = entry->session().groups().item(F::deTagStickerCurrentExpirationDate);
+        ASSERT_TRUE(expiration);
+        EXPECT_TRUE(expiration->Valid()) << "the class change is one the rules allow";
+        EXPECT_FALSE(entry->session().groups().invalidFields().contains(F::deTagStickerCurrentExpirationDate));
+        ASSERT_EQ(model.code(F::mcbTagStickerPreviousVehicleClass), "A");
+        ASSERT_EQ(model.code(F::mcbTagStickerNewVehicleClass), "M");
+        entry_keys::shootField(entry, F::deTagStickerCurrentExpirationDate,
+                               byCaption ? "plate-page-renewal-transfer-by-caption" : "plate-page-renewal-transfer");
+        ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(plateStored("Regt", control, "PlateTagCode"), "W");
+        EXPECT_EQ(plateStored("Regt", control, "MultiExpDate"), currentEnd);
+        EXPECT_EQ(plateStored("Regt2", control, "OldPlateType"), "A");
+        EXPECT_EQ(plateStored("Regt2", control, "PlateType"), "M");
+    }
 }

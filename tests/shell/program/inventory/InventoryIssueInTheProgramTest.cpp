@@ -382,7 +382,7 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
                        {"PlateTagCode", "AF"},
                        {"TransType", "REGT"},
                        {"Plate", "2DX4817"},
-                       {"PlateType", "TRUCK"},
+                       {"PlateType", "E"},
                        {"DMVDate", "20261214"},
                        {"Fee2", "15000"},
                        {"DisabledCode", "2"},
@@ -426,7 +426,7 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("F0000001", "Fee2"), "15000");
     EXPECT_EQ(RunningProgram::regt("F0000001", "DMVDate"), "20261214");
-    EXPECT_EQ(RunningProgram::regt("F0000001", "PlateType"), "TRUCK");
+    EXPECT_EQ(RunningProgram::regt("F0000001", "PlateType"), "E");
 }
 
 // A tag-return deal: the returned tag number is typed a second time in
@@ -500,9 +500,11 @@ TEST(InventoryIssueInTheProgram, AReturnedTagTypedInSmallLettersIsTakenOnTheFirs
 // A transfer keeps its plate and takes a correction certificate (an
 // unsticker); when its previous plate class does not fit the vehicle's class
 // and is one that must be switched (the plate-switch list the program
-// ships: a multipurpose plate on a passenger car), it takes a sticker
-// instead, in the same year as well. The stickers are the demonstration
-// company's own stock.
+// ships: a passenger plate moved to a truck or to a multipurpose vehicle, a
+// multipurpose plate on a passenger car, a truck plate on a passenger car),
+// it takes a sticker instead, in the same year as well. The classes are
+// chosen by their codes from the plate types the program ships. The
+// stickers are the demonstration company's own stock.
 TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker) {
     StockClerk clerk;
     RunningProgram program;
@@ -513,23 +515,32 @@ TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker)
 
     struct Case {
         const char* control;
+        const char* vehicleClass;
         const char* previous;
+        const char* caption;
         bool sticker;
     };
-    for (const Case& c : {Case{"T0000001", "PASSENGER", false}, Case{"T0000002", "MULTIPURPOSE", true}}) {
-        SCOPED_TRACE(c.previous);
+    for (const Case& c : {Case{"T0000001", "A", "A", "PASSENGER", false},
+                          Case{"T0000002", "A", "M", "MULTIPURPOSE", true},
+                          Case{"T0000003", "E", "A", "PASSENGER", true},
+                          Case{"T0000004", "A", "E", "TRUCK", true},
+                          Case{"T0000005", "M", "A", "PASSENGER", true},
+                          Case{"T0000006", "E", "E", "TRUCK", false}}) {
+        SCOPED_TRACE(std::string(c.previous) + " plate on a vehicle of class " + c.vehicleClass);
         RegEntryWindow* entry = openStockDeal(
-            program, c.control, {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehType", "A"}});
+            program, c.control, {{"TransactionStatus", "I"}, {"TransType", "REGT"}, {"VehType", c.vehicleClass}});
         ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
         FieldModel& m = entry->session().model();
         const DealSnapshot& s = entry->session().snapshot();
         entry_keys::typeKeys(entry, F::mcbPlateTagCode, "T");
         ASSERT_EQ(s.PlateTagCode.str(), "T");
-        ASSERT_EQ(m.code(F::mcbVehicleClass), "A");
+        ASSERT_EQ(m.code(F::mcbVehicleClass), c.vehicleClass);
         entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, current.toString("MMddyyyy"));
         entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "1AB2345");
-        entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, QString::fromLatin1(c.previous).left(4));
+        entry_keys::typeKeys(entry, F::mcbTagStickerPreviousVehicleClass, QString::fromLatin1(c.previous));
         ASSERT_EQ(m.code(F::mcbTagStickerPreviousVehicleClass), c.previous);
+        EXPECT_TRUE(m.text(F::mcbTagStickerPreviousVehicleClass).endsWith(QLatin1Char(' ') + QLatin1String(c.caption)))
+            << m.text(F::mcbTagStickerPreviousVehicleClass).toStdString();
         EXPECT_EQ(m.storage(F::deTagStickerNewExpirationDate).left(4), QString::number(ahead.year()))
             << "the same year";
         if (c.sticker) {

@@ -380,8 +380,8 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
     EXPECT_EQ(entry->ReadyToGoLabel->text(), "0 ready to transmit");
     entry_keys::shootField(entry, F::edTagNumberForTempTag, "switch-transfer-tag-reopened");
 
-    // Its type, picked by its letters in the list.
-    entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "PAS");
+    // Its type, picked by its class code, the list showing it beside its name.
+    entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "A");
     const QString type = shown.code(F::mcbTempTagTransferTagType);
     EXPECT_FALSE(type.isEmpty());
     EXPECT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))

@@ -112,7 +112,7 @@ void recordExitIfOpen() {
 
 // A 60-day deal transfers plate 2DX4817 from another vehicle: the tag number
 // typed, its inquiry run (the state's record fills the sticker and VIN), its
-// type picked by its letters, Alt+T and OK. Every request the stand-in had
+// type picked by its class code (A, PASSENGER), Alt+T and OK. Every request the stand-in had
 // for the deal carries the tag, its sticker and its type (the document
 // list's plate type, PLTTYP); the host issues
 // the deal's own tag into Plate, and the transfer tag stays on the row. The
@@ -144,9 +144,9 @@ TEST(TempTagRecordInTheProgram, ATransferTagTravelsWithTheDealBesideItsOwnTag) {
     ASSERT_TRUE(waitFor([&] { return !m.text(F::edVINforTempTagTransfer).isEmpty(); }))
         << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(m.text(F::edTempTagtransferSticker), "2027 4418203");
-    entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "PAS");
+    entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "A");
     const QString type = m.code(F::mcbTempTagTransferTagType);
-    ASSERT_EQ(type, "PASSENGER");
+    ASSERT_EQ(type, "A");
     ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
         << entry->ReadyToGoLabel->text().toStdString();
 

@@ -36,7 +36,6 @@
 #include "printing/hub/HubReportServices.h"
 #include "printing/hub/TdmReport.h"
 #include "printing/printers/TWOXPrinterSetting.h"
-#include "services/dms/AdpDmsStandIn.h"
 #include "services/vin/TActiveVinExplosion.h"
 #include "services/vin/TVINExplosion.h"
 #include "services/web/TNMVTISParams.h"

@@ -38,6 +38,13 @@ int MoveFromLesseeColumns(db::Database& database, const QString& table) {
         QStringLiteral("and not (%1 and %2)").arg(blank("Lease2MiddleName"), blank("Lease2FirstName")),
         QStringLiteral("and length(coalesce(Lease2FirstName, '')) <= 15")});
     changed += police.execSql();
+    db::Query licence(database);
+    licence.setSql(QStringList{
+        QStringLiteral("update %1 set %2 = Lease2DOB, Lease2DOB = null").arg(table, CoOwnerLicence),
+        QStringLiteral("where %1 and %2 and Lease2DOB glob '[A-Z][A-Z]'").arg(tempTag, blank(CoOwnerLicence)),
+        QStringLiteral("and coalesce(Own1Type, '') <> 'L' and coalesce(LeaseNames, '') <> '2' and %1")
+            .arg(blank("Lease2Name"))});
+    changed += licence.execSql();
     return changed;
 }
 

@@ -9,12 +9,14 @@ class Database;
 // Where a 60-day or in-transit tag keeps its own data on the deal record.
 //
 // The record's Lease2 columns hold the second lessee of a lease (type, first,
-// middle and last name, as the dealer-system import writes them). A
-// temporary tag's current status and police report once shared those
-// columns, so a stolen report overwrote a lessee's name and a lease's second
-// lessee showed as the tag's status; they now have columns no temporary tag
-// uses for anything else. The host's transaction message carries them as it
-// carries every column of the record.
+// middle and last name and date of birth, as the dealer-system import writes
+// them). A temporary tag's current status, police report and co-owner's
+// licence state once shared those columns, so a stolen report overwrote a
+// lessee's name, a lease's second lessee showed as the tag's status, and the
+// tag's new deals (a stolen tag's replacement, a conversion to a metal tag)
+// dropped the lessee's date of birth as the licence state; they now have
+// columns no temporary tag uses for anything else. The host's transaction
+// message carries them as it carries every column of the record.
 //
 // The deal's own tag number is Plate, which the host issues. The metal plate a
 // temporary-tag deal transfers from another vehicle is the record's
@@ -26,6 +28,8 @@ namespace TempTagColumns {
 inline constexpr const char* CurrentStatus = "EmisOdom";
 inline constexpr const char* PoliceReport = "LeaseMailCity";
 inline constexpr const char* PoliceJurisdiction = "LeaseSupp1";
+// The state that licensed the co-owner; the owner's is Own1TimeState.
+inline constexpr const char* CoOwnerLicence = "Own1TimeZIP";
 inline constexpr const char* TransferTag = "RepPlate";
 
 // Moves, in the deal-record table `table` of `database`, what earlier versions
@@ -33,9 +37,11 @@ inline constexpr const char* TransferTag = "RepPlate";
 // columns into the tag's own, and only what surely is the tag's: a status
 // code (a digit; a lessee's type is a letter), and a police report and
 // jurisdiction of a deal without a second lessee (no LeaseNames "2", no
-// Lease2Name) whose own columns are empty and hold the values whole. Runs at
-// every start; once moved, nothing matches. Returns the rows changed; a table
-// missing from `database` changes nothing.
+// Lease2Name) whose own columns are empty and hold the values whole, and a
+// co-owner's licence state (two letters; a lessee's date of birth is digits)
+// of a deal that is no lease (Own1Type not L) and has no second lessee. Runs
+// at every start; once moved, nothing matches. Returns the rows changed; a
+// table missing from `database` changes nothing.
 int MoveFromLesseeColumns(db::Database& database, const QString& table);
 
 // Moves, in a company's Regt table, the transfer tag number that earlier

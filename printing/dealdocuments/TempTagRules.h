@@ -52,7 +52,7 @@ QString CombinedVehicleText(const QString& makeFullName, const QString& bodyDmvC
 // The co-owner's and the purchaser's values: a lease prints the lessee.
 struct OwnerColumns {
     bool lease = false; // Own1Type "L"
-    QString leaseName, lease1Id, ownSupp2, lease2Dob;
+    QString leaseName, lease1Id, ownSupp2;
     QString leaseAddress, leaseCity, leaseState, leaseZip;
     QString ownAddress, ownCity, ownState, ownZip;
     QString coOwnerName; // last name first, from the second owner's columns

@@ -3,6 +3,7 @@
 #include "core/data/TCompany.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TRegDataModule.h"
+#include "core/data/TempTagColumns.h"
 #include "printing/hub/TdmReport.h"
 
 #include <QFile>
@@ -85,7 +86,6 @@ T::OwnerColumns TqrpTempTag::ownerColumns() const {
     c.leaseName = field("LeaseName");
     c.lease1Id = field("Lease1Id");
     c.ownSupp2 = field("OwnSupp2");
-    c.lease2Dob = field("Lease2DOB");
     c.leaseAddress = field("LeaseAddress");
     c.leaseCity = field("LeaseCity");
     c.leaseState = field("LeaseState");
@@ -289,8 +289,8 @@ void TqrpTempTag::addVehicleAndOwnerBox(const Elements& e, double top) {
     r += 0.16;
     e.row("qrlCoOwnerIdCaption", idCaption, "qrlCoOwnerId", 0.3, r, 1.3, 1.3,
           [this] { return T::CoOwnerCustomerId(ownerColumns()); });
-    e.row("qrlCoOwnerStateCaption", QStringLiteral("State Licensed:"), "qrdLease2DOB", 3.0, r, 1.1, 0.5,
-          [this] { return field("Lease2DOB"); });
+    e.row("qrlCoOwnerStateCaption", QStringLiteral("State Licensed:"), "qrdOwn1TimeZIP", 3.0, r, 1.1, 0.5,
+          [this] { return field(TempTagColumns::CoOwnerLicence); });
     r += 0.2;
     e.row("qrlAddressCaption", QStringLiteral("Address of Purchaser(s):"), "qrlAddress", 0.1, r, 1.7, 3.7,
           [this] { return T::PurchaserAddress(ownerColumns()); });

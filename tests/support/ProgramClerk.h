@@ -2,6 +2,7 @@
 
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/transmit/TAddressDecisionForm.h"
@@ -182,6 +183,26 @@ public:
             return false;
         committed << commit->edPlate->text() + "/" + commit->edSticker->text();
         QTest::mouseClick(commit->btnOk, Qt::LeftButton);
+        return true;
+    }
+
+    // Answers a new deal number's dialog ("Issue New Temp Tag", "Convert to
+    // Metal Tag") once: `number` typed over its box, Return (its title kept
+    // in `boxes`). Its answer brings up windows of its own, so the keys go
+    // from a timer of their own.
+    static bool NewDealNumber(QWidget* modal, const QString& number, QStringList& boxes) {
+        auto* dialog = dynamic_cast<TInqNewForm*>(modal);
+        if (!dialog || dialog->property("answered").toBool())
+            return false;
+        dialog->setProperty("answered", true);
+        boxes << dialog->windowTitle();
+        QPointer<TInqNewForm> guard(dialog);
+        QTimer::singleShot(0, [guard, number] {
+            if (guard)
+                typeIn(guard->ControlBox, number, false);
+            if (guard)
+                QTest::keyClick(guard->ControlBox, Qt::Key_Return);
+        });
         return true;
     }
 

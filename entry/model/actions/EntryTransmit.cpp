@@ -681,8 +681,9 @@ QString EntryTransmit::IssueNewTempTagDeal() {
     comm["TransactionStatus"].setAsString(QStringLiteral("J"));
     comm["TransType"].setAsString(QStringLiteral("REGT"));
     comm[TempTagColumns::CurrentStatus].setAsString(QStringLiteral("5"));
-    for (const char* field : {"TransStat", "LeaseCheck", "Lease2DOB", TempTagColumns::PoliceJurisdiction,
-                              TempTagColumns::PoliceReport, "EFTDate", "EFTAmount"})
+    for (const char* field : {"TransStat", "LeaseCheck", TempTagColumns::CoOwnerLicence,
+                              TempTagColumns::PoliceJurisdiction, TempTagColumns::PoliceReport, "EFTDate",
+                              "EFTAmount"})
         comm[QLatin1String(field)].clear();
     comm.post();
     TRecUtils::AppendRecord(comm, dm_.RegTbl);

@@ -9,9 +9,9 @@ namespace {
 // Each loader's items in order. For X and XI deals the temporary-tag
 // loader's four items without a control (OwnLocAddress1, OwnLocZIP,
 // OwnLocCity, OwnLocState) move nothing and are left out. A temporary tag's
-// current status, police report and transfer tag number have columns of
-// their own (TempTagColumns), apart from the second lessee's and the deal's
-// own tag's.
+// current status, police report, co-owner's licence state and transfer tag
+// number have columns of their own (TempTagColumns), apart from the second
+// lessee's and the deal's own tag's.
 const BindingRow kRows[] = {
     {LoaderId::RegTitleLoader, FieldId::mcbVehType, "VehicleStatus", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbVehType, "VehicleStatus", false},
@@ -144,7 +144,7 @@ const BindingRow kRows[] = {
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceReportNumber, "LeaseMailCity", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceJurisdiction, "LeaseSupp1", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn1License, "Own1TimeState", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn2License, "Lease2DOB", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn2License, "Own1TimeZIP", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbStateToBeTitled, "LeaseMailState", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edVehPrevTitleNum, "OutOfStateTitle", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edofflineTempTag, "OwnA2Suffix", false},

@@ -169,8 +169,9 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
             comm["TransType"].setAsString(pend ? QStringLiteral("PEND") : QStringLiteral("REGT"));
             for (const char* f :
                  {"PlateTagCode", "Plate", "Lien1FirstName", "PlateExpDate", "LeaseCheck", "RetiredCode",
-                  TempTagColumns::CurrentStatus, "Lease2DOB", "Own1TimeState", TempTagColumns::PoliceJurisdiction,
-                  TempTagColumns::PoliceReport, "Lease2Sex", "UnUsed", "LienA1MiddleName"})
+                  TempTagColumns::CurrentStatus, TempTagColumns::CoOwnerLicence, "Own1TimeState",
+                  TempTagColumns::PoliceJurisdiction, TempTagColumns::PoliceReport, "Lease2Sex", "UnUsed",
+                  "LienA1MiddleName"})
                 comm[f].clear();
             comm.post();
             TRecUtils::AppendRecord(comm, m.RegTbl);

@@ -326,12 +326,14 @@ TEST_F(MigrationTest, TheShippedStationSeedNamesThisStation) {
               "THIS STATION");
 }
 
-// A temporary tag's status and police report were kept in the second
-// lessee's columns, and an unsent 60-day deal's transfer tag number in its
-// Plate: each start moves what surely is the tag's into its own columns
-// (TempTagColumns) and leaves a lessee's values, a tag the host issued and
-// every other deal as they are. Every stored field of each row is compared;
-// a second start changes nothing.
+// A temporary tag's status, police report and co-owner's licence state were
+// kept in the second lessee's columns, and an unsent 60-day deal's transfer
+// tag number in its Plate: each start moves what surely is the tag's into
+// its own columns (TempTagColumns), in every deal table, and leaves a
+// lessee's values (a second lessee's date of birth among them), a value
+// beside one stored in the tag's column, a tag the host issued and every
+// other deal as they are. Every stored field of each row is compared; a
+// second start changes nothing.
 TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
     using Row = QList<std::pair<QString, QString>>;
     struct Case {
@@ -379,6 +381,41 @@ TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
         {"a jurisdiction too long for its column", "Regt",
          {{"Control", "TA"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"},
           {"Lease2FirstName", "BALTIMORE COUNTY PD"}},
+         {}},
+        {"a co-owner's licence", "Regt",
+         {{"Control", "C1"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Own1Type", "I"},
+          {"OwnNames", "2"}, {"Lease2DOB", "VA"}},
+         {{"Lease2DOB", ""}, {"Own1TimeZIP", "VA"}}},
+        {"an in-transit tag's, in the archive", "RegtPurge",
+         {{"Control", "C2"}, {"PlateTagCode", "XI"}, {"TransactionStatus", "T"}, {"Own1Type", "C"},
+          {"OwnNames", "2"}, {"Lease2DOB", "OC"}},
+         {{"Lease2DOB", ""}, {"Own1TimeZIP", "OC"}}},
+        {"a sent tag's, among the corrections", "RegtCorr",
+         {{"Control", "C3"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"Own1Type", "I"},
+          {"Lease2DOB", "MD"}},
+         {{"Lease2DOB", ""}, {"Own1TimeZIP", "MD"}}},
+        {"a lease's second lessee", "Regt",
+         {{"Control", "C4"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"Own1Type", "L"},
+          {"LeaseNames", "2"}, {"Lease2Name", "DOE"}, {"Lease2FirstName", "PAUL"}, {"Lease2DOB", "19800101"}},
+         {}},
+        {"an imported lease's second lessee", "RegtImport",
+         {{"Control", "C5"}, {"PlateTagCode", "X"}, {"Own1Type", "L"}, {"LeaseNames", "2"},
+          {"Lease2Name", "DOE"}, {"Lease2DOB", "JO"}},
+         {}},
+        {"two letters beside a second lessee", "Regt",
+         {{"Control", "C6"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Own1Type", "I"},
+          {"Lease2Name", "DOE"}, {"Lease2DOB", "VA"}},
+         {}},
+        {"a licence beside a stored one", "Regt",
+         {{"Control", "C7"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Own1Type", "I"},
+          {"Lease2DOB", "VA"}, {"Own1TimeZIP", "PA"}},
+         {}},
+        {"a title deal", "Regt",
+         {{"Control", "C8"}, {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"Lease2DOB", "VA"}},
+         {}},
+        {"no state code", "Regt",
+         {{"Control", "C9"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Own1Type", "I"},
+          {"Lease2DOB", "va"}},
          {}},
     };
     db::Database& c1 = db::Database::atPath(company(1));

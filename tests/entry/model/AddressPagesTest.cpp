@@ -354,7 +354,7 @@ const QList<std::pair<QString, QString>>& storedAddresses() {
         {"Lien1City", "EMMITSBURG"},     {"Lien1State", "MD"},        {"Lien2Address", "6 BANK ST"},
         {"Lien2ZIP", "17401"},           {"Lien2City", "EMMITSBURG"}, {"Lien2State", "MD"},
         {"OwnNames", "2"},               {"LienNames", "2"},          {"Own1TimeState", "MD"},
-        {"Lease2DOB", "MD"}};
+        {"Own1TimeZIP", "MD"}};
     return fields;
 }
 

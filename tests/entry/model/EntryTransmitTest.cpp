@@ -622,14 +622,16 @@ TEST_F(EntryTransmitTest, NoFollowUpInCorrectionAndTheCorrectionEndsOnlyOnZero) 
 
 // ---- the temporary tag ----------------------------------------------------------------------------------------------
 
-// The new deal of a stolen tag starts without the old tag's report; the
-// second lessee of a lease, in the Lease2 columns, goes with it whole.
+// The new deal of a stolen tag starts without the old tag's report and its
+// co-owner's licence state; the second lessee of a lease, in the Lease2
+// columns, goes with it whole, date of birth and all.
 TEST_F(EntryTransmitTest, AStolenTagIsReissuedUnderANewNumber) {
     deal("T1", "T", "X",
          {{"LienA1MiddleName", "P123"}, {"TransStat", "0R"}, {"LeaseCheck", "2"}, {"LeaseSupp1", "OFC"},
-          {"LeaseMailCity", "M"}, {"Lease2DOB", "20240101"}, {"EFTDate", "20240102"}, {"EFTAmount", "100"},
+          {"LeaseMailCity", "M"}, {"Own1TimeZIP", "VA"}, {"EFTDate", "20240102"}, {"EFTAmount", "100"},
           {"Own1LastName", "STOLEN"}, {"Plate", "T100001"}, {"LeaseNames", "2"}, {"Lease2NameType", "I"},
-          {"Lease2Name", "DOE"}, {"Lease2FirstName", "PAUL"}, {"Lease2MiddleName", "Q"}});
+          {"Lease2Name", "DOE"}, {"Lease2FirstName", "PAUL"}, {"Lease2MiddleName", "Q"},
+          {"Lease2DOB", "20240101"}});
     ActiveCompany->UseAutoControl = true;
     EntryTransmit& t = open({{"T1", 'T'}});
     reportStolenWithNewTag();
@@ -647,10 +649,11 @@ TEST_F(EntryTransmitTest, AStolenTagIsReissuedUnderANewNumber) {
     EXPECT_EQ(regtValue("N0000001", "Plate"), "T100001");
     EXPECT_EQ(regtValue("N0000001", "TransType"), "REGT");
     EXPECT_EQ(regtValue("N0000001", "EmisOdom"), "5");
-    for (const char* f : {"LeaseCheck", "Lease2DOB", "LeaseSupp1", "LeaseMailCity", "EFTDate", "EFTAmount"})
+    for (const char* f : {"LeaseCheck", "Own1TimeZIP", "LeaseSupp1", "LeaseMailCity", "EFTDate", "EFTAmount"})
         EXPECT_EQ(regtValue("N0000001", f), "") << f;
     for (const auto& [f, kept] : {std::pair{"Lease2NameType", "I"}, std::pair{"Lease2Name", "DOE"},
-                                  std::pair{"Lease2FirstName", "PAUL"}, std::pair{"Lease2MiddleName", "Q"}})
+                                  std::pair{"Lease2FirstName", "PAUL"}, std::pair{"Lease2MiddleName", "Q"},
+                                  std::pair{"Lease2DOB", "20240101"}})
         EXPECT_EQ(regtValue("N0000001", f), kept) << f;
     EXPECT_EQ(rows("RegtComm"), 0);
     // The old deal keeps what the clerk entered.

@@ -310,13 +310,20 @@ TEST_F(TempTags, AutomobileValues) {
     EXPECT_TRUE(p.item("qrlOwner")->clip);
 }
 
+// A lease prints its lessee as the co-owner. The co-owner's licence state is
+// the tag's own column, never the second lessee's date of birth beside it.
 TEST_F(TempTags, LeaseRowPrintsTheLessee) {
-    const PreparedReport r = previewDeal(
-        rk60dayTempTagAuto, car("D1").lease("ALLY LEASING #2", "1 LEASE WAY").set("Lease2DOB", "DE"));
+    const PreparedReport r =
+        previewDeal(rk60dayTempTagAuto, car("D1")
+                                            .lease("ALLY LEASING #2", "1 LEASE WAY")
+                                            .set("LeaseNames", "2")
+                                            .set("Lease2Name", "DOE")
+                                            .set("Lease2DOB", "19800101")
+                                            .set("Own1TimeZIP", ""));
     const PreparedPage& p = r.pages[0];
     EXPECT_EQ(p.textsOf("qrlCoOwner"), QStringList{"ALLY LEASING #2"});
     EXPECT_EQ(p.textsOf("qrlCoOwnerId"), QStringList{"LS99"});
-    EXPECT_EQ(p.textsOf("qrdLease2DOB"), QStringList{"DE"});
+    EXPECT_EQ(p.textsOf("qrdOwn1TimeZIP"), QStringList{""});
     EXPECT_EQ(p.textsOf("qrlAddress"), QStringList{"1 LEASE WAY, WILMINGTON, DE 19801"});
 }
 

@@ -4,9 +4,12 @@
 // stays on the row beside the tag the host issues, which is never shown as
 // the transferred tag; a reissue of a tag that expired long ago is refused
 // with its reason and leaves the deal, the printers and the host untouched;
-// a lease's second lessee and the tag's current status and police report
-// never share a column, so a stolen report leaves the lessee's name. Rows
-// are compared whole. Pictures are kept beside the test program (screens/).
+// a lease's second lessee and the tag's current status, police report and
+// co-owner's licence state never share a column, so a stolen report leaves
+// the lessee's name, the printed tag shows no lessee's date of birth as a
+// licence state, and a stolen tag's new deal and a conversion to a metal
+// tag keep the second lessee whole. Rows are compared whole. Pictures are
+// kept beside the test program (screens/).
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/pages/DealSession.h"
@@ -14,6 +17,7 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/HostStandIn.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/FakePrinterCatalogue.h"
@@ -22,6 +26,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QPointer>
@@ -31,6 +36,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poppler-qt6.h>
 
 using F = FieldId;
 
@@ -100,6 +107,55 @@ RegEntryWindow* recordCorrect(RunningProgram& program, const QString& control) {
     entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(waitFor([&] { return correction->isChecked(); }));
     return entry;
+}
+
+// A lease's 60-day deal whose second lessee (type I, PAUL Q DOE, born
+// 19800101) is stored as the dealer-system import writes it.
+void recordAddLeaseDeal(const QString& control) {
+    recordAddSixtyDayDeal(control, {{"Own1Type", "L"},
+                                    {"Own1LastName", "FIRST LEASING"},
+                                    {"Own1FirstName", ""},
+                                    {"LeaseNames", "2"},
+                                    {"LeaseNameType", "I"},
+                                    {"LeaseName", "DOE"},
+                                    {"Lease1Id", "D100"},
+                                    {"LeaseFirstName", "D200"},
+                                    {"LeaseMiddleName", "19820304"},
+                                    {"LeaseAddress", "9 PINE RD"},
+                                    {"LeaseCity", "TOWSON"},
+                                    {"LeaseState", "MD"},
+                                    {"LeaseZIP", "21204"},
+                                    {"Lease2NameType", "I"},
+                                    {"Lease2Name", "DOE"},
+                                    {"Lease2FirstName", "PAUL"},
+                                    {"Lease2MiddleName", "Q"},
+                                    {"Lease2DOB", "19800101"}});
+}
+
+// The lessee columns of a stored row ("Name=value"), less those a
+// temporary tag keeps its own values in (its new status, police report,
+// jurisdiction and the "Issue New Tag" tick).
+QStringList recordLesseeColumns(const QStringList& row) {
+    QStringList out;
+    for (const QString& field : row)
+        if (field.startsWith("Lease") && !field.startsWith("LeaseCheck=") && !field.startsWith("LeaseMailCity=") &&
+            !field.startsWith("LeaseSupp1=") && !field.startsWith("Lease1Sex="))
+            out << field;
+    return out;
+}
+
+// The text of the last temporary tag (VR-007) the printers were given.
+QString recordPrintedTag(RunningProgram& program) {
+    QString tag;
+    for (const FakePrinterCatalogue::Recorded& job : program.printers().jobs()) {
+        std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(job.pdf));
+        QString text;
+        for (int p = 0; doc && p < doc->numPages(); ++p)
+            text += std::unique_ptr<Poppler::Page>(doc->page(p))->text(QRectF()).simplified() + "\n";
+        if (text.contains("(VR-007)"))
+            tag = text;
+    }
+    return tag;
 }
 
 void recordExitIfOpen() {
@@ -308,4 +364,147 @@ TEST(TempTagRecordInTheProgram, ASecondLesseeKeepsItsNameThroughAStolenReport) {
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     const QStringList left = recordRows("L0000011");
     EXPECT_EQ(left, after) << recordDifferences(after, left).toStdString();
+}
+
+// A lease's stolen 60-day tag replaced by a new one: Correction, New Status
+// "Stolen", the police report typed, "Issue New Tag" ticked, Alt+T and the
+// new deal's number L0000022 typed into "Issue New Temp Tag". The new deal
+// starts without the old tag's report and its co-owner's licence state, and
+// with every lessee column of the old deal, the second lessee's date of
+// birth among them; the old deal's lessee columns are as they were.
+TEST(TempTagRecordInTheProgram, AStolenTagsNewDealKeepsTheSecondLesseesDateOfBirth) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        return ProgramClerk::NewDealNumber(modal, "L0000022", boxes) ||
+               list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    recordAddLeaseDeal("L0000021");
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"L0000021"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt("L0000021", "TransactionStatus"), "T");
+    const QStringList before = recordRows("L0000021");
+    // The tag printed with the send names the lessee as its co-owner, and no
+    // licence state for it: the lessee's date of birth is no state.
+    const QString tag = recordPrintedTag(program);
+    ASSERT_TRUE(tag.contains("DOE")) << tag.toStdString();
+    EXPECT_FALSE(tag.contains("19800101")) << tag.toStdString();
+
+    RegEntryWindow* entry = recordCorrect(program, "L0000021");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "S");
+    ASSERT_EQ(m.code(F::mcb60dayNewStatus), "5");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceReportNumber, "PR4472");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
+    entry_keys::typeKeys(entry, F::cbx60dayIssueNewTag, " ");
+    ASSERT_TRUE(m.checked(F::cbx60dayIssueNewTag));
+    recordSend(program, entry);
+    recordExitIfOpen();
+    EXPECT_TRUE(clerk.boxes.contains("Issue New Temp Tag")) << clerk.boxes.join('|').toStdString();
+
+    const QStringList made = recordRows("L0000022");
+    ASSERT_FALSE(made.isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("L0000022", "EmisOdom"), "5");
+    EXPECT_EQ(RunningProgram::regt("L0000022", "LeaseMailCity"), "");
+    EXPECT_EQ(RunningProgram::regt("L0000022", "Own1TimeZIP"), "");
+    EXPECT_EQ(RunningProgram::regt("L0000022", "Lease2DOB"), "19800101");
+    EXPECT_EQ(recordLesseeColumns(made), recordLesseeColumns(before)) << recordDifferences(before, made).toStdString();
+    const QStringList old = recordRows("L0000021");
+    EXPECT_EQ(recordLesseeColumns(old), recordLesseeColumns(before)) << recordDifferences(before, old).toStdString();
+    EXPECT_EQ(RunningProgram::regt("L0000021", "LeaseMailCity"), "PR4472");
+}
+
+// A lease's 60-day tag converted to a metal tag from the registration list:
+// the deal opened by Alt+O, "convert this 60 Day Temp Tag" answered Yes and
+// the new deal's number L0000032 typed into "Convert to Metal Tag". The new
+// title deal has every lessee column of the tag's deal, the second lessee's
+// date of birth among them.
+TEST(TempTagRecordInTheProgram, AConvertedLeaseTagKeepsItsSecondLessee) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        return ProgramClerk::NewDealNumber(modal, "L0000032", boxes) ||
+               list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    recordAddLeaseDeal("L0000031");
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"L0000031"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt("L0000031", "TransactionStatus"), "T");
+    const QStringList before = recordRows("L0000031");
+
+    clerk.answerNo.clear();
+    clerk.answerYes = QStringLiteral("convert this 60 Day Temp Tag");
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::selectByClicks(list, {"L0000031"}));
+    clicks::press(list, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return !RunningProgram::regtRow("L0000032").isEmpty(); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    recordExitIfOpen();
+    EXPECT_TRUE(clerk.boxes.contains("Convert to Metal Tag")) << clerk.boxes.join('|').toStdString();
+
+    const QStringList made = recordRows("L0000032");
+    EXPECT_EQ(RunningProgram::regt("L0000032", "PlateTagCode"), "");
+    EXPECT_EQ(RunningProgram::regt("L0000032", "Lease2DOB"), "19800101");
+    EXPECT_EQ(recordLesseeColumns(made), recordLesseeColumns(before)) << recordDifferences(before, made).toStdString();
+    EXPECT_EQ(RunningProgram::regt("L0000031", "LeaseCheck"), "7");
+}
+
+// An individual's 60-day deal with a co-owner: the co-owner's License State
+// typed (VA), Alt+X. The state is stored in the co-owner's licence column
+// and in no lessee column; opened again, the box shows VA, and leaving
+// changes nothing.
+TEST(TempTagRecordInTheProgram, ACoOwnersLicenceStateIsStoredApartFromTheLessees) {
+    ProgramClerk clerk;
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    recordAddSixtyDayDeal("C0000041", {{"OwnNames", "2"},
+                                       {"Own2Type", "I"},
+                                       {"Own2LastName", "BELL"},
+                                       {"Own2FirstName", "JOHN"},
+                                       {"OwnSupp2", "B401"},
+                                       {"Own2ID", "19810202"},
+                                       {"OwnSurvivor", "J"},
+                                       {"OwnDwellAddr1", "5 ELM ST"},
+                                       {"OwnDwellCity", "TOWSON"},
+                                       {"OwnDwellState", "MD"},
+                                       {"OwnDwellZIP", "21204"}});
+    const QStringList before = recordRows("C0000041");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"C0000041"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    entry_keys::typeKeys(entry, F::mcb60dayOwn2License, "VA");
+    ASSERT_EQ(m.code(F::mcb60dayOwn2License), "VA");
+    entry_keys::shootField(entry, F::mcb60dayOwn2License, "temp-tag-record-co-owner-licence");
+    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
+
+    const QStringList after = recordRows("C0000041");
+    EXPECT_TRUE(after.contains("Own1TimeZIP=VA")) << recordDifferences(before, after).toStdString();
+    EXPECT_TRUE(after.contains("Lease2DOB=")) << recordDifferences(before, after).toStdString();
+    // Besides the state, what the form completes an unsent deal with once
+    // the clerk changed it: its status, the owners' county from their ZIP,
+    // the check boxes' N, the delivery date and the expiration from it.
+    QStringList changed;
+    for (int i = 0; i < qMin(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            changed << after[i].section(u'=', 0, 0);
+    EXPECT_EQ(changed, (QStringList{"TransactionStatus", "OwnCounty", "OwnMailCity", "Own1TimeZIP", "Own2Sex",
+                                    "Lien1Chg", "TradeBody", "PlateExpDate", "NotaryDate", "RepPlateType"}))
+        << recordDifferences(before, after).toStdString();
+    entry = entry_keys::openDeals(program, {"C0000041"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->session().model().code(F::mcb60dayOwn2License), "VA");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(recordRows("C0000041"), after) << recordDifferences(after, recordRows("C0000041")).toStdString();
 }

@@ -1,8 +1,13 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -14,23 +19,30 @@ QString runtimeFolder() {
     return dir;
 }
 
-SingleInstance::SingleInstance(const QString& name) : path_(runtimeFolder() + "/" + name + ".lock") {
-    lock_ = std::make_unique<QLockFile>(path_);
-    // Age never makes a lock stale: only the death of its holder does.
-    lock_->setStaleLockTime(0);
+SingleInstance::SingleInstance(const QString& name) : path_(runtimeFolder() + "/" + name + ".lock") {}
+
+SingleInstance::~SingleInstance() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-SingleInstance::~SingleInstance() = default;
-
 bool SingleInstance::tryAcquire() {
-    if (lock_->isLocked())
+    if (fd_ >= 0)
         return true;
-    if (lock_->tryLock(0))
-        return true;
-    // A lock whose holder is gone is abandoned; take it over.
-    if (lock_->error() == QLockFile::LockFailedError && lock_->removeStaleLockFile())
-        return lock_->tryLock(0);
-    return false;
+    // Not handed to the programs this one starts: the guard ends with it.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    int taken;
+    do {
+        taken = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (taken != 0 && errno == EINTR);
+    if (taken != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
 }
 
 QString SingleInstance::lockPath() const { return path_; }

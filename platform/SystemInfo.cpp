@@ -1,8 +1,11 @@
 #include "platform/SystemInfo.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 
 namespace plat {
@@ -12,6 +15,22 @@ std::optional<std::uint32_t> rootVolumeSerial() {
     if (::statvfs("/", &info) != 0)
         return std::nullopt;
     return static_cast<std::uint32_t>(info.f_fsid & 0xFFFFFFFFu);
+}
+
+bool fullDiskToldAtWrite(const QString& folder) {
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    // Each reserves the blocks of a write as it is made.
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString commonAppDataFolder() {

@@ -93,8 +93,10 @@ void CheckDataFolderWritable(const QString& folder) {
         throw plat::IoError(QStringLiteral("The data folder %1 cannot be made: %2. Make its parent folder writable "
                                            "for this user, or free space on its disk, and start the program again.")
                                 .arg(shown, QString::fromStdString(ec.message())));
-    // A small file written and synced shows a read-only folder and a full disk
-    // alike, before any table or log is touched.
+    // A small file written shows a read-only folder and a full disk alike,
+    // before any table or log is touched. On a network share a full disk may
+    // show only when the file is synced; a local disk refuses the write itself
+    // (and a sync there would wait for everything the disk has to write).
     QFile probe(AddBackslash(folder) + QStringLiteral(".write-check-%1").arg(QCoreApplication::applicationPid()));
     QString cause;
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -103,7 +105,7 @@ void CheckDataFolderWritable(const QString& folder) {
         const QByteArray block(8192, '\0');
         if (probe.write(block) != block.size() || !probe.flush())
             cause = probe.errorString();
-        else if (::fsync(probe.handle()) != 0)
+        else if (!plat::fullDiskToldAtWrite(folder) && ::fsync(probe.handle()) != 0)
             cause = QString::fromLocal8Bit(std::strerror(errno));
         probe.close();
         probe.remove();

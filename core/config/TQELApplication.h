@@ -70,8 +70,8 @@ QString AddBackslash(const QString& path);
 // Creates path and its missing parents; reports "Unable to create directory "
 // + path when that fails. Returns whether the folder exists afterwards.
 bool ForceDir(const QString& path);
-// Makes sure the data folder exists and can be written (a small file written
-// and synced to disk); throws plat::IoError naming the folder and the cause
+// Makes sure the data folder exists and can be written (a small file written,
+// and synced where a full disk may show only then); throws plat::IoError naming the folder and the cause
 // (no permission, disk full) otherwise.
 void CheckDataFolderWritable(const QString& folder);
 // Deletes every file directly inside folder; subfolders stay, a file that

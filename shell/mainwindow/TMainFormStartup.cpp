@@ -363,6 +363,8 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
+    if (isMaximized())
+        PaintOnceSized(this);
     if (options_.logonOnShow)
         QTimer::singleShot(0, this, &TMainForm::FormShow);
 }

@@ -139,6 +139,49 @@ TEST(MainWindowScreen, NothingCoversTheAccessNoticeAtStart) {
     EXPECT_EQ(covering, QStringList{}) << covering.join(" | ").toStdString();
 }
 
+namespace {
+
+// The sizes the main window is painted at from the start until the access
+// notice is painted over it.
+class MainWindowPaints : public QObject {
+public:
+    MainWindowPaints() { qApp->installEventFilter(this); }
+    ~MainWindowPaints() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || noticePainted)
+            return false;
+        if (auto* notice = qobject_cast<NoticeBox*>(watched); notice && notice->text().startsWith(kAccessNotice))
+            noticePainted = true;
+        else if (auto* form = qobject_cast<TMainForm*>(watched))
+            sizes << sizeText(form->size());
+        return false;
+    }
+    static QString sizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+    QStringList sizes;
+    bool noticePainted = false;
+};
+
+} // namespace
+
+// The main window, shown maximised as main() shows it, is painted once before
+// the access notice comes up, at the size it is shown at: not first at the
+// size it had before the display maximised it and then all again. On the
+// first start of a data root and on an every-day one.
+TEST(MainWindowScreen, TheMainWindowIsPaintedOnceAtItsShownSizeBeforeTheNotice) {
+    ScreenClerk clerk;
+    RunningProgram program;
+    program.showMaximized = true;
+    for (const char* start : {"first", "every-day"}) {
+        SCOPED_TRACE(start);
+        MainWindowPaints paints;
+        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(paints.noticePainted);
+        EXPECT_EQ(paints.sizes, QStringList{MainWindowPaints::sizeText(program.form().size())})
+            << paints.sizes.join(", ").toStdString();
+        program.stop();
+    }
+}
+
 // The program as the clerk meets it: start, the MVA notice, the log-on, each
 // window the main window offers opened by the clerk's keys and clicks and
 // closed, then File, Exit. The picture of the main window after the log-on

@@ -32,12 +32,14 @@ ColumnWidthTally ColumnWidthTally::emptyLike() const {
 bool ColumnWidthTally::setFont(const QFont& font) {
     if (font == font_) return false;
     font_ = font;
+    measuredGeneration_ = 0;
     clear();
     return true;
 }
 
 ColumnWidthTally::Measured& ColumnWidthTally::measured() {
     Measured& m = *measured_;
+    if (measuredGeneration_ != 0 && measuredGeneration_ == m.generation) return m;
     if (m.font != font_ || !m.bounds) {
         // The shared widths are of another font: measured again in this one.
         m.font = font_;
@@ -45,7 +47,9 @@ ColumnWidthTally::Measured& ColumnWidthTally::measured() {
         m.widths.clear();
         m.bounds = std::make_unique<TextWidthBound>(font_);
         m.boundsHold = true;
+        ++m.generation;
     }
+    measuredGeneration_ = m.generation;
     return m;
 }
 

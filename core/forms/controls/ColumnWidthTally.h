@@ -76,7 +76,11 @@ private:
         quint64 generation = 0;
     };
     // The shared measures, made again when they are of another font.
-    Measured& measured();
+    Measured& measured() {
+        Measured& m = *measured_;
+        return measuredGeneration_ != 0 && measuredGeneration_ == m.generation ? m : measuredAgain();
+    }
+    Measured& measuredAgain(); // measured() when the font may have changed
     const Measured* measuredIfMade() const;
     // The width of a text as the font engine gives it (kept for the next time).
     int measuredWidth(QStringView text);

@@ -85,20 +85,24 @@ namespace {
 // where the text ends.
 qsizetype writeUtf8(const unsigned char* bytes, qsizetype size, QString& to, qsizetype at)
 {
+    // Plain ASCII (most stored texts) is widened in place, anything else
+    // decoded; both loops over the bytes leave nothing to the branch
+    // predictor, so the compiler does them many bytes at a time.
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        any |= bytes[i];
+    if (any >= 0x80) {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
+        if (to.size() < at + text.size())
+            to.resize(std::max(at + text.size(), 2 * to.size()));
+        std::copy_n(text.utf16(), text.size(), reinterpret_cast<char16_t*>(to.data()) + at);
+        return at + text.size();
+    }
     if (to.size() < at + size)
         to.resize(std::max(at + size, 2 * to.size()));
-    // Plain ASCII (most stored texts) widens in place; anything else is decoded.
     char16_t* out = reinterpret_cast<char16_t*>(to.data()) + at;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (bytes[i] >= 0x80) {
-            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
-            if (to.size() < at + text.size())
-                to.resize(std::max(at + text.size(), 2 * to.size()));
-            std::copy_n(text.utf16(), text.size(), reinterpret_cast<char16_t*>(to.data()) + at);
-            return at + text.size();
-        }
+    for (qsizetype i = 0; i < size; ++i)
         out[i] = char16_t(bytes[i]);
-    }
     return at + size;
 }
 
@@ -145,33 +149,47 @@ void RowBlockReader::Block::take(const Stmt& st, TextRow& row)
 {
     // The texts are written over the last row's (the string only grows).
     row.id = st.int64(0);
-    row.ends_.resize(width);
+    row.spans_.resize(width);
     qsizetype at = 0;
     for (size_t k = 0; k < width; ++k) {
+        const qsizetype start = at;
         at = writeText(st, int(k) + 1, row.texts_, at);
-        row.ends_[k] = at;
+        row.spans_[k] = {start, at};
     }
 }
 
 bool RowBlockReader::Block::takePacked(const Stmt& st, TextRow& row)
 {
     row.id = st.int64(0);
-    row.ends_.resize(width);
+    row.spans_.resize(width);
     const auto* bytes = sqlite3_column_text(st.get(), 1);
     const qsizetype size = sqlite3_column_bytes(st.get(), 1);
     if (!bytes)
         return false;
-    qsizetype at = 0, from = 0;
-    for (size_t k = 0; k < width; ++k) {
-        qsizetype end = from;
-        while (end < size && bytes[end] != TextMirror::Separator)
-            ++end;
-        if ((end == size) != (k + 1 == width))
-            return false; // fewer or more fields: a value holds the separator
-        at = writeUtf8(bytes + from, end - from, row.texts_, at);
-        row.ends_[k] = at;
-        from = end + 1;
+    // The packed texts as they are, separators and all (one never lies
+    // inside a character's UTF-8 bytes), and each field between two.
+    const qsizetype length = writeUtf8(bytes, size, row.texts_, 0);
+    const auto* units = reinterpret_cast<const char16_t*>(row.texts_.constData());
+    // The separators' places, found without a branch per unit (a field's
+    // end is where a branch would guess wrong, some twenty times a row):
+    // each unit's place is written at the count of separators before it, so
+    // a separator's stays once the count passes it. Past `width` places
+    // (too many fields) the last one is written over.
+    separators.resize(width + 1);
+    qsizetype* at = separators.data();
+    size_t found = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        at[std::min(found, width)] = i;
+        found += units[i] == char16_t(TextMirror::Separator);
     }
+    if (found + 1 != width)
+        return false; // fewer or more fields: a value holds the separator
+    qsizetype start = 0;
+    for (size_t k = 0; k + 1 < width; ++k) {
+        row.spans_[k] = {start, at[k]};
+        start = at[k] + 1;
+    }
+    row.spans_[width - 1] = {start, length};
     return true;
 }
 

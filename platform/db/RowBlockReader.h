@@ -18,18 +18,23 @@ class TextMirror;
 // per text): a visitor copies what it keeps.
 struct TextRow {
     qint64 id = -1;
-    qsizetype size() const { return qsizetype(ends_.size()); }
+    qsizetype size() const { return qsizetype(spans_.size()); }
     // The text of field `k` (NULL and the empty text: empty).
     QStringView text(qsizetype k) const
     {
-        const qsizetype start = k == 0 ? 0 : ends_[size_t(k - 1)];
-        return QStringView(texts_).mid(start, ends_[size_t(k)] - start);
+        const Span span = spans_[size_t(k)];
+        return QStringView(texts_.constData() + span.start, span.end - span.start);
     }
 
 private:
     friend class RowBlockReader;
-    QString texts_; // the texts one after the other, then room kept for later rows
-    std::vector<qsizetype> ends_; // where each field's text ends in texts_
+    struct Span {
+        qsizetype start, end;
+    };
+    // The texts one after the other (a packed row's with its separators
+    // between them), then room kept for later rows.
+    QString texts_;
+    std::vector<Span> spans_; // where each field's text lies in texts_
 };
 
 // Reads chosen text columns of the rows of one table, a block of rows per
@@ -75,6 +80,7 @@ private:
         bool takePacked(const Stmt& st, TextRow& row);
         size_t width;
         std::vector<TextRow> rows;
+        std::vector<qsizetype> separators; // takePacked's, kept for the next row
     };
     // What one block's read found: rows stepped through, rows kept in the
     // block (at its start), the id of the last row stepped through.

@@ -5,9 +5,11 @@
 
 namespace {
 
-// `count` more (or fewer) texts of `value` in a histogram by value, grown as needed.
-void tallyAt(std::vector<int>& histogram, int value, int count) {
-    if (std::size_t(value) >= histogram.size()) histogram.resize(std::size_t(value) + 1, 0);
+// `count` more (or fewer) texts of `value` in a histogram by value, grown as
+// needed (seldom: a long list tallies each of its texts).
+inline void tallyAt(std::vector<int>& histogram, int value, int count) {
+    if (std::size_t(value) >= histogram.size()) [[unlikely]]
+        histogram.resize(std::size_t(value) + 1, 0);
     histogram[std::size_t(value)] += count;
 }
 
@@ -32,11 +34,12 @@ ColumnWidthTally ColumnWidthTally::emptyLike() const {
 bool ColumnWidthTally::setFont(const QFont& font) {
     if (font == font_) return false;
     font_ = font;
+    measuredGeneration_ = 0;
     clear();
     return true;
 }
 
-ColumnWidthTally::Measured& ColumnWidthTally::measured() {
+ColumnWidthTally::Measured& ColumnWidthTally::measuredAgain() {
     Measured& m = *measured_;
     if (m.font != font_ || !m.bounds) {
         // The shared widths are of another font: measured again in this one.
@@ -45,7 +48,9 @@ ColumnWidthTally::Measured& ColumnWidthTally::measured() {
         m.widths.clear();
         m.bounds = std::make_unique<TextWidthBound>(font_);
         m.boundsHold = true;
+        ++m.generation;
     }
+    measuredGeneration_ = m.generation;
     return m;
 }
 

@@ -72,13 +72,23 @@ private:
         // No text measured was ever wider than its bound in this font;
         // once one was, no bound is trusted.
         bool boundsHold = true;
+        // Counts the fonts these measures were made for, from 1.
+        quint64 generation = 0;
     };
     // The shared measures, made again when they are of another font.
-    Measured& measured();
+    Measured& measured() {
+        Measured& m = *measured_;
+        return measuredGeneration_ != 0 && measuredGeneration_ == m.generation ? m : measuredAgain();
+    }
+    Measured& measuredAgain(); // measured() when the font may have changed
     const Measured* measuredIfMade() const;
     // The width of a text as the font engine gives it (kept for the next time).
     int measuredWidth(QStringView text);
     std::vector<Column> columns_;
     QFont font_;
     std::shared_ptr<Measured> measured_;
+    // The shared measures' generation when they were last found to be of
+    // font_ (0: not since font_ was set), so that a long list's texts are not
+    // each checked against the font.
+    quint64 measuredGeneration_ = 0;
 };

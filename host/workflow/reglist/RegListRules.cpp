@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 qint64 CentsOf(QStringView text) {
     const QStringView number = text.trimmed();
@@ -207,7 +209,8 @@ public:
     char16_t* room(std::size_t size) {
         if (!block_ || used_ + size > capacity_) {
             capacity_ = std::max(BlockUnits, size);
-            block_ = std::make_shared<char16_t[]>(capacity_);
+            // Not cleared first: only what the rows write is ever read.
+            block_ = std::make_shared_for_overwrite<char16_t[]>(capacity_);
             used_ = 0;
         }
         return block_.get() + used_;
@@ -387,12 +390,14 @@ std::vector<int> textRanks(const std::vector<TRegListRow>& rows, TextOf textOf) 
     QHash<QStringView, int> distinctAt;
     std::vector<QStringView> distinct;
     std::vector<int> rank(rows.size());
+    int last = -1; // the text of the row before
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QStringView text = textOf(rows[i]);
         int found = -1;
         if (distinct.size() <= FewTexts) {
+            if (last >= 0 && SameShortText(distinct[std::size_t(last)], text)) found = last;
             for (std::size_t k = 0; k < distinct.size() && found < 0; ++k)
-                if (distinct[k] == text) found = int(k);
+                if (SameShortText(distinct[k], text)) found = int(k);
         } else if (const auto at = distinctAt.constFind(text); at != distinctAt.constEnd()) {
             found = *at;
         }
@@ -404,7 +409,7 @@ std::vector<int> textRanks(const std::vector<TRegListRow>& rows, TextOf textOf) 
             else if (distinct.size() > FewTexts + 1)
                 distinctAt.insert(text, found);
         }
-        rank[i] = found;
+        rank[i] = last = found;
     }
     std::vector<int> byText(distinct.size());
     std::iota(byText.begin(), byText.end(), 0);
@@ -438,7 +443,9 @@ struct FoldedKey {
         for (; known < std::min<qsizetype>(text.size(), 8); ++known) {
             const char16_t unit = text.at(known).unicode();
             if (unit == 0 || QChar::isSurrogate(unit)) break;
-            const quint64 folded = QChar::toCaseFolded(char32_t(unit));
+            // ASCII folds to its small letters (the control numbers' digits, mostly).
+            const quint64 folded = unit < 0x80 ? (unit >= u'A' && unit <= u'Z' ? unit + 0x20 : unit)
+                                               : QChar::toCaseFolded(char32_t(unit));
             (known < 4 ? high : low) |= folded << (16 * (3 - known % 4));
         }
         whole = known == text.size();
@@ -457,25 +464,83 @@ struct FoldedKey {
     }
 };
 
+// Puts `keys` in the order of the number `primary` gives each (ascending),
+// keys with equal numbers in the order they stood in: a radix sort, byte by
+// byte from the lowest, each byte's places counted for all bytes in one pass
+// and a byte all keys share passed over. A long list's keys are moved a few
+// times instead of being compared some fifteen times each.
+template <typename Key, typename Primary>
+void stableSortByNumber(std::vector<Key>& keys, Primary primary) {
+    constexpr int Bytes = 8;
+    if (keys.size() < 2) return;
+    std::vector<std::array<std::size_t, 256>> counts(Bytes);
+    for (const Key& key : keys) {
+        const quint64 number = primary(key);
+        for (int b = 0; b < Bytes; ++b) ++counts[std::size_t(b)][(number >> (8 * b)) & 0xFF];
+    }
+    std::vector<Key> sorted(keys.size());
+    for (int b = 0; b < Bytes; ++b) {
+        std::array<std::size_t, 256>& count = counts[std::size_t(b)];
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) continue;
+        std::size_t at = 0;
+        for (std::size_t& places : count) at += std::exchange(places, at);
+        for (const Key& key : keys) sorted[count[(primary(key) >> (8 * b)) & 0xFF]++] = key;
+        keys.swap(sorted);
+    }
+}
+
+// A row's sort keys side by side with the others' (a long list's rows lie
+// far apart in memory): the text's rank and the delivery day in one number,
+// the control's folded key (Status only), the order read.
+struct RowSortKey {
+    quint64 rankDay = 0;
+    FoldedKey control{QStringView()};
+    qint64 order = 0;
+    int row = 0;
+};
+
+// The rows' order by keys that decide alone (whole controls padded with zero
+// units compare as their texts do), ascending or not: in the order of the
+// rank and day first, each with its row beside it (the keys themselves stay
+// where they are), then each run sharing them (a status's deals of one day)
+// by the control and the order read.
+std::vector<int> orderByWholeKeys(const std::vector<RowSortKey>& keys, bool up) {
+    struct Placed {
+        quint64 rankDay;
+        int row;
+    };
+    std::vector<Placed> placed(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        placed[i] = {up ? keys[i].rankDay : ~keys[i].rankDay, keys[i].row};
+    stableSortByNumber(placed, [](const Placed& p) { return p.rankDay; });
+    const auto before = [&](const Placed& a, const Placed& b) {
+        const RowSortKey& ka = keys[std::size_t(a.row)];
+        const RowSortKey& kb = keys[std::size_t(b.row)];
+        if (ka.control.high != kb.control.high) return (ka.control.high < kb.control.high) == up;
+        if (ka.control.low != kb.control.low) return (ka.control.low < kb.control.low) == up;
+        return ka.order < kb.order;
+    };
+    for (auto run = placed.begin(); run != placed.end();) {
+        const auto end =
+            std::find_if(run + 1, placed.end(), [&](const Placed& p) { return p.rankDay != run->rankDay; });
+        if (end - run > 1) std::sort(run, end, before);
+        run = end;
+    }
+    std::vector<int> order(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) order[i] = placed[i].row;
+    return order;
+}
+
 } // namespace
 
 std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int column, int direction) {
-    // The keys side by side (a long list's rows lie far apart in memory):
-    // the text's rank and the delivery day in one number, the control's
-    // folded key (Status only), the order read.
-    struct Key {
-        quint64 rankDay = 0;
-        FoldedKey control{QStringView()};
-        qint64 order = 0;
-        int row = 0;
-    };
     std::vector<int> ranks;
     if (column == rcStatus)
         ranks = textRanks(rows, [](const TRegListRow& r) { return r.caption(); });
     else if (column >= 0 && column != rcDelivery && column != rcCustFees)
         ranks = textRanks(rows, [column](const TRegListRow& r) { return r.columnText(column); });
     const bool byDay = column == rcStatus || column == rcDelivery;
-    std::vector<Key> keys(rows.size());
+    std::vector<RowSortKey> keys(rows.size());
     // Whether every key holds its whole control (plain texts of up to eight
     // units): then the keys alone decide, compared as numbers.
     bool keysDecide = true;
@@ -486,20 +551,13 @@ std::vector<int> RegListSortOrder(const std::vector<TRegListRow>& rows, int colu
                    FoldedKey(column == rcStatus ? rows[i].sub(0) : QStringView()), rows[i].order, int(i)};
         keysDecide = keysDecide && keys[i].control.whole;
     }
+    if (column >= 0 && keysDecide) return orderByWholeKeys(keys, direction > 0);
     if (column < 0) {
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
-    } else if (keysDecide) {
-        // Whole keys padded with zero units compare as their texts do.
-        const bool up = direction > 0;
-        std::sort(keys.begin(), keys.end(), [up](const Key& a, const Key& b) {
-            if (a.rankDay != b.rankDay) return (a.rankDay < b.rankDay) == up;
-            if (a.control.high != b.control.high) return (a.control.high < b.control.high) == up;
-            if (a.control.low != b.control.low) return (a.control.low < b.control.low) == up;
-            return a.order < b.order;
-        });
+        std::sort(keys.begin(), keys.end(),
+                  [](const RowSortKey& a, const RowSortKey& b) { return a.order < b.order; });
     } else {
         // As CompareRegListRows: the rank, the day, for Status the control.
-        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        std::sort(keys.begin(), keys.end(), [&](const RowSortKey& a, const RowSortKey& b) {
             int result = compareNumbers(qint64(a.rankDay >> 32), qint64(b.rankDay >> 32));
             if (result == 0) result = compareNumbers(byDay ? rows[std::size_t(a.row)].deliveryDay : 0,
                                                      byDay ? rows[std::size_t(b.row)].deliveryDay : 0);

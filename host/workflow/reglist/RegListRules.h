@@ -100,6 +100,16 @@ struct TRegListDeal {
     TRegListDealView view() const;
 };
 
+// Whether two short texts (a status caption, a code) are equal, compared in
+// place: a long list compares each row's codes and caption with a few kept
+// ones, where a call per comparison would cost more than comparing.
+inline bool SameShortText(QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Integer cents of a text (empty or not a number: 0).
 qint64 CentsOf(QStringView text);
 // The currency text of `cents` (en_US: "$1,234.56"), as the list and the

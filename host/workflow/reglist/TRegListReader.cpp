@@ -38,7 +38,9 @@ private:
     static constexpr std::size_t Limit = 64;
     struct Entry {
         QString a, b, c, text;
-        bool is(QStringView ka, QStringView kb, QStringView kc) const { return a == ka && b == kb && c == kc; }
+        bool is(QStringView ka, QStringView kb, QStringView kc) const {
+            return SameShortText(a, ka) && SameShortText(b, kb) && SameShortText(c, kc);
+        }
     };
     std::vector<Entry> entries_;
     std::size_t last_ = 0;

@@ -278,7 +278,6 @@ void TfrmReglist::refreshFullList(int column, int direction) {
             for (std::size_t i : differing) changedRows.push_back(std::move(rows[i]));
             model->updateRows(std::move(changedRows), gone);
         } else {
-            if (column >= 0) SortRegListRows(rows, column, direction);
             showRows(std::move(rows), column, direction);
             showingFull_ = true;
         }
@@ -325,7 +324,11 @@ TRegListRowSet TfrmReglist::rowSetOf(std::vector<TRegListRow> rows, int column, 
 }
 
 void TfrmReglist::showRows(std::vector<TRegListRow> rows, int column, int direction) {
+    // The texts are tallied in the order read, in which each row's texts
+    // follow the row before's in memory; a long list sorted first would
+    // have its rows' texts read from all over.
     TRegListRowSet set = rowSetOf(std::move(rows), column, direction);
+    if (column >= 0) SortRegListRows(set.rows, column, direction);
     showRows(set);
 }
 

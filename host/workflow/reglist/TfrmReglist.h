@@ -136,7 +136,7 @@ private:
     // as the options say (the columns are fitted by the caller).
     void showOptionalColumns();
     void updateProviderActions();
-    // Puts rebuilt rows into the list, standing in the order of `column`
+    // Puts rebuilt rows, in the order read, into the list sorted by `column`
     // and `direction` (-1: as read), or the rows of `aside` (which gets the
     // rows shown): the selected deals and the current deal kept by control
     // number.

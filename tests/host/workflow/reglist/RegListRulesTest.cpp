@@ -112,6 +112,24 @@ TEST(RegListComparator, Table) {
     EXPECT_LT(CompareRegListRows(row("", "a", ""), row("", "B", ""), rcControl, 1), 0);
 }
 
+// Sorting `rows` by any column, either way, gives the order the comparison
+// gives, and puts the rows themselves in it.
+void expectSortedAsCompared(const std::vector<TRegListRow>& rows) {
+    for (int column = -1; column < RegListVisibleColumns; ++column)
+        for (int direction : {1, -1}) {
+            std::vector<int> expected(rows.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::sort(expected.begin(), expected.end(), [&](int a, int b) {
+                return RegListRowBefore(rows[std::size_t(a)], rows[std::size_t(b)], column, direction);
+            });
+            EXPECT_EQ(RegListSortOrder(rows, column, direction), expected) << column << ' ' << direction;
+            std::vector<TRegListRow> sorted = rows;
+            SortRegListRows(sorted, column, direction);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(sorted[i], rows[std::size_t(expected[i])]) << column << ' ' << direction << ' ' << i;
+        }
+}
+
 // The keyed sort of a long list puts the rows in the order the comparison
 // gives, for every column and both directions: texts equal but for case,
 // equal dates and empty cells included (ties keep the order read), control
@@ -130,19 +148,25 @@ TEST(RegListSortOrder, FollowsTheComparisonForEveryColumn) {
         rows.push_back(TRegListRowBuilder::Build(d, captions.at((i * 5) % 6), 3, Today));
         rows.back().order = (i * 37) % 1000;
     }
-    for (int column = -1; column < RegListVisibleColumns; ++column)
-        for (int direction : {1, -1}) {
-            std::vector<int> expected(rows.size());
-            std::iota(expected.begin(), expected.end(), 0);
-            std::sort(expected.begin(), expected.end(), [&](int a, int b) {
-                return RegListRowBefore(rows[std::size_t(a)], rows[std::size_t(b)], column, direction);
-            });
-            EXPECT_EQ(RegListSortOrder(rows, column, direction), expected) << column << ' ' << direction;
-            std::vector<TRegListRow> sorted = rows;
-            SortRegListRows(sorted, column, direction);
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                ASSERT_EQ(sorted[i], rows[std::size_t(expected[i])]) << column << ' ' << direction << ' ' << i;
-        }
+    expectSortedAsCompared(rows);
+}
+
+// The same for a dealership's list whose control numbers the keys hold
+// whole (the Status sort goes by the keys alone, by the status and day
+// first, then by the control and the order read within each): thousands of
+// deals over three years of delivery days, empty dates among them, a few
+// statuses, controls repeated and read out of their order.
+TEST(RegListSortOrder, FollowsTheComparisonWhenTheKeysHoldTheControls) {
+    const QStringList captions{"Pending", "Complete", "pending", "Incomplete", ""};
+    std::vector<TRegListRow> rows;
+    for (int i = 0; i < 3000; ++i) {
+        TRegListDeal d = deal(QStringLiteral("%1").arg((i * 7919) % 2500 + 10000000));
+        if (i % 13 != 0) d.notaryDate = QDate(2021, 1, 1).addDays((i * 389) % 1100).toString("yyyyMMdd");
+        d.ownerName = QStringLiteral("OWNER %1").arg(i % 97);
+        rows.push_back(TRegListRowBuilder::Build(d, captions.at((i * 3) % 5), 0, Today));
+        rows.back().order = (i * 1237) % 3001;
+    }
+    expectSortedAsCompared(rows);
 }
 
 // A long list's rows share blocks of texts: each row keeps exactly its own

@@ -39,11 +39,9 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <csignal>
 #include <map>
 #include <set>
-#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -182,8 +180,14 @@ public:
         failures = f;
         notes = n;
     }
-    void ShowWaiting(const QString& text) override { waiting << text; }
+    void ShowWaiting(const QString& text) override {
+        waiting << text;
+        if (onWaiting)
+            onWaiting(text);
+    }
     QStringList failures, notes, waiting;
+    // Told what the run waits for, as the window shows it.
+    std::function<void(const QString&)> onWaiting;
 };
 
 QList<DailyCompany> companies(int n) {
@@ -479,15 +483,15 @@ TEST_F(DailyProcessingTest, EachStationRunsItsOwnNightAndTheNightsSharedWorkOnce
 TEST_F(DailyProcessingTest, ARunWaitsForAnotherStationsNightlyRun) {
     plat::StationLock other(lockFile());
     ASSERT_TRUE(other.tryLock(0));
-    std::thread ends([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        other.unlock();
-    });
     FakeSteps steps;
     steps.list = companies(1);
     RecordingView view;
+    // The other station's run ends once this one shows that it waits.
+    view.onWaiting = [&other](const QString& text) {
+        if (!text.isEmpty())
+            other.unlock();
+    };
     EXPECT_EQ(run(steps, view, false, 0, "TWO"), 1);
-    ends.join();
     ASSERT_EQ(view.waiting.size(), 2);
     EXPECT_TRUE(view.waiting[0].startsWith("Waiting for the daily processing of another station to finish.\nHeld by"))
         << view.waiting[0].toStdString();

@@ -12,72 +12,15 @@
 # are made as for walk.sh (`reglist_size_bench --make-root`).
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$here/../../build
 out=$PWD/longwork-out
-roots=${TMPDIR:-/tmp}/plovan-walk-roots
-while getopts "b:o:r:" opt; do
-    case $opt in
-    b) build=$OPTARG ;;
-    o) out=$OPTARG ;;
-    r) roots=$OPTARG ;;
-    *) exit 2 ;;
-    esac
-done
-shift $((OPTIND - 1))
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(20000 100)
-build=$(cd "$build" && pwd)
-mkdir -p "$out" "$roots"
-out=$(cd "$out" && pwd)
-roots=$(cd "$roots" && pwd)
-
-if [ -z "${LONGWORK_INSIDE:-}" ]; then
-    for n in "${sizes[@]}"; do
-        if [ ! -d "$roots/$n" ]; then
-            "$build/bench/reglist_size_bench" --make-root "$roots/$n.tmp" "$n" >/dev/null
-            mv "$roots/$n.tmp" "$roots/$n"
-        fi
-    done
-    for tool in xvfb-run xdotool scrot; do
-        command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 1; }
-    done
-    LONGWORK_INSIDE=1 exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" -b "$build" -o "$out" -r "$roots" "${sizes[@]}"
-fi
-
-pid=
-wm=
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; [ -z "$wm" ] || kill "$wm" 2>/dev/null; true' EXIT
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-fi
-hz=$(getconf CLK_TCK)
+tools=scrot
+# shellcheck source=display.sh
+source "$(dirname "$0")/display.sh"
 
 process_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 window_ticks() { awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat"; }
-active_name() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
-active_width() { xdotool getactivewindow getwindowgeometry 2>/dev/null | awk -F'[ x]+' '/Geometry/ {print $3}'; }
 secs() { echo "$1 / $hz" | bc -l; }
 
-wait_window() {
-    local pattern=$1 waited=0
-    until active_name | grep -qE "$pattern"; do
-        sleep 0.05
-        waited=$((waited + 1))
-        [ $waited -le 2400 ] || { echo "no window like '$pattern' (active: '$(active_name)')" >&2; return 1; }
-    done
-}
-is_message() { [ "$(active_width)" != 1366 ] && active_name | grep -qx "QEL Maryland WOX"; }
-wait_message() {
-    local waited=0
-    until is_message; do
-        sleep 0.05
-        waited=$((waited + 1))
-        [ $waited -le 2400 ] || { echo "no message came up (active: '$(active_name)')" >&2; return 1; }
-    done
-}
 settle() { sleep 1; }
 
 # Starts the program on a fresh copy of the root and logs on as CLERK,
@@ -89,12 +32,7 @@ start_and_log_on() {
     pid=$!
     wait_message
     xdotool key Return
-    wait_window "User Logon"
-    xdotool key shift+Tab
-    xdotool type --delay 0 CLERK
-    xdotool key Tab
-    xdotool type --delay 0 DEMO123
-    xdotool key Return
+    log_on
     while active_name | grep -q "User Logon"; do sleep 0.05; done
     settle
     while is_message; do

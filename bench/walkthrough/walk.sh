@@ -14,63 +14,16 @@
 # and copied afresh for every start, so a walk never sees another's changes.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$here/../../build
 out=$PWD/walk-out
-roots=${TMPDIR:-/tmp}/plovan-walk-roots
-while getopts "b:o:r:" opt; do
-    case $opt in
-    b) build=$OPTARG ;;
-    o) out=$OPTARG ;;
-    r) roots=$OPTARG ;;
-    *) exit 2 ;;
-    esac
-done
-shift $((OPTIND - 1))
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(20000 100)
-build=$(cd "$build" && pwd)
-mkdir -p "$out" "$roots"
-out=$(cd "$out" && pwd)
-roots=$(cd "$roots" && pwd)
+tools="scrot sqlite3"
+# shellcheck source=display.sh
+source "$(dirname "$0")/display.sh"
 
-# Outside the virtual display: make the roots, then run this script again
-# inside one (with openbox, so that windows are activated as on a desktop).
-if [ -z "${WALK_INSIDE:-}" ]; then
-    for n in "${sizes[@]}"; do
-        if [ ! -d "$roots/$n" ]; then
-            [ -x "$build/bench/reglist_size_bench" ] || {
-                echo "build reglist_size_bench first (cmake --build $build --target reglist_size_bench)" >&2
-                exit 1
-            }
-            "$build/bench/reglist_size_bench" --make-root "$roots/$n.tmp" "$n" >/dev/null
-            mv "$roots/$n.tmp" "$roots/$n"
-        fi
-    done
-    for tool in xvfb-run xdotool scrot sqlite3; do
-        command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 1; }
-    done
-    WALK_INSIDE=1 exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" -b "$build" -o "$out" -r "$roots" "${sizes[@]}"
-fi
-
-pid=
-wm=
-# A walk that fails leaves no program (nor window manager) behind.
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; [ -z "$wm" ] || kill "$wm" 2>/dev/null; true' EXIT
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-fi
-
-hz=$(getconf CLK_TCK)
 vin=1HGCM82633A004352 # a 2003 Honda Accord of the shipped VIN database
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_mib() { awk '/^VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 now() { date +%s.%N; }
-active_name() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
-active_width() { xdotool getactivewindow getwindowgeometry 2>/dev/null | awk -F'[ x]+' '/Geometry/ {print $3}'; }
 
 # Waits (at most 120 s) until the program's CPU time has not risen for half
 # a second while its window thread sleeps; prints the CPU ticks it stood at.
@@ -94,37 +47,11 @@ idle_ticks() {
     echo "$t"
 }
 
-# Waits (at most 120 s) until the active window's name matches `pattern`.
-wait_window() {
-    local pattern=$1 waited=0
-    until active_name | grep -qE "$pattern"; do
-        sleep 0.05
-        waited=$((waited + 1))
-        if [ $waited -gt 2400 ]; then
-            echo "no window like '$pattern' (active: '$(active_name)')" >&2
-            return 1
-        fi
-    done
-}
-
-# Waits (at most 120 s) until one of the program's messages is the active window.
-wait_message() {
-    local waited=0
-    until [ "$(active_width)" != 1366 ] && active_name | grep -qx "QEL Maryland WOX"; do
-        sleep 0.05
-        waited=$((waited + 1))
-        if [ $waited -gt 2400 ]; then
-            echo "no message came up (active: '$(active_name)')" >&2
-            return 1
-        fi
-    done
-}
-
 # Answers the program's messages (windows narrower than the maximised main
 # window, named after the program) with Return, each pictured first.
 answer_messages() {
     local pid=$1 tag=$2 k=0
-    while [ "$(active_width)" != 1366 ] && active_name | grep -qx "QEL Maryland WOX"; do
+    while is_message; do
         k=$((k + 1))
         idle_ticks "$pid" >/dev/null
         scrot -o "$shots/$tag-message$k.png"
@@ -177,15 +104,6 @@ begin() {
     fi
     mark=$(ticks "$pid")
     mark_wall=$(now)
-}
-
-log_on() {
-    wait_window "User Logon"
-    xdotool key shift+Tab
-    xdotool type --delay 0 CLERK
-    xdotool key Tab
-    xdotool type --delay 0 DEMO123
-    xdotool key Return
 }
 
 # The list walk.

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -57,9 +56,8 @@ int wrappedTextHeight(const QLabel* label, int width) {
 // 500 pixels, and no narrower than its title needs in a title bar.
 int wrappedBoxWidth(const QWidget* box) {
     const QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
-    int width = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
-    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-    return std::max(width, title.horizontalAdvance(box->windowTitle()) + 50);
+    const int width = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+    return std::max(width, TitleBarWidth(box));
 }
 
 } // namespace

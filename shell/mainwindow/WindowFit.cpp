@@ -17,6 +17,18 @@ constexpr int kFrameWidth = 12;
 constexpr int kTitleBarRoom = 160;
 } // namespace
 
+int TitleBarWidth(const QWidget* window) {
+    // The title as the window manager shows it.
+    QString title = window->windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    if (title.isEmpty())
+        return 0;
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.contains(program))
+        title += QStringLiteral(" \u2014 ") + program;
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarRoom;
+}
+
 void FitWindowToScreen(QWidget* window) {
     if (!window || !window->isWindow())
         return;
@@ -31,14 +43,8 @@ void FitWindowToScreen(QWidget* window) {
     const int maxHeight = free.height() - kFrameHeight;
     int width = window->width();
     int height = window->height();
-    // The title as the window manager shows it.
-    QString title = window->windowTitle();
-    title.remove(QStringLiteral("[*]"));
-    const QString program = QGuiApplication::applicationDisplayName();
-    if (!title.isEmpty() && !program.isEmpty() && !title.contains(program))
-        title += QStringLiteral(" \u2014 ") + program;
-    if (!title.isEmpty() && !window->isMaximized()) {
-        const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarRoom;
+    if (!window->isMaximized()) {
+        const int needed = TitleBarWidth(window);
         if (width < needed && window->maximumWidth() >= needed) {
             width = std::min(needed, maxWidth);
             // Kept by a window that sizes itself to its content as it is

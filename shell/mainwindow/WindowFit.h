@@ -12,6 +12,11 @@ class QWidget;
 // event filter).
 void FitWindowToScreen(QWidget* window);
 
+// The width a window manager's title bar needs to show `window`'s title
+// whole (the program's name added as the title bar shows it), beside its
+// icon and buttons; 0 for a window without a title.
+int TitleBarWidth(const QWidget* window);
+
 // Places `window` (sized already) in the middle of its screen's free area, as
 // the windows of the start are: the main window has no place of its own yet
 // to centre them on. Called before the window is shown; under a window

@@ -217,8 +217,8 @@ void TfRecordMaint::Build() {
 bool TfRecordMaint::eventFilter(QObject* watched, QEvent* event) {
     // The form also sees the events of other windows (the validating form
     // watches the whole application); its key rules are for its own boxes.
-    auto* box = qobject_cast<QWidget*>(watched);
-    if (!box || !isAncestorOf(box)) return THoverValForm::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isAncestorOf(widget)) return THoverValForm::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         const MaintBox box = MaintBox(watched->property("box").toInt());

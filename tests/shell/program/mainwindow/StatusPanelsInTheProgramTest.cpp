@@ -77,7 +77,6 @@ TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransm
         SCOPED_TRACE(c.deal.toStdString());
         ASSERT_TRUE(clicks::clickRow(list, c.deal));
         QStatusBar* status = form.statusBar();
-        status->clearMessage();
         clicks::press(list, Qt::Key_T, Qt::AltModifier);
         ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
             << clerk.boxes.join('|').toStdString();

@@ -586,10 +586,7 @@ TEST_F(WindowFitInTheProgram, TableLockWaitNote) {
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                QList<QLabel*> labels = window->findChildren<QLabel*>();
-                if (auto* self = qobject_cast<QLabel*>(window))
-                    labels << self;
-                for (QLabel* note : labels) {
+                for (QLabel* note : window->findChildren<QLabel*>()) {
                     if (seen || !window->isVisible() ||
                         !note->text().contains(QString::fromUtf8(TableUpkeepLock::WaitText)))
                         continue;

@@ -81,7 +81,6 @@ void DealLoaderEvents::CopyDealSnapshot() {
     s.Plate = r("Plate");
     s.Sticker = r("Lien1FirstName");
     s.Unsticker = r("Unsticker");
-    s.PlateReserved = r("PlateReserved");
     if (s.PlateTagCode.str() == QLatin1String("UN")) {
         s.SalvageCertNumber = r("TitleNum");
         s.SalvageCertId = r("TradeTitle").trimmed().toInt();
@@ -462,10 +461,8 @@ void DealLoaderEvents::titleBeforeSave() {
         held("Plate", snap_.Plate);
         held("Lien1FirstName", snap_.Sticker);
         held("Unsticker", snap_.Unsticker);
-        // The Temporary Tag box is the clerk's: the loader writes it as
-        // typed, whether or not the save changes the stock, and the deal
-        // keeps what the box holds (a later save never writes it back).
-        snap_.PlateReserved = model_.storage(F::edVehTemporaryTag);
+        // PlateReserved is the clerk's Temporary Tag box, which its loader
+        // item writes as typed whether or not the save changes the stock.
         if (snap_.PlateTagCode.str() == QLatin1String("UN")) {
             held("TitleNum", snap_.SalvageCertNumber);
             held("TradeTitle", QString::number(snap_.SalvageCertId));

@@ -807,14 +807,16 @@ void InventoryIssue::edTagStickerReturnTagNumberExit() {
     FieldModel& fm = m();
     DealSnapshot& d = s();
     // Tag numbers are the state's, in capitals: the number typed in either
-    // case is compared and kept in capitals, as the validation box takes it.
+    // case is shown, compared and kept in capitals, as the validation box
+    // takes it.
     const QString text = fm.text(F::edTagStickerReturnTagNumber).toUpper();
+    if (fm.text(F::edTagStickerReturnTagNumber) != text)
+        fm.setText(F::edTagStickerReturnTagNumber, text);
     if (text.isEmpty() || text == d.Plate.str())
         return;
     QString typed;
     if (askReturnTag && askReturnTag(typed) && typed.toUpper() == text) {
         d.Plate = text;
-        fm.setText(F::edTagStickerReturnTagNumber, text);
         return;
     }
     plat::ui().showMessage(QString::fromLatin1(TagMismatchText), plat::MsgIcon::Error);

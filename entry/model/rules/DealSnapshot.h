@@ -56,7 +56,6 @@ struct DealSnapshot {
     CutString<0> Plate;
     CutString<0> Sticker;   // the sticker number (Lien1FirstName)
     CutString<0> Unsticker;
-    CutString<0> PlateReserved;
     CutString<0> PlateType; // class code of the plate series (Regt2.PlateType)
     CutString<0> PrevGrossWeight; // "3700" shown as "-3700", "3701" as "+3700"
     int SalvageCertId = 0;

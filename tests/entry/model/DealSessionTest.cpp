@@ -319,9 +319,7 @@ TEST_F(DealSessionTest, TheClerksChangeOverridesWhatTheBeforeSaveWrote) {
     titleDeal("A0000001");
     DealSession& s = session();
     show(s, {{"A0000001", 'I'}});
-    // PlateReserved is the clerk's temporary-tag box: the snapshot's value
-    // never writes over it.
-    s.snapshot().PlateReserved = QString("SNAP1");
+    // PlateReserved is the clerk's temporary-tag box, written as typed.
     s.model().userText(FieldId::edVehTemporaryTag, "CLERK1");
     s.snapshot().Own1Name = QString("JANE");
     ASSERT_TRUE(s.SaveCurrentDeal());

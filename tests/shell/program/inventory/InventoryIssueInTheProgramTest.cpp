@@ -495,6 +495,18 @@ TEST(InventoryIssueInTheProgram, AReturnedTagTypedInSmallLettersIsTakenOnTheFirs
         if (after[i] != expected[i])
             differences << expected[i] + " -> " + after[i];
     EXPECT_EQ(after, expected) << differences.join("; ").toStdString();
+
+    // The same number typed again in small letters is the deal's already:
+    // no retype is asked for, the box shows it in capitals, the row stays.
+    entry = entry_keys::openDeals(program, {"C0000002"});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    clerk.typedAgain = "WRONG";
+    clerk.clerk.boxes.clear();
+    entry_keys::typeKeys(entry, F::edTagStickerReturnTagNumber, "2dx4817");
+    EXPECT_TRUE(clerk.clerk.boxes.isEmpty()) << clerk.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->session().model().text(F::edTagStickerReturnTagNumber), "2DX4817");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regtRow("C0000002") + RunningProgram::regt2Row("C0000002"), after);
 }
 
 // A transfer keeps its plate and takes a correction certificate (an

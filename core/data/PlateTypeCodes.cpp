@@ -37,18 +37,18 @@ const OldPlateType kOldPlateTypes[] = {
     {"RV", "R"},            {"LSV", "ALS"},
 };
 
-// The deal fields that hold a plate type, by the tables that have them.
-struct PlateTypeField {
+// The deal tables and their fields that hold a plate type.
+struct PlateTypeFields {
     int tableId;
-    const char* field;
+    const char* fields[2];
 };
-const PlateTypeField kDealFields[] = {
-    {TableDefs::tiRegt, "TradePlateType"},       {TableDefs::tiRegt, "PlateType"},
-    {TableDefs::tiRegtComm, "TradePlateType"},   {TableDefs::tiRegtComm, "PlateType"},
-    {TableDefs::tiRegtPurge, "TradePlateType"},  {TableDefs::tiRegtPurge, "PlateType"},
-    {TableDefs::tiRegtCorr, "TradePlateType"},   {TableDefs::tiRegtCorr, "PlateType"},
-    {TableDefs::tiRegtImport, "TradePlateType"}, {TableDefs::tiRegtImport, "PlateType"},
-    {TableDefs::tiRegt2, "PlateType"},           {TableDefs::tiRegt2, "OldPlateType"},
+const PlateTypeFields kDealFields[] = {
+    {TableDefs::tiRegt, {"TradePlateType", "PlateType"}},
+    {TableDefs::tiRegtComm, {"TradePlateType", "PlateType"}},
+    {TableDefs::tiRegtPurge, {"TradePlateType", "PlateType"}},
+    {TableDefs::tiRegtCorr, {"TradePlateType", "PlateType"}},
+    {TableDefs::tiRegtImport, {"TradePlateType", "PlateType"}},
+    {TableDefs::tiRegt2, {"PlateType", "OldPlateType"}},
 };
 
 QString plateTypeFailureText(const std::exception& e) {
@@ -71,49 +71,58 @@ QList<std::pair<QString, QString>> storedForms(int width) {
     return forms;
 }
 
-// One statement for one column: every stored form becomes its code.
-int renameInColumn(db::Database& d, const QString& table, const QString& field, int width) {
-    const QList<std::pair<QString, QString>> forms = storedForms(width);
-    QStringList whens, marks;
-    QVariantList params;
-    for (const auto& [stored, code] : forms) {
-        whens << QStringLiteral("when ? then ?");
-        params << stored << code;
+// The name of a plate-type column and its width as stored (0: whole names).
+struct StoredColumn {
+    QString field;
+    int width;
+};
+
+// One statement for the table, one walk through its rows: in every column
+// each stored form becomes its code.
+int renameInColumns(db::Database& d, const QString& table, const QList<StoredColumn>& columns) {
+    QStringList sets, wheres;
+    QVariantList setParams, whereParams;
+    for (const StoredColumn& c : columns) {
+        const QString column = db::quoteId(c.field);
+        QStringList whens, marks;
+        for (const auto& [stored, code] : storedForms(c.width)) {
+            whens << QStringLiteral("when ? then ?");
+            setParams << stored << code;
+            marks << QStringLiteral("?");
+            whereParams << stored;
+        }
+        sets << QStringLiteral("%1 = coalesce(case %1 %2 end, %1)").arg(column, whens.join(u' '));
+        wheres << QStringLiteral("%1 in (%2)").arg(column, marks.join(u','));
     }
-    for (const auto& [stored, code] : forms) {
-        marks << QStringLiteral("?");
-        params << stored;
-    }
-    const QString column = db::quoteId(field);
-    return d.execSql(QStringLiteral("update %1 set %2 = case %2 %3 end where %2 in (%4)")
-                         .arg(db::quoteId(table), column, whens.join(u' '), marks.join(u',')),
-                     params);
+    return d.execSql(QStringLiteral("update %1 set %2 where %3")
+                         .arg(db::quoteId(table), sets.join(QStringLiteral(", ")), wheres.join(QStringLiteral(" or "))),
+                     setParams + whereParams);
 }
 
 // The deal tables of one folder.
 int mendDeals(const QString& folder) {
-    struct Column {
-        QString table, field;
-        int width;
-    };
-    QList<Column> columns;
-    for (const PlateTypeField& f : kDealFields) {
-        const QString file = TableDefs::FileName(f.tableId);
+    QList<std::pair<QString, QList<StoredColumn>>> tables;
+    for (const PlateTypeFields& t : kDealFields) {
+        const QString file = TableDefs::FileName(t.tableId);
         if (!TGenTable::TableExists(folder, file))
             continue;
         const QString table = db::Database::tableNameOf(file);
         // As stored here: an archived copy may be narrower than today's table.
         const db::TableDef stored = db::SchemaOps::readTableDef(db::Database::atPath(folder), table);
-        if (const db::FieldDef* field = stored.field(QString::fromLatin1(f.field)))
-            columns.append({table, field->name, field->size});
+        QList<StoredColumn> columns;
+        for (const char* name : t.fields)
+            if (const db::FieldDef* field = stored.field(QString::fromLatin1(name)))
+                columns.append({field->name, field->size});
+        if (!columns.isEmpty())
+            tables.append({table, columns});
     }
-    if (columns.isEmpty())
+    if (tables.isEmpty())
         return 0;
     db::Database& d = db::Database::atPath(folder);
     int changed = 0;
     db::Transaction tx(d);
-    for (const Column& c : std::as_const(columns))
-        changed += renameInColumn(d, c.table, c.field, c.width);
+    for (const auto& [table, columns] : std::as_const(tables))
+        changed += renameInColumns(d, table, columns);
     tx.commit();
     return changed;
 }
@@ -168,7 +177,7 @@ int mendTable(const QString& shippedFile, const QString& folder) {
     int changed = 0;
     {
         db::Transaction tx(d);
-        changed += renameInColumn(d, db::Database::tableNameOf(file), QStringLiteral("PlateTypeCode"), 0);
+        changed += renameInColumns(d, db::Database::tableNameOf(file), {{QStringLiteral("PlateTypeCode"), 0}});
         tx.commit();
     }
     return changed + ShippedReferenceRows::AddMissingRows(shippedFile, u',', folder, file, {"PlateTypeCode"});

@@ -14,7 +14,8 @@
 // codes ("PASSENGER", "MULTIPURPOSE", "TRUCK", ...), which a deal's fields
 // cut to their width ("PASS" in TradePlateType). Mend brings a data root set
 // up before onto the codes, at every start under the table lock (it changes
-// nothing once the root is up to date):
+// nothing once the root is up to date, and finds that in one walk through
+// each deal table):
 // - the root's own seed file TBLS/PlateXfr.txt and the PlateXfr tables of
 //   TBLS and DATA/BASE: each old name becomes its code, the description
 //   stays; shipped rows the root lacks are added;

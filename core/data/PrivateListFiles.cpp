@@ -85,6 +85,25 @@ void keep(const Marks& marks) {
     }
 }
 
+// `header`, then one "@"-separated line of every row `select` gives (its
+// columns in the file's order); `what` and the value at `codeAt` name a row
+// whose "@" is made a blank.
+QStringList markedLines(db::Database& data, const char* header, const QString& select, const QString& what,
+                        int codeAt, const PrivateListFiles::Log& log) {
+    QStringList lines{QString::fromLatin1(header)};
+    db::Query q(data);
+    q.setSql(select);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString row = what + q.field(codeAt).asString();
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            values << atSafe(q.field(i).asString(), row, log);
+        lines << values.join(u'@');
+    }
+    return lines;
+}
+
 QSet<QString> codesOf(db::Database& data, const QString& table, const QString& codeField) {
     QSet<QString> codes;
     if (!data.tableExists(table))
@@ -102,36 +121,19 @@ QSet<QString> codesOf(db::Database& data, const QString& table, const QString& c
 namespace PrivateListFiles {
 
 QStringList LienholderLines(db::Database& data, const Log& log) {
-    QStringList lines{QString::fromLatin1(kLienHeader)};
-    db::Query q(data);
-    q.setSql(QStringLiteral("SELECT Name, Address, City, State, Zip, LienCode, Favorite, UserChanged FROM Lien WHERE ") +
-             QLatin1String(MarkedLienholders) + QStringLiteral(" ORDER BY rowid"));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString what = QStringLiteral("lienholder ") + q.field(5).asString();
-        QStringList v;
-        for (int i = 0; i < 6; ++i)
-            v << atSafe(q.field(i).asString(), what, log);
-        v << QStringLiteral("T") << atSafe(q.field(6).asString(), what, log) << atSafe(q.field(7).asString(), what, log);
-        lines << v.join(u'@');
-    }
-    return lines;
+    // The private value is always T.
+    return markedLines(data, kLienHeader,
+                       QStringLiteral("SELECT Name, Address, City, State, Zip, LienCode, 'T', Favorite, UserChanged "
+                                      "FROM Lien WHERE ") +
+                           QLatin1String(MarkedLienholders) + QStringLiteral(" ORDER BY rowid"),
+                       QStringLiteral("lienholder "), 5, log);
 }
 
 QStringList InsurerLines(db::Database& data, const Log& log) {
-    QStringList lines{QString::fromLatin1(kInsurerHeader)};
-    db::Query q(data);
-    q.setSql(QStringLiteral("SELECT Code, Name, Favorite, UserChanged FROM Insco WHERE Favorite = 'Y' OR "
-                            "UserChanged = 'Y' ORDER BY rowid"));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString what = QStringLiteral("insurer ") + q.field(0).asString();
-        QStringList v;
-        for (int i = 0; i < 4; ++i)
-            v << atSafe(q.field(i).asString(), what, log);
-        lines << v.join(u'@');
-    }
-    return lines;
+    return markedLines(data, kInsurerHeader,
+                       QStringLiteral("SELECT Code, Name, Favorite, UserChanged FROM Insco WHERE Favorite = 'Y' OR "
+                                      "UserChanged = 'Y' ORDER BY rowid"),
+                       QStringLiteral("insurer "), 0, log);
 }
 
 void WriteLienholders(db::Database& data, const Log& log) {

@@ -456,8 +456,7 @@ bool TDataMigration::WidenDealTables() {
 }
 
 bool TDataMigration::MoveTempTagColumns() {
-    QString folder;
-    const auto move = [&](bool company) {
+    const auto move = [](const QString& folder, bool company) {
         db::Database& database = db::Database::atPath(folder);
         db::Transaction tx(database);
         for (int id : {TableDefs::tiRegt, TableDefs::tiRegtComm, TableDefs::tiRegtPurge, TableDefs::tiRegtCorr,
@@ -468,12 +467,11 @@ bool TDataMigration::MoveTempTagColumns() {
         tx.commit();
     };
     bool ok = true;
-    const auto visit = [&](const QString& where, bool company) {
-        folder = where;
+    const auto visit = [&](const QString& folder, bool company) {
         if (!TGenTable::TableExists(folder, TableDefs::FileName(TableDefs::tiRegt)))
             return;
         try {
-            move(company);
+            move(folder, company);
         } catch (const std::exception& e) {
             WriteErrorLog(AddBackslash(folder) + TableDefs::FileName(TableDefs::tiRegt), messageOf(e));
             ok = false;

@@ -195,23 +195,10 @@ bool RowBlockReader::Block::takePacked(const Stmt& st, TextRow& row)
 
 bool RowBlockReader::mirrorProven() const
 {
-    // The schema's version changes with every CREATE and DROP and with a
-    // VACUUM (the one renumbering of row ids no trigger sees): while it
-    // stands, the mirror stands as it was proven, by this reader or an
-    // earlier one of the connection; every other write goes through its
-    // triggers.
-    qint64 version = -1;
-    {
-        Stmt st = connection_.prepare(QStringLiteral("PRAGMA main.schema_version"));
-        if (st.step())
-            version = st.int64(0);
-    }
-    if (version >= 0 && version == connection_.provenAt(mirror_->name()))
-        return true;
-    if (!mirror_->proven(connection_))
-        return false;
-    connection_.noteProven(mirror_->name(), version);
-    return true;
+    // While the schema's version stands, the mirror stands as it was proven,
+    // by this reader or an earlier user of the connection: every other write
+    // goes through its triggers.
+    return mirror_->provenAsNoted(connection_);
 }
 
 bool RowBlockReader::readMirrorBlock(qint64 after, Block& block, BlockRead& read) const

@@ -76,6 +76,33 @@ bool TextMirror::proven(Connection& c) const
     return st.step() && st.int64(0) == 1;
 }
 
+namespace {
+
+// Changes with every CREATE and DROP and with a VACUUM; -1 when unread.
+qint64 schemaVersion(Connection& c)
+{
+    Stmt st = c.prepare(QStringLiteral("PRAGMA main.schema_version"));
+    return st.step() ? st.int64(0) : -1;
+}
+
+} // namespace
+
+QString TextMirror::proofName() const
+{
+    return QStringLiteral("%1(%2: %3)").arg(name_, table_, fields_.join(u','));
+}
+
+bool TextMirror::provenAsNoted(Connection& c) const
+{
+    const qint64 version = schemaVersion(c);
+    if (version >= 0 && version == c.provenAt(proofName()))
+        return true;
+    if (!proven(c))
+        return false;
+    c.noteProven(proofName(), version);
+    return true;
+}
+
 bool TextMirror::hasUniqueIndex(Connection& c) const
 {
     Stmt st = c.prepare(QStringLiteral("SELECT 1 FROM pragma_index_list(?, 'main') WHERE \"unique\""));
@@ -114,7 +141,7 @@ void TextMirror::drop(Connection& c) const
 
 bool TextMirror::establish(Connection& c) const
 {
-    if (proven(c))
+    if (provenAsNoted(c))
         return true;
     c.begin();
     try {
@@ -132,6 +159,10 @@ bool TextMirror::establish(Connection& c) const
             }
         }
         c.commit();
+        // Made or found proven in a transaction now committed, not one a
+        // caller may still roll back: a reader of `c` need not prove it again.
+        if (made && c.depth() == 0)
+            c.noteProven(proofName(), schemaVersion(c));
         return made;
     } catch (...) {
         if (c.depth() > 0)

@@ -61,12 +61,19 @@ public:
     // trigger saw (VACUUM) cannot keep all four: it moves ids down into the
     // gaps deletions left. Costs a walk through the ids of both tables.
     bool proven(Connection& c) const;
-    // Makes the mirror unless it is proven, in a write transaction of its
-    // own (or a savepoint of the one open): drops what is left of an old
-    // one, creates the table, fills it from the wide table and creates the
-    // triggers. Without the wide table, when a field is missing or not a
-    // text field or when the wide table has a unique index, any old mirror
-    // is dropped and none made. Returns whether the mirror is proven after.
+    // proven(), taken from the proof `c` last noted while the schema's
+    // version (PRAGMA schema_version) is still the one it was noted at
+    // (Connection::provenAt); a proof made here is noted. The walk is made
+    // again only once the schema changed.
+    bool provenAsNoted(Connection& c) const;
+    // Makes the mirror unless it is proven (as noted), in a write
+    // transaction of its own (or a savepoint of the one open): drops what is
+    // left of an old one, creates the table, fills it from the wide table and
+    // creates the triggers. Without the wide table, when a field is missing
+    // or not a text field or when the wide table has a unique index, any old
+    // mirror is dropped and none made. Returns whether the mirror is proven
+    // after; one it made or proved in a transaction of its own is noted as
+    // proven on `c`, so the next reader of `c` does not walk the tables again.
     bool establish(Connection& c) const;
     // Drops the mirror's triggers and table, where they exist.
     void drop(Connection& c) const;
@@ -83,6 +90,9 @@ private:
     QString triggerName(const char* event) const;
     bool fieldsAreText(Connection& c) const;
     bool hasUniqueIndex(Connection& c) const;
+    // What a proof is noted under on a connection: this definition (another
+    // one of the same name proves nothing of it).
+    QString proofName() const;
 
     QString table_;
     QStringList fields_;

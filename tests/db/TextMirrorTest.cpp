@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstring>
+#include <sqlite3.h>
+
 namespace {
 
 const QStringList MirroredFields{"Code", "Name", "City", "Note"};
@@ -93,6 +96,27 @@ protected:
     }
 
     db::TextMirror mirror;
+};
+
+// Counts the statements of `c` that walk the tables to prove the mirror.
+class ProofWalks {
+public:
+    explicit ProofWalks(db::Connection& c) : handle_(c.handle())
+    {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &ProofWalks::seen, this);
+    }
+    ~ProofWalks() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    int count() const { return count_; }
+
+private:
+    static int seen(unsigned, void* self, void*, void* sql)
+    {
+        if (std::strstr(static_cast<const char*>(sql), "total(rowid)"))
+            ++static_cast<ProofWalks*>(self)->count_;
+        return 0;
+    }
+    sqlite3* handle_;
+    int count_ = 0;
 };
 
 qint64 dataVersion(db::Connection& c)
@@ -350,5 +374,27 @@ TEST_F(TextMirrorTest, AVacuumThatRenumbersTheDealsLeavesTheMirrorUntrustedUntil
 
     ASSERT_TRUE(mirror.establish(c));
     EXPECT_TRUE(mirror.proven(c));
+    expectInStep();
+}
+
+// The start makes or proves the mirror and the registration list reads it
+// next on the same connection: the tables are walked for the proof at most
+// once between them, and not at all when the start has just made it.
+TEST_F(TextMirrorTest, TheListsFirstReadTakesTheProofOfTheStart)
+{
+    makeDeals(30);
+    {
+        ProofWalks walks(base().connection());
+        ASSERT_TRUE(mirror.establish(base().connection()));
+        EXPECT_EQ(mirroredRead(), wideRead());
+        EXPECT_EQ(walks.count(), 0) << "made by the start";
+    }
+    base().disconnect(); // the next start: a connection of its own
+    {
+        ProofWalks walks(base().connection());
+        ASSERT_TRUE(mirror.establish(base().connection()));
+        EXPECT_EQ(mirroredRead(), wideRead());
+        EXPECT_EQ(walks.count(), 1) << "found by the start";
+    }
     expectInStep();
 }

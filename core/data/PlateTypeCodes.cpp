@@ -2,6 +2,7 @@
 
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
+#include "core/data/DealLayoutMarks.h"
 #include "core/data/ShippedReferenceRows.h"
 #include "core/data/TGenTable.h"
 #include "core/data/TableDefs.h"
@@ -119,10 +120,13 @@ int mendDeals(const QString& folder) {
     if (tables.isEmpty())
         return 0;
     db::Database& d = db::Database::atPath(folder);
+    if (DealLayoutMarks::Has(d, DealLayoutMarks::PlateTypeCodesMapped))
+        return 0;
     int changed = 0;
     db::Transaction tx(d);
     for (const auto& [table, columns] : std::as_const(tables))
         changed += renameInColumns(d, table, columns);
+    DealLayoutMarks::Set(d, DealLayoutMarks::PlateTypeCodesMapped);
     tx.commit();
     return changed;
 }

@@ -1,6 +1,7 @@
 #include "core/data/TDataMigration.h"
 
 #include "core/data/TGenTable.h"
+#include "core/data/DealLayoutMarks.h"
 #include "core/config/TGlobal.h"
 #include "core/config/AtomicFile.h"
 #include "core/config/TQELApplication.h"
@@ -458,12 +459,15 @@ bool TDataMigration::WidenDealTables() {
 bool TDataMigration::MoveTempTagColumns() {
     const auto move = [](const QString& folder, bool company) {
         db::Database& database = db::Database::atPath(folder);
+        if (DealLayoutMarks::Has(database, DealLayoutMarks::TempTagColumnsMoved))
+            return;
         db::Transaction tx(database);
         for (int id : {TableDefs::tiRegt, TableDefs::tiRegtComm, TableDefs::tiRegtPurge, TableDefs::tiRegtCorr,
                        TableDefs::tiRegtImport})
             TempTagColumns::MoveFromLesseeColumns(database, db::Database::tableNameOf(TableDefs::FileName(id)));
         if (company)
             TempTagColumns::MoveTransferTagFromPlate(database);
+        DealLayoutMarks::Set(database, DealLayoutMarks::TempTagColumnsMoved);
         tx.commit();
     };
     bool ok = true;

@@ -3,6 +3,7 @@
 #include "core/config/TQELIniFile.h"
 #include "platform/CiPath.h"
 #include "tests/core/data/GenTableSupport.h"
+#include "tests/core/data/UpdatesSeen.h"
 
 #include <QDate>
 #include <QDir>
@@ -453,9 +454,20 @@ TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
     TGenTable gen;
     TDataMigration m(gen);
     for (int start = 1; start <= 2; ++start) {
+        UpdatesSeen updates(company(1));
         EXPECT_TRUE(m.MoveTempTagColumns());
         for (int i = 0; i < int(std::size(cases)); ++i)
             EXPECT_EQ(row(cases[i].table, cases[i].stored.first().second), expected[i])
                 << cases[i].what << ", start " << start;
+        if (start == 2) {
+            EXPECT_TRUE(updates.byTable().isEmpty()) << "a moved file's deals are not read again";
+        }
     }
+
+    // The file as an earlier version left it (an old backup put back): no
+    // mark, a status in the lessee's column; the next start moves it.
+    c1.execSql("update Regt set Lease2NameType = '5', EmisOdom = '' where Control = 'T1'");
+    c1.execSql("PRAGMA user_version = 0");
+    EXPECT_TRUE(m.MoveTempTagColumns());
+    EXPECT_EQ(row("Regt", "T1"), expected[0]);
 }

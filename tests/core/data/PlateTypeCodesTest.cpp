@@ -9,14 +9,12 @@
 #include "core/config/TextLines.h"
 #include "core/data/PlateTypeCodes.h"
 #include "core/data/ShippedReferenceRows.h"
-#include "platform/db/Connection.h"
 #include "tests/core/data/GenTableSupport.h"
+#include "tests/core/data/UpdatesSeen.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cstring>
-#include <sqlite3.h>
 
 using namespace gentable_test;
 
@@ -80,26 +78,6 @@ void addDeal(const QString& folder, const QString& table, const QMap<QString, QS
 }
 
 // The update statements run on the database of `folder`, by their tables.
-class UpdatesSeen {
-public:
-    explicit UpdatesSeen(const QString& folder) : handle_(db::Database::atPath(folder).connection().handle()) {
-        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &UpdatesSeen::seen, this);
-    }
-    ~UpdatesSeen() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
-    const QMap<QString, int>& byTable() const { return byTable_; }
-
-private:
-    static int seen(unsigned, void* self, void*, void* sql) {
-        const QString text = QString::fromUtf8(static_cast<const char*>(sql));
-        const QRegularExpressionMatch m = QRegularExpression("^update \"?(\\w+)\"?").match(text);
-        if (m.hasMatch())
-            ++static_cast<UpdatesSeen*>(self)->byTable_[m.captured(1)];
-        return 0;
-    }
-    sqlite3* handle_;
-    QMap<QString, int> byTable_;
-};
-
 class PlateTypeCodesTest : public DataRootTest {
 protected:
     void SetUp() override {
@@ -207,9 +185,9 @@ TEST_F(PlateTypeCodesTest, AnEarlierRootAndItsDealsAreBroughtOntoTheCodes) {
     EXPECT_EQ(TextLines::Read(tbls() + "PlateXfr.txt"), file);
 }
 
-// A start on a root already on the codes walks each deal table once to
-// find that nothing is left to change.
-TEST_F(PlateTypeCodesTest, TheNextStartWalksEachDealTableOnce) {
+// A start on a root already on the codes reads no deal table again; a file
+// put back from before (an old backup) is brought onto the codes.
+TEST_F(PlateTypeCodesTest, TheNextStartReadsNoDealTableOfAFileAlreadyOnTheCodes) {
     const QString c1 = company(1);
     addDeal(c1, "Regt", {{"Control", "W0000001"}, {"TradePlateType", "PASSENGER"}, {"PlateType", "TRUCK"}});
     addDeal(c1, "Regt2", {{"Control", "W0000001"}, {"PlateType", "MULTIPURPOSE"}, {"OldPlateType", "PASSENGER"}});
@@ -217,10 +195,18 @@ TEST_F(PlateTypeCodesTest, TheNextStartWalksEachDealTableOnce) {
     EXPECT_GT(ShippedReferenceRows::Mend(program_.path()), 0);
     db::Database::closeAll();
 
-    UpdatesSeen updates(c1);
-    EXPECT_EQ(PlateTypeCodes::Mend(program_.path()), 0);
-    EXPECT_EQ(updates.byTable(), (QMap<QString, int>{{"Regt", 1}, {"RegtComm", 1}, {"RegtPurge", 1}, {"RegtCorr", 1},
-                                                     {"RegtImport", 1}, {"Regt2", 1}}));
+    {
+        UpdatesSeen updates(c1);
+        EXPECT_EQ(PlateTypeCodes::Mend(program_.path()), 0);
+        EXPECT_TRUE(updates.byTable().isEmpty());
+    }
+
+    // The file as an earlier version left it: no mark, an old name.
+    addDeal(c1, "Regt", {{"Control", "W0000002"}, {"PlateType", "PASSENGER"}});
+    db::Database::atPath(c1).execSql("PRAGMA user_version = 0");
+    db::Database::closeAll();
+    EXPECT_EQ(PlateTypeCodes::Mend(program_.path()), 1);
+    EXPECT_EQ(db::Database::atPath(c1).scalar("select PlateType from Regt where Control = 'W0000002'").toString(), "A");
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 

@@ -1,6 +1,8 @@
 #include "tests/app/ProgramProcess.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -10,6 +12,20 @@
 // start (with the demonstration set-up, which calls the stand-in), moved
 // aside and named in the error log, before the stand-in makes its tables
 // again.
+namespace {
+
+void ageLockFilesLeftIn(const QString& folder) {
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    QDirIterator it(folder, {"*.lock", "*.LCK", "*.lck"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile lock(it.next());
+        if (lock.open(QIODevice::ReadWrite))
+            lock.setFileTime(longAgo, QFileDevice::FileModificationTime);
+    }
+}
+
+} // namespace
+
 TEST(ProgramStart, AnEmptiedStandInDatabaseIsFoundAtStart) {
     TempDataRoot root;
     const QString dataRoot = root.dataRoot();
@@ -23,6 +39,10 @@ TEST(ProgramStart, AnEmptiedStandInDatabaseIsFoundAtStart) {
     ASSERT_TRUE(QFileInfo(standIn + "plovan.sqlite").size() > 0);
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(10000));
+    // The kill may land between a lock's making and its naming its holder:
+    // such a lock is taken over only once stale. The crash counts as long
+    // past, so what it left is stale at the next start.
+    ageLockFilesLeftIn(dataRoot);
 
     QFile(standIn + "plovan.sqlite").resize(0);
     auto second = startProgram(root, {"--demo-company"});

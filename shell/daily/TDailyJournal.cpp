@@ -1,7 +1,10 @@
 #include "shell/daily/TDailyJournal.h"
 
 #include "core/config/TQELIniFile.h"
+#include "platform/PlainFile.h"
 #include "platform/SystemInfo.h"
+
+#include <QDir>
 
 namespace {
 const QString kRun = QStringLiteral("RUN");
@@ -38,6 +41,16 @@ QString TDailyJournal::LockFileIn(const QString& dataRoot) {
     if (!root.endsWith('/'))
         root += '/';
     return root + QStringLiteral("DailyRun.lck");
+}
+
+QString TDailyJournal::Unusable() const {
+    const plat::WholeFile file = plat::ReadWholeFile(ini_->FileName());
+    if (file.result != plat::WholeFile::Unreadable)
+        return QString();
+    return QStringLiteral("the journal of the nightly runs, %1, cannot be read (%2), so tonight's run did not start: "
+                          "no company was archived, checked or posted. Take away what lies there (the journal is "
+                          "made anew) or let this user read it, then start Plovan again to run the night.")
+        .arg(QDir::toNativeSeparators(ini_->FileName()), file.error);
 }
 
 QString TDailyJournal::runSection() const { return kRun + QLatin1Char(' ') + station_; }

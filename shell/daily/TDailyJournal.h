@@ -41,6 +41,12 @@ public:
     static QString FileIn(const QString& dataRoot);
     static QString LockFileIn(const QString& dataRoot);
 
+    // Why the journal cannot be kept, for the clerk: something that is no
+    // plain file lies in its place (a folder, a named pipe, a link to a
+    // device), or it is there and cannot be read; empty when it can be read
+    // or is not there yet. Never waits on what lies there.
+    QString Unusable() const;
+
     // Opens the station's run for `scheduled`. A run of another schedule, or
     // one that failed, is stale and replaced by a new one holding the
     // schedule and `processDate`. On Resume `processDate` receives the

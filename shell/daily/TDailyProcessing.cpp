@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <exception>
+#include <optional>
 
 void (*TDailyProcessing::StepHook)(const char* where, int companyIndex) = nullptr;
 
@@ -69,12 +70,20 @@ QString TDailyProcessing::StepCaption(int step) {
     return step >= 0 && step < StepCount ? QString::fromLatin1(captions[step]) : QString();
 }
 
-void TDailyProcessing::takeNightlyLock(std::unique_ptr<plat::StationLock>& lock) {
+QString TDailyProcessing::StartCaption() { return QStringLiteral("Start of Daily Processing"); }
+
+QString TDailyProcessing::takeNightlyLock(std::unique_ptr<plat::StationLock>& lock) {
     if (LockFile.isEmpty())
-        return;
+        return QString();
     lock = std::make_unique<plat::StationLock>(LockFile);
     if (lock->tryLock(0) || lock->unusable())
-        return;
+        return QString();
+    // No station writes a lock in any other form than a plain file: what
+    // lies there now is no other station's night, and waiting for it to go
+    // stale would hold the window for minutes.
+    if (!lock->damage().isEmpty())
+        return lock->busyText(QStringLiteral("Tonight's run did not start: no company was archived, checked or "
+                                             "posted. Start Plovan again after that time to run the night."));
     // Another station's night is under way: this one follows it, and passes
     // over what that one did for the night.
     view_.ShowWaiting(lock->busyText(QStringLiteral("Waiting for the daily processing of another station to "
@@ -82,6 +91,7 @@ void TDailyProcessing::takeNightlyLock(std::unique_ptr<plat::StationLock>& lock)
     view_.Pump();
     lock->tryLock(-1, [this] { view_.Pump(); });
     view_.ShowWaiting(QString());
+    return QString();
 }
 
 void TDailyProcessing::beginLog() {
@@ -98,15 +108,45 @@ void TDailyProcessing::beginLog() {
 }
 
 int TDailyProcessing::Execute() {
-    std::unique_ptr<plat::StationLock> nightly;
-    takeNightlyLock(nightly);
+    TDailyLogUi quiet(log_);
+    UiSwap swap(&quiet);
+    Failures.clear();
+    Notes.clear();
+    int result = 2;
+    try {
+        std::unique_ptr<plat::StationLock> nightly;
+        QString refusal = takeNightlyLock(nightly);
+        if (refusal.isEmpty() && journal_ && !ForcedRun)
+            refusal = journal_->Unusable();
+        if (!refusal.isEmpty()) {
+            beginLog();
+            log_.WriteEntry(QStringLiteral("Start daily processing"));
+            Failures << StartCaption() + QStringLiteral(": ") + refusal;
+        } else {
+            const std::optional<int> night = runNight(nightly.get());
+            if (!night)
+                return 1; // finished before: nothing is shown again
+            result = *night;
+        }
+    } catch (const std::exception& e) {
+        // What the run keeps between its steps could not be kept (the
+        // journal went unwritable under it): the night ends here, and the
+        // window says where.
+        Failures << QStringLiteral("%1: the run stopped: %2").arg(StartCaption(), QString::fromUtf8(e.what()).trimmed());
+        result = 2;
+    }
+    showEnd(result);
+    return result;
+}
+
+std::optional<int> TDailyProcessing::runNight(plat::StationLock* nightly) {
     TDailyJournal* journal = ForcedRun ? nullptr : journal_;
     journal_ = journal;
     if (journal) {
         switch (journal->Begin(Scheduled, ProcessDate)) {
         case TDailyJournal::Start::Succeeded:
             log_.WriteEntry(QStringLiteral("Daily processing for this schedule has already finished"));
-            return 1;
+            return std::nullopt;
         case TDailyJournal::Start::Resume: resumed_ = true; break;
         case TDailyJournal::Start::Fresh: break;
         }
@@ -122,49 +162,51 @@ int TDailyProcessing::Execute() {
     if (nightly && nightly->unusable())
         log_.WriteEntry(nightly->unusableText() + QStringLiteral(" The run goes on without it."), TLogLevel::Error);
 
-    TDailyLogUi quiet(log_);
-    UiSwap swap(&quiet);
-
     int result = 1;
-    Failures.clear();
-    Notes.clear();
     if (ForcedRun)
         view_.Pump();
     else
         result = RunDailySteps() ? 1 : 2;
-
-    if (!journal_ || !journal_->GlobalDone(QStringLiteral("updaters"))) {
-        // An updater's own failure never stops the run: Close must come.
-        bool updatersDone = true;
-        view_.SetTitle(QStringLiteral("Checking/Processing Table Data Updates"));
-        view_.Pump();
-        try {
-            steps_.RunDataUpdater(FullCheck || ForcedRun, log_);
-        } catch (const std::exception& e) {
-            const QString text = QStringLiteral("Reference data update failed: ") + QString::fromUtf8(e.what());
-            log_.WriteEntry(text, TLogLevel::Error);
-            Failures << text;
-            updatersDone = false;
-        }
-        view_.SetTitle(QStringLiteral("Checking/Processing ZipCode Data Updates"));
-        view_.Pump();
-        try {
-            steps_.RunZipCodeUpdater(log_);
-        } catch (const std::exception& e) {
-            const QString text = QStringLiteral("ZIP code update failed: ") + QString::fromUtf8(e.what());
-            log_.WriteEntry(text, TLogLevel::Error);
-            Failures << text;
-            updatersDone = false;
-        }
-        // A resumed run tries a failed update again.
-        if (updatersDone)
-            finishStep(0, -1, "updaters");
-    }
+    runUpdaters();
     if (journal_) {
         journal_->SetResult(result == 1);
         if (StepHook)
             StepHook("result", -1);
     }
+    return result;
+}
+
+void TDailyProcessing::runUpdaters() {
+    if (journal_ && journal_->GlobalDone(QStringLiteral("updaters")))
+        return;
+    // An updater's own failure never stops the run: Close must come.
+    bool updatersDone = true;
+    view_.SetTitle(QStringLiteral("Checking/Processing Table Data Updates"));
+    view_.Pump();
+    try {
+        steps_.RunDataUpdater(FullCheck || ForcedRun, log_);
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Reference data update failed: ") + QString::fromUtf8(e.what());
+        log_.WriteEntry(text, TLogLevel::Error);
+        Failures << text;
+        updatersDone = false;
+    }
+    view_.SetTitle(QStringLiteral("Checking/Processing ZipCode Data Updates"));
+    view_.Pump();
+    try {
+        steps_.RunZipCodeUpdater(log_);
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("ZIP code update failed: ") + QString::fromUtf8(e.what());
+        log_.WriteEntry(text, TLogLevel::Error);
+        Failures << text;
+        updatersDone = false;
+    }
+    // A resumed run tries a failed update again.
+    if (updatersDone)
+        finishStep(0, -1, "updaters");
+}
+
+void TDailyProcessing::showEnd(int result) {
     // "Complete" only when every step did its work.
     QString finalTitle;
     if (result != 1)
@@ -185,7 +227,6 @@ int TDailyProcessing::Execute() {
     view_.ShowSummary(Failures, Notes);
     view_.SetTitle(finalTitle);
     view_.Pump();
-    return result;
 }
 
 bool TDailyProcessing::stepDone(int companyId, const char* step) const {

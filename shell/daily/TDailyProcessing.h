@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plat {
 class StationLock;
@@ -83,6 +84,9 @@ public:
     static constexpr int StepCount = 8;
     // The caption of a step as the window's label shows it.
     static QString StepCaption(int step);
+    // How a failure that keeps the whole night from starting (or stops it
+    // between its steps) is named: "Start of Daily Processing".
+    static QString StartCaption();
 
     // `journal` may be null (forced runs keep none).
     TDailyProcessing(DailyStepsInterface& steps, TLogFile& log, DailyView& view, TDailyJournal* journal);
@@ -104,7 +108,10 @@ public:
     QString Station;
 
     // Runs the whole processing and returns the modal result: 1 success,
-    // 2 failure. Installs the logging UI for the run's length.
+    // 2 failure. Installs the logging UI for the run's length. Whatever lies
+    // at the journal or the lock, it returns and the view is told the end:
+    // a journal that cannot be read or written, or a damaged lock, fails the
+    // night with the cause named (nothing runs without them).
     int Execute();
 
     // The per-company part; true when no company failed.
@@ -133,8 +140,17 @@ private:
     bool stationStepDone(int companyId, const char* step) const;
     void finishStationStep(int companyId, int index, const char* step);
     // Waits for the other stations' nightly runs; the lock stays taken
-    // while `lock` lives.
-    void takeNightlyLock(std::unique_ptr<plat::StationLock>& lock);
+    // while `lock` lives. A damaged lock is not waited for: the text that
+    // names it is returned (empty once the lock is taken, or when none can
+    // be made and the run goes on without it).
+    QString takeNightlyLock(std::unique_ptr<plat::StationLock>& lock);
+    // The night under the lock: the journal begun, the steps, the updaters,
+    // the result journaled. Empty when the journal says the night finished
+    // before. Throws what the journal throws.
+    std::optional<int> runNight(plat::StationLock* nightly);
+    void runUpdaters();
+    // The title and the summary of the end.
+    void showEnd(int result);
     // The daily log: a new one at the day's first run, the same one for a
     // later run that day (another station's night).
     void beginLog();

@@ -225,12 +225,23 @@ void TOvernightForm::StartDaily() {
         if (run.FullCheck)
             Settings->SetFileDateTimeCompare(0);
     }
-    DailyResult = run.Execute();
+    try {
+        DailyResult = run.Execute();
+    } catch (...) {
+        // The run names its own failures; whatever else escapes it still
+        // ends the window, so that it can be closed.
+        DailyResult = 2;
+        ShowSummary({TDailyProcessing::StartCaption() + QStringLiteral(": the run stopped unexpectedly; the daily "
+                                                                       "log (OvrNight.Log) has what it did.")},
+                    {});
+        SetTitle(QStringLiteral("Daily Processing Failed"));
+    }
     ProcessDate = run.ProcessDate;
     FailureFlags = run.FailureFlags;
     log_->Close();
     finished_ = true;
     CloseBtn->setEnabled(true);
+    CloseBtn->setFocus();
     if (ActiveCompany && rememberedCompany > 0 && ActiveCompany->CompanyId != rememberedCompany)
         ActiveCompany->Visit(rememberedCompany);
     // A run that named failures waits for the clerk's Close, so they are read.

@@ -42,6 +42,7 @@
 #include <csignal>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -497,6 +498,63 @@ TEST_F(DailyProcessingTest, ARunWaitsForAnotherStationsNightlyRun) {
         << view.waiting[0].toStdString();
     EXPECT_EQ(view.waiting[1], "");
     EXPECT_EQ(steps.callsOf(1), kAllSteps);
+}
+
+// Whatever lies at the journal or at the nightly lock where a plain file
+// belongs (a folder, a named pipe nobody writes, a link to a device), the run
+// returns at once without waiting on it: the night fails with the cause named
+// under the start, no step runs (none may run without its journal and lock),
+// and what lies there is left as it is.
+TEST_F(DailyProcessingTest, WhateverLiesAtTheJournalOrTheLockTheRunEndsNamingIt) {
+    const struct Case {
+        const char* what;
+        bool lock;
+        const char* kind;
+    } cases[] = {
+        {"folder", false, "(it is a folder, not a plain file)"},
+        {"pipe", false, "(it is a named pipe, not a plain file)"},
+        {"device", false, "(it is a device, not a plain file)"},
+        {"folder", true, "(it is a folder, not a file a station writes)"},
+        {"pipe", true, "(it is a named pipe, not a file a station writes)"},
+        {"device", true, "(it is a link, not a file a station writes)"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.what) + (c.lock ? " at the lock" : " at the journal");
+        const QString path = c.lock ? lockFile() : journalFile();
+        const QByteArray native = QFile::encodeName(path);
+        if (QString(c.what) == "folder") {
+            ASSERT_TRUE(QDir().mkpath(path + "/inside")) << name;
+        } else if (QString(c.what) == "pipe") {
+            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0) << name;
+        } else {
+            ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0) << name;
+        }
+        FakeSteps steps;
+        steps.list = companies(2);
+        RecordingView view;
+        EXPECT_EQ(run(steps, view), 2) << name;
+        EXPECT_TRUE(steps.calls.isEmpty()) << name << ": " << steps.calls.join(',').toStdString();
+        ASSERT_EQ(view.failures.size(), 1) << name;
+        EXPECT_TRUE(view.failures[0].startsWith("Start of Daily Processing: ")) << view.failures[0].toStdString();
+        EXPECT_TRUE(view.failures[0].contains(QDir::toNativeSeparators(path))) << view.failures[0].toStdString();
+        EXPECT_TRUE(view.failures[0].contains(c.kind)) << view.failures[0].toStdString();
+        EXPECT_TRUE(view.failures[0].contains("Tonight's run did not start", Qt::CaseInsensitive))
+            << view.failures[0].toStdString();
+        EXPECT_EQ(view.titles.value(view.titles.size() - 1), "Daily Processing Failed") << name;
+        EXPECT_TRUE(view.waiting.isEmpty()) << name;
+        EXPECT_TRUE(logText().contains("Failed: Start of Daily Processing: ")) << name;
+        // Left as it is.
+        struct stat st {};
+        ASSERT_EQ(::lstat(native.constData(), &st), 0) << name;
+        if (QString(c.what) == "folder")
+            EXPECT_TRUE(QFileInfo::exists(path + "/inside")) << name;
+        else
+            EXPECT_EQ(st.st_mode & S_IFMT, QString(c.what) == "pipe" ? mode_t(S_IFIFO) : mode_t(S_IFLNK)) << name;
+        if (QString(c.what) == "folder")
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
 }
 
 TEST_F(DailyProcessingTest, AJournaledSuccessReturnsAtOnce) {

@@ -5,7 +5,9 @@
 // box says the functions are disabled, and they are: the navigation pane and
 // its keys, the menus and the log-on, as after a failure found at log-on.
 // The run fails on the company's archive folder, which is a file. A picture
-// of the run's window is kept beside the test program (screens/).
+// of the run's window is kept beside the test program (screens/). A night
+// whose journal or lock is no plain file ends at once, its cause named, and
+// File > Exit ends the program.
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
@@ -14,6 +16,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "shell/daily/ReferenceUpdates.h"
+#include "shell/daily/TDailyJournal.h"
 #include "shell/daily/TDailyProcessing.h"
 #include "shell/daily/TDailySteps.h"
 #include "shell/daily/TOvernightForm.h"
@@ -38,6 +41,7 @@
 #include <QTest>
 #include <QToolBox>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,4 +177,92 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
     QCoreApplication::processEvents();
     EXPECT_EQ(form.ChildWindow(ChildKind::RegistrationList), nullptr);
     EXPECT_EQ(form.findChild<QMdiArea*>()->subWindowList().size(), 0);
+}
+
+// What lies where the nightly runs keep their journal and their lock is no
+// plain file: the journal a folder, then, after a restart, the lock a named
+// pipe nobody writes. Each night ends at once: the window names the cause
+// under "Failed:", says the run failed, and its Close comes up (the clerk
+// leaves it with Escape, then with Close); nothing of the night was done, and
+// what lies there is left as it is. The main window says the functions are
+// disabled, and File > Exit ends the program.
+TEST(DailyFailureInTheProgram, WhateverLiesAtTheJournalOrTheLockTheNightEndsAndTheProgramCloses) {
+    struct Night {
+        QString title, failures;
+        bool closeEnabled = false;
+    };
+    QList<Night> nights;
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (options(modal))
+            return true;
+        auto* daily = dynamic_cast<TOvernightForm*>(modal);
+        if (!daily || !daily->CloseBtn->isEnabled())
+            return daily != nullptr;
+        if (daily->property("left").toBool())
+            return true;
+        daily->setProperty("left", true);
+        nights.append({daily->TitleLabel->text(),
+                       daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString(), true});
+        // The first night's window is left with Escape, the second's with Close.
+        if (nights.size() == 1)
+            QTest::keyClick(daily, Qt::Key_Escape);
+        else
+            QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
+        return true;
+    });
+    const InstalledDailyProcessing nightlyRun;
+    const plat::ScopedFixedClock noon(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    RunningProgram program;
+    storeNextNightlyRun(tonightsRun());
+    ASSERT_TRUE(program.start());
+    const QString journal = TDailyJournal::FileIn(AppPaths->DataRoot);
+    const QString lock = TDailyJournal::LockFileIn(AppPaths->DataRoot);
+    const QString backups = ActiveCompany->Folder + "/Backup";
+    ASSERT_TRUE(QDir().mkpath(journal + "/kept"));
+    const QString disabled = "Failure in overnight processing - functionality disabled";
+
+    // Tonight's run moved in Options to this morning's midnight: it starts
+    // once Options closes.
+    options.texts = {{"DPTBox", clerksTimeOfDay(QTime(0, 0))}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(disabled); }, 120000)) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(nights.size(), 1);
+    EXPECT_EQ(nights[0].title, "Daily Processing Failed");
+    EXPECT_TRUE(nights[0].failures.startsWith("Failed:\nStart of Daily Processing: the journal of the nightly runs, " +
+                                              QDir::toNativeSeparators(journal) +
+                                              ", cannot be read (it is a folder, not a plain file)"))
+        << nights[0].failures.toStdString();
+    EXPECT_TRUE(QFileInfo(journal + "/kept").isDir());
+    EXPECT_TRUE(QDir(backups).entryList({"*.zip"}, QDir::Files).isEmpty()) << "no archive of the night";
+
+    // A restart: the journal set right, a named pipe at the lock. The night
+    // is overdue and runs after the log-on.
+    program.stop();
+    ASSERT_TRUE(QDir(journal).removeRecursively());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    clerk.boxes.clear();
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(disabled); }, 120000)) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(nights.size(), 2);
+    EXPECT_EQ(nights[1].title, "Daily Processing Failed");
+    EXPECT_TRUE(nights[1].failures.startsWith("Failed:\nStart of Daily Processing: The lock file " +
+                                              QDir::toNativeSeparators(lock) +
+                                              " is damaged (it is a named pipe, not a file a station writes)"))
+        << nights[1].failures.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QDir(backups).entryList({"*.zip"}, QDir::Files).isEmpty()) << "no archive of the night";
+
+    // File > Exit ends the program.
+    TMainForm& form = program.form();
+    ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    QAction* exit = nullptr;
+    for (QAction* a : form.FileMenu->actions())
+        if (a->objectName() == "ExitItem")
+            exit = a;
+    ASSERT_TRUE(exit && exit->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.FileMenu, exit));
+    EXPECT_TRUE(waitFor([&form] { return !form.isVisible(); })) << clerk.boxes.join('|').toStdString();
 }

@@ -41,6 +41,7 @@
 #include "services/web/TNMVTISParams.h"
 #include "shell/admin/AccountingServices.h"
 #include "shell/admin/backup/BackupCommands.h"
+#include "shell/admin/backup/CompanyArchive.h"
 #include "shell/admin/backup/CompanyRestore.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/admin/options/TfOptions.h"
@@ -57,6 +58,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -89,6 +91,14 @@ bool FinishInterruptedRestore(TMainForm& form) {
     return !told.isEmpty();
 }
 
+// Takes away what backups a crash cut off left in the companies' Backup
+// folders (their work folders hold whole copies of the deals); the error log
+// names each.
+void RemoveBackupLeftovers(TMainForm& form) {
+    for (const QString& path : CompanyArchive::RemoveLeftoversIn(AppPaths->DataDir))
+        form.LogError(QStringLiteral("Removed what a backup that was cut off left: %1").arg(QDir::toNativeSeparators(path)));
+}
+
 } // namespace
 
 void TMainForm::FormCreate() {
@@ -119,6 +129,7 @@ void TMainForm::FormCreate() {
     Step("19 log roots");
     ErrorLogFile.SetLogFileRoot(AppPaths->LogsDir);
     RestoreLogFile.SetLogFileRoot(AppPaths->LogsDir);
+    RemoveBackupLeftovers(*this);
     Step("20 company box");
     FillCompanyCombo();
     statusPanels_[0]->setText(LogonRules::StationCaption(Settings->StationType()));

@@ -1,10 +1,13 @@
 #include "shell/admin/backup/CompanyArchive.h"
 
+#include "platform/StationLock.h"
 #include "platform/ZipLibrary.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,7 +91,106 @@ CompanyArchive::Result failed(int status, const QString& error) {
     return r;
 }
 
+// The newest change time (ms since the epoch) of a path and, for a folder,
+// of the entries directly in it; links are not followed.
+qint64 leftoverNewestChangeMs(const QString& path) {
+    const auto changedMs = [](const QString& p) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+            return qint64(0);
+        return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    };
+    qint64 newest = changedMs(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        newest = std::max(newest, changedMs(it.next()));
+    return newest;
+}
+
+bool leftoverUnchangedForStaleTime(const QString& path) {
+    return qAbs(QDateTime::currentMSecsSinceEpoch() - leftoverNewestChangeMs(path)) > plat::StationLock::StaleAfterMs;
+}
+
+bool leftoverIsPlainFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A file a backup puts in its work folder: a database copy ("1", "2"), its
+// lock (and the lock's side lock), the archive being written and the zip
+// library's temporary beside it.
+bool isBackupWorkFile(const QString& name) {
+    static const QRegularExpression ours(QStringLiteral("^([0-9]+|%1(\\.rmlock)?|.+\\.part(\\.[A-Za-z0-9]{6})?)$")
+                                             .arg(QRegularExpression::escape(QLatin1String(CompanyArchive::WorkLockName))));
+    return ours.match(name).hasMatch();
+}
+
+// Removes a work folder a backup cut off left: the files a backup puts
+// there, then the folder (which stays when it holds anything else).
+bool removeBackupWorkFolder(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (isBackupWorkFile(name) && leftoverIsPlainFile(QDir(folder).filePath(name)))
+            QFile::remove(QDir(folder).filePath(name));
+    return QDir().rmdir(folder);
+}
+
+// A work folder no backup works in any more: its lock taken over (its
+// holder has ended, or stopped renewing it on another machine), or, without
+// a lock, nothing in it changed for the stale time. Removed while the lock
+// is held, so no backup starts in it meanwhile.
+bool removeAbandonedBackupWork(const QString& folder) {
+    const QString lockFile = QDir(folder).filePath(QLatin1String(CompanyArchive::WorkLockName));
+    if (!QFileInfo::exists(lockFile) && !QFileInfo(lockFile).isSymLink())
+        return leftoverUnchangedForStaleTime(folder) && removeBackupWorkFolder(folder);
+    plat::StationLock lock(lockFile);
+    return lock.tryLock(0) && removeBackupWorkFolder(folder);
+}
+
+// What an earlier version's backup cut off left beside the archive: the
+// archive being written ("<name>.zip.part", a copy of the old archive at
+// first) and the zip library's temporary ("<name>.zip.part.XXXXXX"), each
+// empty or a zip file's beginning.
+bool isEarlierBackupPartFile(const QString& path) {
+    static const QRegularExpression name(QStringLiteral("^.+\\.zip\\.part(\\.[A-Za-z0-9]{6})?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!name.match(QFileInfo(path).fileName()).hasMatch() || !leftoverIsPlainFile(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(2);
+    return start.isEmpty() || start == "PK";
+}
+
 } // namespace
+
+QStringList CompanyArchive::RemoveLeftovers(const QString& folder) {
+    static const QRegularExpression workFolder(
+        QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(QLatin1String(WorkFolderPrefix))));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        const QFileInfo info(path);
+        bool gone = false;
+        if (workFolder.match(name).hasMatch() && info.isDir() && !info.isSymLink())
+            gone = removeAbandonedBackupWork(path);
+        else if (isEarlierBackupPartFile(path))
+            gone = leftoverUnchangedForStaleTime(path) && QFile::remove(path);
+        if (gone)
+            removed << path;
+    }
+    return removed;
+}
+
+QStringList CompanyArchive::RemoveLeftoversIn(const QString& dataFolder) {
+    QStringList removed;
+    const QDir data(dataFolder);
+    for (const QString& company : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (ClassifyEntry(QStringLiteral("%1/%2/").arg(QLatin1String(DataEntryFolder), company)).companyId > 0)
+            removed += RemoveLeftovers(data.filePath(company + QStringLiteral("/Backup")));
+    return removed;
+}
 
 void (*CompanyArchive::BeforeRename)(const QString& partFile) = nullptr;
 
@@ -213,11 +316,19 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
     files += filesIn(company.absolutePath(), companyEntry);
     files += filesIn(company.filePath(QStringLiteral("Printer")), companyEntry + QStringLiteral("/Printer"));
 
-    // The databases as consistent copies, taken in a work folder.
-    QTemporaryDir work(QFileInfo(archive).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
+    // A backup cut off before left its work folder and the archive it was
+    // writing: gone before this one makes its own.
+    RemoveLeftovers(QFileInfo(archive).absolutePath());
+    // The databases as consistent copies, taken in a work folder that also
+    // holds the archive while it is written; its lock says a backup works
+    // in it.
+    QTemporaryDir work(QFileInfo(archive).absolutePath() + QLatin1Char('/') + QLatin1String(WorkFolderPrefix) +
+                       QStringLiteral("XXXXXX"));
     if (!work.isValid())
         return failed(AccessFailed, QStringLiteral("No work folder can be made beside %1: %2")
                                         .arg(archive, work.errorString()));
+    plat::StationLock working(work.filePath(QLatin1String(WorkLockName)));
+    working.tryLock(0);
     int copies = 0;
     for (ArchivedFile& f : files) {
         if (QFileInfo(f.path).fileName() != QLatin1String(db::Database::FileName))
@@ -233,16 +344,13 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
         f.size = QFileInfo(copy).size();
     }
 
-    const QString part = archive + QStringLiteral(".part");
-    QFile::remove(part);
+    const QString part = work.filePath(QFileInfo(archive).fileName() + QStringLiteral(".part"));
     if (QFileInfo::exists(archive) && !QFile::copy(archive, part))
         return failed(AccessFailed, QStringLiteral("%1 cannot be read; choose another file.").arg(archive));
     int zerr = 0;
     zip_t* z = plat::zipLibrary().zip_open(QFile::encodeName(part).constData(), ZIP_CREATE, &zerr);
-    if (!z) {
-        QFile::remove(part);
+    if (!z)
         return failed(statusOfZipError(zerr), QStringLiteral("%1 cannot be written as an archive.").arg(archive));
-    }
     Result result;
     int done = 0;
     for (const ArchivedFile& f : files) {
@@ -266,7 +374,6 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
                 plat::zipLibrary().zip_source_free(src);
             const QString why = QString::fromUtf8(plat::zipLibrary().zip_strerror(z));
             plat::zipLibrary().zip_discard(z);
-            QFile::remove(part);
             return failed(AccessFailed, QStringLiteral("%1 cannot be added: %2").arg(f.entry, why));
         }
         if (storedWithoutCompression(f.path))
@@ -278,7 +385,6 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
         const int code = plat::zipLibrary().zip_error_code_zip(plat::zipLibrary().zip_get_error(z));
         const QString why = QString::fromUtf8(plat::zipLibrary().zip_strerror(z));
         plat::zipLibrary().zip_discard(z);
-        QFile::remove(part);
         return failed(statusOfZipError(code), QStringLiteral("%1 cannot be written: %2").arg(archive, why));
     }
     {
@@ -288,9 +394,7 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
     }
     if (BeforeRename)
         BeforeRename(part);
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(archive).constData()) != 0) {
-        QFile::remove(part);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(archive).constData()) != 0)
         return failed(AccessFailed, QStringLiteral("%1 cannot be put in place.").arg(archive));
-    }
     return result;
 }

@@ -18,11 +18,13 @@
 // (VACUUM INTO), so another station may keep writing meanwhile.
 // Compression level 6; archives (.ZIP, .LZH, .ARC, .ARJ, .ZOO) are
 // stored as they are. Writing an existing archive replaces its entries of the
-// same name and keeps the others. The archive is written under a temporary
-// name and renamed when complete, so a cut-off run never leaves a half
-// archive under the final name. Write reads the databases on connections of
-// its own and touches no window: it may run on a worker thread, its events
-// then told on that thread.
+// same name and keeps the others. The archive is written in the backup's
+// work folder beside it and renamed when complete, so a cut-off run never
+// leaves a half archive under the final name; what a cut-off run left (the
+// work folder with its database copies) goes at the next backup into that
+// folder and at the next start (RemoveLeftovers). Write reads the databases
+// on connections of its own and touches no window: it may run on a worker
+// thread, its events then told on that thread.
 class CompanyArchive {
 public:
     // What a job reports while it runs (every member may stay empty).
@@ -103,6 +105,24 @@ public:
     // that cause calls for (another folder only where the folder is the
     // cause; a full or read-only disk is named as such).
     static QString FolderRefusal(const QString& archive, int error);
+
+    // The folder a backup works in beside its archive (".backup-XXXXXX":
+    // the database copies and the archive being written), and the lock in
+    // it that says the backup still runs (a plat::StationLock).
+    static constexpr const char* WorkFolderPrefix = ".backup-";
+    static constexpr const char* WorkLockName = "backup.lck";
+    // Removes what backups cut off (killed, the power lost) left in
+    // `folder`, and only that: their work folders once no backup holds
+    // their lock (a live backup of another station is left alone; a folder
+    // without a lock once nothing in it has changed for
+    // plat::StationLock::StaleAfterMs), only the files a backup puts there,
+    // and the "<name>.zip.part" files (with the zip library's
+    // "<name>.zip.part.XXXXXX") an earlier version left beside the archive,
+    // once they have not changed for that time. Returns the paths removed.
+    static QStringList RemoveLeftovers(const QString& folder);
+    // The same in the Backup folder of every company of the data folder
+    // `dataFolder` (at start).
+    static QStringList RemoveLeftoversIn(const QString& dataFolder);
 
     // Test seam: called with the complete temporary file before the rename.
     static void (*BeforeRename)(const QString& partFile);

@@ -930,7 +930,12 @@ TEST(DailyKillTest, AKilledRunIsFinishedByTheNextLogOn) {
         for (int id : {1, 2})
             for (const char* kind : {"pre", "post"})
                 EXPECT_TRUE(archiveOpens(dir.path() + QString("/archives/%1/20260314%2.zip").arg(id).arg(kind)));
-        EXPECT_FALSE(QFile::exists(dir.path() + "/archives/1/20260314pre.zip.part"));
+        // Nothing of an archive cut off is left beside the archives.
+        for (int id : {1, 2}) {
+            const QStringList left = QDir(dir.path() + QString("/archives/%1").arg(id))
+                                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(left, QStringList({"20260314post.zip", "20260314pre.zip"})) << left.join(',').toStdString();
+        }
         EXPECT_TRUE(TDailyJournal(TDailyJournal::FileIn(dir.path())).Result() == "OK");
         EXPECT_TRUE(readLines(dir.path() + "/OvrNight.Log").join('\n').contains("Resume daily processing") ||
                     QByteArray(point.where) == "result");

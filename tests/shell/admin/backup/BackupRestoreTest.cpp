@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -31,6 +32,7 @@
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -573,6 +575,103 @@ TEST_F(BackupRestoreTest, ARestoreKilledAtEachStepLeavesTheOldOrTheRestoredCompa
     }
     // Seven steps, two files put in place, and at least the journal removed.
     EXPECT_GE(kills, 10);
+}
+
+// A backup killed (a child process, SIGKILL) while it writes its archive
+// leaves its work folder beside the archive: whole copies of both databases
+// and the archive being written. The next start takes it away, and so does
+// the next backup into that folder, together with what an earlier version's
+// cut-off backup left there (its ".zip.part" files and a work folder without
+// a lock) once it has not changed for the lock time. Left alone: a live
+// backup's work folder (its lock held), files of those names that are fresh
+// or are not a backup's, and a folder holding anything a backup does not
+// put there.
+TEST_F(BackupRestoreTest, WhatABackupKilledWhileWritingLeftGoesAtTheNextStartAndTheNextBackup) {
+    const QString folder = first_ + "/Backup";
+    const QString archive = folder + "/killed.zip";
+    const auto killedBackup = [&] {
+        db::Database::closeAll();
+        const pid_t child = fork();
+        if (child == 0) {
+            CompanyArchive::BeforeRename = [](const QString&) { ::kill(::getpid(), SIGKILL); };
+            QString error;
+            CompanyArchive::Write(data_, first_, archive, error);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    };
+    const auto entries = [&] {
+        QStringList out;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(folder).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    };
+    const auto aged = [](const QString& path) {
+        const time_t tenMinutesAgo = ::time(nullptr) - 600;
+        const struct utimbuf times {tenMinutesAgo, tenMinutesAgo};
+        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0) << path.toStdString();
+    };
+
+    killedBackup();
+    QStringList left = entries();
+    const QStringList workFolders = left.filter(QRegularExpression("^\\.backup-[A-Za-z0-9]{6}$"));
+    ASSERT_EQ(workFolders.size(), 1) << left.join(',').toStdString();
+    const QString killedWork = workFolders.first();
+    for (const QString& file : {QString("1"), QString("2"), QString(CompanyArchive::WorkLockName), QString("killed.zip.part")})
+        EXPECT_TRUE(left.contains(killedWork + "/" + file)) << left.join(',').toStdString();
+    EXPECT_GT(QFileInfo(folder + "/" + killedWork + "/1").size(), 4096) << "a whole copy of a database";
+    EXPECT_FALSE(QFileInfo::exists(archive));
+
+    // What an earlier version's backups left, and what is not a backup's.
+    const QByteArray zipStart("PK\x03\x04 an archive being written");
+    writeFile(folder + "/old.zip.part", zipStart);
+    writeFile(folder + "/old.zip.part.a1B2c3", QByteArray());
+    writeFile(folder + "/.backup-Q1w2E3/1", "a copy of the tables");
+    writeFile(folder + "/fresh.zip.part", zipStart);
+    writeFile(folder + "/movie.iso.part", "a download");
+    writeFile(folder + "/notes.zip.part", "a text, not an archive");
+    writeFile(folder + "/.backup-Zz9Zz9/notes.txt", "the clerk's notes");
+    for (const char* file : {"/old.zip.part", "/old.zip.part.a1B2c3", "/.backup-Q1w2E3/1", "/.backup-Q1w2E3",
+                             "/movie.iso.part", "/notes.zip.part", "/.backup-Zz9Zz9/notes.txt", "/.backup-Zz9Zz9"})
+        aged(folder + file);
+    // Another station's backup at work: its lock held, renewed.
+    writeFile(folder + "/.backup-L1v3L1/1", "a live copy of the tables");
+    plat::StationLock live(folder + "/.backup-L1v3L1/" + CompanyArchive::WorkLockName);
+    ASSERT_TRUE(live.tryLock(0));
+    const QStringList kept{".backup-L1v3L1",
+                           ".backup-L1v3L1/1",
+                           ".backup-L1v3L1/" + QString(CompanyArchive::WorkLockName),
+                           ".backup-Zz9Zz9",
+                           ".backup-Zz9Zz9/notes.txt",
+                           "fresh.zip.part",
+                           "movie.iso.part",
+                           "notes.zip.part"};
+
+    // The next start.
+    const QStringList removed = CompanyArchive::RemoveLeftoversIn(data_);
+    EXPECT_EQ(entries(), kept);
+    EXPECT_EQ(removed.size(), 4) << removed.join(',').toStdString();
+    EXPECT_TRUE(removed.contains(folder + "/" + killedWork)) << removed.join(',').toStdString();
+
+    // Killed again; the next backup into that folder.
+    killedBackup();
+    ASSERT_EQ(entries().filter(QRegularExpression("^\\.backup-[A-Za-z0-9]{6}$")).size(), 3);
+    QString error;
+    ASSERT_TRUE(CompanyArchive::Write(data_, first_, archive, error)) << error.toStdString();
+    QStringList after = kept;
+    after << "killed.zip";
+    after.sort();
+    EXPECT_EQ(entries(), after);
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr) << err;
+    EXPECT_GE(zip_name_locate(z, "DATA/Company 1/plovan.sqlite", 0), 0);
+    zip_discard(z);
 }
 
 // A backup whose folder cannot be made says why, and advises another

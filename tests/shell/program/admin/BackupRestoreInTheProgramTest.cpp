@@ -51,6 +51,7 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -791,4 +792,112 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
         EXPECT_EQ(companyField(thirdId, "Name1"), "THIRD MOTORS");
         EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Restore.log")).contains(said));
     }
+}
+
+namespace {
+
+const char* const kBackupStationData = "PLOVAN_BACKUP_STATION_DATA";
+const char* const kBackupStationCompany = "PLOVAN_BACKUP_STATION_COMPANY";
+const char* const kBackupStationArchive = "PLOVAN_BACKUP_STATION_ARCHIVE";
+
+// What lies in a Backup folder, hidden entries and those of its folders too.
+QStringList backupFolderEntries(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// Another station's backup of the company into the archive named in the
+// environment, killed by SIGKILL while it writes (the archive complete in
+// its work folder, not yet in place).
+void killedBackupInto(const QString& archive) {
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kBackupStationData, AppPaths->DataDir);
+    env.insert(kBackupStationCompany, ActiveCompany->Folder);
+    env.insert(kBackupStationArchive, archive);
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BackupKilledStation.*"});
+    ASSERT_TRUE(station.waitForFinished(120000));
+    ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
+}
+
+} // namespace
+
+// Started only by the test below: a backup killed while it writes.
+TEST(BackupKilledStation, BacksUpUntilKilled) {
+    const QString data = qEnvironmentVariable(kBackupStationData);
+    if (data.isEmpty())
+        GTEST_SKIP() << "started only as the station whose backup is killed";
+    CompanyArchive::BeforeRename = [](const QString&) { ::kill(::getpid(), SIGKILL); };
+    QString error;
+    CompanyArchive::Write(data, qEnvironmentVariable(kBackupStationCompany), qEnvironmentVariable(kBackupStationArchive),
+                          error);
+    printf("NOT KILLED: %s\n", error.toUtf8().constData());
+}
+
+// A backup killed while it writes leaves its work folder in the company's
+// Backup folder: whole copies of the company's and the shared tables and the
+// archive being written. The next start takes it away, and so does the next
+// Tools > Backup into that folder, together with the ".zip.part" files an
+// earlier version's cut-off backup left there; the archive it writes holds
+// every deal.
+TEST(BackupRestoreInTheProgram, WhatABackupKilledWhileWritingLeftGoesAtTheNextStartAndTheNextBackup) {
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            typeIntoFileDialog(files, "cut");
+            return true;
+        }
+        return false;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    addBackupDeal("K0000001", "ANNA", "BELL", "1 ELM ST");
+    addBackupDeal("K0000002", "CARL", "DANE", "2 OAK AVE");
+    const QString companyFolder = ActiveCompany->Folder;
+    const QString backupFolder = companyFolder + "/Backup";
+    const QString archive = backupFolder + "/cut.zip";
+    const auto workFolders = [&] {
+        return QDir(backupFolder).entryList({".backup-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(killedBackupInto(archive));
+    ASSERT_EQ(workFolders().size(), 1) << backupFolderEntries(backupFolder).join(',').toStdString();
+    const QString left = workFolders().first();
+    EXPECT_TRUE(QFileInfo::exists(backupFolder + "/" + left + "/cut.zip.part"));
+    EXPECT_GE(QDir(backupFolder + "/" + left).entryList({"[0-9]"}, QDir::Files).size(), 2) << "copies of the tables";
+    EXPECT_FALSE(QFileInfo::exists(archive));
+
+    // The next start.
+    program.stop();
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(backupFolderEntries(backupFolder), QStringList{});
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log"))
+                    .contains("Removed what a backup that was cut off left: " +
+                              QDir::toNativeSeparators(backupFolder + "/" + left)));
+
+    // Killed again, with what an earlier version's cut-off backup left
+    // beside the archive (unchanged for ten minutes); then Tools > Backup.
+    ASSERT_NO_FATAL_FAILURE(killedBackupInto(archive));
+    ASSERT_EQ(workFolders().size(), 1);
+    for (const char* name : {"/cut.zip.part", "/cut.zip.part.Xy12Ab"}) {
+        testing_support::writeFile(backupFolder + name, QByteArray("PK\x03\x04", 4));
+        const time_t tenMinutesAgo = ::time(nullptr) - 600;
+        const struct utimbuf times {tenMinutesAgo, tenMinutesAgo};
+        ASSERT_EQ(::utime(QFile::encodeName(backupFolder + name).constData(), &times), 0);
+    }
+    const std::map<QString, QString> deals = backupDealRows(db::Database::dbCompany());
+    chooseFromMenu(program.form().ToolsMenu, "BackupItem");
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to"); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(backupFolderEntries(backupFolder), QStringList{"cut.zip"});
+    QTemporaryDir inArchive;
+    ASSERT_TRUE(extractCompanyDatabase(archive, QDir(companyFolder).dirName(), inArchive.path()));
+    EXPECT_EQ(backupDealRows(db::Database::atPath(inArchive.path())), deals);
+    db::Database::atPath(inArchive.path()).disconnect();
 }

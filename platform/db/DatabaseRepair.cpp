@@ -152,7 +152,10 @@ QStringList columnNames(sqlite3* h, const QString& schema, const QString& table,
 
 } // namespace
 
-DatabaseRepair::DatabaseRepair(Database& target, Database& work) : target_(target), work_(work) {}
+DatabaseRepair::DatabaseRepair(Database& target, Database& work)
+    : target_(target), work_(work), scratch_(Database::atPath(work.path() + QStringLiteral("/Scratch")))
+{
+}
 
 DatabaseRepair::~DatabaseRepair()
 {
@@ -168,19 +171,22 @@ void DatabaseRepair::begin()
 {
     if (!QFileInfo::exists(target_.filePath()))
         throw Error(QStringLiteral("Database file %1 not found.").arg(target_.filePath()), ErrorCode::NotFound);
-    // Reading the schema makes SQLite check the header: a file that is not a
-    // database fails here with SQLite's own text.
-    {
-        Raw st(target_.connection().handle(), QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW)
-            throw Error(QString::fromUtf8(sqlite3_errmsg(target_.connection().handle())), ErrorCode::Damaged);
-    }
     if (sqlite3_open_v2(target_.filePath().toUtf8().constData(), &lock_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString text = QString::fromUtf8(lock_ ? sqlite3_errmsg(lock_) : "out of memory");
         releaseLock();
         throw Error(text);
     }
     sqlite3_busy_timeout(lock_, target_.busyTimeout());
+    // Reading the schema makes SQLite check the header: a file that is not a
+    // database fails here with SQLite's own text.
+    {
+        Raw st(lock_, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(lock_));
+            releaseLock();
+            throw DatabaseDamaged(target_.filePath(), text);
+        }
+    }
     if (sqlite3_exec(lock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(lock_));
         releaseLock();
@@ -188,7 +194,14 @@ void DatabaseRepair::begin()
     }
     counterAtLock_ = changeCounter(lock_);
     salvaged_.clear();
-    if (sqlite3_open_v2(target_.filePath().toUtf8().constData(), &reader_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    mended_.clear();
+    setAside_.clear();
+    // The reader may write nothing, yet is opened for writing: on a
+    // read-only connection SQLite does not even read the tables' CHECK
+    // constraints (the fields' widths and ranges), and its integrity check
+    // would pass a row that breaks them.
+    if (sqlite3_open_v2(target_.filePath().toUtf8().constData(), &reader_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(reader_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString text = QString::fromUtf8(reader_ ? sqlite3_errmsg(reader_) : "out of memory");
         releaseLock();
         throw Error(text);
@@ -476,10 +489,13 @@ sqlite3* openRebuildFile(const QString& fresh, int busyTimeout, sqlite3* old, co
         sqlite3_busy_timeout(n, busyTimeout);
         sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_db_config(n, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        {
-            Raw page(old, QStringLiteral("PRAGMA page_size"));
-            if (page.ok() && sqlite3_step(page.get()) == SQLITE_ROW)
-                run(n, QStringLiteral("PRAGMA page_size = %1").arg(sqlite3_column_int(page.get(), 0)));
+        // The new file keeps the old one's page size and the marks its
+        // header carries (the one-off moves its deals went through, whose
+        // is it).
+        for (const char* setting : {"page_size", "user_version", "application_id"}) {
+            Raw value(old, QStringLiteral("PRAGMA %1").arg(QLatin1String(setting)));
+            if (value.ok() && sqlite3_step(value.get()) == SQLITE_ROW)
+                run(n, QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(setting)).arg(sqlite3_column_int(value.get(), 0)));
         }
         for (const auto& [file, schema] : {std::pair{oldFile, "src"}, std::pair{workFile, "rep"}}) {
             Raw a(n, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(schema)));
@@ -495,13 +511,12 @@ sqlite3* openRebuildFile(const QString& fresh, int busyTimeout, sqlite3* old, co
 }
 
 // The statements that make a table by the table layer's rules from its
-// definition, indexes last: made in a scratch database at `scratchPath`
+// definition, indexes last: made in the scratch database `scratch`
 // (SchemaOps works on a Database) and read back.
-QStringList templateSql(const QString& scratchPath, const TableDef& def)
+QStringList templateSql(Database& scratch, const TableDef& def)
 {
     QStringList ddl;
     {
-        Database& scratch = Database::atPath(scratchPath);
         QDir().mkpath(scratch.path());
         SchemaOps::dropTable(scratch, def.name);
         SchemaOps::createTable(scratch, def);
@@ -512,23 +527,103 @@ QStringList templateSql(const QString& scratchPath, const TableDef& def)
         while (sqlite3_step(sq.get()) == SQLITE_ROW)
             ddl << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sq.get(), 0)));
     }
-    Database::atPath(scratchPath).disconnect();
+    scratch.disconnect();
     return ddl;
 }
 
+// The column of rep._<table> that holds the field `name` (empty: none).
+QString salvagedColumn(const QStringList& have, const QString& name)
+{
+    for (const QString& h : have)
+        if (h.compare(name, Qt::CaseInsensitive) == 0 && h != kRowid)
+            return h;
+    return QString();
+}
+
+// How the clerk knows a salvaged row: by its key fields, else by the fields
+// that name a row of an unkeyed table (`naming`: a deal's control number),
+// else by its row number; an SQL expression over rep._<table>.
+QString rowLabelSql(const QStringList& have, const TableDef& structure, const QStringList& naming)
+{
+    const IndexDef* primary = structure.primaryIndex();
+    QStringList keys;
+    for (const QString& field : primary ? primary->fields : naming)
+        if (const QString col = salvagedColumn(have, field); !col.isEmpty())
+            keys << QStringLiteral("coalesce(%1, '')").arg(quoteId(col));
+    if (keys.isEmpty())
+        return QStringLiteral("'row ' || %1").arg(quoteId(kRowid));
+    return QStringLiteral("trim(%1)").arg(keys.join(QStringLiteral(" || ' ' || ")));
+}
+
+QString columnText(sqlite3_stmt* st, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+}
+
+// What became of the salvaged rows that did not go back as they were.
+struct RowsMended {
+    QStringList mended;   // a value mended to fit its field
+    QStringList setAside; // a row the rebuilt table refused all the same
+};
+
+// A text cut to `width` characters (as SQLite counts them: code points).
+QString cutToWidth(const QString& text, int width)
+{
+    const QList<uint> points = text.toUcs4();
+    if (points.size() <= width)
+        return text;
+    const QList<uint> kept = points.mid(0, width);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
+}
+
+// A row the rebuilt table refused by one of its fields' CHECK constraints
+// ("<field>:width", "<field>:range", as the table layer makes them) has
+// that value mended by the layer's own rule: a text cut to the field's
+// width, a number beyond the field's range cleared. Returns the line that
+// names the mend, or empty when the constraint is none of those.
+QString mendRefusedValue(sqlite3* n, sqlite3_stmt* row, const QStringList& common, const TableDef& structure,
+                         const QString& rowName, QMap<int, QVariant>& mended)
+{
+    const QString failed = QString::fromUtf8(sqlite3_errmsg(n)).section(QStringLiteral(": "), 1).trimmed();
+    const QString field = failed.section(QLatin1Char(':'), 0, 0);
+    const QString limit = failed.section(QLatin1Char(':'), 1);
+    int at = -1;
+    for (int i = 0; i < common.size(); ++i)
+        if (common[i].compare(field, Qt::CaseInsensitive) == 0)
+            at = i;
+    const FieldDef* def = structure.field(field);
+    if (at < 0 || !def || mended.contains(at))
+        return QString();
+    const QString was = columnText(row, at + 1);
+    if (limit == QLatin1String("width") && def->size > 0) {
+        mended.insert(at, cutToWidth(was, def->size));
+        return QStringLiteral("%1 %2: %3 cut to its width of %4 characters; it held \"%5\"")
+            .arg(structure.name, rowName, def->name)
+            .arg(def->size)
+            .arg(was);
+    }
+    if (limit == QLatin1String("range")) {
+        mended.insert(at, QVariant());
+        return QStringLiteral("%1 %2: %3 cleared, its value is beyond the field's range; it held %4")
+            .arg(structure.name, rowName, def->name, was);
+    }
+    return QString();
+}
+
 // The rows salvaged into rep._<table> copied into the new main.<table>, by
-// the columns both have; a row the new table's keys refuse goes to
-// rep.KEYVIOL with its values.
-void copySalvagedRows(sqlite3* n, const QString& table)
+// the columns both have. A value beyond its field's limit is mended to fit
+// (mendRefusedValue); a row the new table refuses all the same (its keys)
+// goes to rep.KEYVIOL with its values. Either is named in a line, with the
+// values as they were, so that nothing is lost with the work folder.
+RowsMended copySalvagedRows(sqlite3* n, const QString& table, const TableDef& structure, const QStringList& naming)
 {
     const QStringList have = columnNames(n, QStringLiteral("rep"), QStringLiteral("_") + table);
     QString alias;
     const QStringList want = columnNames(n, QStringLiteral("main"), table, &alias);
     QStringList common;
     for (const QString& c : want)
-        for (const QString& h2 : have)
-            if (h2.compare(c, Qt::CaseInsensitive) == 0 && h2 != kRowid)
-                common << c;
+        if (!salvagedColumn(have, c).isEmpty())
+            common << c;
     QStringList q, marks{QStringLiteral("?")};
     for (const QString& c : common) {
         q << quoteId(c);
@@ -540,28 +635,58 @@ void copySalvagedRows(sqlite3* n, const QString& table)
         target.prepend(rowidCol);
     else
         marks.removeLast();
-    Raw rd(n, QStringLiteral("SELECT %1%2 FROM rep.%3 ORDER BY %1")
+    const int labelAt = int(common.size()) + 1;
+    Raw rd(n, QStringLiteral("SELECT %1%2, %3 FROM rep.%4 ORDER BY %1")
                   .arg(quoteId(kRowid), q.isEmpty() ? QString() : QStringLiteral(",") + q.join(QLatin1Char(',')),
-                       quoteId(QStringLiteral("_") + table)));
+                       rowLabelSql(have, structure, naming), quoteId(QStringLiteral("_") + table)));
     Raw wr(n, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                   .arg(quoteId(table), target.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     Raw kv(n, QStringLiteral("INSERT INTO rep.KEYVIOL (TableName, RowNumber, Problem, RowData) VALUES (?, ?, ?, ?)"));
     if (!rd.ok() || !wr.ok() || !kv.ok())
         raise(n, table);
+    TableDef named = structure;
+    named.name = table;
+    RowsMended out;
     while (sqlite3_step(rd.get()) == SQLITE_ROW) {
-        sqlite3_reset(wr.get());
-        int p = 1;
-        if (!rowidCol.isEmpty())
-            bindColumn(wr.get(), p++, rd.get(), 0);
-        for (int i = 0; i < common.size(); ++i)
-            bindColumn(wr.get(), p++, rd.get(), i + 1);
-        if (sqlite3_step(wr.get()) == SQLITE_DONE)
+        const QString rowName = columnText(rd.get(), labelAt);
+        QMap<int, QVariant> mended; // column -> the value it goes back with
+        QStringList mends;
+        bool put = false;
+        for (int attempt = 0; attempt <= common.size(); ++attempt) {
+            sqlite3_reset(wr.get());
+            int p = 1;
+            if (!rowidCol.isEmpty())
+                bindColumn(wr.get(), p++, rd.get(), 0);
+            for (int i = 0; i < common.size(); ++i, ++p) {
+                if (!mended.contains(i))
+                    bindColumn(wr.get(), p, rd.get(), i + 1);
+                else if (mended[i].isNull())
+                    sqlite3_bind_null(wr.get(), p);
+                else
+                    wr.bind(p, mended[i].toString());
+            }
+            if (sqlite3_step(wr.get()) == SQLITE_DONE) {
+                put = true;
+                break;
+            }
+            if (sqlite3_extended_errcode(n) != SQLITE_CONSTRAINT_CHECK)
+                break;
+            const QString mend = mendRefusedValue(n, rd.get(), common, named, rowName, mended);
+            if (mend.isEmpty())
+                break;
+            mends << mend;
+        }
+        if (put) {
+            out.mended << mends;
             continue;
+        }
         const QString why = QString::fromUtf8(sqlite3_errmsg(n));
-        QStringList data;
+        QStringList data, shown;
         for (int i = 0; i < common.size(); ++i) {
-            const unsigned char* t = sqlite3_column_text(rd.get(), i + 1);
-            data << common[i] + QLatin1Char('=') + QString::fromUtf8(reinterpret_cast<const char*>(t));
+            const QString value = columnText(rd.get(), i + 1);
+            data << common[i] + QLatin1Char('=') + value;
+            if (!value.isEmpty())
+                shown << common[i] + QLatin1Char('=') + value;
         }
         sqlite3_reset(kv.get());
         kv.bind(1, table.left(64));
@@ -570,7 +695,10 @@ void copySalvagedRows(sqlite3* n, const QString& table)
         kv.bind(4, data.join(QLatin1Char('\t')));
         if (sqlite3_step(kv.get()) != SQLITE_DONE)
             raise(n, QStringLiteral("KEYVIOL"));
+        out.setAside << QStringLiteral("%1 %2 could not be put back (%3); it held: %4")
+                            .arg(table, rowName, why, shown.join(QStringLiteral(", ")));
     }
+    return out;
 }
 
 // A sound table made again by its own statement, its rows (with their
@@ -593,7 +721,7 @@ void DatabaseRepair::planRebuild(const QString& table, const TableDef& structure
 {
     Planned planned{structure, {}};
     planned.structure.name = table;
-    planned.statements = templateSql(work_.path() + QStringLiteral("/Scratch"), planned.structure);
+    planned.statements = templateSql(scratch_, planned.structure);
     salvaged_.insert(table.toLower(), planned);
 }
 
@@ -649,7 +777,9 @@ void DatabaseRepair::rebuild()
             for (const QString& ddl : salvaged_.value(key).statements)
                 run(n, ddl);
             run(n, QStringLiteral("RELEASE mk"));
-            copySalvagedRows(n, o.name);
+            const RowsMended rows = copySalvagedRows(n, o.name, salvaged_.value(key).structure, rowNameFields_);
+            mended_ += rows.mended;
+            setAside_ += rows.setAside;
         } else {
             copySoundTable(n, o.name, o.sql);
         }
@@ -716,7 +846,7 @@ void DatabaseRepair::rebuild()
         raise(into, QStringLiteral("Copy into place"));
     salvaged_.clear();
     QFile::remove(fresh);
-    QDir(work_.path() + QStringLiteral("/Scratch")).removeRecursively();
+    QDir(scratch_.path()).removeRecursively();
 }
 
 } // namespace db

@@ -16,7 +16,8 @@ class Database;
 // Check and rebuild of the tables of one folder's database, with a work folder
 // ("Repair") whose own database receives the work tables:
 //   __TUERR   errors met while repairing (table, text)
-//   KEYVIOL   salvaged rows the rebuilt table refused (key or width breakers)
+//   KEYVIOL   salvaged rows the rebuilt table refused (key or range breakers;
+//             a text longer than its field's width is cut to it instead)
 //   RPOBLEMS  rowid ranges of a damaged table that could not be read
 //   _<table>  the rows salvaged from a damaged table, each with its rowid
 //
@@ -24,12 +25,13 @@ class Database;
 // rebuilt content is about to be copied into place, so no other station commits meanwhile (their
 // writes wait for the busy time-out or fail with "busy"; none is lost).
 //
-// Threads: begin(), planRebuild() and refreshTarget() use the table layer and
-// run on its thread. The long steps (tables, isDamaged, salvage, finish) read
-// and write through SQLite connections of the repair's own, never through a
-// connection the layer's thread uses, so they may run on a worker thread
-// while that thread goes on; the work database is used by one thread at a
-// time.
+// Threads: the constructor (which finds the work folder's databases) and
+// refreshTarget() use the table layer's own objects and run on its thread.
+// Every other step reads and writes through SQLite connections of the
+// repair's own, the work folder's databases and never a connection the
+// layer's thread uses, so they may run on a worker thread while that thread
+// goes on (their commits and disk syncs too); the repair is used by one
+// thread at a time.
 //
 // Rebuild: a new database file is made in the work folder (sound tables copied
 // whole, salvaged ones created in the given structure with their rowids kept),
@@ -59,6 +61,9 @@ public:
 
     // True when PRAGMA integrity_check(<table>) reports anything but "ok" (or
     // raises), or a full read of the table fails; *cause receives the first text.
+    // The check sees every constraint of the table: a row breaking a
+    // field's width or range (CHECK) or a required field (NOT NULL) is
+    // damage too.
     bool isDamaged(const QString& table, QString* cause = nullptr);
 
     // Marks a damaged table to be rebuilt in `structure` (its name is the
@@ -71,6 +76,17 @@ public:
 
     // Tables salvaged so far.
     QStringList salvagedTables() const { return salvaged_.keys(); }
+
+    // The fields that name a row of a table without a key in the lines
+    // below (those of them the table has; by default none: the row's
+    // number).
+    void setRowNameFields(const QStringList& fields) { rowNameFields_ = fields; }
+    // What the last rebuild did to single rows, one line each naming the
+    // row (by its key) and the field: texts longer than their field's width
+    // cut to it (with the value as it was), and rows the rebuilt table
+    // refused, set aside into KEYVIOL (with their values).
+    const QStringList& mendedRows() const { return mended_; }
+    const QStringList& setAsideRows() const { return setAside_; }
 
     // Writes an error line to __TUERR.
     void logError(const QString& table, const QString& text);
@@ -97,6 +113,8 @@ private:
 
     Database& target_;
     Database& work_;
+    // The database the statements of a planned table are made in.
+    Database& scratch_;
     // A connection of its own holding the write lock: a read error on the
     // reading connection (a damaged page) cannot end it.
     sqlite3* lock_ = nullptr;
@@ -108,6 +126,7 @@ private:
         QStringList statements; // make the table in that structure, indexes last
     };
     QMap<QString, Planned> salvaged_; // by lower-case name
+    QStringList mended_, setAside_, rowNameFields_;
     QByteArray counterAtLock_;
 };
 

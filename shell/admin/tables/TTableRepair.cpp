@@ -141,23 +141,30 @@ bool TTableRepair::checkTable(db::DatabaseRepair& engine)
                       diff.join(QStringLiteral("; ")));
     }
 
-    QString cause;
     ++checked_;
-    try {
-        // The check reads every row, and the salvage copies them: both off
-        // the window thread.
-        if (!plat::runOffThread<bool>([&] { return engine.isDamaged(table, &cause); }))
-            return true;
-        if (Log)
-            Log->WriteEntry(QStringLiteral("Table %1 is damaged (%2); its rows are salvaged.").arg(table, cause),
-                            TLogLevel::Error);
-        engine.planRebuild(table, structure);
-        plat::runOffThread([&] { engine.salvage(table); });
+    // The check reads every row, the salvage copies them into the work
+    // database: both off the window thread, with their commits.
+    QString cause, failure;
+    bool damaged = false;
+    plat::runOffThread([&] {
+        try {
+            damaged = engine.isDamaged(table, &cause);
+            if (!damaged)
+                return;
+            engine.planRebuild(table, structure);
+            engine.salvage(table);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+            engine.logError(table, failure);
+        }
+    });
+    if (damaged && Log)
+        Log->WriteEntry(QStringLiteral("Table %1 is damaged (%2); its rows are salvaged.").arg(table, cause),
+                        TLogLevel::Error);
+    if (!failure.isEmpty())
+        abortWith(QStringLiteral("TUtility Excute Failure"), failure);
+    if (damaged)
         repaired_ << table;
-    } catch (const std::exception& e) {
-        engine.logError(table, QString::fromUtf8(e.what()));
-        abortWith(QStringLiteral("TUtility Excute Failure"), QString::fromUtf8(e.what()));
-    }
     return true;
 }
 
@@ -185,16 +192,30 @@ bool TTableRepair::runLocked(const std::function<void()>& run)
 void TTableRepair::finishPass(db::DatabaseRepair& engine)
 {
     // The new file is built and copied into place off the window thread.
-    if (plat::runOffThread<bool>([&] { return engine.finish(); }))
-        engine.refreshTarget();
+    if (!plat::runOffThread<bool>([&] { return engine.finish(); }))
+        return;
+    engine.refreshTarget();
+    // What became of single rows is written down whole: the work folder
+    // that holds them is emptied.
+    mended_ = engine.mendedRows();
+    setAside_ = engine.setAsideRows();
+    if (Log) {
+        for (const QString& row : mended_)
+            Log->WriteEntry(QStringLiteral("Mended: ") + row, TLogLevel::Error);
+        for (const QString& row : setAside_)
+            Log->WriteEntry(QStringLiteral("Set aside: ") + row, TLogLevel::Error);
+    }
 }
 
 void TTableRepair::beginPass(db::DatabaseRepair& engine)
 {
     checked_ = 0;
     repaired_.clear();
+    mended_.clear();
+    setAside_.clear();
     try {
-        engine.begin();
+        // Its lock taken and its work tables made off the window thread.
+        plat::runOffThread([&] { engine.begin(); });
     } catch (const db::Error& e) {
         abortWith(e.message());
     }
@@ -208,6 +229,8 @@ bool TTableRepair::FixAll()
         // copy into place makes the copy step back; the pass then runs again.
         for (int attempt = 1;; ++attempt) {
             db::DatabaseRepair engine(db::Database::atPath(sourceDirectory_), work);
+            // A deal is known by its control number.
+            engine.setRowNameFields({QStringLiteral("Control")});
             beginPass(engine);
             // A refused table stops the checks; damaged tables found before it
             // are still rebuilt.

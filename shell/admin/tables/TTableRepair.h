@@ -17,6 +17,13 @@ class DatabaseRepair;
 // check, both with the company folder as source and <company>/Repair as the
 // work and backup folder.
 //
+// A table is damaged also where a row breaks one of its constraints (a
+// field's width or range, a required field): a text too long for its field
+// is cut to the width, a row the rebuilt table still refuses is set aside,
+// and each such row is named (MendedRows, SetAsideRows) and written to the
+// log whole. The checks, the salvage, the rebuild and their commits run off
+// the window thread.
+//
 // A table's template is sound when the template folder's database opens and
 // holds the table ("Bad header" otherwise) and its structure equals the
 // registry's definition, fields in order ("Bad structure" otherwise: a rebuild
@@ -25,8 +32,7 @@ class DatabaseRepair;
 // the Repair database and the folder's database is rebuilt (see
 // db::DatabaseRepair). The whole run holds the data root's table lock and the
 // folder's write lock, so no other station's rows are lost meanwhile. The
-// checks, the salvage and the rebuild run off the window thread
-// (plat::runOffThread): the windows keep painting while the rows are read.
+// windows keep painting while the rows are read (plat::runOffThread).
 class TTableRepair : public QObject {
 public:
     explicit TTableRepair(QObject* owner = nullptr);
@@ -65,6 +71,11 @@ public:
     // template and those of them that were damaged and rebuilt.
     int CheckedCount() const { return checked_; }
     const QStringList& RepairedTables() const { return repaired_; }
+    // The rows of the rebuilt tables that could not go back as they were,
+    // one line each (db::DatabaseRepair::mendedRows, setAsideRows); every
+    // line is written to the log whole.
+    const QStringList& MendedRows() const { return mended_; }
+    const QStringList& SetAsideRows() const { return setAside_; }
 
 private:
     // Runs one repair under the data root's table lock; a refusal or failure
@@ -80,5 +91,5 @@ private:
     QString repairTempPath_, sourceDirectory_, altSourceDirectory_, backupDirectory_, tableName_;
     QString lastError_;
     int checked_ = 0;
-    QStringList repaired_;
+    QStringList repaired_, mended_, setAside_;
 };

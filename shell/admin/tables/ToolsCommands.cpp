@@ -51,7 +51,7 @@ void RebuildAllTables(TLogFile& errorLog)
         if (InvDM)
             InvDM->Resync();
         outcome = RebuildAllOutcome(ActiveCompany->Name1, repair.CheckedCount(), repair.RepairedTables(),
-                                    fixed ? QString() : repair.LastError());
+                                    fixed ? QString() : repair.LastError(), repair.MendedRows(), repair.SetAsideRows());
         if (!fixed)
             icon = plat::MsgIcon::Error;
     } catch (const std::exception& e) {
@@ -63,11 +63,33 @@ void RebuildAllTables(TLogFile& errorLog)
     plat::ui().showMessage(outcome, icon);
 }
 
-QString RebuildAllOutcome(const QString& company, int checked, const QStringList& repaired, const QString& failure)
+namespace {
+
+// "<heading>" and the first lines of a list, with how many more there are.
+QString rowsTold(const QString& heading, const QStringList& rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    constexpr int shown = 5;
+    QStringList lines{heading};
+    lines << rows.mid(0, shown);
+    if (rows.size() > shown)
+        lines << QStringLiteral("... and %1 more.").arg(rows.size() - shown);
+    return QStringLiteral("\n") + lines.join(QStringLiteral("\n"));
+}
+
+} // namespace
+
+QString RebuildAllOutcome(const QString& company, int checked, const QStringList& repaired, const QString& failure,
+                          const QStringList& mended, const QStringList& setAside)
 {
     QString text = QStringLiteral("Rebuild All checked %1 table(s) of %2").arg(checked).arg(company.trimmed());
     text += repaired.isEmpty() ? QStringLiteral("; none needed repair.")
                                : QStringLiteral(" and rebuilt the damaged one(s): %1.").arg(repaired.join(QStringLiteral(", ")));
+    text += rowsTold(QStringLiteral("Values longer than their field were cut to its width:"), mended);
+    text += rowsTold(QStringLiteral("Rows that could not be put back were set aside:"), setAside);
+    if (!mended.isEmpty() || !setAside.isEmpty())
+        text += QStringLiteral("\nThe error log holds each of them as it was.");
     if (!failure.isEmpty())
         text += QStringLiteral("\nIt stopped early: %1\nThe details are in the error log; "
                                "run Rebuild All again or call support.")

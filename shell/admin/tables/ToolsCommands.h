@@ -13,8 +13,11 @@ class TLogFile;
 // rebuilt, or why the run stopped (RebuildAllOutcome).
 void RebuildAllTables(TLogFile& errorLog);
 // The closing message of Rebuild All: the tables of `company` checked, those
-// rebuilt, and the failure that stopped it (empty: none).
-QString RebuildAllOutcome(const QString& company, int checked, const QStringList& repaired, const QString& failure);
+// rebuilt, the rows whose over-long values were cut and those set aside
+// (TTableRepair::MendedRows, SetAsideRows), and the failure that stopped it
+// (empty: none).
+QString RebuildAllOutcome(const QString& company, int checked, const QStringList& repaired, const QString& failure,
+                          const QStringList& mended = {}, const QStringList& setAside = {});
 
 // Registers the Tools commands built here (Rebuild All, Export) as command
 // targets; `errorLog` is the main window's error log. Unregister at the main

@@ -3,7 +3,7 @@
 #include "core/config/TQELIniFile.h"
 #include "platform/CiPath.h"
 #include "tests/core/data/GenTableSupport.h"
-#include "tests/core/data/UpdatesSeen.h"
+#include "tests/support/UpdatesSeen.h"
 
 #include <QDate>
 #include <QDir>

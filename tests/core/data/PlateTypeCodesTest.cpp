@@ -10,7 +10,7 @@
 #include "core/data/PlateTypeCodes.h"
 #include "core/data/ShippedReferenceRows.h"
 #include "tests/core/data/GenTableSupport.h"
-#include "tests/core/data/UpdatesSeen.h"
+#include "tests/support/UpdatesSeen.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

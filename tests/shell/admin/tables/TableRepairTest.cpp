@@ -18,6 +18,7 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sqlite3.h>
 
 using namespace TableDefs;
 
@@ -83,6 +84,25 @@ protected:
         return page;
     }
 
+    // Every field of a Regt row as stored, "Field=quoted value" in table order.
+    QStringList regtRow(const QString& control)
+    {
+        QStringList quoted;
+        QStringList names;
+        for (const db::FieldDef& f : db::SchemaOps::columns(comp(), "Regt")) {
+            quoted << QString("quote(\"%1\")").arg(f.name);
+            names << f.name;
+        }
+        const QStringList values =
+            comp().scalar(QString("SELECT %1 FROM Regt WHERE Control = ?").arg(quoted.join(" || char(9) || ")), {control})
+                .toString()
+                .split('\t');
+        QStringList row;
+        for (int i = 0; i < names.size(); ++i)
+            row << names[i] + "=" + values.value(i);
+        return row;
+    }
+
     bool fixAll(TTableRepair& r)
     {
         r.Log = &log;
@@ -123,9 +143,38 @@ TEST_F(TableRepairTest, DamagedIndexIsRebuiltWithEveryRow)
     EXPECT_TRUE(QDir(company + "/Repair").entryList(QDir::Files).isEmpty());
 }
 
+// Counts the commits of every SQLite connection opened while it lives, by
+// the thread they ran on.
+class CommitsByThread {
+public:
+    CommitsByThread()
+    {
+        onWindowThread = elsewhere = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CommitsByThread::opened));
+    }
+    ~CommitsByThread() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CommitsByThread::opened)); }
+    CommitsByThread(const CommitsByThread&) = delete;
+    CommitsByThread& operator=(const CommitsByThread&) = delete;
+    static inline std::atomic<int> onWindowThread, elsewhere;
+
+private:
+    static int opened(sqlite3* db, const char**, const sqlite3_api_routines*)
+    {
+        sqlite3_commit_hook(db, &CommitsByThread::committed, nullptr);
+        return SQLITE_OK;
+    }
+    static int committed(void*)
+    {
+        ++(QThread::currentThread() == qApp->thread() ? onWindowThread : elsewhere);
+        return 0;
+    }
+};
+
 // The window thread goes on while the tables are read and the damaged one is
-// rebuilt: a timer of the window thread fires in the middle of the run, and
-// the rebuilt file is copied into place on another thread.
+// rebuilt: a timer of the window thread fires in the middle of the run, the
+// rebuilt file is copied into place on another thread, and no commit of the
+// run (its lock, its work tables, the salvage, the rebuilt file) and no disk
+// sync of one is made on the window thread.
 TEST_F(TableRepairTest, ChecksAndRebuildLeaveTheWindowThreadFree)
 {
     fill("Regt2", 1500);
@@ -143,7 +192,13 @@ TEST_F(TableRepairTest, ChecksAndRebuildLeaveTheWindowThreadFree)
     ticks.start(0);
     TTableRepair r;
     running = true;
-    const bool fixed = fixAll(r);
+    bool fixed = false;
+    {
+        CommitsByThread commits;
+        fixed = fixAll(r);
+        EXPECT_EQ(CommitsByThread::onWindowThread, 0);
+        EXPECT_GT(CommitsByThread::elsewhere, 0);
+    }
     running = false;
     db::DatabaseRepair::CopyHook = nullptr;
     EXPECT_TRUE(fixed) << r.LastError().toStdString();
@@ -152,6 +207,53 @@ TEST_F(TableRepairTest, ChecksAndRebuildLeaveTheWindowThreadFree)
     EXPECT_EQ(copiedOnWindowThread, 0);
     EXPECT_GT(copiedElsewhere, 0);
     EXPECT_EQ(count("Regt2"), 1500);
+}
+
+// Rows that break a field's limit, as an earlier version or a write from
+// outside the program leaves them (past the table's CHECK constraints): the
+// check sees them, the table is rebuilt, the text too long for its field is
+// cut to its width and the number beyond its field's range cleared, as the
+// table layer does on every write; each is named with the value as it was
+// and written to the log. Every other field of the rows stays as it was, and
+// the file keeps the marks of its header (the one-off moves of its deals).
+TEST_F(TableRepairTest, RowsBreakingAFieldsLimitAreMendedAndNamedAndTheFileKeepsItsMarks)
+{
+    fill("Regt", 50);
+    comp().execSql("PRAGMA user_version = 3");
+    const QString longName = QString(60, QLatin1Char('Z'));
+    comp().execSql("PRAGMA ignore_check_constraints = 1");
+    comp().execSql("UPDATE Regt SET Own1LastName = ? WHERE Control = 'C000007'", {longName});
+    comp().execSql("UPDATE Regt SET PlateId = 99999999999 WHERE Control = 'C000009'");
+    comp().execSql("PRAGMA ignore_check_constraints = 0");
+    QStringList want7 = regtRow("C000007"), want9 = regtRow("C000009");
+    const QStringList sound = regtRow("C000008");
+    want7.replace(want7.indexOf("Own1LastName='" + longName + "'"), "Own1LastName='" + longName.left(45) + "'");
+    want9.replace(want9.indexOf("PlateId=99999999999"), "PlateId=NULL");
+    db::Database::closeAll();
+
+    TTableRepair r;
+    EXPECT_TRUE(fixAll(r)) << r.LastError().toStdString();
+    EXPECT_EQ(r.RepairedTables(), QStringList{"Regt"});
+    EXPECT_EQ(r.MendedRows(),
+              QStringList({"Regt C000007: Own1LastName cut to its width of 45 characters; it held \"" + longName + "\"",
+                           "Regt C000009: PlateId cleared, its value is beyond the field's range; it held 99999999999"}));
+    EXPECT_TRUE(r.SetAsideRows().isEmpty()) << r.SetAsideRows().join('\n').toStdString();
+    EXPECT_EQ(count("Regt"), 50);
+    EXPECT_EQ(regtRow("C000007"), want7);
+    EXPECT_EQ(regtRow("C000009"), want9);
+    EXPECT_EQ(regtRow("C000008"), sound);
+    EXPECT_EQ(db::SchemaOps::integrityCheck(comp()).value(0), "ok");
+    EXPECT_EQ(comp().scalar("PRAGMA user_version").toInt(), 3);
+    const QString logged = QString::fromUtf8(testing_support::readFile(log.FullFileName()));
+    EXPECT_TRUE(logged.contains("Mended: Regt C000007: Own1LastName cut to its width of 45 characters; it held \"" +
+                                longName + "\""))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains("Mended: Regt C000009: PlateId cleared")) << logged.toStdString();
+
+    // Nothing is left to mend: the next run rebuilds nothing.
+    TTableRepair again;
+    EXPECT_TRUE(fixAll(again)) << again.LastError().toStdString();
+    EXPECT_TRUE(again.RepairedTables().isEmpty());
 }
 
 TEST_F(TableRepairTest, DamagedDataPageLosesOnlyItsRowsAndListsThem)

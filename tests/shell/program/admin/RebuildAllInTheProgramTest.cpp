@@ -1,7 +1,9 @@
 // Tools > Rebuild All in the running program: refused from the menu while a
 // window is open, and once only the main window is left its closing message
 // tells how many of the company's tables it checked and which damaged ones it
-// rebuilt, the deals of the undamaged pages still there.
+// rebuilt, the deals of the undamaged pages still there, and which values
+// beyond their field's limit it mended. The rebuilt file keeps its header's
+// marks, so the next start reads no deal table through.
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -11,6 +13,7 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/UpdatesSeen.h"
 #include "tests/common/ListClicks.h"
 
 #include <QDir>
@@ -132,7 +135,10 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
               QString("Rebuild All checked %1 table(s) of %2; none needed repair.").arg(templated.size()).arg(name));
 
     // A page of Regt overwritten: Rebuild All names it as rebuilt, and every
-    // deal of the other pages is there again.
+    // deal of the other pages is there again. The rebuilt file keeps the
+    // marks of its header (the one-off moves its deals went through).
+    const int marks = company.scalar("PRAGMA user_version").toInt();
+    ASSERT_GT(marks, 0);
     const int lost = rebuildSmashLeafOf(companyFolder, "Regt");
     ASSERT_GT(lost, 0);
     clerk.boxes.clear();
@@ -146,4 +152,45 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
     EXPECT_EQ(RunningProgram::regt("R0000001", "Own1LastName"), "OWNER 1");
     EXPECT_EQ(RunningProgram::regt("R0001500", "Own1LastName"), "OWNER 1500");
     EXPECT_TRUE(QDir(companyFolder + "/Repair").entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(company.scalar("PRAGMA user_version").toInt(), marks);
+
+    // A deal whose owner's last name is longer than its field allows, as an
+    // earlier version or a write from outside the program leaves it: Rebuild
+    // All sees it, cuts the name to the field's width and names the deal
+    // with the name as it was; every other field stays.
+    const QString longName(60, QChar('Z'));
+    company.execSql("PRAGMA ignore_check_constraints = 1");
+    company.execSql("UPDATE Regt SET Own1LastName = ? WHERE Control = 'R0000001'", {longName});
+    company.execSql("PRAGMA ignore_check_constraints = 0");
+    QStringList mended = RunningProgram::regtRow("R0000001");
+    ASSERT_TRUE(mended.contains("Own1LastName=" + longName));
+    mended.replace(mended.indexOf("Own1LastName=" + longName), "Own1LastName=" + longName.left(45));
+    clerk.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.ToolsMenu, rebuild));
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
+    EXPECT_EQ(clerk.boxes.last(),
+              QString("Rebuild All checked %1 table(s) of %2 and rebuilt the damaged one(s): Regt.\n"
+                      "Values longer than their field were cut to its width:\n"
+                      "Regt R0000001: Own1LastName cut to its width of 45 characters; it held \"%3\"\n"
+                      "The error log holds each of them as it was.")
+                  .arg(templated.size())
+                  .arg(name, longName));
+    EXPECT_EQ(RunningProgram::regtRow("R0000001"), mended);
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log"))
+                    .contains("Mended: Regt R0000001: Own1LastName cut to its width of 45 characters"));
+    EXPECT_EQ(company.scalar("PRAGMA user_version").toInt(), marks);
+
+    // The next start: the rebuilt file is known as moved, so no deal table
+    // is read through again.
+    program.stop();
+    db::Database::closeAll();
+    UpdatesSeenOnOpen updates(companyFolder);
+    ASSERT_TRUE(program.start());
+    EXPECT_GT(updates.opened(), 0);
+    QStringList dealTablesUpdated;
+    for (auto it = updates.byTable().cbegin(); it != updates.byTable().cend(); ++it)
+        if (it.key().startsWith("Regt", Qt::CaseInsensitive))
+            dealTablesUpdated << it.key();
+    EXPECT_EQ(dealTablesUpdated, QStringList{});
+    EXPECT_EQ(RunningProgram::regtRow("R0000001"), mended);
 }

@@ -403,9 +403,12 @@ QString TGlobal::ImportXSLTFile() const { return get(kImportXSLTFile).toString()
 void TGlobal::SetImportXSLTFile(const QString& value) { put(kImportXSLTFile, value); }
 int TGlobal::WeightImport() const { return get(kWeightImport).toInt(); }
 void TGlobal::SetWeightImport(std::uint8_t value) { put(kWeightImport, int(value)); }
-QString TGlobal::DirImpDefaultImportTransType() const { return get(kDirImpDefaultImportTransType).toString(); }
+QString TGlobal::DirImpDefaultImportTransType() const {
+    const QString value = get(kDirImpDefaultImportTransType).toString();
+    return value == QLatin1String("SN") ? QString() : value;
+}
 void TGlobal::SetDirImpDefaultImportTransType(const QString& value) {
-    put(kDirImpDefaultImportTransType, value.isEmpty() ? QStringLiteral("SN") : value);
+    put(kDirImpDefaultImportTransType, value);
 }
 QString TGlobal::DirImpDefaultImportBy() const {
     const QString value = get(kDirImpDefaultImportBy).toString();

@@ -169,8 +169,10 @@ public:
     void SetImportXSLTFile(const QString& value);
     int WeightImport() const;
     void SetWeightImport(std::uint8_t value);
+    // The deal type of directly imported deals the clerk chose; empty when
+    // none was chosen. "SN", which earlier versions stored for none (it is
+    // the code of "Import By: Stock Number", no deal type), reads as none.
     QString DirImpDefaultImportTransType() const;
-    // An empty value is stored as "SN".
     void SetDirImpDefaultImportTransType(const QString& value);
     // An empty or missing value reads "SN".
     QString DirImpDefaultImportBy() const;

@@ -93,6 +93,12 @@ ImportCompletionContext ImportCompletionContext::FromSettings() {
 TImportCompletion::TImportCompletion(ImportCompletionContext context, ImportVinDecoder decoder)
     : ctx_(std::move(context)), decoder_(std::move(decoder)) {}
 
+QString TImportCompletion::DirectDealType(const QString& chosen, const QString& imported) {
+    if (!chosen.isEmpty())
+        return chosen;
+    return imported.isEmpty() ? QStringLiteral("X") : imported;
+}
+
 void TImportCompletion::CompleteImportedDeal(db::DataSet& row) {
     ApplyDefaults(row, true, false);
     set(row, "Version", ctx_.programVersion);
@@ -102,7 +108,7 @@ void TImportCompletion::CompleteImportedDeal(db::DataSet& row) {
     if (ctx_.importType == QLatin1String("F"))
         set(row, "PlateTagCode", ctx_.defaultDealType);
     else if (ctx_.importType == QLatin1String("D"))
-        set(row, "PlateTagCode", ctx_.directDealType);
+        set(row, "PlateTagCode", DirectDealType(ctx_.directDealType, text(row, "PlateTagCode")));
 
     if (text(row, "Own1Type") == QLatin1String("L"))
         set(row, "RegMonths", ctx_.leaseRegPeriod);

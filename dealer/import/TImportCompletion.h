@@ -56,6 +56,12 @@ public:
     // Completes the staged row (which must be in edit or insert state).
     void CompleteImportedDeal(db::DataSet& row);
 
+    // The deal type of a directly imported deal: the one the clerk chose for
+    // direct imports, else the deal's own as imported (the map's or the
+    // company template's), else a 60-day temporary tag ("X"), the deal type
+    // a deal comes in as when nothing names one.
+    static QString DirectDealType(const QString& chosen, const QString& imported);
+
     // ---- the weight rules ----------------------------------------------------------
     static QString ChooseWeight(int weightImport, const QString& imported, std::uint16_t decoderWeight);
     static bool WeightClassMatches(const QString& weightClass, const QString& weight);

@@ -3,6 +3,7 @@
 // vehicle record and body class after the copy.
 
 #include "DealImportFixture.h"
+#include "core/config/TQELIniFile.h"
 #include "dealer/import/TImportCompletion.h"
 
 namespace {
@@ -85,6 +86,33 @@ TEST_F(Completion, FixedValuesOwnersLeaseAndReynoldsOwnerType) {
     ImportCompletionContext direct = context("D");
     direct.directDealType = "NR";
     EXPECT_EQ(complete(direct, {})["PlateTagCode"], "NR");
+}
+
+// A direct import with no deal type chosen (none stored, or the "SN" earlier
+// versions stored for none) gives each deal its own deal type as imported,
+// and a 60-day temporary tag to a deal that names none: never "SN", which is
+// no deal type; a chosen type applies to every deal.
+TEST_F(Completion, DirectDealTypeWhenNoneIsChosen) {
+    struct Case {
+        const char* stored;
+        const char* imported;
+        const char* dealType;
+        const char* transType;
+        const char* status;
+    };
+    for (const Case& c : {Case{nullptr, "", "X", "REGT", "J"}, Case{"SN", "", "X", "REGT", "J"},
+                          Case{"", "", "X", "REGT", "J"}, Case{"SN", "SR", "SR", "RENC", "I"},
+                          Case{"", "LR", "LR", "REGT", "J"}, Case{"NR", "SR", "NR", "REGT", "J"}}) {
+        const std::string name = std::string(c.stored ? c.stored : "(none)") + "/" + c.imported;
+        if (c.stored)
+            ConfigIniFile()->WriteValue("DirImpDefaultImportTransType", c.stored, ivString);
+        else
+            ConfigIniFile()->DeleteKey("APPLICATION", "DirImpDefaultImportTransType");
+        const auto row = complete(context("D"), {{"PlateTagCode", c.imported}});
+        EXPECT_EQ(row["PlateTagCode"], c.dealType) << name;
+        EXPECT_EQ(row["TransType"], c.transType) << name;
+        EXPECT_EQ(row["TransactionStatus"], c.status) << name;
+    }
 }
 
 TEST_F(Completion, DecodedVehicleFillsOnlyWhatIsMissing) {

@@ -400,9 +400,17 @@ TEST_F(SettingsStore, QuirksOfTheStoredValues) {
     EXPECT_EQ(s.QuzImpDms("COMP1"), "ReynoldsDirect");
     EXPECT_EQ(stored("COMP1", "QUZIMPDMS"), "ReynoldsDirect");
 
-    // Direct-import defaults.
+    // Direct-import defaults. No deal type chosen is stored as none, and the
+    // "SN" earlier versions stored for none (the stock-number look-up's
+    // code, no deal type) reads as none.
+    s.SetDirImpDefaultImportTransType("XI");
     s.SetDirImpDefaultImportTransType("");
-    EXPECT_EQ(s.DirImpDefaultImportTransType(), "SN");
+    EXPECT_EQ(stored("APPLICATION", "DirImpDefaultImportTransType"), "");
+    EXPECT_EQ(s.DirImpDefaultImportTransType(), "");
+    ConfigIniFile()->WriteValue("DirImpDefaultImportTransType", "SN", ivString);
+    EXPECT_EQ(s.DirImpDefaultImportTransType(), "");
+    s.SetDirImpDefaultImportTransType("NR");
+    EXPECT_EQ(s.DirImpDefaultImportTransType(), "NR");
     ConfigIniFile()->WriteValue("DirImpDefaultImportBy", "", ivString);
     EXPECT_EQ(s.DirImpDefaultImportBy(), "SN");
 

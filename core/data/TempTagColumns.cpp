@@ -49,17 +49,15 @@ int MoveFromLesseeColumns(db::Database& database, const QString& table) {
 }
 
 int MoveTransferTagFromPlate(db::Database& company) {
-    if (!hasTable(company, QStringLiteral("Regt")) || !hasTable(company, QStringLiteral("Regt2")))
+    if (!hasTable(company, QStringLiteral("Regt")))
         return 0;
     db::Query move(company);
     move.setSql(QStringList{
         QStringLiteral("update Regt set %1 = Plate, Plate = null").arg(TransferTag),
-        QStringLiteral("where PlateTagCode = 'X' and %1 and %2").arg(blank(TransferTag), blank(CurrentStatus)),
+        QStringLiteral("where PlateTagCode in ('X', 'XI') and %1 and %2").arg(blank(TransferTag), blank(CurrentStatus)),
         QStringLiteral("and not (%1) and (%2 or TransactionStatus in ('I', 'J', 'N', 'O'))")
             .arg(blank("Plate"), blank("TransactionStatus")),
-        QStringLiteral("and (%1 or OwnA2Suffix <> Plate)").arg(blank("OwnA2Suffix")),
-        QStringLiteral("and exists (select 1 from Regt2 where Regt2.Control = Regt.Control and not (%1))")
-            .arg(QStringLiteral("coalesce(Regt2.PlateType, '') = ''"))});
+        QStringLiteral("and (%1 or OwnA2Suffix <> Plate)").arg(blank("OwnA2Suffix"))});
     return move.execSql();
 }
 

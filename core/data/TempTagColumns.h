@@ -45,10 +45,14 @@ inline constexpr const char* TransferTag = "RepPlate";
 int MoveFromLesseeColumns(db::Database& database, const QString& table);
 
 // Moves, in a company's Regt table, the transfer tag number that earlier
-// versions kept in Plate of an unsent 60-day deal (status I, J, N, O or none,
-// never issued a tag nor reported: no current status) that holds a transfer
-// tag type in its Regt2 row and no number in RepPlate; the deal's Plate is
-// left empty for the tag the host issues. Returns the rows changed.
+// versions kept in Plate of an unsent 60-day or in-transit deal (status I, J,
+// N, O or none) that has no temporary tag of its own: never issued one nor
+// reported one (no current status), and no offline tag in Plate
+// (OwnA2Suffix). Such a deal holds no tag of its own in Plate before the
+// host issues one (the send empties Plate), so what Plate holds is the
+// transfer number the clerk typed, whether or not its type was chosen yet.
+// The deal's Plate is left empty for the tag the host issues. Returns the
+// rows changed.
 int MoveTransferTagFromPlate(db::Database& company);
 
 } // namespace TempTagColumns

@@ -329,12 +329,12 @@ TEST_F(MigrationTest, TheShippedStationSeedNamesThisStation) {
 
 // A temporary tag's status, police report and co-owner's licence state were
 // kept in the second lessee's columns, and an unsent 60-day deal's transfer
-// tag number in its Plate: each start moves what surely is the tag's into
-// its own columns (TempTagColumns), in every deal table, and leaves a
-// lessee's values (a second lessee's date of birth among them), a value
-// beside one stored in the tag's column, a tag the host issued and every
-// other deal as they are. Every stored field of each row is compared; a
-// second start changes nothing.
+// tag number in its Plate (whether or not its type was chosen): each start
+// moves what surely is the tag's into its own columns (TempTagColumns), in
+// every deal table, and leaves a lessee's values (a second lessee's date of
+// birth among them), a value beside one stored in the tag's column, a tag
+// the host issued, an offline tag and every other deal as they are. Every
+// stored field of each row is compared; a second start changes nothing.
 TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
     using Row = QList<std::pair<QString, QString>>;
     struct Case {
@@ -376,8 +376,21 @@ TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
          {{"Control", "T8"}, {"PlateTagCode", "X"}, {"TransactionStatus", "J"}, {"Plate", "T500002"},
           {"Lease2NameType", "5"}},
          {{"Lease2NameType", ""}, {"EmisOdom", "5"}}},
-        {"an unsent deal without a transfer type", "Regt",
+        {"an unsent transfer typed before its type", "Regt",
          {{"Control", "T9"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Plate", "T500003"}},
+         {{"Plate", ""}, {"RepPlate", "T500003"}}},
+        {"an in-transit deal's transfer, without a detail row", "Regt",
+         {{"Control", "TB"}, {"PlateTagCode", "XI"}, {"TransactionStatus", "O"}, {"Plate", "8CT2291"}},
+         {{"Plate", ""}, {"RepPlate", "8CT2291"}}},
+        {"an offline tag", "Regt",
+         {{"Control", "TC"}, {"PlateTagCode", "X"}, {"TransactionStatus", "N"}, {"Plate", "T600004"},
+          {"OwnA2Suffix", "T600004"}},
+         {}},
+        {"a sent in-transit tag", "Regt",
+         {{"Control", "TD"}, {"PlateTagCode", "XI"}, {"TransactionStatus", "T"}, {"Plate", "T600005"}},
+         {}},
+        {"a title deal's plate", "Regt",
+         {{"Control", "TE"}, {"PlateTagCode", "T"}, {"TransactionStatus", "N"}, {"Plate", "3FK2209"}},
          {}},
         {"a jurisdiction too long for its column", "Regt",
          {{"Control", "TA"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"},
@@ -429,7 +442,9 @@ TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
         t.post();
         t.close();
     }
-    // The transfer type the unsent transfer and the sent tag hold.
+    // The transfer type the unsent transfer and the sent tag hold; the deal
+    // whose number was typed before its type has an empty detail row.
+    c1.execSql("insert into Regt2 (Control) values ('T9')");
     for (const char* control : {"T6", "T7", "T8"})
         c1.execSql("insert into Regt2 (Control, PlateType) values (?, 'PASSENGER')", {QString(control)});
     const auto row = [&](const char* table, const QString& control) {
@@ -463,6 +478,13 @@ TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
             EXPECT_TRUE(updates.byTable().isEmpty()) << "a moved file's deals are not read again";
         }
     }
+
+    // The move runs once: a number the deal's Plate holds after it (the
+    // tag the host issued at the send) stays there at every later start.
+    c1.execSql("update Regt set Plate = 'T900009' where Control = 'T9'");
+    const QStringList issued = row("Regt", "T9");
+    EXPECT_TRUE(m.MoveTempTagColumns());
+    EXPECT_EQ(row("Regt", "T9"), issued);
 
     // The file as an earlier version left it (an old backup put back): no
     // mark, a status in the lessee's column; the next start moves it.

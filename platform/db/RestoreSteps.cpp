@@ -171,6 +171,16 @@ void replaceMainTables(Connection& c, const QString& src, const QString& sourceF
                                         "%1.sqlite_sequence")
                              .arg(src));
     }
+    // The marks the source's header carries come with its tables (the
+    // one-off moves its deals went through): tables from before a move are
+    // moved again at the next start.
+    qint64 version = 0;
+    {
+        Stmt marks = c.prepare(QStringLiteral("PRAGMA %1.user_version").arg(src));
+        if (marks.step())
+            version = marks.int64(0);
+    }
+    c.execScript(QStringLiteral("PRAGMA main.user_version = %1").arg(version));
 }
 
 // The rows of `table` in schema `part` whose `key` column equals `value`

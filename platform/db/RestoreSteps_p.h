@@ -21,7 +21,8 @@ void requireSoundFile(const QString& file);
 // whether its primary key is the rowid (INTEGER PRIMARY KEY).
 QStringList schemaColumns(Connection& c, const QString& schema, const QString& table, bool* ipk = nullptr);
 // Every table of the connection's main schema replaced by those of the
-// attached schema `src` (read from `sourceFile`).
+// attached schema `src` (read from `sourceFile`), and the marks of its
+// header (user_version) by the source's.
 void replaceMainTables(Connection& c, const QString& src, const QString& sourceFile);
 // The rows of `table` in schema `part` whose `key` is `value` replaced by
 // those of schema `src`.

@@ -117,7 +117,7 @@ public:
     // neither, whatever stops the process. Inside it:
     // - `whole` gets every table of the database file `wholeSource` (its
     //   structure, its indexes and its rows, in their order) in place of its
-    //   own tables;
+    //   own tables, and the marks of that file's header (user_version);
     // - in `part`, the rows of `partTable` whose `keyColumn` equals `key` are
     //   replaced by those of the database file `partSource` (fields both
     //   files have; a row on both sides keeps its place in the table order);

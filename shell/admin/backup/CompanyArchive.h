@@ -36,6 +36,9 @@ public:
         std::function<void(const QString& file, int reason)> skipping;
         // A restore has found whose archive it is: the company's name.
         std::function<void(const QString& name)> companyFound;
+        // A restore begins a step that is no single file ("Checking the
+        // archive's tables"), in the clerk's words.
+        std::function<void(const QString& step)> stepStarted;
     };
 
     // Status of a job, in the numbers the backup window shows.

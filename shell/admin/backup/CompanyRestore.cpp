@@ -506,12 +506,18 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     restoreStep("created");
     restoreStep("staging");
 
+    const auto step = [&events](const QString& text) {
+        if (events.stepStarted)
+            events.stepStarted(text);
+    };
     const QString staged = QDir(work.path).filePath(QStringLiteral("archive"));
+    step(QStringLiteral("Reading %1").arg(QFileInfo(archive).fileName()));
     if (RestoreRefusal refused = extractWithinBounds(archive, shown, companyFolder, data, staged))
         return *refused;
     const QString stagedData = QDir(staged).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
     const QString stagedCompany = QDir(stagedData).filePath(companyFolderName(companyId));
     QStringList archived;
+    step(QStringLiteral("Checking the archive's tables"));
     if (RestoreRefusal refused = checkStagedCompany(stagedData, stagedCompany, data, companyId, shown, archived))
         return *refused;
 
@@ -534,6 +540,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
         events.fileStarted(QDir(data).filePath(databaseFile), QFileInfo(QDir(stagedData).filePath(databaseFile)).size(),
                            2, count);
     }
+    step(QStringLiteral("Restoring the tables of %1").arg(archived[0]));
     if (RestoreRefusal refused = restoreTables(stagedData, stagedCompany, data, companyFolder, journal))
         return *refused;
     // From here on the work folder goes only as a finished restore's.

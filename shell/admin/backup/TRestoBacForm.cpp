@@ -79,6 +79,12 @@ CompanyArchive::Events TRestoBacForm::progressEvents() {
     events.companyFound = [this](const QString& name) {
         plat::onWindowThread(this, [this, name] { CompanyNamePanel->setText(name); });
     };
+    events.stepStarted = [this](const QString& step) {
+        plat::onWindowThread(this, [this, step] {
+            NamePanel->setText(step);
+            InfoPanel->clear();
+        });
+    };
     events.skipping = [this](const QString& file, int reason) {
         plat::onWindowThread(this, [this, file, reason] {
             if (errorLog_ && BackupListing::SkipIsLogged(file))
@@ -208,7 +214,14 @@ bool TRestoBacForm::Restore(const QString& zipFileName) {
         result.status = CompanyArchive::AccessFailed;
         result.error = QStringLiteral("The program's folders are not set up.");
     } else {
-        result = CompanyRestore::Restore(zipFileName, AppPaths->DataDir, progressEvents());
+        // Off the window thread: the windows keep painting and this one says
+        // what is being restored. The caller has closed every window and
+        // table of the company, and the wait takes no keys or clicks, so
+        // nothing else touches the company meanwhile.
+        const QString dataFolder = AppPaths->DataDir;
+        const CompanyArchive::Events events = progressEvents();
+        result = plat::runOffThread<CompanyArchive::Result>(
+            [&] { return CompanyRestore::Restore(zipFileName, dataFolder, events); });
     }
     return finish(result, QStringLiteral("Restore Completed Successfully from %1"),
                   QStringLiteral("Restore Failed (Status = %1)"), zipFileName);

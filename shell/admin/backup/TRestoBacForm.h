@@ -14,8 +14,8 @@ class QProgressBar;
 // shown without modality while it works and hidden at the end; the caller
 // frees it. With ShowMessages (the default) the outcome is told in one
 // message box; daily processing turns it off. A backup's archive is written
-// off the window thread (the window and the main window keep painting); a
-// restore runs on the window thread.
+// and a restore done off the window thread (the window and the main window
+// keep painting, this one naming the step or file being worked on).
 class TRestoBacForm : public QDialog {
     Q_OBJECT
 public:

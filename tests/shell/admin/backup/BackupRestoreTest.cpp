@@ -174,11 +174,16 @@ protected:
 };
 
 // The backup of Demo Motors, then changes of every kind: its own deals, its
-// row and its report; a third company, a lienholder and an edit of the
-// second company. The restore brings back Demo Motors only.
+// row, its report and the marks of its file's header; a third company, a
+// lienholder and an edit of the second company. The restore brings back Demo
+// Motors only.
 TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheSharedLists) {
     const QStringList dealsBefore = deals(first_);
+    // The file's header marks one move of its deals when it is backed up,
+    // both by the time it is restored.
+    first().execSql("PRAGMA user_version = 1");
     const QString archive = backupOfFirst();
+    first().execSql("PRAGMA user_version = 3");
 
     first().execSql("DELETE FROM Regt WHERE Control = 'C0000001'");
     first().execSql("UPDATE Regt SET Own1LastName = 'CHANGED', VehYear = NULL WHERE Control = 'C0000002'");
@@ -215,8 +220,10 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
     EXPECT_TRUE(result.note.startsWith("DEMO MOTORS is as it was in the archive")) << result.note.toStdString();
     EXPECT_TRUE(result.note.contains("The other companies and the lists every company shares")) << result.note.toStdString();
 
-    // Demo Motors as in the archive, its row where it stood.
+    // Demo Motors as in the archive, its row where it stood, the marks of
+    // its header with its tables (the next start moves what they lack).
     EXPECT_EQ(deals(first_), dealsBefore);
+    EXPECT_EQ(first().scalar("PRAGMA user_version").toInt(), 1);
     EXPECT_EQ(companies(), QStringList({"1 DEMO MOTORS 410-555-0100", "2 SECOND MOTORS 410-555-0222",
                                         "3 THIRD MOTORS 410-555-0300"}));
     EXPECT_EQ(readFile(first_ + "/Printer/20260314Void.rpt"), "saved report");

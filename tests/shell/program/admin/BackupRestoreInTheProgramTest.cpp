@@ -3,8 +3,10 @@
 // the Tools menu while the other station writes deals, deals are deleted
 // and changed, the archive is restored from the Tools menu and every deal of
 // the archive is back field by field while the other station goes on
-// writing into the same tables. A damaged archive and one with a "../"
-// entry are refused and change nothing. The menus show the three commands
+// writing into the same tables; the restore works off the window thread,
+// its window naming what it restores. A damaged archive and one with a "../"
+// entry are refused and change nothing. What a backup killed while writing
+// left goes at the next start and the next backup. The menus show the three commands
 // as the program registers them, and View Logs > Backup lists the archive.
 // Pictures of the windows are kept beside the test program (screens/).
 #include "core/data/TCompany.h"
@@ -42,7 +44,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <map>
@@ -293,13 +300,47 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     company.execSql("UPDATE Regt SET VehYear = '1999' WHERE Control = 'B0000004'");
     ASSERT_NE(backupDealRows(company).at("B0000002"), backedUp.at("B0000002"));
 
-    // Tools > Restore of that archive, the other station still writing.
+    // Tools > Restore of that archive, the other station still writing. It
+    // works off the window thread: inside its commit it waits for the window
+    // thread to go on (which a restore holding that thread would never let
+    // happen), while the window names what is being restored.
+    static std::mutex tickLock;
+    static std::condition_variable ticked;
+    static bool windowTicked = false, tablesOnWindowThread = true, tickedInsideTheCommit = false;
+    CompanyRestore::StepHook = [](const char* step, int) {
+        if (std::strcmp(step, "tables") != 0)
+            return;
+        tablesOnWindowThread = QThread::currentThread() == qApp->thread();
+        std::unique_lock<std::mutex> hold(tickLock);
+        windowTicked = false;
+        tickedInsideTheCommit = ticked.wait_for(hold, std::chrono::seconds(30), [] { return windowTicked; });
+    };
+    QStringList stepsShown;
+    QTimer windowThread;
+    QObject::connect(&windowThread, &QTimer::timeout, [&] {
+        {
+            const std::lock_guard<std::mutex> hold(tickLock);
+            windowTicked = true;
+        }
+        ticked.notify_all();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible() &&
+                                                               !stepsShown.contains(form->NamePanel->text()))
+                stepsShown << form->NamePanel->text();
+    });
+    windowThread.start(5);
     restoreFrom = archive;
     clerk.boxes.clear();
     progressSeen = false;
     chooseFromMenu(form.ToolsMenu, "RestoreItem");
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Restore Completed Successfully from"); }))
         << clerk.boxes.join('|').toStdString();
+    windowThread.stop();
+    CompanyRestore::StepHook = nullptr;
+    EXPECT_FALSE(tablesOnWindowThread);
+    EXPECT_TRUE(tickedInsideTheCommit);
+    EXPECT_TRUE(stepsShown.contains("Restoring the tables of " + ActiveCompany->Name1.trimmed()))
+        << stepsShown.join('|').toStdString();
     EXPECT_TRUE(dialogTitles.contains(RestoreOpenDialogTitle));
     const std::map<QString, QString> restored = backupDealRows(company);
     for (const auto& [control, fields] : backedUp) {

@@ -16,7 +16,9 @@ class Database;
 // tag's new deals (a stolen tag's replacement, a conversion to a metal tag)
 // dropped the lessee's date of birth as the licence state; they now have
 // columns no temporary tag uses for anything else. The host's transaction
-// message carries them as it carries every column of the record.
+// message still carries them in the second lessee's slots, where the host
+// reads them: the exchange translates at the send and back at the reply
+// (host/exchange/TempTagSlots).
 //
 // The deal's own tag number is Plate, which the host issues. The metal plate a
 // temporary-tag deal transfers from another vehicle is the record's

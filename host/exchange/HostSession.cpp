@@ -7,6 +7,7 @@
 #include "host/exchange/HostShell.h"
 #include "host/exchange/TParse.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
 
 namespace {
 
@@ -87,14 +88,24 @@ quint8 HostSendRcv(QString& errorText, const host::HostRow& source, host::HostRo
 
 quint8 HostSendRcv(QString& errorText, db::DataSet& source, db::DataSet& dest, quint8 requestKind,
                    quint8 replyKind) {
+    return HostSendRcv(errorText, source, dest, requestKind, replyKind, host::SlotMoves{});
+}
+
+quint8 HostSendRcv(QString& errorText, db::DataSet& source, db::DataSet& dest, quint8 requestKind,
+                   quint8 replyKind, const host::SlotMoves& moves) {
     QString reply;
-    const quint8 result = exchange(buildRequest(host::DataSetRow(source), requestKind), reply);
+    host::DataSetRow sourceRow(source);
+    const quint8 result = exchange(buildRequest(host::SlottedRow(sourceRow, moves), requestKind), reply);
     if (result == 1) {
-        if (&dest == &source)
+        if (&dest == &source) {
             dest.edit();
-        else
+        } else {
             dest.append();
-        host::DataSetRow row(dest);
+            for (const QString& column : host::UncarriedColumns(moves))
+                dest.fieldByName(column).setValue(source.fieldByName(column).value());
+        }
+        host::DataSetRow destRow(dest);
+        host::SlottedRow row(destRow, moves);
         TParse().Parse(row, reply, replyKind);
         dest.post();
     } else if (result == 2) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/exchange/HostRow.h"
+#include "host/exchange/HostSlots.h"
 
 #include <QString>
 #include <functional>
@@ -50,6 +51,13 @@ quint8 HostOpen(const QString& hostCode, quint8 mode);
 // raises HostMessageError before anything is sent.
 quint8 HostSendRcv(QString& errorText, db::DataSet& source, db::DataSet& dest, quint8 requestKind,
                    quint8 replyKind);
+// The same with both rows seen through `moves` (host::SlottedRow): each value
+// goes out in, and comes back from, the slot the protocol names for it. A
+// reply appended to `dest` keeps `source`'s values of the columns no slot
+// carries (host::UncarriedColumns), so nothing the message cannot hold is
+// lost on the way back.
+quint8 HostSendRcv(QString& errorText, db::DataSet& source, db::DataSet& dest, quint8 requestKind,
+                   quint8 replyKind, const host::SlotMoves& moves);
 // The same over plain rows; `dest` is written only on result 1.
 quint8 HostSendRcv(QString& errorText, const host::HostRow& source, host::HostRow& dest, quint8 requestKind,
                    quint8 replyKind);

@@ -1,7 +1,6 @@
 #include "host/standin/StandInDealAnswers.h"
 #include "host/standin/StandInRecoveryAnswers.h"
 
-#include "core/data/TempTagColumns.h"
 #include "host/exchange/TParse.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
@@ -413,8 +412,7 @@ void setTempTagExpiry(host::MemoryRow& row, const QString& kind) {
     if (!row.value("PlateExpDate").trimmed().isEmpty()) return;
     QDate from = QDate::fromString(row.value("NotaryDate").trimmed().left(8), "yyyyMMdd");
     if (!from.isValid()) from = plat::clock().today();
-    const int days =
-        kind == "XI" ? 14 : row.value(TempTagColumns::CurrentStatus).trimmed().startsWith('2') ? 91 : 60;
+    const int days = kind == "XI" ? 14 : row.value("Lease2NameType").trimmed().startsWith('2') ? 91 : 60;
     row.setFieldText("PlateExpDate", from.addDays(days).toString("yyyyMMdd"));
 }
 
@@ -622,10 +620,9 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     if (kind == "X" || kind == "XI") {
         row.setFieldText("OwnA2Suffix", row.value("Plate"));
         // A printed tag reported reissued, stolen or corrected has that
-        // status from now on.
+        // status from now on, in the slot of the tag's current status.
         const QString reported = row.value("LeaseCheck").trimmed();
-        if (reported == "2" || reported == "5" || reported == "8")
-            row.setFieldText(TempTagColumns::CurrentStatus, reported);
+        if (reported == "2" || reported == "5" || reported == "8") row.setFieldText("Lease2NameType", reported);
     }
     // An update of a registered deal (a temporary tag's reprint, a card
     // request) is answered a plain "0": the deal stays complete. Its

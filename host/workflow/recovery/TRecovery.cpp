@@ -8,6 +8,7 @@
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
 #include "host/exchange/HostSession.h"
+#include "host/exchange/TempTagSlots.h"
 #include "host/InventoryServices.h"
 #include "host/workflow/recovery/RecoveryRules.h"
 #include "host/exchange/TParse.h"
@@ -109,6 +110,8 @@ void TRecovery::AppendRequestRow(db::DataSet& t, const QString& control, const Q
 quint8 TRecovery::SendOne(db::DataSet& t) {
     QString errorText;
     const quint8 result = HostSendRcv(errorText, t, t, hmkTransaction, hmkTransaction);
+    // The deal comes back as the message carries it.
+    if (result == 1) TempTagSlots::TakeFromMessage(t);
     const TRecoveryReply reply =
         RecoveryReplyStatus(t["TransStat"].asString(), t["Msg1"].asString(), t["PlateTagCode"].asString());
     if (reply.changed) {
@@ -172,10 +175,12 @@ void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
         // One piece of work against the other stations: the check for the
         // deal and its write cannot be split by another station's insert.
         db::Transaction tx(registration.database());
-        if (!registration.isEmpty() && registration.locate(QStringLiteral("Control"), control))
+        if (!registration.isEmpty() && registration.locate(QStringLiteral("Control"), control)) {
+            TempTagSlots::KeepUncarried(registration, request);
             TRecUtils::CopyRecord(request, registration);
-        else
+        } else {
             TRecUtils::InsertRecord(request, registration);
+        }
         tx.commit();
     }
     if (RegDataModule) RegDataModule->RequestDocumentBundle(control);

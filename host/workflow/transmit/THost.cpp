@@ -6,6 +6,7 @@
 #include "host/workflow/transmit/DealPreparation.h"
 #include "host/exchange/HostSession.h"
 #include "host/exchange/HostShell.h"
+#include "host/exchange/TempTagSlots.h"
 #include "host/workflow/transmit/ReplyHandling.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
 #include "host/workflow/transmit/TransmitRun.h"
@@ -152,7 +153,7 @@ bool THost::SendDeal(SendOutcome* outcome) {
     PrepareDealForSend(deal);
 
     QString errorText;
-    const quint8 result = HostSendRcv(errorText, deal, reply, 0, 0);
+    const quint8 result = HostSendRcv(errorText, deal, reply, 0, 0, TempTagSlots::Of(deal));
     bool accepted = false;
     if (result == 1) {
         const QString transStat = fieldText(reply, "TransStat");
@@ -221,7 +222,7 @@ void THost::SendCorrections() {
             for (corrections.first(); !corrections.eof(); corrections.next()) {
                 openIfClosed(reply);
                 QString errorText;
-                HostSendRcv(errorText, corrections, reply, 0, 0);
+                HostSendRcv(errorText, corrections, reply, 0, 0, TempTagSlots::Of(corrections));
                 reply.close();
                 ProcessPendingEventsDuringSend();
             }

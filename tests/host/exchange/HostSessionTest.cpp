@@ -1,4 +1,5 @@
 #include "host/exchange/TParse.h"
+#include "host/exchange/TempTagSlots.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
 #include "tests/support/HostFixture.h"
@@ -247,6 +248,84 @@ TEST_F(HostSession, RepliesIntoTables) {
     EXPECT_EQ(regt.recordCount(), 1);
     EXPECT_EQ(regt["TransStat"].asString(), "0R");
     EXPECT_EQ(regt.state(), db::DataSetState::Browse);
+    regt.close();
+    comm.close();
+}
+
+// A temporary tag's current status, police report, jurisdiction and
+// co-owner's licence live in columns of their own; the host reads them in
+// the slots of the second lessee's type, middle name, first name and date of
+// birth. Over tables, each goes out in its slot, the slots of the columns
+// they live in go out empty, and the reply brings each back into its column
+// (here the host answers a stolen report with the status "5" in its slot,
+// and fills the emissions odometer's and lessee mailing city's slots, which
+// a temporary tag's deal does not take), while the second lessee's own
+// values stay on the row. A deal of another kind carries each column in the
+// slot of its own name both ways.
+TEST_F(HostSession, ATemporaryTagsValuesTravelInTheSlotsTheHostReads) {
+    const QString folder = root_.path() + "/tables";
+    QDir().mkpath(folder);
+    db::TableDef def{"Regt", {}, {}};
+    for (const THostField& f : TParse::FieldTable(hmkTransaction))
+        def.fields.append({f.name, f.name == "Section9" ? db::FieldType::Memo : db::FieldType::Alpha,
+                           f.name == "Section9" ? 240 : 30});
+    db::SchemaOps::createTable(db::Database::atPath(folder), def);
+    def.name = "RegtComm";
+    db::SchemaOps::createTable(db::Database::atPath(folder), def);
+    standIn().addRule({.kind = hmkTransaction, .action = StandInRule::Overlay,
+                       .payload = "TransStat=0R\nLease2NameType=5\nEmisOdom=012345\nLeaseMailCity=ELKTON"});
+
+    // The deal's columns; then, by kind, the slots of the request and the
+    // columns of the reply row, in the same order.
+    const QList<std::pair<QString, QString>> columns{
+        {"EmisOdom", "1"},         {"LeaseMailCity", "PR4471"}, {"LeaseSupp1", "BCPD"},
+        {"Own1TimeZIP", "VA"},     {"Lease2NameType", "I"},     {"Lease2FirstName", "PAUL"},
+        {"Lease2MiddleName", "Q"}, {"Lease2DOB", "19800101"},   {"Lease2Name", "DOE"}};
+    struct Case {
+        QString kind;
+        QStringList sent;
+        QStringList replied;
+    };
+    const QList<Case> cases{
+        {"X",
+         {"", "", "", "", "1", "BCPD", "PR4471", "VA", "DOE"},
+         {"5", "PR4471", "BCPD", "VA", "I", "PAUL", "Q", "19800101", "DOE"}},
+        {"XI",
+         {"", "", "", "", "1", "BCPD", "PR4471", "VA", "DOE"},
+         {"5", "PR4471", "BCPD", "VA", "I", "PAUL", "Q", "19800101", "DOE"}},
+        {"", {"1", "PR4471", "BCPD", "VA", "I", "PAUL", "Q", "19800101", "DOE"},
+         {"012345", "ELKTON", "BCPD", "VA", "5", "PAUL", "Q", "19800101", "DOE"}}};
+
+    db::Table regt(folder, "Regt");
+    regt.open();
+    db::Table comm(folder, "RegtComm");
+    comm.open();
+    ASSERT_EQ(HostOpen("QEL00123", 0), 0);
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString control = QStringLiteral("S000000%1").arg(++n);
+        regt.append();
+        for (const auto& [field, value] : QList<std::pair<QString, QString>>{{"StateCode", "MD01"},
+                                                                             {"TransType", "REGT"},
+                                                                             {"Control", control},
+                                                                             {"PlateTagCode", c.kind},
+                                                                             {"LeaseCheck", "5"}} +
+                                              columns)
+            regt[field].setAsString(value);
+        regt.post();
+        QString error;
+        ASSERT_EQ(HostSendRcv(error, regt, comm, 0, 0, TempTagSlots::Of(regt)), 1) << error.toStdString();
+        MemoryRow request = rowForKind(hmkTransaction);
+        TParse().Parse(request, standIn().requests().last().request, hmkTransaction);
+        comm.last();
+        ASSERT_EQ(comm["Control"].asString(), control);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QString& name = columns.at(i).first;
+            EXPECT_EQ(request.value(name), c.sent.at(i)) << c.kind.toStdString() << " slot " << name.toStdString();
+            EXPECT_EQ(comm[name].asString(), c.replied.at(i)) << c.kind.toStdString() << " " << name.toStdString();
+            EXPECT_EQ(regt[name].asString(), columns.at(i).second) << name.toStdString();
+        }
+    }
     regt.close();
     comm.close();
 }

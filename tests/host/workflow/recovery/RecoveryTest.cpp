@@ -253,6 +253,44 @@ TEST_F(RecoveryTest, ATemporaryTagsTransferStickerIsNoStockItem) {
     EXPECT_TRUE(inventory_.events.filter("2027 4418203").isEmpty()) << inventory_.events.join('|').toStdString();
 }
 
+// The host gives a deal back as its message carries it: a temporary tag's
+// status, police report, jurisdiction and co-owner's licence in the second
+// lessee's slots. Recovered, a 60-day tag keeps each in its own column, and
+// what the host has in those columns' own slots (an emissions odometer, a
+// lessee's mailing city) and in the lessee's slots is not taken; a deal of
+// another kind keeps every slot in the column of its name. A lease's tag
+// the station holds keeps its second lessee's type, names and date of
+// birth, which the host cannot have.
+TEST_F(RecoveryTest, ARecoveredTemporaryTagKeepsItsValuesInItsOwnColumns) {
+    const QList<std::pair<QString, QString>> inSlots{
+        {"Lease2NameType", "5"}, {"Lease2MiddleName", "PR4471"}, {"Lease2FirstName", "BCPD"},
+        {"Lease2DOB", "VA"},     {"EmisOdom", "012345"},         {"LeaseMailCity", "ELKTON"}};
+    hostHas("X2", "R", QList<std::pair<QString, QString>>{{"PlateTagCode", "X"}, {"Plate", "T500003"}} + inSlots);
+    hostHas("N2", "R", QList<std::pair<QString, QString>>{{"PlateTagCode", "N"}} + inSlots);
+    addRegt({{"Control", "L2"}, {"TransactionStatus", "T"}, {"PlateTagCode", "X"}, {"Lease2NameType", "I"},
+             {"Lease2Name", "DOE"}, {"Lease2FirstName", "PAUL"}, {"Lease2MiddleName", "Q"},
+             {"Lease2DOB", "19800101"}, {"EmisOdom", "1"}});
+    hostHas("L2", "R", QList<std::pair<QString, QString>>{{"PlateTagCode", "X"}, {"Plate", "T500004"},
+                                                          {"Lease2Name", "DOE"}} + inSlots);
+    EXPECT_FALSE(recover({"X2", "N2", "L2"}));
+    const QStringList columns{"EmisOdom",        "LeaseMailCity",    "LeaseSupp1", "Own1TimeZIP",
+                              "Lease2NameType", "Lease2MiddleName", "Lease2FirstName", "Lease2DOB"};
+    const auto stored = [&](const QString& control) {
+        QStringList out;
+        for (const QString& c : columns) out << c + "=" + dealValue(control, c);
+        return out;
+    };
+    EXPECT_EQ(stored("X2"), (QStringList{"EmisOdom=5", "LeaseMailCity=PR4471", "LeaseSupp1=BCPD", "Own1TimeZIP=VA",
+                                         "Lease2NameType=", "Lease2MiddleName=", "Lease2FirstName=", "Lease2DOB="}));
+    EXPECT_EQ(stored("N2"), (QStringList{"EmisOdom=012345", "LeaseMailCity=ELKTON", "LeaseSupp1=", "Own1TimeZIP=",
+                                         "Lease2NameType=5", "Lease2MiddleName=PR4471", "Lease2FirstName=BCPD",
+                                         "Lease2DOB=VA"}));
+    EXPECT_EQ(stored("L2"), (QStringList{"EmisOdom=5", "LeaseMailCity=PR4471", "LeaseSupp1=BCPD", "Own1TimeZIP=VA",
+                                         "Lease2NameType=I", "Lease2MiddleName=Q", "Lease2FirstName=PAUL",
+                                         "Lease2DOB=19800101"}));
+    EXPECT_EQ(dealValue("L2", "Plate"), "T500004");
+}
+
 TEST_F(RecoveryTest, PendingFileShrinksAfterEachDeal) {
     hostHas("R1", "R", {{"PlateTagCode", "N"}});
     hostHas("R2", "R", {{"PlateTagCode", "N"}});

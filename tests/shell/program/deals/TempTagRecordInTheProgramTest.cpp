@@ -23,6 +23,7 @@
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/support/HostTestRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -156,6 +157,19 @@ QString recordPrintedTag(RunningProgram& program) {
             tag = text;
     }
     return tag;
+}
+
+// A request as the stand-in logged it, read by the host's own field table:
+// the new status and the slots a temporary tag's values travel in, then the
+// slots of the columns the deal keeps them in ("Name=value").
+QStringList recordSlots(const StandInRequest& logged) {
+    host::MemoryRow request = host_testing::rowForKind(hmkTransaction);
+    TParse().Parse(request, logged.request, hmkTransaction);
+    QStringList out;
+    for (const char* slot : {"LeaseCheck", "Lease2NameType", "Lease2MiddleName", "Lease2FirstName", "Lease2DOB",
+                             "EmisOdom", "LeaseMailCity", "LeaseSupp1", "Own1TimeZIP"})
+        out << QString::fromLatin1(slot) + "=" + request.value(QString::fromLatin1(slot));
+    return out;
 }
 
 void recordExitIfOpen() {
@@ -461,11 +475,21 @@ TEST(TempTagRecordInTheProgram, AConvertedLeaseTagKeepsItsSecondLessee) {
 // An individual's 60-day deal with a co-owner: the co-owner's License State
 // typed (VA), Alt+X. The state is stored in the co-owner's licence column
 // and in no lessee column; opened again, the box shows VA, and leaving
-// changes nothing.
+// changes nothing. Then the clerk sends it (Alt+T) and reports the printed
+// tag stolen (Correction, New Status "Stolen", the police report and
+// jurisdiction typed, Alt+T): the stand-in's log holds each value in the
+// slot the host reads for it (the co-owner's licence in the second lessee's
+// date of birth, the police report and jurisdiction in its middle and first
+// name, the tag's status in its type) and nothing in the slots of the
+// columns the deal keeps them in; the host's stolen status comes back into
+// the tag's status, so no tag is printed, and the reopened deal shows and
+// keeps what the row holds.
 TEST(TempTagRecordInTheProgram, ACoOwnersLicenceStateIsStoredApartFromTheLessees) {
-    ProgramClerk clerk;
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
     RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
     recordAddSixtyDayDeal("C0000041", {{"OwnNames", "2"},
@@ -507,4 +531,50 @@ TEST(TempTagRecordInTheProgram, ACoOwnersLicenceStateIsStoredApartFromTheLessees
     EXPECT_EQ(entry->session().model().code(F::mcb60dayOwn2License), "VA");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(recordRows("C0000041"), after) << recordDifferences(after, recordRows("C0000041")).toStdString();
+
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"C0000041"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt("C0000041", "TransactionStatus"), "T");
+    EXPECT_EQ(recordSlots(recordRequestsOf(program, "C0000041").last()),
+              (QStringList{"LeaseCheck=0", "Lease2NameType=", "Lease2MiddleName=", "Lease2FirstName=",
+                           "Lease2DOB=VA", "EmisOdom=", "LeaseMailCity=", "LeaseSupp1=", "Own1TimeZIP="}));
+    EXPECT_FALSE(recordPrintedTag(program).isEmpty()) << "the issued tag was not printed";
+    program.printers().clearJobs();
+    const QStringList sent = recordRows("C0000041");
+
+    entry = recordCorrect(program, "C0000041");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& c = entry->session().model();
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "S");
+    ASSERT_EQ(c.code(F::mcb60dayNewStatus), "5");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceReportNumber, "PR4473");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
+    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    recordExitIfOpen();
+    EXPECT_EQ(recordSlots(recordRequestsOf(program, "C0000041").last()),
+              (QStringList{"LeaseCheck=5", "Lease2NameType=", "Lease2MiddleName=PR4473", "Lease2FirstName=BCPD",
+                           "Lease2DOB=VA", "EmisOdom=", "LeaseMailCity=", "LeaseSupp1=", "Own1TimeZIP="}));
+    EXPECT_TRUE(recordPrintedTag(program).isEmpty()) << "a stolen tag was printed";
+    const QStringList reported = recordRows("C0000041");
+    QStringList changedByReport;
+    for (int i = 0; i < qMin(sent.size(), reported.size()); ++i)
+        if (sent[i] != reported[i])
+            changedByReport << reported[i];
+    // The host's processing day changes only when the day does.
+    changedByReport.removeIf(
+        [](const QString& f) { return f.startsWith("DMVDate=") || f.startsWith("Own2Character="); });
+    EXPECT_EQ(changedByReport, (QStringList{"LeaseSupp1=BCPD", "LeaseMailCity=PR4473", "LeaseCheck=5", "EmisOdom=5",
+                                            "RetiredCode=4"}))
+        << recordDifferences(sent, reported).toStdString();
+    EXPECT_TRUE(reported.contains("Own1TimeZIP=VA")) << recordDifferences(sent, reported).toStdString();
+    EXPECT_TRUE(reported.contains("Lease2NameType=")) << recordDifferences(sent, reported).toStdString();
+
+    entry = entry_keys::openDeals(program, {"C0000041"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry->session().model().text(F::mcb60dayCurrentStatus), "Stolen");
+    EXPECT_EQ(entry->session().model().text(F::ed60dayPoliceReportNumber), "PR4473");
+    EXPECT_EQ(entry->session().model().text(F::ed60dayPoliceJurisdiction), "BCPD");
+    EXPECT_EQ(entry->session().model().code(F::mcb60dayOwn2License), "VA");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(recordRows("C0000041"), reported) << recordDifferences(reported, recordRows("C0000041")).toStdString();
 }

@@ -23,6 +23,7 @@
 #include "dealer/accounting/TfrmAIAccountingList.h"
 #include "dealer/accounting/TfrmAINewPostRequest.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/engine/ReportPreview.h"
@@ -56,6 +57,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -137,6 +139,9 @@ struct AccountingClerk {
     PostingAnswers postings;
     int dailyWindows = 0;
     QStringList dailyTitles;
+    // The Accounting Interface step's marks of the last nightly window, one
+    // per company column: "tick" or "cross".
+    QStringList accountingMarks;
     // Options as the test asks it to be answered (else closed unchanged).
     printer_clicks::OptionsAnswer options;
     QStringList committed; // the host's answers committed in a transmit
@@ -157,6 +162,12 @@ struct AccountingClerk {
             daily->setProperty("answered", true);
             ++dailyWindows;
             dailyTitles << daily->TitleLabel->text();
+            accountingMarks.clear();
+            const QImage cross = daily->RedX->pixmap().toImage();
+            for (int column = 1; column <= 7; ++column)
+                if (QLabel* image = daily->StatusImage(TDailyProcessing::AccountingStep, column);
+                    image && image->isVisible())
+                    accountingMarks << (image->pixmap().toImage() == cross ? "cross" : "tick");
             QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
         }
         return true;
@@ -851,3 +862,198 @@ TEST_F(AccountingInTheProgram, TheNightAfterARemovedPostingPostsTheDay) {
     EXPECT_FALSE(overnightLog().contains("was done before")) << overnightLog().toStdString();
     program_->stop();
 }
+
+namespace {
+
+// Every field of the day's status row as stored in the company folder
+// `folder` (the active company's when empty), "Name=value" in table order:
+// a row compared with itself.
+QStringList wholeDayRow(const QString& day, const QString& folder = QString()) {
+    db::Query q(folder.isEmpty() ? company() : db::Database::atPath(folder));
+    q.setSql("select * from AIPostStatus where VoucherDate = :d");
+    q.setParam("d", day);
+    q.open();
+    QStringList row;
+    if (!q.isEmpty())
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i).name() + "=" + q.field(i).asString();
+    return row;
+}
+
+// The field `name` of a row wholeDayRow gave.
+QString rowField(const QStringList& row, const QString& name) {
+    const QStringList found = row.filter(QRegularExpression("^" + name + "="));
+    return found.isEmpty() ? QString() : found[0].mid(name.size() + 1);
+}
+
+// The ADP posting option chosen in Tools > Options by the clerk's clicks.
+void chooseAdpPostingOption(AccountingClerk& clerk, TMainForm& form, const QString& item) {
+    printer_clicks::OptionsAnswer& options = clerk.options;
+    const int before = options.answered;
+    options.choices = {{"cbPostingOption", item}};
+    printer_clicks::openOptions(form);
+    ASSERT_EQ(options.answered, before + 1);
+    ASSERT_EQ(options.failed, 0);
+}
+
+} // namespace
+
+// Options > ADP Accounting "VALIDATION ONLY", Accounting > New: the day is
+// validated with no errors and nothing is booked. The option set back to
+// "SAVE TO WIP", the next night posts the day: the dealer system books it
+// once, the row says so, and the night's window ticks Accounting Interface.
+TEST_F(AccountingInTheProgram, AValidatedDayIsPostedByTheNightOnceTheOptionSavesToWip) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString dmsLog = AppPaths->LogsDir + "ValidatedDms.log";
+    dms.SetLogFile(dmsLog);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                      {QString::number(dms.port())});
+    chooseAdpPostingOption(*clerk_, *form_, "VALIDATION ONLY");
+    ASSERT_EQ(company().scalar("select PostingOption from AdpAcctgIntrfc").toString(), "V");
+
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    clerk_->clerk.boxes.clear();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    EXPECT_EQ(clerk_->postings.panels[0], "Journal Entry " + reference + " Validated with no errors");
+    EXPECT_TRUE(clerk_->clerk.boxes.contains("Are you sure you want to VALIDATE \na posting entry for " + today_ + " ?"))
+        << clerk_->clerk.boxes.join('|').toStdString();
+    const QStringList validated = wholeDayRow(today_);
+    ASSERT_EQ(rowField(validated, "Status"), "Validation Successful");
+    EXPECT_TRUE(dms.Kept().isEmpty());
+    EXPECT_TRUE(closeChildWindow(*form_, list));
+
+    chooseAdpPostingOption(*clerk_, *form_, "SAVE TO WIP");
+    ASSERT_EQ(company().scalar("select PostingOption from AdpAcctgIntrfc").toString(), "S");
+    // Nothing the option's change wrote touches the day.
+    EXPECT_EQ(wholeDayRow(today_), validated);
+
+    // The night: due when the program starts again.
+    program_->stop();
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    InstalledDailyProcessing nightlyRun;
+    ASSERT_TRUE(program_->start());
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(overnightLog().contains("was done before")) << overnightLog().toStdString();
+    const QStringList posted = wholeDayRow(today_);
+    EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP") << overnightLog().toStdString();
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_NE(rowField(posted, "TransactionID"), rowField(validated, "TransactionID"));
+    ASSERT_EQ(dms.Kept().size(), 1);
+    EXPECT_EQ(dms.Kept()[0], rowField(posted, "TransactionID") + "=10000");
+    const QString log = QString::fromUtf8(testing_support::readFile(dmsLog));
+    EXPECT_EQ(log.count(": booked"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("validated, not booked"), 1) << log.toStdString();
+    EXPECT_EQ(clerk_->accountingMarks, QStringList{"tick"});
+    EXPECT_EQ(clerk_->dailyTitles.value(0), "Daily Processing Complete") << overnightLog().toStdString();
+    program_->stop();
+}
+
+namespace {
+
+// The common data folder of the station whose posting is killed.
+const char* const kKilledStationCommon = "PLOVAN_POSTING_KILLED_COMMON";
+
+} // namespace
+
+// The station whose posting is killed: run only by the test below, in a
+// process of its own. It posts the day with Accounting > New and waits in
+// the posting until the test kills it (SIGKILL).
+TEST(AccountingKilledStation, PostsUntilKilled) {
+    const QString common = qEnvironmentVariable(kKilledStationCommon);
+    if (common.isEmpty())
+        GTEST_SKIP() << "started only as the station whose posting is killed";
+    AccountingClerk clerk;
+    RunningProgram program(RunningProgram::SharedRoot{common});
+    ASSERT_TRUE(program.start()) << clerk.clerk.boxes.join('|').toStdString();
+    TfrmAIAccountingList* list = openAccountingList(program.form());
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    printf("NOT KILLED: %s\n", qPrintable(clerk.postings.panels.join('|')));
+}
+
+using AccountingKilledInTheProgram = AccountingInTheProgram;
+
+// The dealer system opens the day's entry and says nothing to its detail;
+// the program is killed (SIGKILL) while it waits, as a power cut would end
+// it. While it waits, and after the kill, the row says what is known: the
+// detail of the entry the dealer system named is sent, with the day's
+// amount. Started again, Accounting > New first removes that entry from the
+// dealer system and then posts the day: the dealer system's log shows the
+// entry removed and the day booked once, and the row says so.
+TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOnceAtTheNextNew) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString dmsLog = AppPaths->LogsDir + "KilledDms.log";
+    dms.SetLogFile(dmsLog);
+    dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Silence);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 300", {QString::number(dms.port())});
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString folder = ActiveCompany->Folder;
+    program_->stop();
+
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledStationCommon, program_->root());
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AccountingKilledStation.*"});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return requestsOf(dms, "<TransWIP") > 0 || station.state() == QProcess::NotRunning; },
+                        240000));
+    ASSERT_EQ(requestsOf(dms, "<TransWIP"), 1) << station.readAll().toStdString();
+    // Waiting for the detail's answer.
+    const QStringList waiting = wholeDayRow(today_, folder);
+    EXPECT_EQ(rowField(waiting, "Status"), "Sending - Journal Entry Detail");
+    const QString entry = rowField(waiting, "TransactionID");
+    EXPECT_TRUE(entry.endsWith("*" + reference)) << entry.toStdString();
+    EXPECT_EQ(rowField(waiting, "Reference"), reference);
+    EXPECT_EQ(rowField(waiting, "DebitAmount"), "100.00");
+    EXPECT_TRUE(rowField(waiting, "ErrorMessage").startsWith("Journal Entry " + reference + " was opened on the DMS"))
+        << rowField(waiting, "ErrorMessage").toStdString();
+    station.kill();
+    ASSERT_TRUE(station.waitForFinished(30000));
+    EXPECT_EQ(station.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(station.readAll().contains("NOT KILLED"));
+    // The kill changed nothing of the row; the dealer system booked the
+    // detail it never answered.
+    EXPECT_EQ(wholeDayRow(today_, folder), waiting);
+    EXPECT_EQ(dms.Kept(), QStringList{entry + "=10000"});
+
+    // Started again, the dealer system answering: New.
+    dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::None);
+    ASSERT_TRUE(program_->start());
+    TfrmAIAccountingList* list = openAccountingList(program_->form());
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk_->postings.panels[0], "Journal Entry " + reference + " Updated on the DMS");
+    const QStringList posted = wholeDayRow(today_);
+    EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP");
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(posted, "ErrorMessage"), "");
+    const QString booked = rowField(posted, "TransactionID");
+    EXPECT_NE(booked, entry);
+    EXPECT_EQ(dms.Removed(), QStringList{entry});
+    EXPECT_EQ(dms.Kept(), QStringList{booked + "=10000"});
+    const QStringList lines = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n');
+    const auto lineOf = [&lines](const QString& text) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text)) return i;
+        return -1;
+    };
+    const int removed = lineOf("removal of " + entry + ": removed");
+    ASSERT_GE(removed, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(removed, lineOf("entry " + booked + " opened")) << lines.join('\n').toStdString();
+    EXPECT_GE(lineOf("journal entry detail of " + booked + ": debit 100.00, credit -100.00: booked"), 0)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(dms.Kept().size(), 1);
+    // The list shows the day posted.
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    EXPECT_EQ(list->dbgAccountingList->item(0, 5)->text(), "Posted to WIP");
+    EXPECT_TRUE(closeChildWindow(program_->form(), list));
+}
+

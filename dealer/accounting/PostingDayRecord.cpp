@@ -107,6 +107,12 @@ PostingDayRecord::Entry PostingDayRecord::EntryOf(const Row& row)
     return EntryOf(row.status, row.transactionId, row.detailReply, row.removalReply);
 }
 
+bool PostingDayRecord::BookedRow(const std::function<QString(const QString& column)>& field)
+{
+    return EntryOf(field(QStringLiteral("Status")), field(QStringLiteral("TransactionID")),
+                   field(QStringLiteral("TransWIPReply")), field(QStringLiteral("PostWIPReply"))) == Entry::OnDms;
+}
+
 std::optional<PostingDayRecord::Row> PostingDayRecord::DayWith(const QString& date, Entry wanted)
 {
     std::optional<Row> row = Read(date);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,9 @@ public:
     static Entry EntryOf(const QString& status, const QString& transactionId, const QString& detailReply,
                          const QString& removalReply);
     static Entry EntryOf(const Row& row);
+    // Whether the row whose fields `field` reads by column name has its
+    // entry on the dealer system (what the activity report totals).
+    static bool BookedRow(const std::function<QString(const QString& column)>& field);
     // A status of an entry the dealer system confirmed (booked, with or
     // without errors).
     static bool Booked(const QString& status);

@@ -26,6 +26,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/TdlgPrinterSlots.h"
 #include "printing/engine/ReportPreview.h"
 #include "services/dms/AdpDmsStandIn.h"
 #include "shell/admin/AccountingServices.h"
@@ -50,23 +52,28 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
 #include <QTableWidgetItem>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -144,15 +151,55 @@ struct AccountingClerk {
     QStringList accountingMarks;
     // Options as the test asks it to be answered (else closed unchanged).
     printer_clicks::OptionsAnswer options;
+    // When set, Tools > Printer Settings gets the reports' slot set to
+    // "Write to a PDF file" into this folder (`slotsAnswered` counts it).
+    QString reportsToPdfFolder;
+    int slotsAnswered = 0;
+    // When set, the next preview's Print is clicked (`printed` counts it)
+    // before the clerk closes it.
+    bool printFromPreview = false;
+    int printed = 0;
     QStringList committed; // the host's answers committed in a transmit
     ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
-        return postings(modal) || options(modal) || closeDailyRun(modal) || ProgramClerk::SendAll(modal, boxes) ||
+        return postings(modal) || options(modal) || closeDailyRun(modal) || printerSlots(modal) ||
+               printPreview(modal) || ProgramClerk::SendAll(modal, boxes) ||
                ProgramClerk::CommitHostAnswer(modal, committed);
     }};
 
     AccountingClerk() {
         clerk.yesToEveryQuestion = true;
         clerk.previewPicture = accountingScreenFile("posting-status-preview");
+    }
+    bool printerSlots(QWidget* modal) {
+        auto* dialog = qobject_cast<TdlgPrinterSlots*>(modal);
+        if (!dialog || reportsToPdfFolder.isEmpty())
+            return false;
+        const QString folder = reportsToPdfFolder;
+        reportsToPdfFolder.clear();
+        QTimer::singleShot(0, dialog, [this, dialog, folder] {
+            if (dialog->currentSlot() == 1 &&
+                printer_clicks::pickInComboBox(dialog->withoutPrinterCombo(), TdlgPrinterSlots::PdfFileText)) {
+                ProgramClerk::typeIn(dialog->pdfFolderEdit(), folder);
+                ++slotsAnswered;
+            }
+            clicks::clickButton(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+        return true;
+    }
+    bool printPreview(QWidget* modal) {
+        auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
+        if (!preview || !printFromPreview)
+            return false;
+        printFromPreview = false;
+        for (QPushButton* button : preview->findChildren<QPushButton*>())
+            if (button->text() == "Print") {
+                QTimer::singleShot(0, preview, [this, button] {
+                    clicks::clickButton(button);
+                    ++printed;
+                });
+                return true;
+            }
+        return false;
     }
     bool closeDailyRun(QWidget* modal) {
         auto* daily = dynamic_cast<TOvernightForm*>(modal);
@@ -1057,3 +1104,89 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     EXPECT_TRUE(closeChildWindow(program_->form(), list));
 }
 
+namespace {
+
+// The text of every page of a PDF file, each page's on a line.
+QString pdfPagesText(const QString& path) {
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
+    if (!doc)
+        return {};
+    QString text;
+    for (int p = 0; p < doc->numPages(); ++p)
+        text += std::unique_ptr<Poppler::Page>(doc->page(p))->text(QRectF()).simplified() + "\n";
+    return text;
+}
+
+// Tools > Printer Settings... chosen from the main window's menu by clicks;
+// the dialog runs modally inside the click and the clerk answers it.
+void openPrinterSettings(TMainForm& form) {
+    QMenuBar* bar = form.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.ToolsMenu->menuAction()).center());
+    ASSERT_TRUE(waitFor([&form] { return form.ToolsMenu->isVisible(); }));
+    QAction* settings = nullptr;
+    for (QAction* action : form.ToolsMenu->actions())
+        if (action->objectName() == QLatin1String("actPrinterSlots"))
+            settings = action;
+    ASSERT_TRUE(settings && settings->isEnabled());
+    QTest::mouseClick(form.ToolsMenu, Qt::LeftButton, {}, form.ToolsMenu->actionGeometry(settings).center());
+}
+
+} // namespace
+
+// A station without a printer that keeps "Write to a PDF file" for its
+// reports (Tools > Printer Settings, by clicks): Accounting > Display of the
+// day posted and of a day whose posting failed at its detail, then Print in
+// the preview, writes the activity report into that folder. Its total is
+// the booked day's amount; the failed day's amount stands apart from it.
+// Nothing of either day's row changes.
+TEST_F(AccountingInTheProgram, DisplayPrintsWhereTheStationChoseAndTotalsOnlyTheBookedDays) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {QString::number(dms.port())});
+    // The day before, as the program records a posting its dealer system
+    // never answered at the detail.
+    const QDate before = QDate::currentDate().addDays(-1);
+    const QString dayBefore = before.toString("MM/dd/yyyy");
+    company().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, SourceCo, Reference, TransactionID, "
+                      "TransactionDate, DebitAmount, CreditAmount, Status, ErrorMessage) values (?, ?, 'DEM', ?, ?, ?, "
+                      "'40.00', '-40.00', 'Failed - Journal Entry Detail', 'Timeout while waiting for XML reply.')",
+                      {before.toString("yyyyMMdd"), dayBefore, before.toString("MMddyyyy"),
+                       "DEM*000007*" + before.toString("MMddyyyy"), dayBefore});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(status(), "Posted to WIP");
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 2);
+
+    QTemporaryDir out;
+    const QString folder = out.filePath("reports");
+    QDir().mkpath(folder);
+    clerk_->reportsToPdfFolder = folder;
+    openPrinterSettings(*form_);
+    ASSERT_EQ(clerk_->slotsAnswered, 1);
+
+    const QStringList rowsBefore = wholeDayRow(dayBefore) + wholeDayRow(today_);
+    clerk_->clerk.boxes.clear();
+    ASSERT_TRUE(clickAccountingRow(list, today_));
+    QTableWidget* grid = list->dbgAccountingList;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 2)->text() == dayBefore)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              grid->visualItemRect(grid->item(r, 0)).center());
+    clerk_->printFromPreview = true;
+    QTest::mouseClick(list->DisplayBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->printed, 1) << clerk_->clerk.boxes.join('|').toStdString();
+    const QStringList written = QDir(folder).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk_->clerk.boxes.filter("No printer is installed").isEmpty())
+        << clerk_->clerk.boxes.join('|').toStdString();
+    const QString text = pdfPagesText(QDir(folder).filePath(written[0]));
+    EXPECT_TRUE(text.contains("DEALER POSTING ACTIVITY REPORTING")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Failed - Journal Entry Detail")) << text.toStdString();
+    EXPECT_TRUE(text.contains("============ 100.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 DAY NOT BOOKED ON THE DMS: 40.00")) << text.toStdString();
+    EXPECT_EQ(wholeDayRow(dayBefore) + wholeDayRow(today_), rowsBefore);
+    EXPECT_TRUE(closeChildWindow(*form_, list));
+    PdfFilePrinter::ForgetRunFolder();
+}

@@ -18,6 +18,21 @@ namespace plat {
 // window thread, or without an application, `work` runs at once.
 void runOffThread(const std::function<void()>& work);
 
+// The one thing a clerk may do while work runs that the clerk can end (a
+// wait for another system's answer): a click on `button`, or a key typed to
+// it, reaches the button, and Escape in any window calls `cancel`; every
+// other key and click is dropped, so that nothing starts in the middle of
+// the work either. `cancel` runs on the window thread and makes the work end
+// soon (it aborts the call the work waits in).
+struct ClerkCancel {
+    QObject* button = nullptr;
+    std::function<void()> cancel;
+};
+
+// runOffThread with the clerk's Cancel taken while the work runs (above);
+// without a `cancel`, as runOffThread.
+void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel);
+
 template <typename T> T runOffThread(const std::function<T()>& work)
 {
     T result{};

@@ -1,6 +1,6 @@
 #include "dealer/accounting/AccountingListRules.h"
 
-#include "dealer/accounting/TAcctPosting.h"
+#include "dealer/accounting/PostingDayRecord.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -143,11 +143,11 @@ QList<Row> LoadRows()
         r.transactionDate = q["TransactionDate"].asString();
         r.status = q["Status"].asString();
         r.errorMessage = q["ErrorMessage"].asString().left(500);
-        const TAcctPosting::RowEntry entry =
-            TAcctPosting::EntryOfRow(r.status, q["TransactionID"].asString(), q["TransWIPReply"].asString(),
-                                     q["PostWIPReply"].asString());
-        r.onDms = entry == TAcctPosting::RowEntry::OnDms;
-        r.leftOpen = entry == TAcctPosting::RowEntry::LeftOpen;
+        const PostingDayRecord::Entry entry =
+            PostingDayRecord::EntryOf(r.status, q["TransactionID"].asString(), q["TransWIPReply"].asString(),
+                                      q["PostWIPReply"].asString());
+        r.onDms = entry == PostingDayRecord::Entry::OnDms;
+        r.leftOpen = entry == PostingDayRecord::Entry::LeftOpen;
         rows << r;
     }
     return rows;

@@ -5,12 +5,11 @@
 #include "core/config/TGlobal.h"
 #include "dealer/accounting/TTemplateTransfer.h"
 #include "dealer/accounting/TdmdAI.h"
+#include "platform/Clock.h"
 #include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QTime>
@@ -18,17 +17,11 @@
 
 namespace {
 
-const QString kUserName = QStringLiteral("AI_VALID_USER");
-const QString kStartName = QStringLiteral("AI_PST_START");
-const QString kDetailName = QStringLiteral("AI_PST_DETAIL");
-const QString kCommitName = QStringLiteral("AI_PST_COMMIT");
-const QString kErrorName = QStringLiteral("AI_PST_ERROR");
 const QString kScannerFailed = QStringLiteral("XML Scanner could not initialized ");
+const QString kNoValues = QStringLiteral("No XML Values Loaded");
 const QString kInvalidGroup = QStringLiteral("Invalid Accounting Interface Group or IP Address");
-const QString kNoReply = QStringLiteral("Timeout while waiting for XML reply.");
-const QString kCancelled = QStringLiteral("Cancelled by the clerk.");
 const QString kFailedStatus = QStringLiteral("Failed - Journal Entry ");
-const QString kRemovedStatus = QStringLiteral("Removed from the DMS");
+const QString kSendingStatus = QStringLiteral("Sending - Journal Entry ");
 
 QString path(const QString& name)
 {
@@ -39,33 +32,6 @@ QByteArray readAll(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void saveReply(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile out(path(fileName));
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) out.commit();
-}
-
-QString field(const QString& text, int n)
-{
-    return text.section(QLatin1Char('*'), n - 1, n - 1);
-}
-
-// The beginning of the note a failed attempt puts in front of the error
-// message of a day on the DMS.
-const QString kAgainPrefix = QStringLiteral("Posting again on ");
-
-// The error message of a day on the DMS with `note` in front of it (an
-// earlier attempt's note replaced).
-QString withAttemptNote(const QString& message, const QString& note)
-{
-    QString kept = message;
-    if (kept.startsWith(kAgainPrefix)) {
-        const qsizetype end = kept.indexOf(QStringLiteral("\r\r"));
-        kept = end < 0 ? QString() : kept.mid(end + 2);
-    }
-    return kept.isEmpty() ? note : note + QStringLiteral("\r\r") + kept;
 }
 
 // The debit and credit totals (cents) of a detail request: the sums of the
@@ -83,19 +49,29 @@ std::pair<qint64, qint64> detailRequestTotals(const QByteArray& request)
     return {debit, credit};
 }
 
-QString settingsValue(const QString& table, const QString& field)
+// The day's amounts as its detail request has them (none when it has none).
+void appendRequestAmounts(PostingDayRecord::Fields& row)
 {
-    db::Database& d = db::Database::dbCompany();
-    if (d.path().isEmpty() || !d.tableExists(table)) return {};
-    return d.scalar("select " + field + " from " + table + " order by rowid limit 1").toString();
+    const auto [debit, credit] = detailRequestTotals(readAll(path("AI_PST_DETAIL_Request.xml")));
+    if (debit == 0 && credit == 0) return;
+    row.append({"CreditAmount", TAcctPosting::MoneyText(QString::number(credit))});
+    row.append({"DebitAmount", TAcctPosting::MoneyText(QString::number(debit))});
+}
+
+QString adpSetting(const QString& field)
+{
+    return TdmdAI::SettingOf(TdmdAI::Tbl::Adp, field);
+}
+
+QString rrSetting(const QString& field)
+{
+    return TdmdAI::SettingOf(TdmdAI::Tbl::Rr, field);
 }
 
 } // namespace
 
 TAcctPosting::TAcctPosting(TLogFile* errorLog, PostingLink link)
-    : log_(errorLog), link_(std::move(link)), dms_([this] {
-          if (link_.socketAbort) link_.socketAbort();
-      })
+    : log_(errorLog), link_(std::move(link)), exchange_(link_, ReplyValues)
 {
 }
 
@@ -129,28 +105,19 @@ void TAcctPosting::pending()
 }
 void TAcctPosting::errorBox(const QString& text)
 {
-    if (interactive() && !dms_.Cancelled()) plat::ui().showMessage(text, plat::MsgIcon::Error);
+    if (interactive() && !Cancelled()) plat::ui().showMessage(text, plat::MsgIcon::Error);
 }
 void TAcctPosting::logE(const QString& text)
 {
     if (firstError_.isEmpty()) firstError_ = text;
     if (log_) log_->WriteEntry(text, TLogLevel::Error);
 }
-QString TAcctPosting::adpValue(const QString& f) const
+
+void TAcctPosting::takeAdpAddress()
 {
-    return settingsValue(TdmdAI::TableName(TdmdAI::Tbl::Adp), f);
-}
-QString TAcctPosting::rrValue(const QString& f) const
-{
-    return settingsValue(TdmdAI::TableName(TdmdAI::Tbl::Rr), f);
-}
-bool TAcctPosting::socketOpen(const QString& ip, const QString& port)
-{
-    return dms_.Run([&] { return link_.socketOpen(ip, port); });
-}
-void TAcctPosting::socketClose()
-{
-    dms_.Close([this] { link_.socketClose(); });
+    exchange_.address = {adpSetting("HostDmsIpAddress").trimmed(), adpSetting("PortNumber").trimmed(),
+                         adpSetting("TimeOut").toInt()};
+    exchange_.clerkCancel = clerkCancel;
 }
 
 // ---- small rules ----------------------------------------------------------------------
@@ -173,102 +140,14 @@ QString TAcctPosting::SeqDate(const QString& d)
     return d.mid(6, 4) + d.mid(0, 2) + d.mid(3, 2);
 }
 
-bool TAcctPosting::EntryOnDms(const QString& status)
-{
-    static const QStringList booked{"Posted to WIP", "Posted to G/L", "Posted to WIP with Error(s)", "Posted to DMS",
-                                    "Posted to DMS with Error(s)"};
-    return booked.contains(status.trimmed());
-}
-
-bool TAcctPosting::RemovalConfirmed(const QString& removalReply)
-{
-    if (removalReply.trimmed().isEmpty()) return false;
-    ReplyValueList values;
-    if (!XmlReplyScanner::Scan(removalReply.toUtf8(), QStringLiteral("PostWIP_"), false, values)) return false;
-    const QString rtnCode = values.Value(QStringLiteral("PostWIP_RtnCode")).trimmed();
-    return (rtnCode.isEmpty() || rtnCode == QLatin1String("0")) &&
-           values.Value(QStringLiteral("PostWIP_ErrorMessage")).trimmed().isEmpty();
-}
-
-TAcctPosting::RowEntry TAcctPosting::EntryOfRow(const QString& status, const QString& transactionId,
-                                                const QString& detailReply, const QString& removalReply)
-{
-    const QString s = status.trimmed();
-    const bool named = !transactionId.trimmed().isEmpty();
-    if (EntryOnDms(s)) {
-        const bool adp = s.startsWith(QLatin1String("Posted to WIP")) || s == QLatin1String("Posted to G/L");
-        return adp && named && detailReply.trimmed().isEmpty() ? RowEntry::LeftOpen : RowEntry::OnDms;
-    }
-    if (!named || s == QLatin1String("Validation Successful") || s == QLatin1String("Validated with Error(s)"))
-        return RowEntry::None;
-    return RemovalConfirmed(removalReply) ? RowEntry::None : RowEntry::LeftOpen;
-}
-
-namespace {
-
-// The day's row when the dealer system holds (or may hold) the entry it
-// names as `wanted` says.
-std::optional<TAcctPosting::DayEntry> dayEntryOf(const QString& postingDate, TAcctPosting::RowEntry wanted)
-{
-    db::Database& d = db::Database::dbCompany();
-    if (d.path().isEmpty() || !d.tableExists("AIPostStatus")) return std::nullopt;
-    db::Query q(d);
-    q.setSql("select Status, SourceCo, Reference, TransactionID, DebitAmount, CreditAmount, TransWIPRequest, "
-             "TransWIPReply, PostWIPReply from AIPostStatus where VoucherDate = :d");
-    q.setParam("d", postingDate);
-    q.open();
-    if (q.isEmpty() || TAcctPosting::EntryOfRow(q["Status"].asString(), q["TransactionID"].asString(),
-                                                q["TransWIPReply"].asString(), q["PostWIPReply"].asString()) != wanted)
-        return std::nullopt;
-    return TAcctPosting::DayEntry{q["Status"].asString().trimmed(), q["SourceCo"].asString(),
-                                  q["Reference"].asString(),      q["TransactionID"].asString().trimmed(),
-                                  q["DebitAmount"].asString(),    q["CreditAmount"].asString(),
-                                  q["TransWIPRequest"].asString()};
-}
-
-} // namespace
-
-std::optional<TAcctPosting::DayEntry> TAcctPosting::EntryOfDay(const QString& postingDate)
-{
-    return dayEntryOf(postingDate, RowEntry::OnDms);
-}
-
-std::optional<TAcctPosting::DayEntry> TAcctPosting::EntryLeftOpen(const QString& postingDate)
-{
-    return dayEntryOf(postingDate, RowEntry::LeftOpen);
-}
-
-QString TAcctPosting::AttemptNote(const QString& status, const QString& message)
-{
-    QString note = kAgainPrefix + QDate::currentDate().toString("MM/dd/yyyy") + QStringLiteral(" failed");
-    if (!status.trimmed().isEmpty()) note += QStringLiteral(" (%1)").arg(status.trimmed());
-    if (!message.trimmed().isEmpty()) note += QStringLiteral(": ") + message.trimmed();
-    return note;
-}
-
-bool TAcctPosting::PostedStatus(const QString& status)
-{
-    static const QStringList posted{"Posted to WIP", "Posted to G/L", "Validation Successful", "Posted to DMS"};
-    return posted.contains(status.trimmed());
-}
-
 PostingOutcome TAcctPosting::dayOutcome(const QString& postingDate) const
 {
     if (ResultCode == 3 && !generationError_.isEmpty())
         return {PostingOutcome::NothingToPost, generationError_};
-    QString status, message;
-    db::Database& d = db::Database::dbCompany();
-    if (!d.path().isEmpty() && d.tableExists("AIPostStatus")) {
-        db::Query q(d);
-        q.setSql("select Status, ErrorMessage from AIPostStatus where VoucherDate = :d");
-        q.setParam("d", postingDate);
-        q.open();
-        if (!q.isEmpty()) {
-            status = q["Status"].asString().trimmed();
-            message = q["ErrorMessage"].asString().trimmed();
-        }
-    }
-    if (PostedStatus(status)) return {PostingOutcome::Posted, status};
+    const std::optional<PostingDayRecord::Row> row = PostingDayRecord::Read(postingDate);
+    const QString status = row ? row->status : QString();
+    const QString message = row ? row->errorMessage.trimmed() : QString();
+    if (PostingDayRecord::DayDone(postingDate, PostingOption)) return {PostingOutcome::Posted, status};
     QStringList reason;
     if (!status.isEmpty()) reason << status;
     if (!message.isEmpty()) reason << message;
@@ -277,25 +156,12 @@ PostingOutcome TAcctPosting::dayOutcome(const QString& postingDate) const
     return {PostingOutcome::Failed, reason.join(QStringLiteral(": "))};
 }
 
-bool TAcctPosting::DayPosted(const QString& postingDate)
-{
-    if (EntryOfDay(postingDate)) return true;
-    db::Database& d = db::Database::dbCompany();
-    if (d.path().isEmpty() || !d.tableExists("AIPostStatus")) return false;
-    const QString status =
-        d.scalar("select Status from AIPostStatus where VoucherDate = ?", {postingDate}).toString().trimmed();
-    return status == QLatin1String("Validation Successful") || status == QLatin1String("Validated with Error(s)");
-}
-
 // ---- the run ----------------------------------------------------------------------------
 
-void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QString& postingDate, bool unattended)
+void TAcctPosting::takePostingOption()
 {
-    Unattended = unattended;
-    PostingDate = postingDate;
-    const QString system = TdmdAI::AccountingSystem();
-    if (system == "ADP") {
-        PostingOption = adpValue("PostingOption").trimmed();
+    if (TdmdAI::AccountingSystem() == "ADP") {
+        PostingOption = adpSetting("PostingOption").trimmed();
         PostingOptionText = PostingOption == "V"   ? QStringLiteral("Validating")
                             : PostingOption == "P" ? QStringLiteral("Posting")
                             : PostingOption == "S" ? QStringLiteral("Saving")
@@ -305,12 +171,19 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
         PostingOptionText = QStringLiteral("Saving");
     }
     ValidateOnly = PostingOption == "V";
+}
+
+void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QString& postingDate, bool unattended)
+{
+    Unattended = unattended;
+    PostingDate = postingDate;
+    takePostingOption();
     firstError_.clear();
     generationError_.clear();
     dayOnDms_.reset();
-    dms_.Reset();
+    exchange_.Reset();
     ResultCode = 0;
-    if (unattended && DayPosted(postingDate)) {
+    if (unattended && PostingDayRecord::DayDone(postingDate, PostingOption)) {
         const QString text =
             QStringLiteral("Accounting Interface posting %1 was done before; not posted again.").arg(postingDate);
         if (log_) log_->WriteEntry(text, TLogLevel::I);
@@ -341,11 +214,9 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     outcome_ = {PostingOutcome::Failed, QStringLiteral("The posting stopped before it was made.")};
     GenerateAndExchange(postingDate, path("AI_PST_START_Request.xml"), unattended);
     outcome_ = dayOnDms_ ? *dayOnDms_ : dayOutcome(postingDate);
-    if (dms_.Cancelled() && interactive() && !EntryOfDay(postingDate)) {
-        const QString status = db::Database::dbCompany()
-                                   .scalar("select Status from AIPostStatus where VoucherDate = ?", {postingDate})
-                                   .toString()
-                                   .trimmed();
+    if (Cancelled() && interactive() && !PostingDayRecord::DayWith(postingDate, PostingDayRecord::Entry::OnDms)) {
+        const std::optional<PostingDayRecord::Row> row = PostingDayRecord::Read(postingDate);
+        const QString status = row ? row->status : QString();
         panel(QStringLiteral("The posting of %1 was cancelled; the day is not posted%2. Post it again with New or "
                              "Transmit.")
                   .arg(postingDate, status.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(status)));
@@ -423,164 +294,71 @@ void TAcctPosting::GeneratePosting(const QString& postingDate, bool& failed, boo
     }
 }
 
-std::optional<QByteArray> TAcctPosting::ExchangeXml(const QString& requestName, const QString& delimiter,
-                                                     bool& failed, const QString& name)
-{
-    failed = false;
-    const QString system = TdmdAI::AccountingSystem();
-    int timeout = system == "ADP" ? adpValue("TimeOut").toInt() : system == "RR" ? rrValue("TimeOut").toInt() : 30;
-    if (timeout <= 0) timeout = 30; // a missing time-out would fail every read
-    if (requestName.isEmpty()) return std::nullopt;
-    const QString request = path(name + "_Request.xml");
-    const QString reply = path(name + "_Reply.xml");
-    exchangeError_.clear();
-    try {
-        if (!dms_.Run([&] { return link_.socketWrite(request, delimiter); })) {
-            failed = true;
-            exchangeError_ = dms_.Cancelled() ? kCancelled : "VorcomSocketWriteFromFileDelim failed " + request;
-            errorBox(exchangeError_);
-            logE(exchangeError_);
-            return std::nullopt;
-        }
-        if (!dms_.Run([&] { return link_.socketRead(reply, delimiter, timeout); })) {
-            failed = true;
-            exchangeError_ = dms_.Cancelled() ? kCancelled : kNoReply;
-            logE(exchangeError_);
-            return std::nullopt;
-        }
-        return readAll(reply);
-    } catch (const std::exception& e) {
-        failed = true;
-        exchangeError_ = QStringLiteral("Accounting Interface exchange %1 failed: ").arg(name) + QString::fromUtf8(e.what());
-        logE(exchangeError_);
-    } catch (...) {
-        failed = true;
-        exchangeError_ = QStringLiteral("Accounting Interface exchange %1 failed.").arg(name);
-        logE(exchangeError_);
-    }
-    return std::nullopt;
-}
-
-bool TAcctPosting::ScanXmlReply(const QByteArray& text, const QString& prefix)
-{
-    ReplyValues.Clear();
-    return ScanXml(text, prefix);
-}
-
-bool TAcctPosting::ScanXml(const QByteArray& text, const QString& prefix)
-{
-    try {
-        const bool ok = XmlReplyScanner::Scan(text, prefix, TdmdAI::AccountingSystem() == "RR", ReplyValues);
-        if (!ok) logE(QStringLiteral("Accounting Interface: a reply could not be read as XML."));
-        return ok;
-    } catch (...) {
-        logE(QStringLiteral("Accounting Interface: a reply could not be read as XML."));
-        return false;
-    }
-}
-
-bool TAcctPosting::ReplyValue(const QString& name, QString& value)
-{
-    if (ReplyValues.IsEmpty()) {
-        errorBox(QStringLiteral("No XML Values Loaded"));
-        logE(QStringLiteral("No XML Values Loaded"));
-        return false;
-    }
-    value = ReplyValues.Value(name);
-    return true;
-}
-
-void TAcctPosting::ReplaceInRequest(const QString& search, const QString& replacement, const QString& fileName)
-{
-    const QString file = path(fileName);
-    if (search.isEmpty() || !QFile::exists(file)) return;
-    QByteArray bytes = readAll(file);
-    QList<QByteArray> lines = bytes.split('\n');
-    for (int i = 1; i < lines.size(); ++i) {
-        QString line = QString::fromUtf8(lines[i]);
-        line.replace(search, replacement, Qt::CaseInsensitive);
-        lines[i] = line.toUtf8();
-    }
-    QSaveFile out(file);
-    const QByteArray text = lines.join('\n');
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) out.commit();
-}
-
-QByteArray TAcctPosting::StripLinesContaining(const QString& fileName, const QString& marker)
-{
-    const QString file = path(fileName);
-    QList<QByteArray> kept;
-    for (const QByteArray& line : readAll(file).split('\n'))
-        if (!line.contains(marker.toUtf8())) kept << line;
-    const QByteArray text = kept.join('\n');
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) out.commit();
-    return text;
-}
-
 // ---- ADP ---------------------------------------------------------------------------------
 
 bool TAcctPosting::ValidateAdpUser()
 {
     okEnabled(false);
-    const QString ip = adpValue("HostDmsIpAddress").trimmed();
-    const QString port = adpValue("PortNumber").trimmed();
+    takeAdpAddress();
     label(QStringLiteral("Accounting Interface:"));
-    if (interactive()) panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(ip));
+    if (interactive()) panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(exchange_.address.ip));
     pending();
-    QString errorText, userName;
-    bool result = false;
-    if (!socketOpen(ip, port)) {
-        socketClose();
-        errorText = dms_.Cancelled() ? kCancelled : kInvalidGroup;
+    const AdpExchange::UserAnswer answer = exchange_.ValidateUser([this] {
+        if (interactive()) panel(QStringLiteral("Authenticating User Credentials"));
+    });
+    if (!userAccepted(answer)) return false;
+    TdmdAI::StoreAdpLoginName(answer.userName);
+    return true;
+}
+
+bool TAcctPosting::userAccepted(const AdpExchange::UserAnswer& answer)
+{
+    QString errorText;
+    bool valid = false;
+    if (!answer.connected) {
+        errorText = Cancelled() ? AdpExchange::CancelledText() : kInvalidGroup;
         if (interactive()) panel(errorText);
         errorBox(errorText);
         logE(errorText);
         ConnectionFailed = true;
+    } else if (!answer.reply.bytes) {
+        replyUnreadable(answer.reply, false);
+        if (interactive()) panel(QStringLiteral("Faliure - Sending User Credentials"));
+        // The row says why (the validation's error text stays empty).
+        errorText = answer.reply.error;
+    } else if (!answer.scanned || ReplyValues.IsEmpty()) {
+        replyUnreadable(answer.reply, answer.scanned);
+        // A reply that reads as no values at all refuses no one.
+        valid = answer.scanned;
+    } else if (!answer.errorText.isEmpty()) {
+        errorText = answer.errorText;
+        if (interactive()) panel(QStringLiteral("Invalid User ID and or Password"));
+        errorBox(errorText);
+        ResultCode = 3;
     } else {
-        if (interactive()) panel(QStringLiteral("Authenticating User Credentials"));
-        bool failed = false;
-        const auto reply = ExchangeXml(kUserName, AdpDelimiter(), failed, kUserName);
-        if (failed || !reply) {
-            if (interactive()) panel(QStringLiteral("Faliure - Sending User Credentials"));
-            // The row says why (the validation's error text stays empty).
-            errorText = exchangeError_;
-        } else if (!ScanXmlReply(*reply, "UserID_")) {
-            errorBox(kScannerFailed);
-        } else {
-            QString retVal;
-            ReplyValue("UserID_RetVal", retVal);
-            ReplyValue("UserID_ErrorText", errorText);
-            ReplyValue("UserID_UserName", userName);
-            result = true;
-            if (!errorText.isEmpty()) {
-                if (interactive()) panel(QStringLiteral("Invalid User ID and or Password"));
-                errorBox(errorText);
-                ResultCode = 3;
-                result = false;
-            }
-        }
+        valid = true;
     }
-    socketClose();
-    // The request carries the DMS password: it does not outlive the validation.
-    QFile::remove(path("AI_VALID_USER_Request.xml"));
-    // A day whose row is kept (its entry on the DMS or left open there)
-    // keeps it; a validation that failed notes itself there, one that
-    // succeeded leaves the rest to PostToAdp.
-    if (!result || !(EntryOfDay(PostingDate) || EntryLeftOpen(PostingDate)))
+    // A validation that failed notes itself in the day's row (a kept row
+    // keeps it); one that succeeded leaves the row to PostToAdp.
+    if (!valid) {
         UpdateAdpPostingStatus(PostingDate, QString(), false, errorText);
-    if (interactive() && !result) okEnabled(true);
-    if (result && !userName.isEmpty()) {
-        const QString login = userName + "*QEL";
-        db::Database& d = db::Database::dbCompany();
-        if (adpValue("LoginName") != login) {
-            d.execSql("update AdpAcctgIntrfc set LoginName = ? where rowid = (select rowid from AdpAcctgIntrfc "
-                      "order by rowid limit 1)",
-                      {login});
-            if (dmdAI) dmdAI->StampVersion(TdmdAI::Tbl::Adp);
-        }
+        if (interactive()) okEnabled(true);
     }
-    return result;
+    return valid;
+}
+
+void TAcctPosting::replyUnreadable(const AdpExchange::Reply& reply, bool scanned)
+{
+    if (!reply.bytes) {
+        if (reply.notWritten) errorBox(reply.error);
+        logE(reply.error);
+    } else if (!scanned) {
+        logE(AdpExchange::UnreadableText());
+        errorBox(kScannerFailed);
+    } else {
+        errorBox(kNoValues);
+        logE(kNoValues);
+    }
 }
 
 TAcctPosting::RunScope::~RunScope()
@@ -605,7 +383,9 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
 {
     const RunScope run = beginExchange(postingDate, unattended);
     if (!run) return;
-    if (const std::optional<DayEntry> entry = EntryOfDay(postingDate)) {
+    takeAdpAddress();
+    using Entry = PostingDayRecord::Entry;
+    if (const std::optional<PostingDayRecord::Row> entry = PostingDayRecord::DayWith(postingDate, Entry::OnDms)) {
         // The day's detail as the host wrote it now, against the one of the
         // entry on the DMS (its transaction id put back as the placeholder).
         QString booked = entry->detailRequest;
@@ -615,135 +395,155 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
         leaveDayOnDms(*entry, postingDate, !booked.isEmpty() && booked == now);
         return;
     }
-    if (const std::optional<DayEntry> open = EntryLeftOpen(postingDate))
+    if (const std::optional<PostingDayRecord::Row> open = PostingDayRecord::DayWith(postingDate, Entry::LeftOpen))
         if (!removeEntryLeftOpen(*open, postingDate)) return;
-    bool skip = false;
-    const QString ip = adpValue("HostDmsIpAddress").trimmed();
-    const QString port = adpValue("PortNumber").trimmed();
+    // A row with an empty status (a day the generation found nothing in)
+    // goes when its header is rejected, as the header's row never came.
+    const std::optional<PostingDayRecord::Row> before = PostingDayRecord::Read(postingDate);
+    const bool emptyRowBefore = before && before->status.isEmpty();
+    if (!connectForPosting()) return;
+    const AdpExchange::HeaderAnswer header = sendHeader();
+    if (header.Accepted())
+        postDetail(header.transId);
+    else if (!header.reply.bytes)
+        headerUnanswered(header.reply);
+    else
+        headerRejected(header, emptyRowBefore);
+}
+
+bool TAcctPosting::connectForPosting()
+{
     label(QStringLiteral("Accounting Interface:"));
-    if (interactive()) panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(ip));
+    if (interactive()) panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(exchange_.address.ip));
     pending();
-    if (!socketOpen(ip, port)) {
-        const QString text = QStringLiteral("Could not connect to Host DMS IP Address %1").arg(ip);
+    if (exchange_.Open()) return true;
+    // No row is written: nothing reached the dealer system.
+    const QString text = QStringLiteral("Could not connect to Host DMS IP Address %1").arg(exchange_.address.ip);
+    if (interactive()) panel(text);
+    errorBox(text);
+    logE("Accounting Interface " + text);
+    return false;
+}
+
+AdpExchange::HeaderAnswer TAcctPosting::sendHeader()
+{
+    if (interactive()) panel(QStringLiteral("Sending Journal Entry Header"));
+    recordSending(QStringLiteral("Header"), QString());
+    AdpExchange::HeaderAnswer header = exchange_.SendHeader();
+    if (!header.reply.bytes || !header.scanned || ReplyValues.IsEmpty()) {
+        replyUnreadable(header.reply, header.scanned);
+        if (!header.reply.bytes && interactive()) panel(QStringLiteral("Failure - Sending Journal Entry Header"));
+        return header;
+    }
+    if (!header.sendline.isEmpty() && interactive()) {
+        panel(QStringLiteral("Fatal posting error encountered - Transaction not posted"));
+        errorBox(header.sendline);
+        header.errorMessage = header.sendline;
+    }
+    return header;
+}
+
+void TAcctPosting::headerUnanswered(const AdpExchange::Reply& reply)
+{
+    // Nothing is booked without a detail, and no transaction id came back
+    // to remove.
+    exchange_.Close();
+    exchangeStepFailed(QStringLiteral("Header"), QString(), reply.error);
+    UpdateAdpPostingStatus(PostingDate, QString(), false, reply.error);
+}
+
+void TAcctPosting::headerRejected(const AdpExchange::HeaderAnswer& header, bool emptyRowBefore)
+{
+    exchange_.Close();
+    if (!ValidateOnly && !header.transId.isEmpty()) RemoveFromDms(header.transId);
+    exchange_.Close();
+    if (interactive()) panel(kInvalidGroup);
+    errorBox(kInvalidGroup);
+    logE(kInvalidGroup);
+    HeaderRejected = true;
+    UpdateAdpPostingStatus(PostingDate, QString(), emptyRowBefore, header.errorMessage);
+}
+
+void TAcctPosting::postDetail(const QString& transId)
+{
+    const QString reference = AdpExchange::ReferenceOf(transId);
+    // The entry is named the moment the dealer system gives it.
+    recordSending(QStringLiteral("Detail"), transId);
+    if (interactive()) panel(QStringLiteral("Sending Journal Entry Detail"));
+    const AdpExchange::DetailAnswer detail = exchange_.SendDetail(transId);
+    if (!detail.reply.bytes) {
+        detailUnanswered(detail.reply, transId);
+        return;
+    }
+    if (detail.rtnCode != QLatin1String("0")) {
+        detailWithErrors(transId);
+        return;
+    }
+    exchange_.Close();
+    if (interactive())
+        panel(ValidateOnly ? "Journal Entry " + reference + " Validated with no errors"
+                           : "Journal Entry " + reference + " Updated on the DMS");
+    UpdateAdpPostingStatus(PostingDate, transId, false, QString());
+}
+
+void TAcctPosting::detailUnanswered(const AdpExchange::Reply& reply, const QString& transId)
+{
+    replyUnreadable(reply, false);
+    exchange_.Close();
+    // The entry stays named in the row: the next attempt removes it from the
+    // DMS before it sends the day again.
+    if (interactive()) panel(QStringLiteral("Failure - Sending Journal Entry Detail"));
+    exchangeStepFailed(QStringLiteral("Detail"), AdpExchange::ReferenceOf(transId), reply.error);
+    UpdateAdpPostingStatus(PostingDate, transId, false, reply.error);
+}
+
+void TAcctPosting::detailWithErrors(const QString& transId)
+{
+    const QString reference = AdpExchange::ReferenceOf(transId);
+    detailErrors_ = true;
+    if (interactive()) panel(QStringLiteral("Retrieving Journal Entry Error Messages from the DMS"));
+    if (const QString missing = exchange_.FetchErrors(transId); !missing.isEmpty()) logE(missing);
+    if (interactive())
+        panel(QStringLiteral("Detail - error(s) were encountered while %1 this transaction").arg(PostingOptionText));
+    exchange_.Close();
+    if (ValidateOnly) {
+        ValidatedWithErrors = true;
+        if (interactive()) panel("Journal Entry " + reference + " validated with error(s)");
+    } else if (interactive()) {
+        panel("Journal Entry " + reference + " saved on the DMS with error(s)");
+    }
+    // The entry is on the DMS as it stands, with its errors, until the
+    // clerk has it removed.
+    UpdateAdpPostingStatus(PostingDate, transId, false, QString());
+    // After Cancel the entry is kept as the DMS holds it, as in an
+    // unattended run.
+    if (!Unattended && !ValidateOnly && !Cancelled()) askToKeepEntry(transId);
+}
+
+void TAcctPosting::askToKeepEntry(const QString& transId)
+{
+    if (plat::ui().ask(QStringLiteral("Error(s) were encountered while posting this transaction\rRetain the "
+                                      "transaction on the DMS ?"),
+                       plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes)
+        return;
+    const QString notRemoved = RemoveFromDms(transId);
+    exchange_.Close();
+    RemovedFromDms = true;
+    if (!notRemoved.isEmpty()) {
+        const QString text = QStringLiteral("Journal Entry %1 could not be removed from the DMS: %2\rIt is removed "
+                                            "before %3 is posted again, so nothing is booked twice.")
+                                 .arg(AdpExchange::ReferenceOf(transId), notRemoved, PostingDate);
         if (interactive()) panel(text);
         errorBox(text);
         logE("Accounting Interface " + text);
-        return;
     }
-    if (interactive()) panel(QStringLiteral("Sending Journal Entry Header"));
-    bool failed = false;
-    QString transId, reference, errorMessage;
-    bool ok = false;
-    const auto header = ExchangeXml(kStartName, AdpDelimiter(), failed, kStartName);
-    const bool headerUnanswered = failed || !header;
-    if (headerUnanswered) {
-        if (interactive()) panel(QStringLiteral("Failure - Sending Journal Entry Header"));
-    } else {
-        saveReply("AI_PST_START_Reply.xml", *header);
-        if (!ScanXmlReply(*header, "StartWIP_")) {
-            transId.clear();
-            errorBox(kScannerFailed);
-        } else {
-            QString rtnCode, sendline, errorCode;
-            ReplyValue("StartWIP_RtnCode", rtnCode);
-            ReplyValue("StartWIP_Sendline", sendline);
-            ReplyValue("StartWIP_ErrorCode", errorCode);
-            ReplyValue("StartWIP_ErrorMessage", errorMessage);
-            ReplyValue("StartWIP_TransID", transId);
-            reference = field(transId, 3);
-            ok = rtnCode == "0" && errorCode == "0" && errorMessage.isEmpty() && !transId.isEmpty();
-            if (!sendline.isEmpty() && interactive()) {
-                panel(QStringLiteral("Fatal posting error encountered - Transaction not posted"));
-                errorBox(sendline);
-                errorMessage = sendline;
-            }
-        }
-    }
-    if (ok) {
-        ReplaceInRequest("sTransIDs", transId, "AI_PST_DETAIL_Request.xml");
-        if (interactive()) panel(QStringLiteral("Sending Journal Entry Detail"));
-        const auto detail = ExchangeXml(kDetailName, AdpDelimiter(), failed, kDetailName);
-        if (failed || !detail) {
-            ReplaceInRequest(transId, "sTransIDs", "AI_PST_DETAIL_Request.xml");
-            // The entry stays named in the row: the next attempt removes it
-            // from the DMS before it sends the day again.
-            if (interactive()) panel(QStringLiteral("Failure - Sending Journal Entry Detail"));
-            errorMessage = exchangeError_;
-            exchangeStepFailed(QStringLiteral("Detail"), reference, errorMessage);
-        } else {
-            ScanXml(*detail, "TransWIP_");
-            saveReply("AI_PST_DETAIL_Reply.xml", *detail);
-            QString transRtn;
-            ReplyValue("TransWIP_RtnCode", transRtn);
-            if (transRtn == "0") {
-                if (interactive())
-                    panel(ValidateOnly ? "Journal Entry " + reference + " Validated with no errors"
-                                       : "Journal Entry " + reference + " Updated on the DMS");
-            } else {
-                detailErrors_ = true;
-                FetchDmsErrors(transId);
-                if (interactive())
-                    panel(QStringLiteral("Detail - error(s) were encountered while %1 this transaction")
-                              .arg(PostingOptionText));
-                socketClose();
-                // After Cancel the entry is kept as the DMS holds it, as in
-                // an unattended run.
-                bool keep = true;
-                if (!Unattended && !ValidateOnly && !dms_.Cancelled())
-                    keep = plat::ui().ask(QStringLiteral("Error(s) were encountered while posting this "
-                                                         "transaction\rRetain the transaction on the DMS ?"),
-                                          plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo,
-                                          plat::BtnYes) == plat::BtnYes;
-                if (!keep) {
-                    const QString notRemoved = RemoveFromDms(transId, Unattended);
-                    RemovedFromDms = true;
-                    if (!notRemoved.isEmpty()) {
-                        const QString text =
-                            QStringLiteral("Journal Entry %1 could not be removed from the DMS: %2\rIt is removed "
-                                           "before %3 is posted again, so nothing is booked twice.")
-                                .arg(reference, notRemoved, postingDate);
-                        if (interactive()) panel(text);
-                        errorBox(text);
-                        logE("Accounting Interface " + text);
-                    }
-                } else if (ValidateOnly) {
-                    ValidatedWithErrors = true;
-                    if (interactive()) panel("Journal Entry " + reference + " validated with error(s)");
-                } else if (interactive()) {
-                    panel("Journal Entry " + reference + " saved on the DMS with error(s)");
-                }
-            }
-        }
-    } else if (headerUnanswered) {
-        // Nothing is booked without a detail, and no transaction id came
-        // back to remove.
-        socketClose();
-        errorMessage = exchangeError_;
-        exchangeStepFailed(QStringLiteral("Header"), QString(), errorMessage);
-    } else {
-        socketClose();
-        if (!ValidateOnly && !transId.isEmpty()) RemoveFromDms(transId, Unattended);
-        if (interactive()) panel(kInvalidGroup);
-        errorBox(kInvalidGroup);
-        logE(kInvalidGroup);
-        HeaderRejected = true;
-        skip = true;
-        db::Database& d = db::Database::dbCompany();
-        db::Query q(d);
-        q.setSql("select Status from AIPostStatus where VoucherDate = :d");
-        q.setParam("d", postingDate);
-        q.open();
-        if (!q.isEmpty()) skip = q["Status"].asString().isEmpty();
-        transId.clear();
-    }
-    socketClose();
-    UpdateAdpPostingStatus(postingDate, transId, skip, errorMessage);
+    UpdateAdpPostingStatus(PostingDate, transId, false, QString());
 }
 
 void TAcctPosting::exchangeStepFailed(const QString& step, const QString& reference, const QString& reason)
 {
     failedStep_ = step;
-    if (dms_.Cancelled()) return; // the clerk ended it: the window says so
+    if (Cancelled()) return; // the clerk ended it: the window says so
     QString text = QStringLiteral("The Journal Entry %1 of %2 was not confirmed by the DMS: %3\rThe day is not "
                                   "posted. Post it again with New or Transmit once the DMS answers")
                        .arg(step, PostingDate, reason);
@@ -755,26 +555,22 @@ void TAcctPosting::exchangeStepFailed(const QString& step, const QString& refere
     logE("Accounting Interface " + text);
 }
 
-bool TAcctPosting::removeEntryLeftOpen(const DayEntry& entry, const QString& postingDate)
+bool TAcctPosting::removeEntryLeftOpen(const PostingDayRecord::Row& entry, const QString& postingDate)
 {
     const QString reference = entry.reference.trimmed();
     label(QStringLiteral("Accounting Interface:"));
-    const QString notRemoved = RemoveFromDms(entry.transactionId, Unattended);
-    socketClose();
+    const QString notRemoved = RemoveFromDms(entry.transactionId);
+    exchange_.Close();
     // The removal request is the day's again for this run; the reply stays
     // the removal's own, in the row it cleared.
-    ReplaceInRequest(entry.transactionId, QStringLiteral("sTransIDs"), "AI_PST_COMMIT_Request.xml");
+    AdpExchange::ReplaceInRequest(entry.transactionId, QStringLiteral("sTransIDs"), "AI_PST_COMMIT_Request.xml");
     const QString reply = QString::fromUtf8(readAll(path("AI_PST_COMMIT_Reply.xml")));
     QFile::remove(path("AI_PST_COMMIT_Reply.xml"));
     if (notRemoved.isEmpty()) {
         const QString note = QStringLiteral("Journal Entry %1 of an earlier attempt was removed from the DMS on %2 "
                                             "before the day was posted again.")
                                  .arg(reference, QDate::currentDate().toString("MM/dd/yyyy"));
-        db::Database& d = db::Database::dbCompany();
-        db::Transaction tx(d);
-        d.execSql("update AIPostStatus set Status = ?, PostWIPReply = ?, ErrorMessage = ? where VoucherDate = ?",
-                  {kRemovedStatus, reply, note, postingDate});
-        tx.commit();
+        PostingDayRecord::MarkRemoved(postingDate, reply, note);
         if (log_) log_->WriteEntry("Accounting Interface " + note, TLogLevel::I);
         return true;
     }
@@ -785,48 +581,21 @@ bool TAcctPosting::removeEntryLeftOpen(const DayEntry& entry, const QString& pos
     if (interactive()) panel(text);
     errorBox(text);
     logE("Accounting Interface " + text);
-    noteAttempt(postingDate, QString(),
-                QStringLiteral("Journal Entry %1 could not be removed from the DMS (%2); nothing was sent")
-                    .arg(reference, notRemoved));
+    noteAttempt(postingDate, QStringLiteral("Journal Entry %1 could not be removed from the DMS (%2); nothing was sent")
+                                 .arg(reference, notRemoved));
     return false;
 }
 
-void TAcctPosting::FetchDmsErrors(const QString& transId)
+QString TAcctPosting::RemoveFromDms(const QString& transId)
 {
-    ReplaceInRequest("sTransIDs", transId, "AI_PST_ERROR_Request.xml");
-    if (interactive()) panel(QStringLiteral("Retrieving Journal Entry Error Messages from the DMS"));
-    bool failed = false;
-    const auto reply = ExchangeXml(kErrorName, AdpDelimiter(), failed, kErrorName);
-    if (!failed && reply) {
-        ScanXml(*reply, "ErrWIP_");
-        saveReply("AI_PST_ERROR_Reply.xml", *reply);
-    }
+    const QString reference = AdpExchange::ReferenceOf(transId);
+    if (interactive()) panel("Journal Entry " + reference + " being removed from the DMS");
+    const QString notRemoved = exchange_.Remove(transId);
+    if (notRemoved.isEmpty() && interactive()) panel("Journal Entry " + reference + " removed from the DMS");
+    return notRemoved;
 }
 
-QString TAcctPosting::RemoveFromDms(const QString& transId, bool unattended)
-{
-    const QString reference = field(transId, 3);
-    const QString ip = adpValue("HostDmsIpAddress").trimmed();
-    if (!socketOpen(ip, adpValue("PortNumber").trimmed()))
-        return dms_.Cancelled() ? kCancelled : QStringLiteral("Could not connect to Host DMS IP Address %1").arg(ip);
-    if (!unattended) panel("Journal Entry " + reference + " being removed from the DMS");
-    ReplaceInRequest("sTransIDs", transId, "AI_PST_COMMIT_Request.xml");
-    bool failed = false;
-    const auto reply = ExchangeXml(kCommitName, AdpDelimiter(), failed, kCommitName);
-    if (failed || !reply) return exchangeError_.isEmpty() ? kNoReply : exchangeError_;
-    saveReply("AI_PST_COMMIT_Reply.xml", *reply);
-    ScanXml(*reply, "PostWIP_");
-    if (!RemovalConfirmed(QString::fromUtf8(*reply))) {
-        const QString message = ReplyValues.Value("PostWIP_ErrorMessage").trimmed();
-        return message.isEmpty() ? QStringLiteral("the DMS answered return code %1")
-                                       .arg(ReplyValues.Value("PostWIP_RtnCode").trimmed())
-                                 : message;
-    }
-    if (!unattended) panel("Journal Entry " + reference + " removed from the DMS");
-    return {};
-}
-
-void TAcctPosting::leaveDayOnDms(const DayEntry& entry, const QString& postingDate, bool same)
+void TAcctPosting::leaveDayOnDms(const PostingDayRecord::Row& entry, const QString& postingDate, bool same)
 {
     const QString entryName = (TdmdAI::AccountingSystem() == "RR" ? QStringLiteral("Journal Voucher ")
                                                                   : QStringLiteral("Journal Entry ")) +
@@ -847,20 +616,13 @@ void TAcctPosting::leaveDayOnDms(const DayEntry& entry, const QString& postingDa
     if (interactive()) panel(text);
     errorBox(text);
     logE("Accounting Interface " + text);
-    noteAttempt(postingDate, QString(),
+    noteAttempt(postingDate,
                 QStringLiteral("the postings of the day changed since %1 was booked; nothing was sent").arg(entryName));
 }
 
-void TAcctPosting::noteAttempt(const QString& postingDate, const QString& status, const QString& message)
+void TAcctPosting::noteAttempt(const QString& postingDate, const QString& message)
 {
-    const QString note = AttemptNote(status, message);
-    db::Database& d = db::Database::dbCompany();
-    db::Transaction tx(d);
-    const QVariant kept = d.scalar("select ErrorMessage from AIPostStatus where VoucherDate = ?", {postingDate});
-    d.execSql("update AIPostStatus set ErrorMessage = ? where VoucherDate = ?",
-              {withAttemptNote(kept.toString(), note), postingDate});
-    tx.commit();
-    dayOnDms_ = PostingOutcome{PostingOutcome::Failed, note};
+    dayOnDms_ = PostingOutcome{PostingOutcome::Failed, PostingDayRecord::NoteAttempt(postingDate, QString(), message)};
 }
 
 QString TAcctPosting::ErrorMessagesOfReply(const QString& errorMsgReply) const
@@ -869,122 +631,115 @@ QString TAcctPosting::ErrorMessagesOfReply(const QString& errorMsgReply) const
         .join(QStringLiteral("\r\r"));
 }
 
-void TAcctPosting::writeStatusRow(const QString& postingDate, bool skip,
-                                  const std::function<void(QList<std::pair<QString, QVariant>>&)>& fill)
+// ---- the day's row -------------------------------------------------------------------------
+
+PostingDayRecord::Fields TAcctPosting::exchangeFields(const QString& postingDate, const QString& transId)
 {
-    db::Database& d = db::Database::dbCompany();
-    db::Transaction tx(d);
-    // The row of a day on the DMS is the only record of its entry there,
-    // and so is the row of an entry left open there (until its removal is
-    // confirmed): only a new entry on the DMS replaces it, any other outcome
-    // of a later attempt is noted in it.
-    const bool dayOnDms = EntryOfDay(postingDate).has_value() || EntryLeftOpen(postingDate).has_value();
-    if (dayOnDms && skip) {
-        tx.commit();
-        return;
+    PostingDayRecord::Fields row;
+    row.append({"VoucherSeqDate", SeqDate(postingDate)});
+    static const char* const pairs[][2] = {{"StartWIP", "AI_PST_START_"},
+                                           {"TransWIP", "AI_PST_DETAIL_"},
+                                           {"PostWIP", "AI_PST_COMMIT_"},
+                                           {"ErrorMsg", "AI_PST_ERROR_"},
+                                           {"QELDoc", "AI_PST_QELDOC_"}};
+    lastStatusErrorReply_.clear();
+    for (const auto& p : pairs) {
+        const QString request = path(QString::fromLatin1(p[1]) + "Request.xml");
+        const QString reply = path(QString::fromLatin1(p[1]) + "Reply.xml");
+        if (QFile::exists(request))
+            row.append({QString::fromLatin1(p[0]) + "Request", QString::fromUtf8(readAll(request))});
+        if (QFile::exists(reply)) {
+            const QString text = QString::fromUtf8(readAll(reply));
+            row.append({QString::fromLatin1(p[0]) + "Reply", text});
+            if (qstrcmp(p[0], "ErrorMsg") == 0) lastStatusErrorReply_ = text;
+        }
     }
-    if (!dayOnDms) d.execSql("delete from AIPostStatus where VoucherDate = ?", {postingDate});
-    if (!skip) {
-        QList<std::pair<QString, QVariant>> row;
-        row.append({"VoucherSeqDate", SeqDate(postingDate)});
-        static const char* const pairs[][2] = {{"StartWIP", "AI_PST_START_"},
-                                               {"TransWIP", "AI_PST_DETAIL_"},
-                                               {"PostWIP", "AI_PST_COMMIT_"},
-                                               {"ErrorMsg", "AI_PST_ERROR_"},
-                                               {"QELDoc", "AI_PST_QELDOC_"}};
-        lastStatusErrorReply_.clear();
-        for (const auto& p : pairs) {
-            const QString request = path(QString::fromLatin1(p[1]) + "Request.xml");
-            const QString reply = path(QString::fromLatin1(p[1]) + "Reply.xml");
-            if (QFile::exists(request))
-                row.append({QString::fromLatin1(p[0]) + "Request", QString::fromUtf8(readAll(request))});
-            if (QFile::exists(reply)) {
-                const QString text = QString::fromUtf8(readAll(reply));
-                row.append({QString::fromLatin1(p[0]) + "Reply", text});
-                if (qstrcmp(p[0], "ErrorMsg") == 0) lastStatusErrorReply_ = text;
-            }
-        }
-        row.append({"VoucherDate", postingDate});
-        row.append({"TransactionDate", QDate::currentDate().toString("MM/dd/yyyy")});
-        fill(row);
-        if (dayOnDms) {
-            QString status, message;
-            for (const auto& [n, v] : row) {
-                if (n == QLatin1String("Status")) status = v.toString();
-                if (n == QLatin1String("ErrorMessage")) message = v.toString();
-            }
-            if (!EntryOnDms(status)) {
-                tx.commit();
-                noteAttempt(postingDate, status, message);
-                return;
-            }
-            d.execSql("delete from AIPostStatus where VoucherDate = ?", {postingDate});
-        }
-        QStringList names, marks;
-        QVariantList values;
-        for (const auto& [n, v] : row) {
-            names << n;
-            marks << "?";
-            values << v;
-        }
-        d.execSql("insert into AIPostStatus (" + names.join(", ") + ") values (" + marks.join(", ") + ")", values);
-    }
-    tx.commit();
+    row.append({"VoucherDate", postingDate});
+    row.append({"TransactionDate", QDate::currentDate().toString("MM/dd/yyyy")});
+    row.append({"SourceCo", transId.section(QLatin1Char('*'), 0, 0)});
+    row.append({"Reference", AdpExchange::ReferenceOf(transId)});
+    row.append({"TransactionID", transId});
+    return row;
+}
+
+void TAcctPosting::store(const QString& postingDate, const PostingDayRecord::Fields& fields, bool skip)
+{
+    QString note;
+    if (PostingDayRecord::Store(postingDate, fields, skip, &note) == PostingDayRecord::Stored::Noted)
+        dayOnDms_ = PostingOutcome{PostingOutcome::Failed, note};
+}
+
+void TAcctPosting::recordSending(const QString& step, const QString& transId)
+{
+    PostingDayRecord::Fields row = exchangeFields(PostingDate, transId);
+    appendRequestAmounts(row);
+    const QDateTime now = plat::clock().now();
+    const QString when = now.toString("MM/dd/yyyy") + QStringLiteral(" at ") + now.toString("hh:mm:ss");
+    const QString message =
+        transId.isEmpty()
+            ? QStringLiteral("The Journal Entry Header was sent to the DMS on %1; no answer is recorded.").arg(when)
+            : QStringLiteral("Journal Entry %1 was opened on the DMS and its detail sent on %2; no answer is "
+                             "recorded. The entry is removed from the DMS before the day is sent again.")
+                  .arg(AdpExchange::ReferenceOf(transId), when);
+    row.append({"Status", kSendingStatus + step});
+    row.append({"ErrorMessage", message});
+    store(PostingDate, row, false);
 }
 
 void TAcctPosting::UpdateAdpPostingStatus(const QString& postingDate, const QString& transId, bool skip,
                                           const QString& errorMessage)
 {
-    writeStatusRow(postingDate, skip, [&](QList<std::pair<QString, QVariant>>& row) {
-        row.append({"SourceCo", field(transId, 1)});
-        row.append({"Reference", field(transId, 3)});
-        row.append({"TransactionID", transId});
+    PostingDayRecord::Fields row = exchangeFields(postingDate, transId);
+    QString errorCount;
+    if (!failedStep_.isEmpty() || (transId.isEmpty() && HeaderRejected)) {
         // A day the DMS did not confirm shows the amounts it was to post.
-        const auto requestAmounts = [&row] {
-            const auto [debit, credit] = detailRequestTotals(readAll(path("AI_PST_DETAIL_Request.xml")));
-            if (debit == 0 && credit == 0) return;
-            row.append({"CreditAmount", MoneyText(QString::number(credit))});
-            row.append({"DebitAmount", MoneyText(QString::number(debit))});
-        };
-        QString errorCount;
-        if (!failedStep_.isEmpty()) {
-            requestAmounts();
-        } else if (!transId.isEmpty()) {
-            row.append({"CreditAmount", MoneyText(ReplyValues.Value("TransWIP_CreditAmt"))});
-            row.append({"DebitAmount", MoneyText(ReplyValues.Value("TransWIP_DebitAmt"))});
-            errorCount = ReplyValues.Value("ErrWIP_ErrCnt");
-            if (errorCount.isEmpty()) errorCount = "0";
-            row.append({"ErrorCount", errorCount.toInt()});
-        } else if (HeaderRejected) {
-            requestAmounts();
-        }
-        QString status, message;
-        if (!failedStep_.isEmpty()) {
-            status = kFailedStatus + failedStep_;
-            message = errorMessage;
-        } else if (transId.isEmpty() || RemovedFromDms || ValidateOnly) {
-            message = !errorMessage.isEmpty() ? errorMessage : ErrorMessagesOfReply(lastStatusErrorReply_);
-            if (ResultCode == 1) status = "Processing Error Encountered";
-            else if (ResultCode == 2) status = "Application Error Encountered";
-            else if (ResultCode == 3) status.clear();
-            else if (ConnectionFailed) status = "QEL Connection Failure";
-            else if (ValidateOnly) status = ValidatedWithErrors ? "Validated with Error(s)" : "Validation Successful";
-            else if (HeaderRejected) status = "Invalid Group or IP Address";
-            else status = "Rejected with Error(s)";
-        } else if (errorCount != "0" || detailErrors_) {
-            // A detail answered with errors is booked with errors, also when
-            // the error messages could not be fetched.
-            status = "Posted to WIP with Error(s)";
-            message = ErrorMessagesOfReply(lastStatusErrorReply_);
-        } else {
-            status = PostingOption == "P" ? "Posted to G/L" : "Posted to WIP";
-        }
-        row.append({"Status", status});
-        row.append({"ErrorMessage", message});
-    });
+        appendRequestAmounts(row);
+    } else if (!transId.isEmpty()) {
+        row.append({"CreditAmount", MoneyText(ReplyValues.Value("TransWIP_CreditAmt"))});
+        row.append({"DebitAmount", MoneyText(ReplyValues.Value("TransWIP_DebitAmt"))});
+        errorCount = ReplyValues.Value("ErrWIP_ErrCnt");
+        if (errorCount.isEmpty()) errorCount = "0";
+        row.append({"ErrorCount", errorCount.toInt()});
+    }
+    QString status, message;
+    if (!failedStep_.isEmpty()) {
+        status = kFailedStatus + failedStep_;
+        message = errorMessage;
+    } else if (transId.isEmpty() || RemovedFromDms || ValidateOnly) {
+        message = !errorMessage.isEmpty() ? errorMessage : ErrorMessagesOfReply(lastStatusErrorReply_);
+        if (ResultCode == 1) status = "Processing Error Encountered";
+        else if (ResultCode == 2) status = "Application Error Encountered";
+        else if (ResultCode == 3) status.clear();
+        else if (ConnectionFailed) status = "QEL Connection Failure";
+        else if (ValidateOnly) status = ValidatedWithErrors ? "Validated with Error(s)" : "Validation Successful";
+        else if (HeaderRejected) status = "Invalid Group or IP Address";
+        else status = "Rejected with Error(s)";
+    } else if (errorCount != "0" || detailErrors_) {
+        // A detail answered with errors is booked with errors, also when
+        // the error messages could not be fetched.
+        status = "Posted to WIP with Error(s)";
+        message = ErrorMessagesOfReply(lastStatusErrorReply_);
+    } else {
+        status = PostingOption == "P" ? "Posted to G/L" : "Posted to WIP";
+    }
+    row.append({"Status", status});
+    row.append({"ErrorMessage", message});
+    store(postingDate, row, skip);
 }
 
 // ---- R&R ----------------------------------------------------------------------------------
+
+QByteArray TAcctPosting::StripLinesContaining(const QString& fileName, const QString& marker)
+{
+    const QString file = path(fileName);
+    QList<QByteArray> kept;
+    for (const QByteArray& line : readAll(file).split('\n'))
+        if (!line.contains(marker.toUtf8())) kept << line;
+    const QByteArray text = kept.join('\n');
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) out.commit();
+    return text;
+}
 
 bool TAcctPosting::PostKux(const QString& requestFile, const QString& replyFile)
 {
@@ -995,17 +750,19 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
 {
     const RunScope run = beginExchange(postingDate, unattended);
     if (!run) return;
-    const QString ip = rrValue("HostDmsIpAddress").trimmed();
+    const QString ip = rrSetting("HostDmsIpAddress").trimmed();
     const QString requestName = QStringLiteral("AI_PST_START_Request.xml");
-    ReplaceInRequest("sTimeStampDates", QDate::currentDate().toString("MM/dd/yyyy"), requestName);
-    ReplaceInRequest("sTimeStampTimes", QTime::currentTime().toString("hh:mm:ss"), requestName);
-    const bool ok = ScanXmlReply(readAll(path(requestName)), "RequestData_");
+    AdpExchange::ReplaceInRequest("sTimeStampDates", QDate::currentDate().toString("MM/dd/yyyy"), requestName);
+    AdpExchange::ReplaceInRequest("sTimeStampTimes", QTime::currentTime().toString("hh:mm:ss"), requestName);
+    ReplyValues.Clear();
+    const bool ok = scanRr(readAll(path(requestName)), "RequestData_");
     StripLinesContaining(requestName, "<Echo>");
     if (!ok) {
         errorBox(kScannerFailed);
         return;
     }
-    if (const std::optional<DayEntry> entry = EntryOfDay(postingDate)) {
+    if (const std::optional<PostingDayRecord::Row> entry =
+            PostingDayRecord::DayWith(postingDate, PostingDayRecord::Entry::OnDms)) {
         // The voucher the host wrote now, against the one on the DMS: its
         // record key and amounts.
         const bool same = ReplyValues.Value("RequestData_DMSRecKey") == entry->reference.trimmed() &&
@@ -1029,7 +786,7 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
         ResultCode = 1;
     } else {
         const QByteArray reply = StripLinesContaining("AI_PST_START_Reply.xml", "<!DOCTYPE");
-        ScanXml(reply, "ResponseData_");
+        scanRr(reply, "ResponseData_");
         statusCode = ReplyValues.Value("ResponseData_StatusCode");
         status = ReplyValues.Value("ResponseData_Status");
         if (status.isEmpty()) status = QStringLiteral("Failure");
@@ -1066,7 +823,9 @@ void TAcctPosting::UpdateRrPostingStatus(const QString& postingDate, const QStri
         storeNo = ReplyValues.Value("RequestData_StoreNo");
         reference = ReplyValues.Value("RequestData_DMSRecKey");
     }
-    writeStatusRow(postingDate, skip, [&](QList<std::pair<QString, QVariant>>& row) {
+    PostingDayRecord::Fields row = exchangeFields(postingDate, QString());
+    row.removeIf([](const auto& field) { return field.first == "SourceCo" || field.first == "Reference"; });
+    {
         row.append({"SourceCo", storeNo});
         row.append({"Reference", reference});
         int errorCount = 0;
@@ -1092,5 +851,13 @@ void TAcctPosting::UpdateRrPostingStatus(const QString& postingDate, const QStri
         }
         row.append({"Status", rowStatus});
         row.append({"ErrorMessage", message});
-    });
+    }
+    store(postingDate, row, skip);
+}
+
+bool TAcctPosting::scanRr(const QByteArray& text, const QString& prefix)
+{
+    const bool ok = XmlReplyScanner::Scan(text, prefix, true, ReplyValues);
+    if (!ok) logE(AdpExchange::UnreadableText());
+    return ok;
 }

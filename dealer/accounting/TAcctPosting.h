@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dealer/accounting/DmsWorker.h"
+#include "dealer/accounting/AdpExchange.h"
+#include "dealer/accounting/PostingDayRecord.h"
 #include "dealer/accounting/PostingLink.h"
 #include "dealer/accounting/XmlReplyScanner.h"
 
@@ -23,35 +24,34 @@ struct PostingOutcome {
 };
 
 // Posting one day's title and registration money to the dealer system: the
-// generation of the requests, the ADP exchange over a socket (user
-// validation, journal entry header, detail, error messages, removal of a
-// rejected entry), the R&R exchange through the posting service, the reading
-// of requests and replies into name/value pairs and the one status row per
-// posting date in AIPostStatus. Runs on the thread that made it, but for the
-// ADP socket calls, which run on a worker thread (DmsWorker) while this one
-// waits in an event loop: the window shows the steps and its Cancel ends the
-// exchange at once (Cancel). Window updates go through the view callbacks,
-// boxes and questions through UiServices (none when Unattended, none after
-// Cancel).
+// generation of the requests, the ADP journal entry (its exchange is
+// AdpExchange's, step by step), the R&R exchange through the posting service
+// and the one status row per posting date (PostingDayRecord, which holds the
+// rule of a day posted once). Runs on the window thread; while the dealer
+// system is waited for the windows paint and only the window's Cancel is
+// taken (`clerkCancel`), which ends the exchange at once (Cancel). Window
+// updates go through the view callbacks, boxes and questions through
+// UiServices (none when Unattended, none after Cancel), and never while the
+// dealer system is waited for: the question whether to keep an entry booked
+// with errors comes once the exchange is over.
 //
-// A day whose journal entry the dealer system confirmed (its row says
-// "Posted to ...") is posted once. Its row is the station's only record of
-// that entry, and a later attempt for the day never replaces it: the attempt
-// runs up to the ADP user validation and then sends nothing, telling the
+// The row tells what is known at every step, so that a posting cut off
+// anywhere (the program killed, the power gone) leaves the truth: before
+// the header is sent the row says "Sending - Journal Entry Header" with the
+// day's amounts; as soon as the dealer system names the entry, "Sending -
+// Journal Entry Detail" with the entry's id, before the detail goes. An
+// entry the dealer system may hold without having confirmed it is removed
+// from it by the next attempt before anything is sent, so a day is booked
+// once. A header or detail the dealer system did not answer (time-out,
+// connection dropped, request not sent, Cancel) leaves the day failed: its
+// row says "Failed - Journal Entry Header" or "... Detail" with the day's
+// amounts and the reason, and the clerk is told at once.
+//
+// A day whose entry the dealer system confirmed is posted once: a later
+// attempt runs up to the user validation and sends nothing, telling the
 // clerk that the entry is on the DMS already, or, when the day's requests
-// changed since the entry was booked, how to post the day anew (remove the
-// entry on the DMS, delete its row here). A failure of such an attempt is
-// recorded in front of the row's error message ("Posting again on
-// mm/dd/yyyy failed ..."); its status, reference, amounts and requests stay.
-//
-// A header or detail the dealer system did not answer (time-out, connection
-// dropped, request not sent, Cancel) leaves the day failed: its row says
-// "Failed - Journal Entry Header" or "... Detail" with the day's amounts (from
-// the detail request) and the reason, and the clerk is told at once. An entry
-// the dealer system may hold without having confirmed it (a detail not
-// answered, a removal not confirmed) is kept in the row in the same way as a
-// posted one, and the next attempt removes it from the dealer system before
-// it sends anything, so nothing is booked twice.
+// changed since, how to post the day anew (remove the entry on the DMS,
+// delete its row here).
 class TAcctPosting {
 public:
     explicit TAcctPosting(TLogFile* errorLog = nullptr, PostingLink link = PostingLink::Default());
@@ -63,6 +63,9 @@ public:
     std::function<void(const QString& panel)> onPanel;
     std::function<void(bool enabled)> onOkEnabled;
     std::function<void()> onPendingEvents;
+    // The window's Cancel: the one input taken while the dealer system is
+    // waited for (none: every input waits).
+    plat::ClerkCancel clerkCancel;
 
     // ---- run fields ---------------------------------------------------------------
     QString PostingOption;
@@ -77,32 +80,22 @@ public:
     QString PostingDate; // "mm/dd/yyyy"
     ReplyValueList ReplyValues;
 
-    // The delimiter of every ADP step: the single byte 3.
-    static QString AdpDelimiter() { return QString(QChar(3)); }
-
-    // The window's Cancel (or its close): the ADP socket call waiting ends
-    // at once, nothing more is sent and no box or question comes; the run
+    // The window's Cancel (or its close): the socket call waiting ends at
+    // once, nothing more is sent and no box or question comes; the run
     // records the day as it stands and returns.
-    void Cancel() { dms_.Cancel(); }
-    bool Cancelled() const { return dms_.Cancelled(); }
+    void Cancel() { exchange_.Cancel(); }
+    bool Cancelled() const { return exchange_.Cancelled(); }
 
     // Action 2: templates to the host (through `transfer` when given), then
     // generation and exchange. The transfer lock is held for the whole run.
+    // An unattended run skips a day that is done (PostingDayRecord::DayDone).
     void PostDay(TTemplateTransfer* transfer, bool sendAll, const QString& postingDate, bool unattended);
     void GenerateAndExchange(const QString& postingDate, const QString& requestFile, bool unattended);
     void GeneratePosting(const QString& postingDate, bool& failed, bool unattended);
     bool ValidateAdpUser();
     void PostToAdp(const QString& postingDate, bool unattended);
-    void FetchDmsErrors(const QString& transId);
     // Empty when the dealer system confirmed the removal, else why not.
-    QString RemoveFromDms(const QString& transId, bool unattended);
-    // One exchange of WSXMLPath + name + "_Request.xml"; the reply's bytes on success.
-    std::optional<QByteArray> ExchangeXml(const QString& requestName, const QString& delimiter, bool& failed,
-                                          const QString& name);
-    bool ScanXmlReply(const QByteArray& text, const QString& prefix);
-    bool ScanXml(const QByteArray& text, const QString& prefix);
-    bool ReplyValue(const QString& name, QString& value);
-    static void ReplaceInRequest(const QString& search, const QString& replacement, const QString& fileName);
+    QString RemoveFromDms(const QString& transId);
     void UpdateAdpPostingStatus(const QString& postingDate, const QString& transId, bool skip,
                                 const QString& errorMessage);
     QString ErrorMessagesOfReply(const QString& errorMsgReply) const;
@@ -119,38 +112,6 @@ public:
     static QString MoneyText(const QString& cents);
     // "mm/dd/yyyy" -> "yyyymmdd".
     static QString SeqDate(const QString& postingDate);
-    // The nightly run met a day done before: its entry is on the dealer
-    // system, or it was validated.
-    static bool DayPosted(const QString& postingDate);
-    // A status of the day's row that says the entry reached the dealer system.
-    static bool PostedStatus(const QString& status);
-    // A status of a journal entry kept on the dealer system (booked, with
-    // or without errors): "Posted to WIP", "Posted to G/L", "Posted to DMS"
-    // and those "with Error(s)".
-    static bool EntryOnDms(const QString& status);
-    // What a status row says of the journal entry it names: none (or none
-    // left), one the dealer system confirmed, or one it may hold unconfirmed
-    // (a detail not answered, a rejected entry whose removal was not
-    // confirmed; an ADP row "Posted to ..." without the detail's reply, as
-    // earlier versions wrote for an unanswered detail).
-    enum class RowEntry { None, OnDms, LeftOpen };
-    static RowEntry EntryOfRow(const QString& status, const QString& transactionId, const QString& detailReply,
-                               const QString& removalReply);
-    // A removal reply that confirms the removal: neither a return code
-    // other than "0" nor an error message.
-    static bool RemovalConfirmed(const QString& removalReply);
-
-    // The day's row when it records a journal entry on the dealer system.
-    struct DayEntry {
-        QString status, sourceCo, reference, transactionId, debit, credit, detailRequest;
-    };
-    static std::optional<DayEntry> EntryOfDay(const QString& postingDate);
-    // The day's row when it names an entry the dealer system may hold
-    // unconfirmed.
-    static std::optional<DayEntry> EntryLeftOpen(const QString& postingDate);
-    // The text put in front of a posted day's error message by a later
-    // attempt that failed ("Posting again on mm/dd/yyyy failed ...").
-    static QString AttemptNote(const QString& status, const QString& message);
     // What the last PostDay came to.
     const PostingOutcome& Outcome() const { return outcome_; }
 
@@ -174,6 +135,8 @@ private:
     // Takes the run's date and mode, and for a dated run turns the OK
     // button off and clears the outcome flags of the last exchange.
     RunScope beginExchange(const QString& postingDate, bool unattended);
+    // The run's option and mode, read from the settings.
+    void takePostingOption();
 
     void label(const QString& text);
     void panel(const QString& text);
@@ -182,34 +145,52 @@ private:
     void errorBox(const QString& text);
     void logE(const QString& text);
     bool interactive() const { return !Unattended; }
-    QString adpValue(const QString& field) const;
-    // The link's socket calls, on the worker thread.
-    bool socketOpen(const QString& ip, const QString& port);
-    void socketClose();
+    // The ADP settings' address and time-out, handed to the exchange.
+    void takeAdpAddress();
+
+    // ---- the ADP journal entry, step by step --------------------------------
+    // The user validation's answer: true when valid, else told, logged and
+    // recorded.
+    bool userAccepted(const AdpExchange::UserAnswer& answer);
+    bool connectForPosting();
+    AdpExchange::HeaderAnswer sendHeader();
+    void headerUnanswered(const AdpExchange::Reply& reply);
+    void headerRejected(const AdpExchange::HeaderAnswer& header, bool emptyRowBefore);
+    void postDetail(const QString& transId);
+    void detailUnanswered(const AdpExchange::Reply& reply, const QString& transId);
+    void detailWithErrors(const QString& transId);
+    // After the exchange: the clerk keeps the entry booked with errors, or
+    // it is removed.
+    void askToKeepEntry(const QString& transId);
+    // A reply that said nothing usable: told and logged.
+    void replyUnreadable(const AdpExchange::Reply& reply, bool scanned);
+    // The row of a step in flight: `step` sent (or about to be), for entry
+    // `transId` (none for the header).
+    void recordSending(const QString& step, const QString& transId);
     // A header or detail exchange that got no answer: told and logged,
     // recorded by the status row as failed at `step` with `reason`.
     void exchangeStepFailed(const QString& step, const QString& reference, const QString& reason);
     // Removes the entry an earlier attempt left open before the day is sent
     // again; false (told, logged, noted in the row) when the dealer system
     // did not confirm it.
-    bool removeEntryLeftOpen(const DayEntry& entry, const QString& postingDate);
-    QString rrValue(const QString& field) const;
-    void writeStatusRow(const QString& postingDate, bool skip,
-                        const std::function<void(QList<std::pair<QString, QVariant>>&)>& fill);
+    bool removeEntryLeftOpen(const PostingDayRecord::Row& entry, const QString& postingDate);
+    // The day's row as the files of the exchange and `transId` give it.
+    PostingDayRecord::Fields exchangeFields(const QString& postingDate, const QString& transId);
+    void store(const QString& postingDate, const PostingDayRecord::Fields& fields, bool skip);
+    bool scanRr(const QByteArray& text, const QString& prefix);
 
     // The outcome of the day from its status row and the run's first error.
     PostingOutcome dayOutcome(const QString& postingDate) const;
     // A day already on the DMS met again by PostToAdp or PostToRr: nothing
     // is sent; `same` tells whether the day's requests are the entry's.
-    void leaveDayOnDms(const DayEntry& entry, const QString& postingDate, bool same);
+    void leaveDayOnDms(const PostingDayRecord::Row& entry, const QString& postingDate, bool same);
     // Notes a failed attempt in the row of a day on the DMS.
-    void noteAttempt(const QString& postingDate, const QString& status, const QString& message);
+    void noteAttempt(const QString& postingDate, const QString& message);
 
     TLogFile* log_;
     PostingLink link_;
-    DmsWorker dms_;
+    AdpExchange exchange_;
     QString failedStep_;     // "Header" or "Detail": the exchange step not answered
-    QString exchangeError_;  // why the last exchange failed
     bool detailErrors_ = false; // the detail was answered with a return code other than "0"
     QString lastStatusErrorReply_;
     PostingOutcome outcome_;

@@ -155,6 +155,9 @@ void TdlgAIAcctgTrans::Execute()
             }
         } else {
             btnCancel->setEnabled(true);
+            // While the dealer system is waited for, Cancel (its click, or
+            // Escape) is all the clerk's keys and clicks reach.
+            posting_->clerkCancel = {btnCancel, [this] { CancelPosting(); }};
             posting_->PostDay(transfer_.get(), SendAll, PostingDate, false);
             Outcome = posting_->Outcome();
         }

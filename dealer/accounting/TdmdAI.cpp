@@ -183,6 +183,24 @@ void TdmdAI::UpdateEnabled()
                            ")");
 }
 
+QString TdmdAI::SettingOf(Tbl t, const QString& field)
+{
+    db::Database& d = db::Database::dbCompany();
+    if (d.path().isEmpty() || !d.tableExists(TableName(t))) return {};
+    return d.scalar("select " + field + " from " + TableName(t) + " order by rowid limit 1").toString();
+}
+
+void TdmdAI::StoreAdpLoginName(const QString& userName)
+{
+    const QString login = userName + "*QEL";
+    if (userName.isEmpty() || SettingOf(Tbl::Adp, QStringLiteral("LoginName")) == login) return;
+    db::Database::dbCompany().execSql(
+        "update AdpAcctgIntrfc set LoginName = ? where rowid = (select rowid from AdpAcctgIntrfc order by rowid "
+        "limit 1)",
+        {login});
+    if (dmdAI) dmdAI->StampVersion(Tbl::Adp);
+}
+
 qint64 TdmdAI::NextVersionNumber(const QString& oldVersion, const QDate& today)
 {
     QString seq = oldVersion.mid(8, 2);

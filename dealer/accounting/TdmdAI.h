@@ -43,6 +43,13 @@ public:
     bool PostsOvernight();
     // Enabled := the required connection fields of each settings row are filled.
     void UpdateEnabled();
+    // The first row's `field` of the settings table `t` (empty without the
+    // table or a company).
+    static QString SettingOf(Tbl t, const QString& field);
+    // Keeps the user name the DMS answered its validation with as the ADP
+    // settings row's LoginName, name + "*QEL", stamping the table when it
+    // changed (an empty name changes nothing).
+    static void StoreAdpLoginName(const QString& userName);
 
     // Marks a settings or template table as changed: CMF, a new Version and
     // the file version on its first row (for the element table the row SeqNo

@@ -247,8 +247,9 @@ TDealerInvPrintout* TfrmDealerInvRpt::Build() {
 void TfrmDealerInvRpt::btnDisplayClick(bool print) {
     TDealerInvPrintout* form = Build();
     if (!form) return;
-    // Slot 1, the reports printer, with its paper and output bin.
-    if (CurrentType() != Reconciliation) hub_.ApplyPrinterKind(0, *form);
+    // Slot 1, the reports printer, with its paper and output bin, for every
+    // report of the dialog (Print in the preview follows the slot).
+    hub_.ApplyPrinterKind(0, *form);
     const rpt::PreparedReport pages = form->prepare();
     if (print) rpt::ReportRenderer::print(pages, form->printer);
     else rpt::showPreview(pages, form->printer);

@@ -2,9 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
-#include "printing/printers/PrinterCatalogue.h"
 #include "printing/reports/PrintoutElements.h"
-#include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/hub/TdmReport.h"
 #include "printing/engine/ReportPreview.h"
 #include "printing/engine/ReportRenderer.h"
@@ -35,7 +33,8 @@ qint64 TqrPostingStatus::CentsOfAmount(const QString& amount)
     return digits.toLongLong();
 }
 
-TqrPostingStatus::TqrPostingStatus(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrPostingStatus"))
+TqrPostingStatus::TqrPostingStatus(TdmReport& hub, PostingRowBooked booked)
+    : TPrintoutForm(hub, QStringLiteral("qrPostingStatus"))
 {
     page.paper = PaperKind::Letter;
     page.orientation = PageOrientation::Portrait;
@@ -45,6 +44,8 @@ TqrPostingStatus::TqrPostingStatus(TdmReport& hub) : TPrintoutForm(hub, QStringL
     beforePrint = [this](ReportForm&, bool&) {
         reportTitle = QStringLiteral("DEALER POSTING ACTIVITY REPORTING");
         DebitTotal = 0;
+        NotBookedTotal = 0;
+        NotBookedRows = 0;
     };
 
     auto* h = addBand(BandKind::PageHeader, QStringLiteral("PageHeaderBand1"), 9 * kPostingLine);
@@ -80,8 +81,14 @@ TqrPostingStatus::TqrPostingStatus(TdmReport& hub) : TPrintoutForm(hub, QStringL
     label(h, "lblRule2", QRectF(0, 7 * kPostingLine, 540, kPostingLine), QString(100, QLatin1Char('-')));
 
     auto* d = addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 2 * kPostingLine);
-    d->beforePrint = [this](ReportBand&, bool&) {
-        DebitTotal += CentsOfAmount(dataSource()->fieldText(QStringLiteral("DebitAmount")));
+    d->beforePrint = [this, booked](ReportBand&, bool&) {
+        const qint64 cents = CentsOfAmount(dataSource()->fieldText(QStringLiteral("DebitAmount")));
+        if (booked([this](const QString& field) { return dataSource()->fieldText(field); })) {
+            DebitTotal += cents;
+            return;
+        }
+        NotBookedTotal += cents;
+        ++NotBookedRows;
     };
     d->addDBText("qrdSourceCo", QRectF(kCoX, 0, 38, kPostingLine), "SourceCo");
     d->addDBText("qrdReference", QRectF(kRefX, 0, 108, kPostingLine), "Reference");
@@ -95,29 +102,43 @@ TqrPostingStatus::TqrPostingStatus(TdmReport& hub) : TPrintoutForm(hub, QStringL
         v = dataSource()->fieldText(QStringLiteral("ErrorMessage")).left(500).replace(QLatin1Char('\r'), QLatin1Char(' '));
     };
 
-    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 2 * kPostingLine);
+    auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 3 * kPostingLine);
     label(s, "lblTotalRule", QRectF(kDebitX, 0, 70, kPostingLine), "============")->alignment = Qt::AlignRight;
     auto* total = label(s, "qrlDebitTotal", QRectF(kDebitX - 30, kPostingLine, 100, kPostingLine), QString());
     total->alignment = Qt::AlignRight;
     total->onPrint = [this](ReportElement&, QString& v) {
         v = TdmReport::FormatMoney(QString::number(DebitTotal), false, true, false);
     };
+    // The rows the dealer system did not book, apart from the total.
+    auto* notBooked =
+        label(s, "qrlNotBooked", QRectF(kRefX, 2 * kPostingLine, kDebitX - 30 - kRefX, kPostingLine), QString());
+    notBooked->alignment = Qt::AlignRight;
+    notBooked->onPrint = [this](ReportElement&, QString& v) {
+        v = NotBookedRows == 0 ? QString()
+                               : QStringLiteral("%1 %2 NOT BOOKED ON THE DMS:")
+                                     .arg(NotBookedRows)
+                                     .arg(NotBookedRows == 1 ? QStringLiteral("DAY") : QStringLiteral("DAYS"));
+    };
+    auto* notBookedTotal =
+        label(s, "qrlNotBookedTotal", QRectF(kDebitX - 30, 2 * kPostingLine, 100, kPostingLine), QString());
+    notBookedTotal->alignment = Qt::AlignRight;
+    notBookedTotal->onPrint = [this](ReportElement&, QString& v) {
+        v = NotBookedRows == 0 ? QString()
+                               : TdmReport::FormatMoney(QString::number(NotBookedTotal), false, true, false);
+    };
 }
 
-bool PreviewPostingStatus(TdmReport& hub, const QStringList& voucherDates, const QString& pdfPath)
+bool PreviewPostingStatus(TdmReport& hub, const QStringList& voucherDates, const PostingRowBooked& booked,
+                          const QString& pdfPath)
 {
     if (!hub.SelectPostingStatus(voucherDates)) {
         hub.Query.close();
         return false;
     }
-    TqrPostingStatus report(hub);
-    if (TWOXPrinterSetting* slot = GetPrinterSetting(1)) {
-        const QStringList printers = printerCatalogue().printers();
-        const int index = slot->PrinterIndex();
-        report.printer.printerName = index >= 0 && index < printers.size() ? printers[index] : QString();
-        report.printer.paperBin = slot->PaperIndex();
-        report.printer.outputBin = slot->PaperIndex();
-    }
+    TqrPostingStatus report(hub, booked);
+    // Slot 1, the reports printer, with its paper and output bin; the slot
+    // named, so that Print in the preview follows the station's answer for it.
+    hub.ApplyPrinterKind(0, report);
     const PreparedReport pages = report.prepare();
     if (pdfPath.isEmpty())
         showPreview(pages, report.printer);

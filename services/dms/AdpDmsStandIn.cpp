@@ -18,6 +18,7 @@ struct AdpDmsStandIn::State {
     QList<QByteArray> received;
     QStringList removed;
     QStringList kept;
+    QStringList validations; // entries opened by a header of the option "V": validated, never booked
     int nextEntry = 1;
     QString logFile;
 };
@@ -34,6 +35,7 @@ QByteArray esc(const QString& s)
 struct Request {
     QString root;
     QString transId;
+    QString option; // the header's posting option ("V": validation only)
     QString sourceCo, referNo;
     qint64 debit = 0, credit = 0;
 };
@@ -50,6 +52,7 @@ Request readRequest(const QByteArray& bytes)
             if (r.root.isEmpty()) {
                 r.root = current;
                 r.transId = xml.attributes().value("TransID").toString();
+                r.option = xml.attributes().value("Option").toString().trimmed();
             }
             if (current == "Line") {
                 const qint64 amount = xml.attributes().value("Amount").toLongLong();
@@ -274,21 +277,27 @@ QByteArray AdpDmsStandIn::answer(const QByteArray& bytes, Fault& fault)
             sendline = s.sendline;
             transId = s.transId;
         }
+        const bool opened = rtn == "0" && code == "0" && message.isEmpty() && !transId.isEmpty();
+        if (opened && r.option == QLatin1String("V")) s.validations << transId;
         logged(QStringLiteral("journal entry header, reference %1: %2")
-                   .arg(r.referNo, rtn == "0" && code == "0" && message.isEmpty() && !transId.isEmpty()
-                                       ? QStringLiteral("entry %1 opened").arg(transId)
-                                       : QStringLiteral("refused")));
+                   .arg(r.referNo, opened ? QStringLiteral("entry %1 opened%2")
+                                                .arg(transId, r.option == QLatin1String("V")
+                                                                  ? QStringLiteral(" for validation")
+                                                                  : QString())
+                                          : QStringLiteral("refused")));
         return decl + "<StartWIP RtnCode=\"" + esc(rtn) + "\" ErrorCode=\"" + esc(code) + "\" TransID=\"" +
                esc(transId) + "\">\n  <ErrorMessage>" + esc(message) + "</ErrorMessage>\n  <Sendline>" +
                esc(sendline) + "</Sendline>\n</StartWIP>\n";
     }
     case Step::Detail: {
         const bool errors = !s.detailErrors.isEmpty();
-        if (!errors) s.kept << r.transId + "=" + QString::number(r.debit);
+        const bool validation = s.validations.contains(r.transId);
+        if (!errors && !validation) s.kept << r.transId + "=" + QString::number(r.debit);
         logged(QStringLiteral("journal entry detail of %1: debit %2, credit %3: %4")
                    .arg(r.transId, money(r.debit), money(r.credit),
-                        errors ? QStringLiteral("refused with %1 error(s)").arg(s.detailErrors.size())
-                               : QStringLiteral("booked")));
+                        errors       ? QStringLiteral("refused with %1 error(s)").arg(s.detailErrors.size())
+                        : validation ? QStringLiteral("validated, not booked")
+                                     : QStringLiteral("booked")));
         return decl + "<TransWIP>\n  <RtnCode>" + (errors ? "1" : "0") + "</RtnCode>\n  <CreditAmt>" +
                QByteArray::number(r.credit) + "</CreditAmt>\n  <DebitAmt>" + QByteArray::number(r.debit) +
                "</DebitAmt>\n</TransWIP>\n";

@@ -17,7 +17,9 @@ class QThread;
 // removal <PostWIP>) with replies ended by the same byte. Each step can be
 // told to fail in the ways a real system does; a step that does not answer
 // (Silence, NoDelimiter) has done its work all the same, as a dealer system
-// whose answer is lost. Every method is thread-safe.
+// whose answer is lost. An entry opened by a header of the posting option
+// "V" is validated by its detail and never booked. Every method is
+// thread-safe.
 // What it received and what it did goes, one line per request, to its log
 // file when one is set: the record of what reached the dealer system.
 class AdpDmsStandIn {

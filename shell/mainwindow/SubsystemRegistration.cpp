@@ -5,6 +5,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
 #include "dealer/accounting/AccountingListRules.h"
+#include "dealer/accounting/PostingDayRecord.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/options/DealerRegistration.h"
@@ -100,7 +101,9 @@ void RegisterAccounting(TMainForm& form) {
         }
     };
     RegisterCommandTarget(command_target::AccountingEnabled, accountingOn);
-    PostingStatusReportHook() = [](const QStringList& dates) { return PreviewPostingStatus(*dmReport, dates); };
+    PostingStatusReportHook() = [](const QStringList& dates) {
+        return PreviewPostingStatus(*dmReport, dates, &PostingDayRecord::BookedRow);
+    };
     // The demonstration company's stand-in dealer system comes up when a
     // posting first needs it, not at start.
     PostingLink::BeforeConnectHook() = &DemoCompany::UseDealerSystem;

@@ -647,7 +647,7 @@ TEST_F(AcctPostingTest, AnUnansweredDetailFailsTheDayAndTheNextAttemptPostsItOnc
                                           " is removed from the DMS first, so nothing is booked twice."))
             << ui_->texts().join('|').toStdString();
         EXPECT_TRUE(file("AI_PST_DETAIL_Request.xml").contains("sTransIDs"));
-        EXPECT_FALSE(TAcctPosting::DayPosted(today_));
+        EXPECT_FALSE(PostingDayRecord::DayDone(today_, "S"));
 
         peer_.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::None);
         const int before = int(peer_.Received().size());
@@ -747,6 +747,95 @@ TEST_F(AcctPostingTest, CancelEndsTheWaitForTheDetailAtOnce)
     EXPECT_TRUE(logText().contains("Cancelled by the clerk.")) << logText().toStdString();
 }
 
+// The row says what is known while the dealer system is waited for: before
+// the header's answer, that the header was sent, with the day's amounts and
+// no entry; before the detail's answer, the entry the header named (its id
+// and reference) with the day's amounts. Either wait cut off (Cancel stands
+// in here for the program killed; the program test kills it) leaves no row
+// that claims more or less than that.
+TEST_F(AcctPostingTest, TheRowTellsEachStepWhileTheDmsIsWaitedFor)
+{
+    setAdp("S", -1, "30");
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    struct Case {
+        AdpDmsStandIn::Step silent;
+        const char* request;
+        QString status, transId, said;
+    } cases[] = {
+        {AdpDmsStandIn::Step::Start, "StartWIP", "Sending - Journal Entry Header", "",
+         "The Journal Entry Header was sent to the DMS on "},
+        {AdpDmsStandIn::Step::Detail, "TransWIP", "Sending - Journal Entry Detail", "QEL*000002*" + reference,
+         "Journal Entry " + reference + " was opened on the DMS and its detail sent on "},
+    };
+    for (const Case& c : cases) {
+        peer_.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::None);
+        peer_.SetFault(c.silent, AdpDmsStandIn::Fault::Silence);
+        QStringList seen;
+        QTimer clerk;
+        clerk.setInterval(10);
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            if (!seen.isEmpty() || !requestRoots(peer_, 0).contains(c.request)) return;
+            for (const char* f : {"Status", "TransactionID", "Reference", "DebitAmount", "CreditAmount"})
+                seen << statusField(f);
+            seen << statusField("ErrorMessage").left(c.said.size());
+            posting_->Cancel();
+        });
+        clerk.start();
+        posting_->PostDay(nullptr, false, today_, false);
+        EXPECT_EQ(seen, (QStringList{c.status, c.transId, c.transId.isEmpty() ? "" : reference, "19.75", "-19.75",
+                                     c.said}))
+            << c.request;
+        // Cut off by the clerk: the step failed, as it stands.
+        EXPECT_EQ(statusField("Status"), QString(c.status).replace("Sending", "Failed")) << c.request;
+        EXPECT_EQ(statusField("TransactionID"), c.transId) << c.request;
+    }
+}
+
+// Validation only, then Save to WIP: the nightly run skips a validated day
+// only while the option is still "V"; with "S" it posts the day, once, and
+// the run counts as posted only then. A day validated with errors is
+// validated again.
+TEST_F(AcctPostingTest, AValidatedDayIsPostedOnceTheOptionSavesToWip)
+{
+    const auto option = [this](const QString& o) {
+        setAdp(o);
+        store_->setRecord("QEL00001", kStandInAcctTables, "ADP",
+                          encode(TableDefs::tiAdpAcctgIntrfc, "ADP",
+                                 {{{"UserID", "CLERK"}, {"LoginPassword", "pw-secret"}, {"PostingOption", o}}}));
+    };
+    option("V");
+    peer_.SetDetailErrors({"Account 2000 closed"});
+    posting_->PostDay(nullptr, false, today_, true);
+    ASSERT_EQ(statusField("Status"), "Validated with Error(s)");
+    EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Failed);
+    peer_.SetDetailErrors({});
+    int sent = int(peer_.Received().size());
+    posting_->PostDay(nullptr, false, today_, true);
+    EXPECT_GT(peer_.Received().size(), sent) << "a day validated with errors is validated again";
+    ASSERT_EQ(statusField("Status"), "Validation Successful");
+    EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Posted);
+    EXPECT_TRUE(peer_.Kept().isEmpty());
+
+    sent = int(peer_.Received().size());
+    posting_->PostDay(nullptr, false, today_, true);
+    EXPECT_EQ(peer_.Received().size(), sent);
+    EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Posted);
+    EXPECT_TRUE(logText().contains("posting " + today_ + " was done before; not posted again"));
+    EXPECT_TRUE(PostingDayRecord::DayDone(today_, "V"));
+    EXPECT_FALSE(PostingDayRecord::DayDone(today_, "S"));
+
+    option("S");
+    posting_->PostDay(nullptr, false, today_, true);
+    EXPECT_EQ(statusField("Status"), "Posted to WIP");
+    EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Posted);
+    EXPECT_EQ(peer_.Kept().size(), 1);
+    sent = int(peer_.Received().size());
+    posting_->PostDay(nullptr, false, today_, true);
+    EXPECT_EQ(peer_.Received().size(), sent);
+    EXPECT_EQ(peer_.Kept().size(), 1);
+    EXPECT_EQ(requestRoots(peer_, 0).count("TransWIP"), 3); // two validations, one posting
+}
+
 // A detail answered with errors is booked with errors, also when their
 // messages do not come.
 TEST_F(AcctPostingTest, DetailErrorsWithoutTheirMessagesAreStillErrors)
@@ -783,7 +872,7 @@ TEST_F(AcctPostingTest, TheNightlyRunPostsADayWhoseEntryWasRemoved)
                                         " is posted again, so nothing is booked twice."),
                   removalRefused)
             << ui_->texts().join('|').toStdString();
-        EXPECT_FALSE(TAcctPosting::DayPosted(today_));
+        EXPECT_FALSE(PostingDayRecord::DayDone(today_, "S"));
 
         peer_.SetDetailErrors({});
         peer_.SetFault(AdpDmsStandIn::Step::Commit, AdpDmsStandIn::Fault::None);
@@ -796,7 +885,7 @@ TEST_F(AcctPostingTest, TheNightlyRunPostsADayWhoseEntryWasRemoved)
         EXPECT_EQ(requestRoots(peer_, before), sent);
         EXPECT_EQ(peer_.Kept(), QStringList{"QEL*000002*" + reference + "=1975"});
         EXPECT_EQ(peer_.Removed(), QStringList{first});
-        EXPECT_TRUE(TAcctPosting::DayPosted(today_));
+        EXPECT_TRUE(PostingDayRecord::DayDone(today_, "S"));
         EXPECT_FALSE(logText().contains("posting " + today_ + " was done before"));
     }
 }
@@ -810,8 +899,8 @@ TEST_F(AcctPostingTest, APostedRowWithoutTheDetailsAnswerIsPostedAgain)
     dbc().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, SourceCo, Reference, TransactionID, Status, "
                   "ErrorCount) values (?, ?, 'DEM', ?, ?, 'Posted to WIP', 0)",
                   {TAcctPosting::SeqDate(today_), today_, reference, "DEM*900001*" + reference});
-    EXPECT_FALSE(TAcctPosting::DayPosted(today_));
-    EXPECT_FALSE(TAcctPosting::EntryOfDay(today_).has_value());
+    EXPECT_FALSE(PostingDayRecord::DayDone(today_, "S"));
+    EXPECT_FALSE(PostingDayRecord::DayWith(today_, PostingDayRecord::Entry::OnDms).has_value());
     posting_->PostDay(nullptr, false, today_, false);
     EXPECT_EQ(peer_.Removed(), QStringList{"DEM*900001*" + reference});
     EXPECT_EQ(statusField("Status"), "Posted to WIP");
@@ -826,7 +915,7 @@ TEST_F(AcctPostingTest, PlaceholderOnTheFirstLineStays)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<a v=\"sTransIDs\">\n<b>STRANSIDS</b>\n");
     f.close();
-    TAcctPosting::ReplaceInRequest("sTransIDs", "1*2*3", "X.xml");
+    AdpExchange::ReplaceInRequest("sTransIDs", "1*2*3", "X.xml");
     EXPECT_EQ(file("X.xml"), "<a v=\"sTransIDs\">\n<b>1*2*3</b>\n");
 }
 

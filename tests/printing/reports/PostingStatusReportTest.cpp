@@ -1,5 +1,6 @@
 // The posting activity report: the rows of the chosen dates previewed on the
-// printer of slot 1, their debit total, and nothing shown without rows.
+// printer of slot 1, the debit total of the rows booked on the dealer system
+// with the others apart, and nothing shown without rows.
 
 #include "tests/printing/DealFixture.h"
 #include "tests/printing/PrintoutCheck.h"
@@ -22,12 +23,22 @@ protected:
         row("12/10/2026", "JE1", "12.50", "Posted to WIP");
         row("12/11/2026", "JE2", "7.25", "Posted to G/L");
         row("12/12/2026", "JE3", "100.00", "Posted to WIP");
+        row("12/13/2026", "JE4", "40.00", "Failed - Journal Entry Detail");
+        row("12/15/2026", "", "2.00", "Invalid Group or IP Address");
     }
 };
 
+// The rows booked as the program reads them are its business (the
+// accounting interface's rule); here a row is booked when its status says
+// "Posted to".
+bool postedToSomething(const std::function<QString(const QString&)>& field)
+{
+    return field("Status").startsWith("Posted to");
+}
+
 TEST_F(PostingStatusReport, TotalOfTheChosenDates)
 {
-    ASSERT_TRUE(PreviewPostingStatus(*hub_, {"12/10/2026", "12/11/2026"}));
+    ASSERT_TRUE(PreviewPostingStatus(*hub_, {"12/10/2026", "12/11/2026"}, postedToSomething));
     ASSERT_EQ(previews_.shown.size(), 1);
     const PrintoutCheck check(previews_.shown[0], {"qrsRunDate", "qrsRunTime"});
     ASSERT_EQ(check.pageCount(), 1);
@@ -38,10 +49,27 @@ TEST_F(PostingStatusReport, TotalOfTheChosenDates)
     EXPECT_EQ(previews_.shown[0].pages[0].textsOf("qrdReference"), (QStringList{"JE1", "JE2"}));
 }
 
+// Rows not booked keep their lines but stay out of the total: their count
+// and amount stand apart below it.
+TEST_F(PostingStatusReport, RowsNotBookedAreShownApartFromTheTotal)
+{
+    ASSERT_TRUE(PreviewPostingStatus(*hub_, {"12/10/2026", "12/13/2026", "12/11/2026", "12/15/2026"},
+                                     postedToSomething));
+    ASSERT_EQ(previews_.shown.size(), 1);
+    const PrintoutCheck check(previews_.shown[0], {"qrsRunDate", "qrsRunTime"});
+    EXPECT_TRUE(check.valueInBox(0, "qrlDebitTotal", "19.75"));
+    EXPECT_TRUE(check.valueInBox(0, "qrlNotBooked", "2 DAYS NOT BOOKED ON THE DMS:"));
+    EXPECT_TRUE(check.valueInBox(0, "qrlNotBookedTotal", "42.00"));
+    EXPECT_EQ(previews_.shown[0].pages[0].textsOf("qrdDebitAmount"), (QStringList{"12.50", "7.25", "40.00", "2.00"}));
+    EXPECT_TRUE(check.layoutRules(0));
+    // The slot the preview prints on is named.
+    EXPECT_EQ(previews_.targets.value(0).slot, 1);
+}
+
 TEST_F(PostingStatusReport, NoRowsShowsNothing)
 {
-    EXPECT_FALSE(PreviewPostingStatus(*hub_, {"01/01/2020"}));
-    EXPECT_FALSE(PreviewPostingStatus(*hub_, {}));
+    EXPECT_FALSE(PreviewPostingStatus(*hub_, {"01/01/2020"}, postedToSomething));
+    EXPECT_FALSE(PreviewPostingStatus(*hub_, {}, postedToSomething));
     EXPECT_TRUE(previews_.shown.isEmpty());
 }
 

@@ -132,7 +132,8 @@ bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QStri
     return found;
 }
 
-bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<QString, QString>& texts) {
+bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<QString, QString>& texts,
+              const QMap<QString, QString>& choices) {
     // The box's page brought up by its tab; a box out of reach fails.
     const auto reach = [options](QWidget* box) {
         return box && clickTab(options->pcOptions, box) && box->isVisible() && box->isEnabled();
@@ -158,19 +159,28 @@ bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<
         if (edit->text() != it.value())
             return false;
     }
+    for (auto it = choices.cbegin(); it != choices.cend(); ++it) {
+        auto* box = options->findChild<QComboBox*>(it.key());
+        if (!reach(box) || !scrollIntoView(box)) {
+            ADD_FAILURE() << "the options' drop-down " << it.key().toStdString() << " is out of reach";
+            return false;
+        }
+        if (!pickInComboBox(box, it.value()))
+            return false;
+    }
     return true;
 }
 
 bool OptionsAnswer::operator()(QWidget* modal) {
     auto* options = qobject_cast<TfOptions*>(modal);
-    if (!options || (printerSlots.isEmpty() && checks.isEmpty() && texts.isEmpty()))
+    if (!options || (printerSlots.isEmpty() && checks.isEmpty() && texts.isEmpty() && choices.isEmpty()))
         return false;
     if (pending_ == modal)
         return true;
     pending_ = modal;
     QTimer::singleShot(0, options, [this, options] {
         ++answered;
-        bool done = setBoxes(options, checks, texts);
+        bool done = setBoxes(options, checks, texts, choices);
         if (done && !printerSlots.isEmpty())
             done = choosePrinters(options, printerSlots, printer);
         else
@@ -180,6 +190,7 @@ bool OptionsAnswer::operator()(QWidget* modal) {
         printerSlots.clear();
         checks.clear();
         texts.clear();
+        choices.clear();
     });
     return true;
 }

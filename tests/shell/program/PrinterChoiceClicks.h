@@ -41,13 +41,15 @@ bool choosePrinters(TfOptions* options, const QList<int>& printerSlots, const QS
 bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QString& printer);
 
 // On the options dialog: each box named in `checks` (a check box's object
-// name) ticked or cleared and each line box named in `texts` typed over, by
-// clicks and keys on its page (its tab clicked first). False when a box is
-// missing, hidden, disabled or did not take the click or the keys.
-bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<QString, QString>& texts);
+// name) ticked or cleared, each line box named in `texts` typed over and
+// each drop-down named in `choices` set to the item of that text, by clicks
+// and keys on its page (its tab clicked first). False when a box is missing,
+// hidden, disabled or did not take the click or the keys.
+bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<QString, QString>& texts,
+              const QMap<QString, QString>& choices = {});
 
 // A clerk's answer (ProgramClerk's `other`) to the next options dialog:
-// setBoxes with `checks` and `texts`, then choosePrinters with
+// setBoxes with `checks`, `texts` and `choices`, then choosePrinters with
 // `printerSlots` and `printer` (or OK), run from a timer of its own so that
 // the clerk goes on answering what the dialog asks meanwhile. `answered`
 // counts the dialogs it answered, `failed` those where a step failed (the
@@ -59,6 +61,7 @@ public:
     QString printer;
     QMap<QString, bool> checks;
     QMap<QString, QString> texts;
+    QMap<QString, QString> choices;
     int answered = 0;
     int failed = 0;
     bool operator()(QWidget* modal);

@@ -23,8 +23,11 @@
 #include "dealer/accounting/TfrmAIAccountingList.h"
 #include "dealer/accounting/TfrmAINewPostRequest.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/TdlgPrinterSlots.h"
 #include "printing/engine/ReportPreview.h"
 #include "services/dms/AdpDmsStandIn.h"
 #include "shell/admin/AccountingServices.h"
@@ -49,22 +52,28 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
 #include <QTableWidgetItem>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -137,17 +146,60 @@ struct AccountingClerk {
     PostingAnswers postings;
     int dailyWindows = 0;
     QStringList dailyTitles;
+    // The Accounting Interface step's marks of the last nightly window, one
+    // per company column: "tick" or "cross".
+    QStringList accountingMarks;
     // Options as the test asks it to be answered (else closed unchanged).
     printer_clicks::OptionsAnswer options;
+    // When set, Tools > Printer Settings gets the reports' slot set to
+    // "Write to a PDF file" into this folder (`slotsAnswered` counts it).
+    QString reportsToPdfFolder;
+    int slotsAnswered = 0;
+    // When set, the next preview's Print is clicked (`printed` counts it)
+    // before the clerk closes it.
+    bool printFromPreview = false;
+    int printed = 0;
     QStringList committed; // the host's answers committed in a transmit
     ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
-        return postings(modal) || options(modal) || closeDailyRun(modal) || ProgramClerk::SendAll(modal, boxes) ||
+        return postings(modal) || options(modal) || closeDailyRun(modal) || printerSlots(modal) ||
+               printPreview(modal) || ProgramClerk::SendAll(modal, boxes) ||
                ProgramClerk::CommitHostAnswer(modal, committed);
     }};
 
     AccountingClerk() {
         clerk.yesToEveryQuestion = true;
         clerk.previewPicture = accountingScreenFile("posting-status-preview");
+    }
+    bool printerSlots(QWidget* modal) {
+        auto* dialog = qobject_cast<TdlgPrinterSlots*>(modal);
+        if (!dialog || reportsToPdfFolder.isEmpty())
+            return false;
+        const QString folder = reportsToPdfFolder;
+        reportsToPdfFolder.clear();
+        QTimer::singleShot(0, dialog, [this, dialog, folder] {
+            if (dialog->currentSlot() == 1 &&
+                printer_clicks::pickInComboBox(dialog->withoutPrinterCombo(), TdlgPrinterSlots::PdfFileText)) {
+                ProgramClerk::typeIn(dialog->pdfFolderEdit(), folder);
+                ++slotsAnswered;
+            }
+            clicks::clickButton(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+        return true;
+    }
+    bool printPreview(QWidget* modal) {
+        auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
+        if (!preview || !printFromPreview)
+            return false;
+        printFromPreview = false;
+        for (QPushButton* button : preview->findChildren<QPushButton*>())
+            if (button->text() == "Print") {
+                QTimer::singleShot(0, preview, [this, button] {
+                    clicks::clickButton(button);
+                    ++printed;
+                });
+                return true;
+            }
+        return false;
     }
     bool closeDailyRun(QWidget* modal) {
         auto* daily = dynamic_cast<TOvernightForm*>(modal);
@@ -157,6 +209,12 @@ struct AccountingClerk {
             daily->setProperty("answered", true);
             ++dailyWindows;
             dailyTitles << daily->TitleLabel->text();
+            accountingMarks.clear();
+            const QImage cross = daily->RedX->pixmap().toImage();
+            for (int column = 1; column <= 7; ++column)
+                if (QLabel* image = daily->StatusImage(TDailyProcessing::AccountingStep, column);
+                    image && image->isVisible())
+                    accountingMarks << (image->pixmap().toImage() == cross ? "cross" : "tick");
             QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
         }
         return true;
@@ -850,4 +908,285 @@ TEST_F(AccountingInTheProgram, TheNightAfterARemovedPostingPostsTheDay) {
     EXPECT_EQ(clerk_->dailyTitles.value(0), "Daily Processing Complete") << overnightLog().toStdString();
     EXPECT_FALSE(overnightLog().contains("was done before")) << overnightLog().toStdString();
     program_->stop();
+}
+
+namespace {
+
+// Every field of the day's status row as stored in the company folder
+// `folder` (the active company's when empty), "Name=value" in table order:
+// a row compared with itself.
+QStringList wholeDayRow(const QString& day, const QString& folder = QString()) {
+    db::Query q(folder.isEmpty() ? company() : db::Database::atPath(folder));
+    q.setSql("select * from AIPostStatus where VoucherDate = :d");
+    q.setParam("d", day);
+    q.open();
+    QStringList row;
+    if (!q.isEmpty())
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i).name() + "=" + q.field(i).asString();
+    return row;
+}
+
+// The field `name` of a row wholeDayRow gave.
+QString rowField(const QStringList& row, const QString& name) {
+    const QStringList found = row.filter(QRegularExpression("^" + name + "="));
+    return found.isEmpty() ? QString() : found[0].mid(name.size() + 1);
+}
+
+// The ADP posting option chosen in Tools > Options by the clerk's clicks.
+void chooseAdpPostingOption(AccountingClerk& clerk, TMainForm& form, const QString& item) {
+    printer_clicks::OptionsAnswer& options = clerk.options;
+    const int before = options.answered;
+    options.choices = {{"cbPostingOption", item}};
+    printer_clicks::openOptions(form);
+    ASSERT_EQ(options.answered, before + 1);
+    ASSERT_EQ(options.failed, 0);
+}
+
+} // namespace
+
+// Options > ADP Accounting "VALIDATION ONLY", Accounting > New: the day is
+// validated with no errors and nothing is booked. The option set back to
+// "SAVE TO WIP", the next night posts the day: the dealer system books it
+// once, the row says so, and the night's window ticks Accounting Interface.
+TEST_F(AccountingInTheProgram, AValidatedDayIsPostedByTheNightOnceTheOptionSavesToWip) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString dmsLog = AppPaths->LogsDir + "ValidatedDms.log";
+    dms.SetLogFile(dmsLog);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, PostingTrigger = 'O', Enabled = 1",
+                      {QString::number(dms.port())});
+    chooseAdpPostingOption(*clerk_, *form_, "VALIDATION ONLY");
+    ASSERT_EQ(company().scalar("select PostingOption from AdpAcctgIntrfc").toString(), "V");
+
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    clerk_->clerk.boxes.clear();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    EXPECT_EQ(clerk_->postings.panels[0], "Journal Entry " + reference + " Validated with no errors");
+    EXPECT_TRUE(clerk_->clerk.boxes.contains("Are you sure you want to VALIDATE \na posting entry for " + today_ + " ?"))
+        << clerk_->clerk.boxes.join('|').toStdString();
+    const QStringList validated = wholeDayRow(today_);
+    ASSERT_EQ(rowField(validated, "Status"), "Validation Successful");
+    EXPECT_TRUE(dms.Kept().isEmpty());
+    EXPECT_TRUE(closeChildWindow(*form_, list));
+
+    chooseAdpPostingOption(*clerk_, *form_, "SAVE TO WIP");
+    ASSERT_EQ(company().scalar("select PostingOption from AdpAcctgIntrfc").toString(), "S");
+    // Nothing the option's change wrote touches the day.
+    EXPECT_EQ(wholeDayRow(today_), validated);
+
+    // The night: due when the program starts again.
+    program_->stop();
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    InstalledDailyProcessing nightlyRun;
+    ASSERT_TRUE(program_->start());
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(overnightLog().contains("was done before")) << overnightLog().toStdString();
+    const QStringList posted = wholeDayRow(today_);
+    EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP") << overnightLog().toStdString();
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_NE(rowField(posted, "TransactionID"), rowField(validated, "TransactionID"));
+    ASSERT_EQ(dms.Kept().size(), 1);
+    EXPECT_EQ(dms.Kept()[0], rowField(posted, "TransactionID") + "=10000");
+    const QString log = QString::fromUtf8(testing_support::readFile(dmsLog));
+    EXPECT_EQ(log.count(": booked"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("validated, not booked"), 1) << log.toStdString();
+    EXPECT_EQ(clerk_->accountingMarks, QStringList{"tick"});
+    EXPECT_EQ(clerk_->dailyTitles.value(0), "Daily Processing Complete") << overnightLog().toStdString();
+    program_->stop();
+}
+
+namespace {
+
+// The common data folder of the station whose posting is killed.
+const char* const kKilledStationCommon = "PLOVAN_POSTING_KILLED_COMMON";
+
+} // namespace
+
+// The station whose posting is killed: run only by the test below, in a
+// process of its own. It posts the day with Accounting > New and waits in
+// the posting until the test kills it (SIGKILL).
+TEST(AccountingKilledStation, PostsUntilKilled) {
+    const QString common = qEnvironmentVariable(kKilledStationCommon);
+    if (common.isEmpty())
+        GTEST_SKIP() << "started only as the station whose posting is killed";
+    AccountingClerk clerk;
+    RunningProgram program(RunningProgram::SharedRoot{common});
+    ASSERT_TRUE(program.start()) << clerk.clerk.boxes.join('|').toStdString();
+    TfrmAIAccountingList* list = openAccountingList(program.form());
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    printf("NOT KILLED: %s\n", qPrintable(clerk.postings.panels.join('|')));
+}
+
+using AccountingKilledInTheProgram = AccountingInTheProgram;
+
+// The dealer system opens the day's entry and says nothing to its detail;
+// the program is killed (SIGKILL) while it waits, as a power cut would end
+// it. While it waits, and after the kill, the row says what is known: the
+// detail of the entry the dealer system named is sent, with the day's
+// amount. Started again, Accounting > New first removes that entry from the
+// dealer system and then posts the day: the dealer system's log shows the
+// entry removed and the day booked once, and the row says so.
+TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOnceAtTheNextNew) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString dmsLog = AppPaths->LogsDir + "KilledDms.log";
+    dms.SetLogFile(dmsLog);
+    dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Silence);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 300", {QString::number(dms.port())});
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString folder = ActiveCompany->Folder;
+    program_->stop();
+
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledStationCommon, program_->root());
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AccountingKilledStation.*"});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return requestsOf(dms, "<TransWIP") > 0 || station.state() == QProcess::NotRunning; },
+                        240000));
+    ASSERT_EQ(requestsOf(dms, "<TransWIP"), 1) << station.readAll().toStdString();
+    // Waiting for the detail's answer.
+    const QStringList waiting = wholeDayRow(today_, folder);
+    EXPECT_EQ(rowField(waiting, "Status"), "Sending - Journal Entry Detail");
+    const QString entry = rowField(waiting, "TransactionID");
+    EXPECT_TRUE(entry.endsWith("*" + reference)) << entry.toStdString();
+    EXPECT_EQ(rowField(waiting, "Reference"), reference);
+    EXPECT_EQ(rowField(waiting, "DebitAmount"), "100.00");
+    EXPECT_TRUE(rowField(waiting, "ErrorMessage").startsWith("Journal Entry " + reference + " was opened on the DMS"))
+        << rowField(waiting, "ErrorMessage").toStdString();
+    station.kill();
+    ASSERT_TRUE(station.waitForFinished(30000));
+    EXPECT_EQ(station.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(station.readAll().contains("NOT KILLED"));
+    // The kill changed nothing of the row; the dealer system booked the
+    // detail it never answered.
+    EXPECT_EQ(wholeDayRow(today_, folder), waiting);
+    EXPECT_EQ(dms.Kept(), QStringList{entry + "=10000"});
+
+    // Started again, the dealer system answering: New.
+    dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::None);
+    ASSERT_TRUE(program_->start());
+    TfrmAIAccountingList* list = openAccountingList(program_->form());
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk_->postings.panels[0], "Journal Entry " + reference + " Updated on the DMS");
+    const QStringList posted = wholeDayRow(today_);
+    EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP");
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(posted, "ErrorMessage"), "");
+    const QString booked = rowField(posted, "TransactionID");
+    EXPECT_NE(booked, entry);
+    EXPECT_EQ(dms.Removed(), QStringList{entry});
+    EXPECT_EQ(dms.Kept(), QStringList{booked + "=10000"});
+    const QStringList lines = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n');
+    const auto lineOf = [&lines](const QString& text) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text)) return i;
+        return -1;
+    };
+    const int removed = lineOf("removal of " + entry + ": removed");
+    ASSERT_GE(removed, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(removed, lineOf("entry " + booked + " opened")) << lines.join('\n').toStdString();
+    EXPECT_GE(lineOf("journal entry detail of " + booked + ": debit 100.00, credit -100.00: booked"), 0)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(dms.Kept().size(), 1);
+    // The list shows the day posted.
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    EXPECT_EQ(list->dbgAccountingList->item(0, 5)->text(), "Posted to WIP");
+    EXPECT_TRUE(closeChildWindow(program_->form(), list));
+}
+
+namespace {
+
+// The text of every page of a PDF file, each page's on a line.
+QString pdfPagesText(const QString& path) {
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
+    if (!doc)
+        return {};
+    QString text;
+    for (int p = 0; p < doc->numPages(); ++p)
+        text += std::unique_ptr<Poppler::Page>(doc->page(p))->text(QRectF()).simplified() + "\n";
+    return text;
+}
+
+// Tools > Printer Settings... chosen from the main window's menu by clicks;
+// the dialog runs modally inside the click and the clerk answers it.
+void openPrinterSettings(TMainForm& form) {
+    QMenuBar* bar = form.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.ToolsMenu->menuAction()).center());
+    ASSERT_TRUE(waitFor([&form] { return form.ToolsMenu->isVisible(); }));
+    QAction* settings = nullptr;
+    for (QAction* action : form.ToolsMenu->actions())
+        if (action->objectName() == QLatin1String("actPrinterSlots"))
+            settings = action;
+    ASSERT_TRUE(settings && settings->isEnabled());
+    QTest::mouseClick(form.ToolsMenu, Qt::LeftButton, {}, form.ToolsMenu->actionGeometry(settings).center());
+}
+
+} // namespace
+
+// A station without a printer that keeps "Write to a PDF file" for its
+// reports (Tools > Printer Settings, by clicks): Accounting > Display of the
+// day posted and of a day whose posting failed at its detail, then Print in
+// the preview, writes the activity report into that folder. Its total is
+// the booked day's amount; the failed day's amount stands apart from it.
+// Nothing of either day's row changes.
+TEST_F(AccountingInTheProgram, DisplayPrintsWhereTheStationChoseAndTotalsOnlyTheBookedDays) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {QString::number(dms.port())});
+    // The day before, as the program records a posting its dealer system
+    // never answered at the detail.
+    const QDate before = QDate::currentDate().addDays(-1);
+    const QString dayBefore = before.toString("MM/dd/yyyy");
+    company().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, SourceCo, Reference, TransactionID, "
+                      "TransactionDate, DebitAmount, CreditAmount, Status, ErrorMessage) values (?, ?, 'DEM', ?, ?, ?, "
+                      "'40.00', '-40.00', 'Failed - Journal Entry Detail', 'Timeout while waiting for XML reply.')",
+                      {before.toString("yyyyMMdd"), dayBefore, before.toString("MMddyyyy"),
+                       "DEM*000007*" + before.toString("MMddyyyy"), dayBefore});
+    TfrmAIAccountingList* list = openAccountingList(*form_);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(status(), "Posted to WIP");
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 2);
+
+    QTemporaryDir out;
+    const QString folder = out.filePath("reports");
+    QDir().mkpath(folder);
+    clerk_->reportsToPdfFolder = folder;
+    openPrinterSettings(*form_);
+    ASSERT_EQ(clerk_->slotsAnswered, 1);
+
+    const QStringList rowsBefore = wholeDayRow(dayBefore) + wholeDayRow(today_);
+    clerk_->clerk.boxes.clear();
+    ASSERT_TRUE(clickAccountingRow(list, today_));
+    QTableWidget* grid = list->dbgAccountingList;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 2)->text() == dayBefore)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              grid->visualItemRect(grid->item(r, 0)).center());
+    clerk_->printFromPreview = true;
+    QTest::mouseClick(list->DisplayBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->printed, 1) << clerk_->clerk.boxes.join('|').toStdString();
+    const QStringList written = QDir(folder).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk_->clerk.boxes.filter("No printer is installed").isEmpty())
+        << clerk_->clerk.boxes.join('|').toStdString();
+    const QString text = pdfPagesText(QDir(folder).filePath(written[0]));
+    EXPECT_TRUE(text.contains("DEALER POSTING ACTIVITY REPORTING")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Failed - Journal Entry Detail")) << text.toStdString();
+    EXPECT_TRUE(text.contains("============ 100.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 DAY NOT BOOKED ON THE DMS: 40.00")) << text.toStdString();
+    EXPECT_EQ(wholeDayRow(dayBefore) + wholeDayRow(today_), rowsBefore);
+    EXPECT_TRUE(closeChildWindow(*form_, list));
+    PdfFilePrinter::ForgetRunFolder();
 }

@@ -1,12 +1,51 @@
 # Run by plovan_check_rooms at build time (cmake -P) for the room TARGET in the
 # folder ROOM. Fails when one of SOURCES ("|"-separated) includes a header of
-# the tree (a path from a folder of SOURCE_ROOT) whose room is neither ROOM nor
-# one of the ALLOW folders, or another room's own header (*_p.h); writes STAMP
+# the tree (a file under SOURCE_ROOT) whose room is neither ROOM nor one of
+# the ALLOW folders, or another room's own header (*_p.h); writes STAMP
 # otherwise. A header (*.h) belongs to the room of its folder, so a header in
 # a folder that is no room is refused everywhere; another included file (the
 # tables of controls/*.def) belongs to the nearest of the ROOMS folders above
 # it.
+# Each include is judged by the file the compiler takes for it, however it is
+# written: a quoted include is looked for first beside the including file,
+# then, like one in angle brackets, from SOURCE_ROOT (the tree's include
+# folder). "db/TableCursor_p.h" in platform/Scanner.cpp is therefore
+# platform/db's own header, as is "../db/TableCursor_p.h" in
+# platform/x/Unit.cpp. An include found in neither place that starts with a
+# folder of the tree is a header the build makes for that folder
+# (platform/RuntimeLibraries.h) and is judged by its name; any other is no
+# file of the tree (Qt's, moc's) and is let through.
 cmake_policy(VERSION 3.25)
+
+# The file under SOURCE_ROOT that `source`'s include of `header` (`quoted`:
+# written in double quotes) names, relative to SOURCE_ROOT; empty when it
+# names no file of the tree.
+function(included_file out source quoted header)
+  set(bases "${SOURCE_ROOT}")
+  if(quoted)
+    get_filename_component(own "${source}" DIRECTORY)
+    list(PREPEND bases "${own}")
+  endif()
+  foreach(base IN LISTS bases)
+    cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE candidate)
+    if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+      cmake_path(IS_PREFIX SOURCE_ROOT "${candidate}" NORMALIZE inside)
+      if(inside)
+        file(RELATIVE_PATH relative "${SOURCE_ROOT}" "${candidate}")
+        set(${out} "${relative}" PARENT_SCOPE)
+      else()
+        set(${out} "" PARENT_SCOPE)
+      endif()
+      return()
+    endif()
+  endforeach()
+  set(made "")
+  if(header MATCHES "^([^/]+)/" AND IS_DIRECTORY "${SOURCE_ROOT}/${CMAKE_MATCH_1}")
+    set(made "${header}")
+  endif()
+  set(${out} "${made}" PARENT_SCOPE)
+endfunction()
+
 string(REPLACE "|" ";" sources "${SOURCES}")
 string(REPLACE "|" ";" allowed "${ALLOW}")
 string(REPLACE "|" ";" rooms "${ROOMS}")
@@ -26,24 +65,29 @@ foreach(source IN LISTS sources)
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
       continue()
     endif()
-    set(header "${CMAKE_MATCH_1}")
-    if(NOT header MATCHES "^([^/]+)/")
+    set(header "${CMAKE_MATCH_2}")
+    string(COMPARE EQUAL "${CMAKE_MATCH_1}" "\"" quoted)
+    included_file(file "${source}" ${quoted} "${header}")
+    if(NOT file)
       continue()
     endif()
-    if(NOT IS_DIRECTORY "${SOURCE_ROOT}/${CMAKE_MATCH_1}")
-      continue()
+    # The include as written, and the file it names when it is written
+    # otherwise.
+    set(named "${header}")
+    if(NOT file STREQUAL header)
+      set(named "${header} = ${file}")
     endif()
-    get_filename_component(folder "${header}" DIRECTORY)
-    while(NOT header MATCHES "\\.h$" AND folder AND NOT folder IN_LIST rooms)
+    get_filename_component(folder "${file}" DIRECTORY)
+    while(NOT file MATCHES "\\.h$" AND folder AND NOT folder IN_LIST rooms)
       get_filename_component(folder "${folder}" DIRECTORY)
     endwhile()
     if(NOT folder IN_LIST allowed)
-      string(APPEND found "\n  ${source}:${number}: ${header} (${folder}/ is not a room that ${TARGET} links)")
-    elseif(header MATCHES "_p\\.h$" AND NOT folder STREQUAL ROOM)
-      string(APPEND found "\n  ${source}:${number}: ${header} (a header of ${folder}/'s own)")
+      string(APPEND found "\n  ${source}:${number}: ${named} (${folder}/ is not a room that ${TARGET} links)")
+    elseif(file MATCHES "_p\\.h$" AND NOT folder STREQUAL ROOM)
+      string(APPEND found "\n  ${source}:${number}: ${named} (a header of ${folder}/'s own)")
     endif()
   endforeach()
 endforeach()

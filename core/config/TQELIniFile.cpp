@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -412,6 +413,8 @@ bool onSettingsGuiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+std::atomic<int> liveHolderWait{TQELIniFile::DefaultLiveHolderWaitMs};
+
 // The lock files whose long wait the clerk was told of, until each is taken:
 // told once, however many changes wait behind it.
 QSet<QString>& settingsLocksTold() {
@@ -421,18 +424,21 @@ QSet<QString>& settingsLocksTold() {
 
 } // namespace
 
+int TQELIniFile::LiveHolderWaitMs() { return liveHolderWait.load(); }
+
+void TQELIniFile::SetLiveHolderWaitMs(int ms) { liveHolderWait.store(ms < 0 ? DefaultLiveHolderWaitMs : ms); }
+
 void TQELIniFile::changeShared(const std::function<bool(TIniDocument&)>& change) {
     // A change that changes nothing writes nothing and waits for no lock.
     TIniDocument probe = doc();
     if (!change(probe))
         return;
-    // Held for one read and one write: a station waits a few seconds at most
-    // for another's. A lock no station renews (damaged, or left by a station
-    // that stopped) is taken over once stale: the change waits for it, the
-    // window kept painted, and the clerk is told once what lies there. Where
-    // no lock can be made (a folder without the write right) the change goes
-    // on alone and its write reports the folder.
-    constexpr int LiveHolderWaitMs = 15 * 1000;
+    // Held for one read and one write: a station waits LiveHolderWaitMs at
+    // most for another's. A lock no station renews (damaged, or left by a
+    // station that stopped) is taken over once stale: the change waits for
+    // it, the window kept painted, and the clerk is told once what lies
+    // there. Where no lock can be made (a folder without the write right)
+    // the change goes on alone and its write reports the folder.
     plat::StationLock lock(fileName_ + QStringLiteral(".lock"));
     const bool gui = onSettingsGuiThread();
     const auto tellOnce = [&](const QDateTime& takenOverAt) {
@@ -450,7 +456,7 @@ void TQELIniFile::changeShared(const std::function<bool(TIniDocument&)>& change)
         if (gui)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    if (!lock.tryLockUntilTakenOver(LiveHolderWaitMs, tellOnce, whileWaiting) && !lock.unusable())
+    if (!lock.tryLockUntilTakenOver(LiveHolderWaitMs(), tellOnce, whileWaiting) && !lock.unusable())
         throw plat::IoError(lock.busyText(QStringLiteral("The settings file %1 cannot be changed now. Try again.")
                                               .arg(QDir::toNativeSeparators(fileName_))));
     if (lock.isLocked())

@@ -145,6 +145,15 @@ public:
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
 
+    // How long a change waits for another station that holds the file's lock
+    // and renews it before it is refused (DefaultLiveHolderWaitMs unless set;
+    // tests shorten it). Negative: the default again.
+    static int LiveHolderWaitMs();
+    static void SetLiveHolderWaitMs(int ms);
+    // A station holds the lock for one read and one write: a few seconds at
+    // most on a slow share.
+    static constexpr int DefaultLiveHolderWaitMs = 15 * 1000;
+
 private:
     TQELIniFile() = default;
     void setFile(const QString& path);

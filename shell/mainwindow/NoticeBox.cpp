@@ -2,6 +2,8 @@
 
 #include "shell/mainwindow/WindowFit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -60,11 +62,42 @@ int wrappedBoxWidth(const QWidget* box) {
     return std::max(width, TitleBarWidth(box));
 }
 
+// The notice as assistive tools see it: an alert, as a message box is,
+// named by its caption (by its text when it has none), its text its value.
+class NoticeBoxAccessible : public QAccessibleWidget {
+public:
+    explicit NoticeBoxAccessible(NoticeBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text kind) const override {
+        const QString shown = static_cast<const NoticeBox*>(widget())->text();
+        switch (kind) {
+        case QAccessible::Name: {
+            const QString caption = QAccessibleWidget::text(kind);
+            return caption.isEmpty() ? shown : caption;
+        }
+        case QAccessible::Value: return shown;
+        default: return QAccessibleWidget::text(kind);
+        }
+    }
+};
+
+QAccessibleInterface* noticeBoxInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String(NoticeBox::staticMetaObject.className()))
+        return new NoticeBoxAccessible(static_cast<NoticeBox*>(object));
+    return nullptr;
+}
+
+// Installed once, before the first box asks for its interface.
+void offerNoticeBoxInterface() {
+    static const bool installed = (QAccessible::installFactory(noticeBoxInterface), true);
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 NoticeBox::NoticeBox(QStyle::StandardPixmap icon, const QString& title, const QString& text, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    offerNoticeBoxInterface();
     setWindowTitle(title);
     setModal(true);
     auto* grid = new QGridLayout(this);
@@ -117,4 +150,7 @@ void NoticeBox::reject() { accept(); }
 void NoticeBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     CentreOnScreen(this);
+    // Assistive tools read the notice out as they read a message box.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }

@@ -9,7 +9,8 @@ class QPushButton;
 // The box of a long notice (the access notice every start shows): its icon,
 // its text wrapped beside it and OK below, laid out as the screen's message
 // boxes are, so the clerk sees the box they know. Return, Escape and the
-// window's close all answer OK, the notice's only answer.
+// window's close all answer OK, the notice's only answer. To assistive tools
+// it is an alert, as a message box is, and says so when it shows.
 //
 // The box takes its width at once (a long text ends wrapped in a box of half
 // the screen's width, at most 500 pixels) and its text's height from one

@@ -271,6 +271,17 @@ private:
     plat::StationLock& held_;
 };
 
+// The settings file's wait for a live holder of its lock, shortened while a
+// test holds the lock itself: each change the program tries then is refused
+// as after the full wait, without waiting it out.
+class ShortLiveHolderWait {
+public:
+    ShortLiveHolderWait() { TQELIniFile::SetLiveHolderWaitMs(300); }
+    ~ShortLiveHolderWait() { TQELIniFile::SetLiveHolderWaitMs(-1); }
+    ShortLiveHolderWait(const ShortLiveHolderWait&) = delete;
+    ShortLiveHolderWait& operator=(const ShortLiveHolderWait&) = delete;
+};
+
 } // namespace
 
 // A company that cannot be loaded - the station's choice cannot be stored
@@ -287,6 +298,7 @@ TEST_F(MainFormTest, ACompanyThatCannotBeLoadedIsToldAndTheLogOnRunsAgain) {
     // logs on.
     ConfigIniFile()->DeleteKey(TGlobal::StationSection(), "ActiveCompanyId");
     TGlobal().SetUserID("CLERK");
+    const ShortLiveHolderWait shortWait;
     plat::StationLock held(ConfigIniFile()->FileName() + ".lock");
     ASSERT_TRUE(held.tryLock(0));
     LockLettingUi screen(held);
@@ -321,6 +333,7 @@ TEST_F(MainFormTest, ACompanyThatCannotBeLoadedIsToldAndTheLogOnRunsAgain) {
 // off; the clerk is told why and the log-on runs again.
 TEST_F(MainFormTest, ALogOnThatCannotBeCompletedIsToldAndRunsAgain) {
     start(true);
+    const ShortLiveHolderWait shortWait;
     plat::StationLock held(ConfigIniFile()->FileName() + ".lock");
     ASSERT_TRUE(held.tryLock(0));
     LockLettingUi screen(held);

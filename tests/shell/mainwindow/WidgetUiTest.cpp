@@ -6,6 +6,7 @@
 #include "shell/mainwindow/WidgetUi.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -246,4 +247,54 @@ TEST(WidgetUi, TheNoticeIsAWarningBoxWithItsText) {
     EXPECT_EQ(shown, kNotice);
     const QMessageBox warning(QMessageBox::Warning, "Plovan", kNotice, QMessageBox::Ok);
     EXPECT_TRUE(!icon.isNull() && icon == warning.iconPixmap().toImage());
+}
+
+namespace {
+
+// What assistive tools learn of the box the program shows: its role, name
+// and value.
+struct HeardBox {
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString value;
+};
+
+// Shows a box through `show`; what the tools learn of it is taken once it is
+// up, before it is answered with Return.
+HeardBox hearBox(const std::function<void()>& show) {
+    HeardBox heard;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box)) {
+            heard.role = face->role();
+            heard.name = face->text(QAccessible::Name);
+            heard.value = face->text(QAccessible::Value);
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : box, Qt::Key_Return);
+    });
+    answer.start();
+    show();
+    return heard;
+}
+
+} // namespace
+
+// The program's notice is an alert to assistive tools, as its message boxes
+// are: the same role, named by the same caption, its text the value.
+TEST(WidgetUi, TheNoticeIsAnAlertToAssistiveToolsAsAMessageBoxIs) {
+    WidgetUi ui;
+    const HeardBox message = hearBox([&] { ui.showMessage(kNotice, plat::MsgIcon::Warning, QString()); });
+    const HeardBox notice = hearBox([&] { ui.showNotice(kNotice); });
+    EXPECT_EQ(message.role, QAccessible::AlertMessage);
+    EXPECT_EQ(notice.role, message.role);
+    EXPECT_FALSE(notice.name.isEmpty());
+    EXPECT_EQ(notice.name, message.name);
+    EXPECT_EQ(notice.value, message.value);
+    EXPECT_EQ(notice.value, kNotice);
 }

@@ -498,13 +498,11 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     ASSERT_NE(list, nullptr);
     QPointer<TfrmAIAccountingList> alive(list);
 
-    // The clerk moves tonight's run in Options to a minute soon to come,
-    // leaving time enough to start the posting before it.
-    const QDateTime now = QDateTime::currentDateTime();
-    QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
-    due = due.addSecs(now.secsTo(due.addSecs(60)) < 15 ? 120 : 60);
-    if (due.date() != now.date())
-        GTEST_SKIP() << "tonight's run cannot be moved past midnight in Options";
+    // The clerk moves tonight's run in Options to noon. The program's clock
+    // stands a second before it while the posting starts, and moves past it
+    // once the posting's box is up.
+    const QDateTime due(plat::clock().today(), QTime(12, 0));
+    plat::ScopedFixedClock clock(due.addSecs(-1));
     printer_clicks::OptionsAnswer& options = clerk_->options;
     options.texts = {{"DPTBox", clerksTimeOfDay(due.time())}};
     printer_clicks::openOptions(*form_);
@@ -513,7 +511,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     ASSERT_EQ(Settings->NextDailyProcessingTime().addMSecs(-TGlobal::NextDailyOffsetMs), due);
 
     // The posting fails; its box stays up until the run has come due and
-    // the error log says the box holds it back.
+    // the error log says the box holds it back (at most two minutes).
     const QString heldBack = QString("Daily processing is due; it starts once \"%1\" is answered.").arg(kNoDms);
     const auto errorLog = [] {
         return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
@@ -527,15 +525,16 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
         if (!box->text().contains(kNoDms))
             return false;
         if (ticksWhileUp++ == 0) {
-            boxUp = QDateTime::currentDateTime();
+            boxUp = plat::clock().now();
+            clock->set(due.addSecs(10));
             upFor.start();
         }
         dailyWhileUp = dailyWhileUp || clerk_->dailyWindows > 0;
         // Answered once held back and the clerk's timer ticked a few times
-        // more, or after two minutes past the run's time.
+        // more, or after two minutes.
         if (ticksHeld > 0 || errorLog().contains(heldBack))
             return ++ticksHeld < 10;
-        return upFor.elapsed() < now.msecsTo(due) + 120000;
+        return upFor.elapsed() < 120000;
     };
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_GE(ticksWhileUp, 10) << clerk_->clerk.boxes.join('|').toStdString();

@@ -366,8 +366,9 @@ TEST(TempTagRecordInTheProgram, ASecondLesseeKeepsItsNameThroughAStolenReport) {
     // Every lessee column, the second lessee's among them, as before.
     for (const QString& field : before)
         if (field.startsWith("Lease") && !field.startsWith("LeaseCheck=") && !field.startsWith("LeaseMailCity=") &&
-            !field.startsWith("LeaseSupp1="))
+            !field.startsWith("LeaseSupp1=")) {
             EXPECT_TRUE(after.contains(field)) << field.toStdString() << ": " << recordDifferences(before, after).toStdString();
+        }
     EXPECT_EQ(value(after, "Lease2FirstName"), "PAUL");
 
     entry = entry_keys::openDeals(program, {"L0000011"});

@@ -100,8 +100,9 @@ TEST(DropDownListsInTheProgram, TheInsurerListShowsEveryNameWhole) {
             box->view()->window()->grab().save(entry_keys::screenFile("drop-down-insurers")); // the open list
         const ListSeen seen = seeOpenList(box);
         expectWhole(seen);
-        if (field == FieldId::mcbVehInsuranceCompany)
+        if (field == FieldId::mcbVehInsuranceCompany) {
             EXPECT_GT(seen.widestWidth, box->width()) << "the names are longer than the box";
+        }
     }
     ASSERT_TRUE(entry_keys::exitDeal(entry));
 }

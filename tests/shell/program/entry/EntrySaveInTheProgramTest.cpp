@@ -226,8 +226,9 @@ TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWh
         EXPECT_EQ(RunningProgram::regt(control, "Own1TimeState"), licenceShown);
         for (const QString& change : changes) {
             const QString field = change.section(u'=', 0, 0).section(u'.', 1).toLower();
-            if (shown.contains(field))
+            if (shown.contains(field)) {
                 EXPECT_EQ(change.section(u'=', 1), shown.value(field)) << field.toStdString() << " as its box showed";
+            }
         }
     }
 }

@@ -237,6 +237,7 @@ void TempTagPage::mcb60dayNewStatusExit() {
         NewStatusRefusal(status, s_.engine().today(), current, Expiration(ptc, delivery, QStringLiteral("2")));
     if (!refusal.isEmpty()) {
         plat::ui().showMessage(refusal, plat::MsgIcon::Error);
+        m_.refuseExit();
         m_.setIndex(F::mcb60dayNewStatus, -1);
         m_.clear(F::mcb60dayNewStatus);
         if (!tempTagUnsent(dealStatus) && issued.isValid())
@@ -390,6 +391,7 @@ void TempTagPage::cbATVPermitExit() {
         id = inv.reservePermit ? inv.reservePermit(text, d.Control.str()) : -1;
         if (id < 0) {
             plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + text, plat::MsgIcon::Error);
+            m_.refuseExit();
             m_.clear(F::cbATVPermit);
             text.clear();
             id = 0;

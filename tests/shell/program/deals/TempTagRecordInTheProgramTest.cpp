@@ -3,13 +3,15 @@
 // transfer tag asked about and typed in goes to the host with the deal and
 // stays on the row beside the tag the host issues, which is never shown as
 // the transferred tag; a reissue of a tag that expired long ago is refused
-// with its reason and leaves the deal, the printers and the host untouched;
+// with its reason and leaves the deal, the printers and the host untouched,
+// also when the clerk's Alt+T leaves the status box and the Transmit stops;
 // a lease's second lessee and the tag's current status, police report and
 // co-owner's licence state never share a column, so a stolen report leaves
 // the lessee's name, the printed tag shows no lessee's date of birth as a
 // licence state, and a stolen tag's new deal and a conversion to a metal
 // tag keep the second lessee whole. Rows are compared whole. Pictures are
 // kept beside the test program (screens/).
+#include "entry/model/actions/EntryTransmit.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/pages/DealSession.h"
@@ -291,6 +293,77 @@ TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothi
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from RegtCorr").toInt(), 0);
     EXPECT_EQ(sentToHost(), requestsBefore);
     EXPECT_TRUE(program.printers().jobs().isEmpty());
+}
+
+// A reissue picked as the new status of a sent 60-day tag, and Alt+T at
+// once, the status box not left: the Transmit's checks leave the box, whose
+// rule refuses the reissue, and the Transmit stops there. For a tag expired
+// long ago and for one with more than ten days to run, each with its
+// refusal: nothing new at the stand-in, no tag printed, the status line
+// says the deal was not sent; Correction ended and the deal left, its rows
+// are as before, to the byte.
+TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char* control;
+        QDate delivery;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"R0000021", today.addDays(-200),
+         QStringLiteral("This tag cannot be reissued: a reissued tag runs 91 days from the delivery date, until %1, "
+                        "which is not after today. Make a new 60 Day Temp Tag deal for the vehicle instead.")
+             .arg(today.addDays(-109).toString("MM/dd/yyyy"))},
+        {"R0000022", today.addDays(-20),
+         QStringLiteral("You can only choose to reissue in the last ten days before current expiration")},
+    };
+    for (const Case& c : cases)
+        recordAddSixtyDayDeal(c.control, {{"NotaryDate", storage(c.delivery)},
+                                          {"PlateExpDate", storage(c.delivery.addDays(60))}});
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000021", "R0000022"}), "Transmit: 2 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    QStatusBar* status = program.form().statusBar();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_EQ(RunningProgram::regt(c.control, "TransactionStatus"), "T");
+        const QStringList before = recordRows(c.control);
+        const auto requestsBefore = program.host().requests().size();
+        program.printers().clearJobs();
+
+        RegEntryWindow* entry = recordCorrect(program, c.control);
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "R", false);
+        ASSERT_EQ(m.code(F::mcb60dayNewStatus), "2");
+        clerk.boxes.clear();
+        status->clearMessage();
+        entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return !status->currentMessage().isEmpty(); }, 60000))
+            << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
+        EXPECT_EQ(clerk.boxes, QStringList{c.refusal});
+        EXPECT_EQ(m.code(F::mcb60dayNewStatus), "");
+        EXPECT_EQ(program.host().requests().size(), requestsBefore);
+        EXPECT_TRUE(program.printers().jobs().isEmpty());
+
+        entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(waitFor([&] { return !entry->actionList().CorrectionBtn->isChecked(); }));
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        const QStringList after = recordRows(c.control);
+        EXPECT_EQ(after, before) << recordDifferences(before, after).toStdString();
+        EXPECT_EQ(program.host().requests().size(), requestsBefore);
+        EXPECT_TRUE(program.printers().jobs().isEmpty());
+    }
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from RegtCorr").toInt(), 0);
 }
 
 // A lease's 60-day tag with a second lessee (type I, PAUL Q DOE, as the

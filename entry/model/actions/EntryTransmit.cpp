@@ -112,11 +112,16 @@ bool EntryTransmit::runChecks() {
     }
 
     if (model.enabled(F::ControlCombo)) {
-        model.focus(F::ControlCombo);
+        const bool left = model.focus(F::ControlCombo);
         emit focusRequested(F::ControlCombo);
-    }
-    else if (!controller_.inCorrection())
+        if (!left) {
+            namedFor_.clear();
+            plat::ui().showStatus(QString::fromLatin1(NotSentText));
+            return false;
+        }
+    } else if (!controller_.inCorrection()) {
         return false;
+    }
 
     if (snap.PlateTagCode.str() == QLatin1String("UN")
         && plat::ui().ask(QStringLiteral("Please confirm Salvage Certificate # %1").arg(snap.SalvageCertNumber.str()),

@@ -76,8 +76,12 @@ public:
     Port port;
 
     // ---- the action ----
-    // The checks in order, then the dispatch by the ready count.
+    // The checks in order, then the dispatch by the ready count. The
+    // checks move the focus off the clerk's box, which runs its exit rules:
+    // one that refuses what the clerk left there stops the Transmit before
+    // anything is saved, sent or printed, and the status line says so.
     void actTransmitExecute();
+    static constexpr const char* NotSentText = "Transmit stopped: the deal was not sent.";
     void SendSingleClick();
     void SendAllClick();
     // The second host run of the address corrections (the deferred call).

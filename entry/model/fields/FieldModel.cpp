@@ -490,9 +490,10 @@ QString FieldModel::entryValueOf(FieldId id) const {
     return v.left(kEntryValueLength);
 }
 
-void FieldModel::focus(FieldId id) {
+bool FieldModel::focus(FieldId id) {
     if (id == focused_)
-        return;
+        return true;
+    const int refusals = exitRefusals_;
     emit moveBegins();
     try {
         if (focused_ != FieldId::Count)
@@ -505,6 +506,7 @@ void FieldModel::focus(FieldId id) {
         throw;
     }
     emit moveEnds();
+    return exitRefusals_ == refusals;
 }
 
 void FieldModel::moveFocusQuietly(FieldId id) {

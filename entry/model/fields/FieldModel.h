@@ -139,8 +139,14 @@ public:
 
     // Focus and the entered value (SetEntryStrValue). focus() is a user move:
     // the focused field's exit, then EntryValue, then the new field's enter.
+    // It is false when a rule the move ran refused (refuseExit): whatever
+    // moved the focus to check the deal first (the Transmit) stops there.
     FieldId focused() const { return focused_; }
-    void focus(FieldId id);
+    bool focus(FieldId id);
+    // An exit rule refuses what the clerk left in its field: the rule has
+    // told the clerk why and undone the value itself; the focus move that
+    // ran it reports the refusal.
+    void refuseExit() { ++exitRefusals_; }
     // A program-side focus move (disabling or hiding the focused field):
     // no exit or enter, EntryValue is taken anew.
     void moveFocusQuietly(FieldId id);
@@ -219,6 +225,7 @@ private:
     std::vector<State> states_;
     std::vector<std::unique_ptr<FieldControl>> controls_;
     FieldId focused_ = FieldId::Count;
+    int exitRefusals_ = 0;
     QString entryValue_;
     EntryPage activePage_ = EntryPage::Shell;
 };

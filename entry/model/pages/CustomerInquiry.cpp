@@ -165,28 +165,38 @@ void CustomerInquiry::fillCounty(FieldId county, const QString& name) {
     valChange(county);
 }
 
+std::optional<CustomerInquiryResult> CustomerInquiry::Ask(const QString& id, QString& failure) {
+    failure.clear();
+    const QString control = session_.currentControl();
+    if (control.isEmpty()) return std::nullopt;
+    if (!exchange) {
+        failure = QString::fromLatin1(NoExchangeText);
+        return std::nullopt;
+    }
+    CustomerInquiryResult r = exchange(control, id);
+    if (!r.sessionOpened) return std::nullopt; // the host session told the clerk why
+    if (!r.answered) {
+        failure = r.message.trimmed().isEmpty() ? QString::fromLatin1(NoAnswerText).arg(id)
+                                                : QString::fromLatin1(RefusedText).arg(id, r.message.trimmed());
+        return std::nullopt;
+    }
+    if (r.reference.isEmpty()) r.reference = control;
+    return r;
+}
+
 void CustomerInquiry::Inquire(Party party) {
     const QString id = m_.text(SourceOf(party)).trimmed();
     if (id.isEmpty()) return;
-    const QString control = session_.currentControl();
-    if (control.isEmpty()) return;
-    if (!exchange) {
-        plat::ui().showMessage(QString::fromLatin1(NoExchangeText), plat::MsgIcon::Error);
+    QString failure;
+    const std::optional<CustomerInquiryResult> r = Ask(id, failure);
+    if (!r) {
+        if (!failure.isEmpty()) plat::ui().showMessage(failure, plat::MsgIcon::Error);
         return;
     }
-    const CustomerInquiryResult r = exchange(control, id);
-    if (!r.sessionOpened) return; // the host session told the clerk why
-    if (!r.answered) {
-        const QString text = r.message.trimmed().isEmpty()
-                                 ? QString::fromLatin1(NoAnswerText).arg(id)
-                                 : QString::fromLatin1(RefusedText).arg(id, r.message.trimmed());
-        plat::ui().showMessage(text, plat::MsgIcon::Error);
-        return;
-    }
-    if (party != Party::CoSigner) setStopsShown(HasStops(r.answer.conditions));
-    if (r.answer.status != QLatin1String("0")) return;
-    if (printAnswer) printAnswer(r.reference.isEmpty() ? control : r.reference);
-    Fill(party, r.answer);
+    if (party != Party::CoSigner) setStopsShown(HasStops(r->answer.conditions));
+    if (r->answer.status != QLatin1String("0")) return;
+    if (printAnswer) printAnswer(r->reference);
+    Fill(party, r->answer);
 }
 
 void CustomerInquiry::Fill(Party party, const CustomerAnswer& a) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class DealSession;
@@ -66,6 +67,12 @@ public:
 
     // The ".I." button of `party`: an empty ID does nothing.
     void Inquire(Party party);
+    // Asks the host about customer `id` under the shown deal's number: the
+    // archived answer, whatever its status; none when no deal is shown or
+    // nothing was archived. `failure` is then what the clerk is to be told
+    // (empty when there is nothing to tell: no deal shown, or the host
+    // session told the clerk itself).
+    std::optional<CustomerInquiryResult> Ask(const QString& id, QString& failure);
     // Fills `party`'s fields from an answer the host gave ("0").
     void Fill(Party party, const CustomerAnswer& answer);
 

@@ -820,6 +820,7 @@ void InventoryIssue::edTagStickerReturnTagNumberExit() {
         return;
     }
     plat::ui().showMessage(QString::fromLatin1(TagMismatchText), plat::MsgIcon::Error);
+    fm.refuseExit();
     fm.setText(F::edTagStickerReturnTagNumber, d.Plate.str());
     emit focusRequested(F::edTagStickerReturnTagNumber);
 }

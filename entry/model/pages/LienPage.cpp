@@ -150,8 +150,10 @@ void LienPage::deValidateLienDateExit(FieldId date) {
     if (lienDateChecksOff && lienDateChecksOff())
         return;
     const QString warning = LienDateWarning(m_.storage(date), today());
-    if (!warning.isEmpty())
+    if (!warning.isEmpty()) {
         plat::ui().showMessage(warning, plat::MsgIcon::Error);
+        m_.refuseExit();
+    }
 }
 
 void LienPage::install() {

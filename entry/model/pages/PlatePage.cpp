@@ -352,10 +352,15 @@ void PlatePage::CheckNewExpirationDate() {
     // Nothing entered is not an invalid date: the box's own check shows it.
     if (!date.isValid())
         return;
+    QString refusal;
     if (RenewalRules::MonthsFromNow(date, today()) < -120)
-        plat::ui().showMessage(QString::fromLatin1(kNotValidDate), plat::MsgIcon::Error);
+        refusal = QString::fromLatin1(kNotValidDate);
     else if (PlateRules::MonthsBetween(date, today()) == 0)
-        plat::ui().showMessage(QString::fromLatin1(kMustBeRenewed), plat::MsgIcon::Error);
+        refusal = QString::fromLatin1(kMustBeRenewed);
+    if (refusal.isEmpty())
+        return;
+    plat::ui().showMessage(refusal, plat::MsgIcon::Error);
+    m_.refuseExit();
 }
 
 // ---- handlers -----------------------------------------------------------------------------
@@ -436,12 +441,15 @@ void PlatePage::deTagStickerCurrentExpirationDateExit() {
         const bool transfer = k == KindT || k == KindGT;
         if (m < -12) {
             plat::ui().showMessage(QString::fromLatin1(kExpiredTooLong), plat::MsgIcon::Error);
+            m_.refuseExit();
         } else if (m < 0 && transfer) {
             plat::ui().showMessage(QString::fromLatin1(kExpiredRenew), plat::MsgIcon::Information);
             switchTransferToRenewal();
         } else if (m >= 3) {
-            if ((k == KindW || k == KindGW) && m > 11)
+            if ((k == KindW || k == KindGW) && m > 11) {
                 plat::ui().showMessage(QString::fromLatin1(kTooFarAhead), plat::MsgIcon::Error);
+                m_.refuseExit();
+            }
         } else if (m >= 0 && transfer) {
             if (plat::ui().ask(QString::fromLatin1(kExpiresSoon), plat::MsgIcon::Information,
                                plat::BtnOk | plat::BtnCancel, plat::BtnOk)

@@ -263,8 +263,10 @@ void RenewalPages::dmeRenCurrentTagExpirationDateExit() {
     const QDate current = dateOf(snapped);
     const int months = RenewalRules::MonthsFromNow(current, today());
     const QString error = RenewalRules::ExpirationWindowError(t, months);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         plat::ui().showMessage(error, plat::MsgIcon::Error);
+        m.refuseExit();
+    }
     if (t == QLatin1String("SS")) {
         if (error.isEmpty())
             issue();
@@ -381,8 +383,10 @@ void RenewalPages::edZipChange(bool mailing) {
 
 void RenewalPages::VehSafetyInspectionDateExit() {
     const QDate d = dateOf(session_.model().storage(F::dmeSafetyInspection));
-    if (d.isValid() && d > today())
+    if (d.isValid() && d > today()) {
         plat::ui().showMessage(QString::fromLatin1(RenewalRules::kFutureInspection), plat::MsgIcon::Error);
+        session_.model().refuseExit();
+    }
 }
 
 // ---- the duplicate page ----------------------------------------------------------------------

@@ -237,6 +237,7 @@ void TempTagPage::mcb60dayNewStatusExit() {
         NewStatusRefusal(status, s_.engine().today(), current, Expiration(ptc, delivery, QStringLiteral("2")));
     if (!refusal.isEmpty()) {
         plat::ui().showMessage(refusal, plat::MsgIcon::Error);
+        m_.refuseExit();
         m_.setIndex(F::mcb60dayNewStatus, -1);
         m_.clear(F::mcb60dayNewStatus);
         if (!tempTagUnsent(dealStatus) && issued.isValid())
@@ -328,7 +329,7 @@ void TempTagPage::btnTempTagNumberInqClick() {
                     printInquiryAnswer(reference);
                 m_.setText(F::edVINforTempTagTransfer, archive[QStringLiteral("VIN")].asString().trimmed());
                 m_.setText(F::edTempTagtransferSticker, archive[QStringLiteral("DecalYearNum")].asString().trimmed());
-                takeOverOwners(archive, reference);
+                takeOverOwners(archive, tag);
                 recheck({F::edVINforTempTagTransfer, F::edTempTagtransferSticker});
             }
         } else {
@@ -344,21 +345,49 @@ void TempTagPage::btnTempTagNumberInqClick() {
     requests.close();
 }
 
-// The owners of the answer become the deal's: their customer ids, each
-// looked up the way leaving the id box looks it up.
-void TempTagPage::takeOverOwners(db::Table& answer, const QString& reference) {
+void TempTagPage::takeOverOwners(db::Table& answer, const QString& tag) {
+    const auto field = [&answer](const char* name) { return answer[QString::fromLatin1(name)].asString(); };
     const auto ownerId = [](const QString& line) { return line.left(60).right(13).trimmed(); };
-    m_.selectCode(F::mcbNumOfOwners, QStringLiteral("1"));
-    m_.selectCode(F::mcbOwnType, answer[QStringLiteral("OwnType1")].asString().trimmed());
-    const QString second = answer[QStringLiteral("OwnType2")].asString().trimmed();
-    const QString line6 = answer[QStringLiteral("OwnLine6")].asString();
-    m_.setText(F::edOwn1Soundex, ownerId(answer[QStringLiteral("OwnLine1")].asString()));
-    s_.hooks().runExit(m_, F::edOwn1Soundex);
-    if (second == QLatin1String("I") && answer.locate(QStringLiteral("Reference"), reference)) {
-        m_.selectCode(F::mcbNumOfOwners, QStringLiteral("2"));
-        m_.setText(F::edOwn2Soundex, ownerId(line6));
-        s_.hooks().runExit(m_, F::edOwn2Soundex);
+    const QString ownerType = field("OwnType1").trimmed();
+    QStringList ids{ownerId(field("OwnLine1"))};
+    if (field("OwnType2").trimmed() == QLatin1String("I"))
+        ids << ownerId(field("OwnLine6"));
+    // Every owner is asked about before any box changes.
+    auto* inquiry = s_.findChild<CustomerInquiry*>();
+    QList<CustomerAnswer> answers;
+    for (const QString& id : ids) {
+        QString failure = id.isEmpty() ? QString::fromLatin1(NoOwnerIdText) : QString();
+        const std::optional<CustomerInquiryResult> r =
+            inquiry && !id.isEmpty() ? inquiry->Ask(id, failure) : std::nullopt;
+        if (!r || r->answer.status != QLatin1String("0")) {
+            QString text = QString::fromLatin1(OwnersKeptText).arg(tag);
+            if (!failure.isEmpty())
+                text += QStringLiteral("\n\n") + failure;
+            plat::ui().showMessage(text, plat::MsgIcon::Error);
+            return;
+        }
+        answers << r->answer;
     }
+    m_.selectCode(F::mcbNumOfOwners, QString::number(ids.size()));
+    m_.selectCode(F::mcbOwnType, ownerType);
+    takeOverOwner(*inquiry, CustomerInquiry::Party::Owner1, ids.at(0), answers.at(0));
+    if (ids.size() > 1)
+        takeOverOwner(*inquiry, CustomerInquiry::Party::CoOwner, ids.at(1), answers.at(1));
+    inquiry->setStopsShown(CustomerInquiry::HasStops(answers.at(0).conditions));
+}
+
+void TempTagPage::takeOverOwner(CustomerInquiry& inquiry, CustomerInquiry::Party party, const QString& id,
+                                const CustomerAnswer& answer) {
+    const bool first = party == CustomerInquiry::Party::Owner1;
+    m_.setText(CustomerInquiry::SourceOf(party), id);
+    // A company's answer fills no date of birth nor last name: the typed
+    // person's go with the rest of them.
+    const QList<FieldId> person = first ? QList<FieldId>{F::deOwn1DateOfBirth, F::edOwn1FirstMiddleCompany,
+                                                         F::edOwn1LastNameContinuation}
+                                        : QList<FieldId>{F::deOwn2DateOfBirth, F::edOwn2FirstMiddle, F::edOwn2LastName};
+    for (FieldId box : person)
+        m_.clear(box);
+    inquiry.Fill(party, answer);
 }
 
 void TempTagPage::cbATVPermitEnter() {
@@ -390,6 +419,7 @@ void TempTagPage::cbATVPermitExit() {
         id = inv.reservePermit ? inv.reservePermit(text, d.Control.str()) : -1;
         if (id < 0) {
             plat::ui().showMessage(QStringLiteral("Failed to reserve permit ") + text, plat::MsgIcon::Error);
+            m_.refuseExit();
             m_.clear(F::cbATVPermit);
             text.clear();
             id = 0;

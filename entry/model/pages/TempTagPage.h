@@ -2,6 +2,7 @@
 
 #include "core/forms/validation/ValTypes.h"
 #include "entry/model/fields/ControlRegistry.h"
+#include "entry/model/pages/CustomerInquiry.h"
 
 #include <QDate>
 #include <QObject>
@@ -87,6 +88,12 @@ public:
     static bool FeeEstimateRequired(const FeeInputs& in);
     static constexpr const char* FeeEstimateNotice = "Fee Estimate must be completed before Transmit.";
 
+    // The transfer tag's owners not taken over (%1 the tag), and why, when
+    // the state's record names no customer ID for an owner.
+    static constexpr const char* OwnersKeptText =
+        "The owners of tag %1 were not taken over from the state's record; the owners as typed are kept.";
+    static constexpr const char* NoOwnerIdText = "The state's record names no customer ID for the owner.";
+
     // The state-to-be-titled list: the state codes, reduced for a lessor
     // deal by the lessee's and the first owner's states; `selected` empty
     // when the rule selects nothing.
@@ -130,7 +137,14 @@ public:
 
 private:
     void install();
-    void takeOverOwners(db::Table& answer, const QString& reference);
+    // The owners of the tag's answer become the deal's, each as the host's
+    // customer record has them (the owner page's customer inquiry, without
+    // its print-out): ID, name, date of birth and address are one person's.
+    // Where an owner cannot be asked about the clerk is told and the owners
+    // typed stay whole.
+    void takeOverOwners(db::Table& answer, const QString& tag);
+    void takeOverOwner(CustomerInquiry& inquiry, CustomerInquiry::Party party, const QString& id,
+                       const CustomerAnswer& answer);
     // `box` offers `items` and shows the code `stored`.
     void showStoredCode(FieldId box, QStringList items, const QString& stored);
     void recheck(const QList<FieldId>& ids);

@@ -300,6 +300,7 @@ void VehicleClassRules::CheckHistoricAge() {
     if (refusal.isEmpty())
         return;
     plat::ui().ask(refusal, plat::MsgIcon::Confirmation, plat::BtnOk, plat::BtnOk);
+    m_.refuseExit();
     m_.clear(F::edVehYear);
     emit focusRequested(F::edVehYear);
 }
@@ -331,8 +332,10 @@ void VehicleClassRules::mcbVehicleClassExit() {
             "general daily transportation or primarily for the transportation of passengers or property on highways.");
         if (plat::ui().ask(first, plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnNo) != plat::BtnYes
             || plat::ui().ask(second, plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnNo)
-                   != plat::BtnYes)
+                   != plat::BtnYes) {
+            m_.refuseExit();
             m_.setIndex(F::mcbVehicleClass, -1);
+        }
     }
     s_.engine().context().classBeingEdited = false;
     if (m_.changedSinceEntry(F::mcbVehicleClass)) {
@@ -409,6 +412,7 @@ void VehicleClassRules::ceVehSalesPriceExit() {
     if (cents > limit) {
         plat::ui().showMessage(QStringLiteral("Sales price exceeds specified company limit.\rChange company master value first."),
                                plat::MsgIcon::Warning);
+        m_.refuseExit();
         m_.clear(F::ceVehSalesPrice);
         emit focusRequested(F::ceVehSalesPrice);
     }

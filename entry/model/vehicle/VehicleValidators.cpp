@@ -204,8 +204,10 @@ void VehicleValidators::install(const Context& c) {
         });
         hooks.addExitHandler(id, [today](FieldModel& model, FieldId field) {
             const QString warning = TradeDateWarning(model.storage(field), today());
-            if (!warning.isEmpty())
+            if (!warning.isEmpty()) {
                 plat::ui().showMessage(warning, plat::MsgIcon::Error);
+                model.refuseExit();
+            }
         });
     }
     hooks.setValidator(F::dmeVehSafetyInspectionDate, [m, snap, today](TValControlItem*, EntryControl*,
@@ -231,8 +233,10 @@ void VehicleValidators::install(const Context& c) {
     for (FieldId id : {F::dmeVehSafetyInspectionDate, F::dmeSISafetyInsDate, F::dmeVehSafetyIns})
         hooks.addExitHandler(id, [today](FieldModel& model, FieldId field) {
             const QString warning = InspectionDateWarning(model.storage(field), today());
-            if (!warning.isEmpty())
+            if (!warning.isEmpty()) {
                 plat::ui().showMessage(warning, plat::MsgIcon::Error);
+                model.refuseExit();
+            }
         });
 
     // Either insurance box changed, or the purpose left: the four insurance

@@ -177,7 +177,7 @@ void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(focused && entry->window()->isAncestorOf(focused) ? focused : entry, Qt::Key(key), modifiers);
 }
 
-void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys) {
+void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool leave) {
     showField(entry, field);
     if (testing::Test::HasFatalFailure())
         return;
@@ -211,8 +211,10 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys) {
     for (QChar c : keys)
         QTest::keyClick(keyTarget(), c.toLatin1());
     const bool listOpen = box && box->view()->isVisible();
-    QTest::keyClick(keyTarget(), Qt::Key_Tab);
-    // The Tab's work done: the list it closed gone, what it posted handled.
+    if (!leave && !listOpen)
+        return;
+    QTest::keyClick(keyTarget(), leave ? Qt::Key_Tab : Qt::Key_Return);
+    // The key's work done: the list it closed gone, what it posted handled.
     if (listOpen)
         waitFor([box] { return !box->view()->isVisible(); }, 5000);
     QCoreApplication::processEvents();

@@ -58,7 +58,9 @@ void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers = Qt:
 // key brought up has taken the focus out of the window, the next keys go to
 // the field again. When the list the Tab closed leaves no window active, the
 // window is activated again, as the window manager does on the clerk's click.
-void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys);
+// With `leave` false the field keeps the focus: an open list takes its item
+// with Return instead of the Tab.
+void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool leave = true);
 
 // The folder pictures are kept in (screens/ beside the test program).
 QString screensFolder();

@@ -2,20 +2,25 @@
 // demonstration company, driven only by the clerk's keys and clicks: a
 // transfer tag asked about and typed in goes to the host with the deal and
 // stays on the row beside the tag the host issues, which is never shown as
-// the transferred tag; a reissue of a tag that expired long ago is refused
-// with its reason and leaves the deal, the printers and the host untouched;
-// a lease's second lessee and the tag's current status, police report and
-// co-owner's licence state never share a column, so a stolen report leaves
-// the lessee's name, the printed tag shows no lessee's date of birth as a
-// licence state, and a stolen tag's new deal and a conversion to a metal
-// tag keep the second lessee whole. Rows are compared whole. Pictures are
-// kept beside the test program (screens/).
+// the transferred tag, and its owner is taken over as one person (or, when
+// the host cannot be asked, the typed owner kept whole); a reissue of a tag
+// that expired long ago is refused with its reason and leaves the deal, the
+// printers and the host untouched, also when the clerk's Alt+T leaves the
+// status box and the Transmit stops; a lease's second lessee and the tag's
+// current status, police report and co-owner's licence state never share a
+// column, so a stolen report leaves the lessee's name, the printed tag shows
+// no lessee's date of birth as a licence state, and a stolen tag's new deal
+// and a conversion to a metal tag keep the second lessee whole. Rows are
+// compared whole. Pictures are kept beside the test program (screens/).
+#include "entry/model/actions/EntryTransmit.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "entry/model/pages/TempTagPage.h"
+#include "host/exchange/TParse.h"
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
@@ -255,6 +260,118 @@ TEST(TempTagRecordInTheProgram, ATransferTagTravelsWithTheDealBesideItsOwnTag) {
     EXPECT_EQ(left, sent) << recordDifferences(sent, left).toStdString();
 }
 
+namespace {
+
+// The owner boxes of the Owner page, in the order of recordOwnerColumns.
+const QList<FieldId> recordOwnerBoxes{F::edOwn1Soundex, F::deOwn1DateOfBirth, F::edOwn1FirstMiddleCompany,
+                                      F::edOwn1LastNameContinuation, F::edOwn1Street, F::edOwn1Zip,
+                                      F::mcbOwn1City, F::edOwn1State};
+const QStringList recordOwnerColumns{"OwnSupp1",     "Own1ID", "Own1FirstName", "Own1LastName",
+                                     "OwnAddress1", "OwnZIP", "OwnCity",       "OwnState"};
+
+} // namespace
+
+// A 60-day deal whose owner the clerk typed (customer S123456789012, JOHN /
+// ACME, INC) transfers plate 2DX4817, the plate's type picked and its
+// inquiry run. The inquiry takes the plate's owner over as the state's
+// customer record has her, without a print-out of that record: her ID,
+// date of birth, name and address, MARY K JONES's; the send then carries
+// her alone and stores her. With the host refusing customer inquiries, the
+// clerk is told and the typed owner stays whole, and the send carries him.
+TEST(TempTagRecordInTheProgram, ATransferTagsOwnerIsTakenOverAsOnePerson) {
+    int previews = 0;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            ++previews;
+            QTest::keyClick(preview, Qt::Key_Escape);
+            return true;
+        }
+        return list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    struct Case {
+        const char* control;
+        bool refused; // the host refuses customer inquiries
+        QStringList owner; // the owner's boxes after the inquiry, as recordOwnerBoxes
+    };
+    const QStringList typed{"S123456789012", "19800101", "JOHN", "ACME, INC", "5 ELM ST", "21204", "TOWSON", "MD"};
+    const QStringList mary{"J52018473629",    "19710423", "MARY K",   "JONES",
+                           "1407 E FORT AVE", "21230",    "BALTIMORE", "MD"};
+    const Case cases[] = {{"X0000031", false, mary}, {"X0000032", true, typed}};
+    for (const Case& c : cases)
+        recordAddSixtyDayDeal(c.control,
+                              {{"OwnSupp1", "S123456789012"}, {"Own1FirstName", "JOHN"}, {"Own1LastName", "ACME, INC"}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        // The customer inquiries go under the deal's number, the tag's
+        // under the number and "T".
+        if (c.refused)
+            program.host().addRule({.kind = hmkInquiry, .control = c.control, .action = StandInRule::ErrorText,
+                                    .payload = "CUSTOMER FILE NOT AVAILABLE"});
+        RegEntryWindow* entry = entry_keys::openDeals(program, {c.control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        const auto shownOwner = [&m] {
+            QStringList shown;
+            for (FieldId id : recordOwnerBoxes)
+                shown << (id == F::deOwn1DateOfBirth ? m.storage(id) : m.text(id));
+            return shown;
+        };
+        ASSERT_EQ(shownOwner(), typed);
+
+        entry_keys::typeKeys(entry, F::edTagNumberForTempTag, "2DX4817");
+        entry_keys::typeKeys(entry, F::mcbTempTagTransferTagType, "A");
+        ASSERT_EQ(m.code(F::mcbTempTagTransferTagType), "A");
+        clerk.boxes.clear();
+        previews = 0;
+        auto* inquiry = entry->findChild<QPushButton*>("btnTempTagNumberInq");
+        ASSERT_TRUE(inquiry);
+        entry_keys::focus(entry, inquiry);
+        entry_keys::press(entry, Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return !m.text(F::edVINforTempTagTransfer).isEmpty(); }))
+            << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_EQ(previews, 1) << "the tag's answer alone is shown";
+        EXPECT_EQ(shownOwner(), c.owner);
+        if (c.refused) {
+            ASSERT_FALSE(clerk.boxes.isEmpty());
+            EXPECT_TRUE(clerk.boxes.last().startsWith(
+                QString::fromLatin1(TempTagPage::OwnersKeptText).arg("2DX4817")))
+                << clerk.boxes.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+            EXPECT_EQ(m.text(F::cbOwn1County), "BALTIMORE CITY");
+        }
+        entry_keys::shootField(entry, F::edOwn1Soundex, QString("temp-tag-record-owner-taken-over-%1").arg(c.refused));
+        ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
+            << entry->ReadyToGoLabel->text().toStdString();
+
+        EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+            << clerk.boxes.join('|').toStdString();
+        recordExitIfOpen();
+        const QList<StandInRequest> requests = recordRequestsOf(program, c.control);
+        ASSERT_FALSE(requests.isEmpty());
+        const QStringList other = c.refused ? mary : typed;
+        for (const StandInRequest& r : requests) {
+            for (const QString& carried : {c.owner[0], c.owner[1], c.owner[2], c.owner[3], c.owner[4]})
+                EXPECT_TRUE(r.request.contains(carried)) << r.transType.toStdString() << " lacks "
+                                                         << carried.toStdString();
+            for (const QString& dropped : {other[0], other[1], other[2], other[3], other[4]})
+                EXPECT_FALSE(r.request.contains(dropped)) << r.transType.toStdString() << " carries "
+                                                          << dropped.toStdString();
+        }
+        ASSERT_EQ(RunningProgram::regt(c.control, "TransactionStatus"), "T") << clerk.boxes.join('|').toStdString();
+        QStringList stored;
+        for (const QString& column : recordOwnerColumns)
+            stored << RunningProgram::regt(c.control, column);
+        EXPECT_EQ(stored, c.owner);
+    }
+}
+
 // A 60-day tag delivered 200 days ago expired long since; a reissue would
 // run 91 days from delivery, until a day already past. Chosen as the new
 // status in Correction, it is refused with that reason: the status box is
@@ -305,6 +422,77 @@ TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothi
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from RegtCorr").toInt(), 0);
     EXPECT_EQ(sentToHost(), requestsBefore);
     EXPECT_TRUE(program.printers().jobs().isEmpty());
+}
+
+// A reissue picked as the new status of a sent 60-day tag, and Alt+T at
+// once, the status box not left: the Transmit's checks leave the box, whose
+// rule refuses the reissue, and the Transmit stops there. For a tag expired
+// long ago and for one with more than ten days to run, each with its
+// refusal: nothing new at the stand-in, no tag printed, the status line
+// says the deal was not sent; Correction ended and the deal left, its rows
+// are as before, to the byte.
+TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char* control;
+        QDate delivery;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"R0000021", today.addDays(-200),
+         QStringLiteral("This tag cannot be reissued: a reissued tag runs 91 days from the delivery date, until %1, "
+                        "which is not after today. Make a new 60 Day Temp Tag deal for the vehicle instead.")
+             .arg(today.addDays(-109).toString("MM/dd/yyyy"))},
+        {"R0000022", today.addDays(-20),
+         QStringLiteral("You can only choose to reissue in the last ten days before current expiration")},
+    };
+    for (const Case& c : cases)
+        recordAddSixtyDayDeal(c.control, {{"NotaryDate", storage(c.delivery)},
+                                          {"PlateExpDate", storage(c.delivery.addDays(60))}});
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000021", "R0000022"}), "Transmit: 2 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+    QStatusBar* status = program.form().statusBar();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_EQ(RunningProgram::regt(c.control, "TransactionStatus"), "T");
+        const QStringList before = recordRows(c.control);
+        const auto requestsBefore = program.host().requests().size();
+        program.printers().clearJobs();
+
+        RegEntryWindow* entry = recordCorrect(program, c.control);
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "R", false);
+        ASSERT_EQ(m.code(F::mcb60dayNewStatus), "2");
+        clerk.boxes.clear();
+        status->clearMessage();
+        entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return !status->currentMessage().isEmpty(); }, 60000))
+            << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
+        EXPECT_EQ(clerk.boxes, QStringList{c.refusal});
+        EXPECT_EQ(m.code(F::mcb60dayNewStatus), "");
+        EXPECT_EQ(program.host().requests().size(), requestsBefore);
+        EXPECT_TRUE(program.printers().jobs().isEmpty());
+
+        entry_keys::press(entry, Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(waitFor([&] { return !entry->actionList().CorrectionBtn->isChecked(); }));
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        const QStringList after = recordRows(c.control);
+        EXPECT_EQ(after, before) << recordDifferences(before, after).toStdString();
+        EXPECT_EQ(program.host().requests().size(), requestsBefore);
+        EXPECT_TRUE(program.printers().jobs().isEmpty());
+    }
+    EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from RegtCorr").toInt(), 0);
 }
 
 // A lease's 60-day tag with a second lessee (type I, PAUL Q DOE, as the

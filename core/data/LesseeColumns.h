@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Database;
+}
+
+// Where a lease keeps its lessees on the deal record.
+//
+// LeaseName holds the lessees' names as the Lessee page shows them and the
+// printed forms read them: the first lessee's whole name in reading order
+// (first, middle and last name, or a company's name) and, with a second
+// lessee, "#" and the second's. LeaseFirstName and LeaseMiddleName, older
+// than that use of their names, are the second lessee's customer ID and
+// date of birth: the Lessee page binds them so, and no lessee's name is
+// kept in them, so that typing the second lessee never overwrites the
+// first's.
+//
+// Earlier versions of the direct import wrote the lessee's first and middle
+// name into those two columns; MendLessee puts such a row's names back.
+namespace LesseeColumns {
+
+inline constexpr const char* Names = "LeaseName";
+inline constexpr const char* SecondCustomerId = "LeaseFirstName";
+inline constexpr const char* SecondBirthDate = "LeaseMiddleName";
+
+// First, middle and last name, each without its surrounding blanks, joined
+// by one blank; an empty part is left out ("MARY JONES", never two blanks).
+QString WholeName(const QString& first, const QString& middle, const QString& last);
+
+// The columns MendLessee reads and writes.
+QStringList MendedColumns();
+
+// Puts the lessee of a lease (`row`: the columns MendedColumns names, by
+// name; Own1Type "L") where the entry form and the printed forms read it: a
+// first and middle name in the second lessee's ID and date-of-birth columns
+// (a name has no digits; an ID and a date have) go in front of the first
+// lessee's name in LeaseName and leave those columns empty, when the whole
+// name fits LeaseName's 45 characters; a longer one is left as it is, so
+// that nothing is cut. Returns the columns changed (none when the row was
+// right).
+QStringList MendLessee(QMap<QString, QString>& row);
+
+// MendLessee on every lease row of the deal-record table `table` of
+// `database`, each row changed in place (no other column written). Returns
+// the rows changed; a table missing from `database` changes nothing.
+int MendLesseeRows(db::Database& database, const QString& table);
+
+} // namespace LesseeColumns

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -56,6 +57,42 @@ QStringList joinNamesIntoLeaseName(QMap<QString, QString>& row) {
     return changed;
 }
 
+// Where the lessee and the second owner keep each of their values.
+const std::pair<const char*, const char*> kLesseeAsSecondOwner[] = {
+    {"LeaseNameType", "Own2Type"},       {"LeaseName", "Own2LastName"},
+    {"LeaseFirstName", "Own2FirstName"}, {"LeaseMiddleName", "Own2MiddleName"},
+    {"LeaseAddress", "OwnDwellAddr1"},   {"LeaseZIP", "OwnDwellZIP"},
+    {"LeaseCity", "OwnDwellCity"},       {"LeaseState", "OwnDwellState"}};
+
+bool secondOwnerNamed(const QMap<QString, QString>& row) {
+    return row.value(QStringLiteral("OwnNames")) == QLatin1String("2") &&
+           !(row.value(QStringLiteral("Own2LastName")).isEmpty() &&
+             row.value(QStringLiteral("Own2FirstName")).isEmpty());
+}
+
+bool lesseeColumnsEmpty(const QMap<QString, QString>& row) {
+    return std::all_of(
+        std::begin(kLesseeAsSecondOwner), std::end(kLesseeAsSecondOwner),
+        [&row](const auto& pair) { return row.value(QString::fromLatin1(pair.first)).isEmpty(); });
+}
+
+// The lessee an earlier conversion of a temporary tag moved into the
+// second owner, back in the lessee's columns; the lessor owns alone.
+QStringList takeLesseeFromSecondOwner(QMap<QString, QString>& row) {
+    if (!secondOwnerNamed(row) || !lesseeColumnsEmpty(row)) return {};
+    QStringList changed;
+    for (const auto& [lessee, owner] : kLesseeAsSecondOwner) {
+        const QString from = QString::fromLatin1(owner);
+        const QString to = QString::fromLatin1(lessee);
+        if (row.value(from).isEmpty()) continue;
+        row[to] = row.value(from);
+        row[from].clear();
+        changed << to << from;
+    }
+    row[QStringLiteral("OwnNames")] = QStringLiteral("1");
+    return changed << QStringLiteral("OwnNames");
+}
+
 } // namespace
 
 namespace LesseeColumns {
@@ -68,13 +105,24 @@ QString WholeName(const QString& first, const QString& middle, const QString& la
 }
 
 QStringList MendedColumns() {
-    return {QStringLiteral("Own1Type"), QString::fromLatin1(Names), QString::fromLatin1(SecondCustomerId),
-            QString::fromLatin1(SecondBirthDate)};
+    QStringList columns{QStringLiteral("Own1Type"), QStringLiteral("OwnNames")};
+    for (const auto& [lessee, owner] : kLesseeAsSecondOwner)
+        columns << QString::fromLatin1(lessee) << QString::fromLatin1(owner);
+    return columns;
 }
 
 QStringList MendLessee(QMap<QString, QString>& row) {
     if (!isLease(row)) return {};
-    return joinNamesIntoLeaseName(row);
+    QStringList changed = takeLesseeFromSecondOwner(row);
+    for (const QString& column : joinNamesIntoLeaseName(row))
+        if (!changed.contains(column)) changed << column;
+    return changed;
+}
+
+QString UnshownSecondOwner(const QMap<QString, QString>& row) {
+    if (!isLease(row) || !secondOwnerNamed(row) || lesseeColumnsEmpty(row)) return {};
+    return WholeName(row.value(QStringLiteral("Own2FirstName")), row.value(QStringLiteral("Own2MiddleName")),
+                     row.value(QStringLiteral("Own2LastName")));
 }
 
 int MendLesseeRows(db::Database& database, const QString& table) {

@@ -198,6 +198,12 @@ public:
     QString PendingSection9Extras;
 
     // ---- temporary tags, reminders, document bundles --------------------------------
+    // A completed temporary tag of `tableName` copied to a new deal of the
+    // type `number` under the number the "Change Control Number" question
+    // gives; `control` becomes it. A lease keeps its lessee where every
+    // deal's entry form reads it and its owner count as stored
+    // (LesseeColumns); a second owner it holds beside its lessee is kept and
+    // the clerk told that the form does not show one.
     bool ChangeTempTagControl(QString& control, const QString& tableName, int number);
     void PendingDealsReminder();
     void UnsubmittedDocumentsReminder();

@@ -475,10 +475,12 @@ TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
 
 // An earlier direct import wrote a lessee's first and middle name into the
 // columns the Lessee page binds to the second lessee's customer ID and date
-// of birth. A start puts such names in front of the lessee's name in
-// LeaseName, in every deal table, and leaves an ID and a date (a lease typed
-// in the entry form), a deal that is no lease, and a name that would not fit
-// as they are. Every stored field of
+// of birth, and an earlier conversion of a temporary tag moved a lease's
+// lessee into the second owner. A start puts such names in front of the
+// lessee's name in LeaseName and such a lessee back in the lessee's
+// columns, in every deal table, and leaves an ID and a date (a lease typed
+// in the entry form), a second owner beside a lessee, a deal that is no
+// lease, and a name that would not fit as they are. Every stored field of
 // each row is compared; a start on a file already mended changes nothing,
 // and one put back from before it is mended again.
 TEST_F(MigrationTest, ALeasesLesseeIsPutWhereTheEntryFormReadsIt) {
@@ -521,6 +523,27 @@ TEST_F(MigrationTest, ALeasesLesseeIsPutWhereTheEntryFormReadsIt) {
          {}},
         {"a name too long for LeaseName", "Regt",
          {{"Control", "L9"}, {"Own1Type", "L"}, {"LeaseName", longName}, {"LeaseFirstName", "CHIDI"}},
+         {}},
+        {"the lessee as the second owner of an in-transit tag", "Regt",
+         {{"Control", "M1"}, {"PlateTagCode", "XI"}, {"Own1Type", "L"}, {"OwnNames", "2"},
+          {"Own1LastName", "FIRST LEASING"}, {"Own2Type", "I"}, {"Own2LastName", "CHIDI A OKAFOR"},
+          {"Own2FirstName", "Z12345678901"}, {"Own2MiddleName", "19850102"}, {"OwnDwellAddr1", "7 ELM CT"},
+          {"OwnDwellZIP", "20715"}, {"OwnDwellCity", "BOWIE"}, {"OwnDwellState", "MD"}, {"Lease1Id", "O1"}},
+         {{"OwnNames", "1"}, {"Own2Type", ""}, {"Own2LastName", ""}, {"Own2FirstName", ""}, {"Own2MiddleName", ""},
+          {"OwnDwellAddr1", ""}, {"OwnDwellZIP", ""}, {"OwnDwellCity", ""}, {"OwnDwellState", ""},
+          {"LeaseNameType", "I"}, {"LeaseName", "CHIDI A OKAFOR"}, {"LeaseFirstName", "Z12345678901"},
+          {"LeaseMiddleName", "19850102"}, {"LeaseAddress", "7 ELM CT"}, {"LeaseZIP", "20715"},
+          {"LeaseCity", "BOWIE"}, {"LeaseState", "MD"}}},
+        {"an imported lessee as the second owner", "RegtPurge",
+         {{"Control", "M2"}, {"PlateTagCode", "X"}, {"Own1Type", "L"}, {"OwnNames", "2"}, {"Own2LastName", "OKAFOR"},
+          {"Own2FirstName", "CHIDI"}},
+         {{"OwnNames", "1"}, {"Own2LastName", ""}, {"Own2FirstName", ""}, {"LeaseName", "CHIDI OKAFOR"}}},
+        {"a second owner beside the lessee", "Regt",
+         {{"Control", "M3"}, {"Own1Type", "L"}, {"OwnNames", "2"}, {"Own2LastName", "OKAFOR"},
+          {"LeaseName", "CHIDI A OKAFOR"}},
+         {}},
+        {"two owners, no lease", "Regt",
+         {{"Control", "M4"}, {"Own1Type", "I"}, {"OwnNames", "2"}, {"Own2LastName", "OKAFOR"}},
          {}},
     };
     db::Database& c1 = db::Database::atPath(company(1));

@@ -66,8 +66,9 @@ public:
     bool MoveTempTagColumns();
     // Puts each lease's lessee where the entry form and the printed forms
     // read it (LesseeColumns::MendLessee: a first and middle name an earlier
-    // direct import wrote into the second lessee's columns), in the
-    // deal-record tables of every company folder, TBLS, DATA and DATA/BASE;
+    // direct import wrote into the second lessee's columns, a lessee an
+    // earlier conversion moved into the second owner), in the deal-record
+    // tables of every company folder, TBLS, DATA and DATA/BASE;
     // once per database file, as MoveTempTagColumns. A failure is logged as
     // RecreateWithArchive does and leaves that folder as it was; the answer
     // is False then.

@@ -78,6 +78,13 @@ public:
     db::Query TempTagQuery;
     db::Query qryTempTag;
 
+    // Stands the deal's detail cursor on the deal's detail row as stored now
+    // when it stands on none: a row another station started since this one
+    // read the deal (an imported deal gets its row with its first save) is
+    // the row an edit writes, under the same check of what was shown as any
+    // edit; an edit of the empty cursor would start a second row.
+    void FollowStoredDealDetail();
+
     // The dataset of that component name ("RegTbl", "InqTbl" ...), or nullptr.
     db::DataSet* FindDataSet(const QString& componentName) const;
 

@@ -135,6 +135,67 @@ TEST(DealsAtTwoStationsOtherStation, Works) {
     }
 }
 
+// An imported deal (A0000003, no detail row yet) shown at this station; the
+// other station opens it too, types its owner's street and saves. Here the
+// clerk then changes a box and presses Alt+X:
+//  - another box (the owner's date of birth): the save merges with the
+//    other station's: the window closes and the rows hold both changes and
+//    nothing else of this save;
+//  - the same street: the save is refused with "changed by another
+//    station", the deal is shown as the other station stored it and the
+//    window stays; the clerk types the street again and Alt+X stores it.
+// Never "Key violation".
+TEST(DealsAtTwoStationsInTheProgram, TwoStationsSavingOneImportedDealLoseNoChange) {
+    const struct {
+        const char* what;
+        F box;
+        const char* keys;
+        const char* stored; // the column and the value the clerk's save stores
+        bool refused;
+    } cases[] = {
+        {"another box", F::deOwn1DateOfBirth, "01021980", "Regt.Own1ID=19800102", false},
+        {"the same box", F::edOwn1Street, "88 MINE AVE", "Regt.OwnAddress1=88 MINE AVE", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramClerk clerk;
+        RunningProgram program;
+        ASSERT_TRUE(program.start());
+        program.form().showMaximized();
+        ASSERT_TRUE(twoStationsGetDeals(program, clerk));
+        ASSERT_TRUE(RunningProgram::regt2Row("A0000003").isEmpty()) << "an imported deal has no detail row";
+        RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000003"});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+
+        const QString other = otherStationWorks(program.root(), "street 77 OTHER RD", "A0000003");
+        ASSERT_FALSE(other.startsWith("(failed)")) << other.toStdString();
+        const QStringList theirs = twoStationsRows("A0000003");
+        ASSERT_FALSE(RunningProgram::regt2Row("A0000003").isEmpty()) << "the other station's save made the detail row";
+
+        const int boxesBefore = clerk.boxes.size();
+        entry_keys::typeKeys(entry, c.box, c.keys);
+        if (!c.refused) {
+            ASSERT_TRUE(twoStationsAltX(entry)) << clerk.boxes.join('|').toStdString();
+            EXPECT_EQ(clerk.boxes.mid(boxesBefore), QStringList());
+            EXPECT_EQ(twoStationsChanges(theirs, twoStationsRows("A0000003")), QStringList{c.stored});
+            continue;
+        }
+        entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore; }));
+        const QString told = clerk.boxes.mid(boxesBefore).join('|');
+        EXPECT_TRUE(told.contains("changed by another station")) << told.toStdString();
+        EXPECT_FALSE(told.contains("Key violation")) << told.toStdString();
+        ASSERT_EQ(RegEntryWindow::Instance(), entry) << "the window stays on the refused deal";
+        EXPECT_EQ(entry->session().model().text(F::edOwn1Street), "77 OTHER RD");
+        EXPECT_EQ(twoStationsRows("A0000003"), theirs);
+        // The clerk's next action: the street typed again, Alt+X.
+        entry_keys::backToWindow(entry);
+        entry_keys::typeKeys(entry, c.box, c.keys);
+        ASSERT_TRUE(twoStationsAltX(entry)) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(twoStationsChanges(theirs, twoStationsRows("A0000003")), QStringList{c.stored});
+    }
+}
+
 // This station's list shows the imported deals; the other station deletes
 // A0000001 from its own list. Here the clerk clicks A0000001 and Open: no
 // deal comes up, the clerk is told the deal was deleted by another station,

@@ -14,6 +14,7 @@ namespace DealLayoutMarks {
 enum Mark : int {
     TempTagColumnsMoved = 1,
     PlateTypeCodesMapped = 2,
+    LesseesMended = 4,
 };
 
 bool Has(db::Database& database, Mark mark);

@@ -2,6 +2,7 @@
 
 #include "core/data/TGenTable.h"
 #include "core/data/DealLayoutMarks.h"
+#include "core/data/LesseeColumns.h"
 #include "core/config/TGlobal.h"
 #include "core/config/AtomicFile.h"
 #include "core/config/TQELApplication.h"
@@ -456,18 +457,16 @@ bool TDataMigration::WidenDealTables() {
     return true;
 }
 
-bool TDataMigration::MoveTempTagColumns() {
-    const auto move = [](const QString& folder, bool company) {
+bool TDataMigration::MoveOnceInDealFolders(int mark,
+                                           const std::function<void(db::Database&, bool company)>& move) {
+    const auto moveOnce = [&](const QString& folder, bool company) {
         db::Database& database = db::Database::atPath(folder);
-        if (DealLayoutMarks::Has(database, DealLayoutMarks::TempTagColumnsMoved))
+        const auto done = DealLayoutMarks::Mark(mark);
+        if (DealLayoutMarks::Has(database, done))
             return;
         db::Transaction tx(database);
-        for (int id : {TableDefs::tiRegt, TableDefs::tiRegtComm, TableDefs::tiRegtPurge, TableDefs::tiRegtCorr,
-                       TableDefs::tiRegtImport})
-            TempTagColumns::MoveFromLesseeColumns(database, db::Database::tableNameOf(TableDefs::FileName(id)));
-        if (company)
-            TempTagColumns::MoveTransferTagFromPlate(database);
-        DealLayoutMarks::Set(database, DealLayoutMarks::TempTagColumnsMoved);
+        move(database, company);
+        DealLayoutMarks::Set(database, done);
         tx.commit();
     };
     bool ok = true;
@@ -475,7 +474,7 @@ bool TDataMigration::MoveTempTagColumns() {
         if (!TGenTable::TableExists(folder, TableDefs::FileName(TableDefs::tiRegt)))
             return;
         try {
-            move(folder, company);
+            moveOnce(folder, company);
         } catch (const std::exception& e) {
             WriteErrorLog(AddBackslash(folder) + TableDefs::FileName(TableDefs::tiRegt), messageOf(e));
             ok = false;
@@ -488,6 +487,31 @@ bool TDataMigration::MoveTempTagColumns() {
     for (const QString& shared : sharedFolders())
         visit(shared, false);
     return ok;
+}
+
+namespace {
+
+const int kDealTables[] = {TableDefs::tiRegt, TableDefs::tiRegtComm, TableDefs::tiRegtPurge,
+                           TableDefs::tiRegtCorr, TableDefs::tiRegtImport};
+
+QString dealTableName(int id) { return db::Database::tableNameOf(TableDefs::FileName(id)); }
+
+} // namespace
+
+bool TDataMigration::MoveTempTagColumns() {
+    return MoveOnceInDealFolders(DealLayoutMarks::TempTagColumnsMoved, [](db::Database& database, bool company) {
+        for (int id : kDealTables)
+            TempTagColumns::MoveFromLesseeColumns(database, dealTableName(id));
+        if (company)
+            TempTagColumns::MoveTransferTagFromPlate(database);
+    });
+}
+
+bool TDataMigration::MendLessees() {
+    return MoveOnceInDealFolders(DealLayoutMarks::LesseesMended, [](db::Database& database, bool) {
+        for (int id : kDealTables)
+            LesseeColumns::MendLesseeRows(database, dealTableName(id));
+    });
 }
 
 void TDataMigration::NameFirstStations() {
@@ -553,6 +577,7 @@ void UpgradeTables() {
     if (s.UpdateTaxData() == 0 && m.CopyTaxToLocalTax()) s.SetUpdateTaxData(1);
     m.WidenDealTables();
     m.MoveTempTagColumns();
+    m.MendLessees();
     m.NameFirstStations();
     if (s.TableRecreateWithData() == 1) {
         if (m.RecreateWithArchive(TableDefs::tiInquiry) && m.RecreateWithArchive(TableDefs::tiInquiryArch) &&

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace db {
 class Database;
 }
@@ -62,6 +64,15 @@ public:
     // RecreateWithArchive does and leaves that folder as it was; the answer
     // is False then.
     bool MoveTempTagColumns();
+    // Puts each lease's lessee where the entry form and the printed forms
+    // read it (LesseeColumns::MendLessee: a first and middle name an earlier
+    // direct import wrote into the second lessee's columns, a lessee an
+    // earlier conversion moved into the second owner), in the deal-record
+    // tables of every company folder, TBLS, DATA and DATA/BASE;
+    // once per database file, as MoveTempTagColumns. A failure is logged as
+    // RecreateWithArchive does and leaves that folder as it was; the answer
+    // is False then.
+    bool MendLessees();
     // Station 1 of every company still named as the old seed named it gets
     // the name the station rules require (TGenTable::NameFirstStation). Runs
     // at every start: it changes nothing once the rows are named.
@@ -94,6 +105,13 @@ public:
 
 private:
     void EnterCompany(int companyId);
+    // Runs `move` once on the database of every folder holding deals (each
+    // company folder, `company` true, then TBLS, DATA and DATA/BASE) in one
+    // transaction with setting `mark` (a DealLayoutMarks::Mark), which a
+    // later start finds and skips the folder by. A failure is logged as
+    // RecreateWithArchive does and leaves that folder as it was; the answer
+    // is False then.
+    bool MoveOnceInDealFolders(int mark, const std::function<void(db::Database&, bool company)>& move);
 
     TGenTable& gen_;
 };

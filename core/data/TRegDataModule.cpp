@@ -70,6 +70,7 @@ TRegDataModule::TRegDataModule()
         if (!Regt2Tbl.active() || Regt2Tbl.state() != db::DataSetState::Browse)
             return;
         // Editing a deal without a detail row starts one; the master link fills its Control.
+        FollowStoredDealDetail();
         if (Regt2Tbl.isEmpty())
             Regt2Tbl.append();
         else
@@ -197,6 +198,13 @@ void TRegDataModule::EnsureFavoriteColumns() {
 void TRegDataModule::WireDealTable(db::Table& table) {
     table.beforeDelete = [this](db::DataSet& ds) { DealBeforeDelete(ds); };
     table.afterDelete = [this](db::DataSet& ds) { DealAfterDelete(ds); };
+}
+
+void TRegDataModule::FollowStoredDealDetail() {
+    // Read from the file: inside a transaction the cursor trusts what it
+    // read before, and the row came from another station's commit.
+    if (Regt2Tbl.active() && Regt2Tbl.state() == db::DataSetState::Browse && Regt2Tbl.recNo() == 0)
+        Regt2Tbl.refresh();
 }
 
 void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {

@@ -78,6 +78,13 @@ public:
     db::Query TempTagQuery;
     db::Query qryTempTag;
 
+    // Stands the deal's detail cursor on the deal's detail row as stored now
+    // when it stands on none: a row another station started since this one
+    // read the deal (an imported deal gets its row with its first save) is
+    // the row an edit writes, under the same check of what was shown as any
+    // edit; an edit of the empty cursor would start a second row.
+    void FollowStoredDealDetail();
+
     // The dataset of that component name ("RegTbl", "InqTbl" ...), or nullptr.
     db::DataSet* FindDataSet(const QString& componentName) const;
 
@@ -198,6 +205,12 @@ public:
     QString PendingSection9Extras;
 
     // ---- temporary tags, reminders, document bundles --------------------------------
+    // A completed temporary tag of `tableName` copied to a new deal of the
+    // type `number` under the number the "Change Control Number" question
+    // gives; `control` becomes it. A lease keeps its lessee where every
+    // deal's entry form reads it and its owner count as stored
+    // (LesseeColumns); a second owner it holds beside its lessee is kept and
+    // the clerk told that the form does not show one.
     bool ChangeTempTagControl(QString& control, const QString& tableName, int number);
     void PendingDealsReminder();
     void UnsubmittedDocumentsReminder();

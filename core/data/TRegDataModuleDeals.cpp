@@ -4,6 +4,7 @@
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
 #include "platform/Clock.h"
@@ -51,6 +52,20 @@ bool codesOfNumber(int number, NewDealCodes& codes) {
 }
 
 constexpr const char* CosignerFields[] = {"CSId", "CSIdType", "CSFName", "CSMName", "CSLName", "CSSuffix", "CSDoB"};
+
+// A new deal made from a lease keeps its lessee where the entry form of
+// every kind of deal reads it, and its owner count as stored; a lessee an
+// earlier conversion left as the second owner goes back (LesseeColumns).
+// Returns the name of a second owner the lease holds beside its lessee,
+// which the form does not show (empty when none).
+QString keepLessee(db::DataSet& deal) {
+    QMap<QString, QString> row;
+    for (const QString& column : LesseeColumns::MendedColumns())
+        row.insert(column, deal[column].asString());
+    for (const QString& column : LesseeColumns::MendLessee(row))
+        deal[column].setAsString(row.value(column));
+    return LesseeColumns::UnshownSecondOwner(row);
+}
 
 } // namespace
 
@@ -269,44 +284,21 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
             t[QString("Msg%1").arg(i)].clear();
         clear({"Section9", "Lien1Chg"});
         const QString newCode = codes.plateTagCode;
-        const bool lease = t["Own1Type"].asString() == "L";
-        if (newCode != "X" && newCode != "XI") {
-            if (lease) {
-                t["OwnNames"].setAsString("1");
-                move("LeaseNameType", "Own2Type");
-                move("LeaseName", "Own2LastName");
-                move("LeaseFirstName", "Own2FirstName");
-                move("LeaseMiddleName", "Own2MiddleName");
-                move("LeaseAddress", "OwnDwellAddr1");
-                move("LeaseZIP", "OwnDwellZIP");
-                move("LeaseCity", "OwnDwellCity");
-                move("LeaseState", "OwnDwellState");
-                clear({"Own2Type", "Own2LastName", "Own2FirstName", "Own2MiddleName", "OwnDwellAddr1", "OwnDwellZIP",
-                       "OwnDwellCity", "OwnDwellState"});
-            }
-        } else {
-            if (t["OwnDwellAddr1"].asString().isEmpty() && t["OwnDwellZip"].asString().isEmpty())
-                t["OwnMailCity"].clear();
-            if (lease) {
-                t["OwnNames"].setAsString("2");
-                move("Own2Type", "LeaseNameType");
-                move("Own2LastName", "LeaseName");
-                move("Own2FirstName", "LeaseFirstName");
-                move("Own2MiddleName", "LeaseMiddleName");
-                move("OwnDwellAddr1", "LeaseAddress");
-                t["OwnDwellAddr2"].clear();
-                move("OwnDwellZIP", "LeaseZIP");
-                move("OwnDwellCity", "LeaseCity");
-                move("OwnDwellState", "LeaseState");
-                clear({"LeaseNameType", "LeaseName", "LeaseFirstName", "LeaseMiddleName", "LeaseAddress", "LeaseZIP",
-                       "LeaseCity", "LeaseState"});
-            }
-        }
+        if ((newCode == "X" || newCode == "XI") && t["OwnDwellAddr1"].asString().isEmpty() &&
+            t["OwnDwellZip"].asString().isEmpty())
+            t["OwnMailCity"].clear();
+        const QString unshownOwner = keepLessee(t);
         clear({"InsType", "LeaseMailState", "LeaseCheck", "Lease1Sex", "Lease1Character", "Lease2Sex",
                "Lease2Character", "Fee3", "Own1TimeAddress1", "Own1TimeAddress2", "Own1TimeCity", "Own1TimeState",
                "Own1TimeZIP"});
         RegTbl.post();
         control = newControl;
+        if (!unshownOwner.isEmpty())
+            plat::ui().showMessage(QStringLiteral("Deal %1 keeps %2 as the lease's second owner, whom the entry form "
+                                                  "of a lease does not show; check its owner and lessee before "
+                                                  "sending it.")
+                                       .arg(newControl, unshownOwner),
+                                   plat::MsgIcon::Information);
         return true;
     } catch (const std::exception&) {
         if (RegTbl.state() != db::DataSetState::Browse && RegTbl.active())

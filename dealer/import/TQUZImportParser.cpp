@@ -2,6 +2,7 @@
 
 #include "core/config/TQELApplication.h"
 #include "core/config/TextLines.h"
+#include "core/data/LesseeColumns.h"
 #include "platform/Clock.h"
 #include "services/web/TCIParams.h"
 
@@ -107,7 +108,25 @@ bool TQUZImportParser::Parse() {
         error_ = QString::fromUtf8(e.what());
         return false;
     }
+    KeepLesseeNameWhole();
     return true;
+}
+
+void TQUZImportParser::KeepLesseeNameWhole() {
+    const char* const columns[] = {LesseeColumns::SecondCustomerId, LesseeColumns::SecondBirthDate};
+    QString parts[2];
+    bool named = false;
+    for (int i = 0; i < 2; ++i)
+        for (qsizetype at = 0; at < fieldValues_.size(); ++at)
+            if (fieldValues_.at(at).first.compare(QLatin1String(columns[i]), Qt::CaseInsensitive) == 0) {
+                parts[i] = fieldValues_.takeAt(at).second;
+                named = true;
+                break;
+            }
+    if (named) {
+        const QString names = QString::fromLatin1(LesseeColumns::Names);
+        Assign(names, LesseeColumns::WholeName(parts[0], parts[1], FieldValue(names)));
+    }
 }
 
 qint64 TQUZImportParser::Cents(const QString& amount) {

@@ -19,6 +19,13 @@
 // Sections apply in that order; a later assignment to a field replaces the
 // earlier value. A deal value the line lacks reads as empty. Money is exact
 // decimal ("19.99" gives 1999 cents).
+//
+// A map names the lessee's first and middle name LeaseFirstName and
+// LeaseMiddleName (the shipped map does, and dealers' own maps made after
+// it): the deal keeps the lessee's whole name in LeaseName, those two
+// columns being the second lessee's customer ID and date of birth
+// (LesseeColumns), so the parser puts them in front of LeaseName and never
+// gives them a value.
 class TQUZImportParser {
 public:
     // The map file of the program folder.
@@ -56,6 +63,9 @@ public:
 
 private:
     void Assign(const QString& field, const QString& value);
+    // The lessee's first and middle name the map gave put in front of
+    // LeaseName, and out of the second lessee's columns.
+    void KeepLesseeNameWhole();
     void ComputeField(const QString& field, const QString& definition);
     bool IsLease() const;
 

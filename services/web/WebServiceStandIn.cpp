@@ -334,7 +334,7 @@ void WebServiceStandIn::Reset() {
                    {"Year", "2019"}, {"Make", "TESL"}, {"Model", "MODEL 3"}, {"OwnerType", "L"},
                    {"CompanyName", "TOYOTA LEASE TRUST"}, {"LessorAddress", "PO BOX 9013"},
                    {"LessorCity", "ADDISON"}, {"LessorState", "TX"}, {"BuyerType", "I"}, {"LastName", "OKAFOR"},
-                   {"FirstName", "CHIDI"}, {"Address", "7 ELM CT"}, {"City", "BOWIE"}, {"State", "MD"},
+                   {"FirstName", "CHIDI"}, {"MiddleName", "A"}, {"Address", "7 ELM CT"}, {"City", "BOWIE"}, {"State", "MD"},
                    {"Zip", "20715"}, {"County", "PRINCE GEORGES"}, {"BuyerLicense", "O-216-555-010-22"},
                    {"OwnerCount", "1"}, {"CoBuyerFirstName", "ADA"}, {"CoBuyerLastName", "OKAFOR"},
                    {"SalePrice", "38990.00"}, {"IsLeaseDeal", "True"}});

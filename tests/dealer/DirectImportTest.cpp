@@ -181,7 +181,11 @@ TEST_F(DirectImport, WholeRunThroughTheService) {
     EXPECT_EQ(dealValue("10452", "VehOdomStatus"), "A");
     EXPECT_EQ(dealValue("10471", "Own1Type"), "L");
     EXPECT_EQ(dealValue("10471", "Own1LastName"), "TOYOTA LEASE TRUST");
-    EXPECT_EQ(dealValue("10471", "LeaseName"), "OKAFOR");
+    // The lessee's whole name where the Lessee page shows it; the second
+    // lessee's customer ID and date of birth stay empty.
+    EXPECT_EQ(dealValue("10471", "LeaseName"), "CHIDI A OKAFOR");
+    EXPECT_EQ(dealValue("10471", "LeaseFirstName"), "");
+    EXPECT_EQ(dealValue("10471", "LeaseMiddleName"), "");
     EXPECT_EQ(dealValue("10471", "RegMonths"), "24");
     EXPECT_EQ(dealValue("10471", "PlateTagCode"), "T");
     EXPECT_TRUE(ui_->texts().contains("Deal number 99999 was not found.")) << ui_->texts().join('|').toStdString();

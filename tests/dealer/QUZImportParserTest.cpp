@@ -108,6 +108,47 @@ TEST_F(Parser, LeaseChoosesTheOwnerSectionAndLaterAssignmentsWin) {
     }
 }
 
+// The lessee's first and middle name, which a map names LeaseFirstName and
+// LeaseMiddleName (the shipped map, and a dealer's own map that names them
+// in another section or order), go in front of the lessee's last name in
+// LeaseName; the two columns, the second lessee's customer ID and date of
+// birth, get no value from any map.
+TEST_F(Parser, TheLesseesNameIsKeptWholeInLeaseName) {
+    const QByteArray older = "[FieldMap]\nDealNumber=Control\nMiddle=LeaseMiddleName\n"
+                             "[LeaseOwner]\nLast=LeaseName\nFirst=LeaseFirstName\n";
+    const QByteArray calculated = "[LeaseOwner]\nLast=LeaseName\n"
+                                  "[CalcFields]\nLeaseFirstName=GetFullName,First|Middle|None\n";
+    struct Case {
+        const char* what;
+        QString map;
+        const char* line;
+        const char* leaseName;
+    } cases[] = {
+        {"shipped", shipped(),
+         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName=CHIDI,MiddleName=A,LastName=OKAFOR,IsLeaseDeal=True",
+         "CHIDI A OKAFOR"},
+        {"shipped, no middle name", shipped(),
+         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName= CHIDI ,LastName=OKAFOR,IsLeaseDeal=True", "CHIDI OKAFOR"},
+        {"shipped, a company lessee", shipped(),
+         "DealNumber=1,OwnerType=L,BuyerType=C,LastName=OKAFOR FARMS LLC,IsLeaseDeal=True", "OKAFOR FARMS LLC"},
+        {"an older map", map(older), "DealNumber=1,First=ADA,Middle=B,Last=OKAFOR,IsLeaseDeal=True",
+         "ADA B OKAFOR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQUZImportParser p(c.map);
+        p.SetDealLine(c.line);
+        ASSERT_TRUE(p.Parse()) << p.Error().toStdString();
+        EXPECT_EQ(p.FieldValue("LeaseName"), c.leaseName);
+        for (const auto& [field, value] : p.FieldValues())
+            EXPECT_TRUE(field != "LeaseFirstName" && field != "LeaseMiddleName") << field.toStdString();
+    }
+    TQUZImportParser computed(map(calculated));
+    computed.SetDealLine("First=ADA,Middle=B,Last=OKAFOR,IsLeaseDeal=True");
+    ASSERT_TRUE(computed.Parse());
+    EXPECT_EQ(computed.FieldValues(), (QList<QPair<QString, QString>>{{"LeaseName", "ADA B OKAFOR"}}));
+}
+
 TEST_F(Parser, MissingMapFileIsReported) {
     TQUZImportParser p(dir.path() + "/none.ini");
     EXPECT_TRUE(p.Missing());
@@ -138,7 +179,7 @@ TEST_F(Parser, ShippedMapReadsTheServicesDeals) {
     EXPECT_EQ(p.FieldValue("Own1LastName"), "TOYOTA LEASE TRUST");
     EXPECT_EQ(p.FieldValue("Own1FirstName"), "");
     EXPECT_EQ(p.FieldValue("OwnCity"), "ADDISON");
-    EXPECT_EQ(p.FieldValue("LeaseName"), "OKAFOR");
+    EXPECT_EQ(p.FieldValue("LeaseName"), "CHIDI OKAFOR");
     EXPECT_EQ(p.FieldValue("LeaseCity"), "BOWIE");
     EXPECT_EQ(p.FieldValue("LeaseZIP"), "20715");
     EXPECT_EQ(p.FieldValue("Lease1Id"), "O21655501022");

@@ -2,6 +2,7 @@
 
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "dealer/import/TfrmQUZDirectImport.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/newreg/RegNewRules.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -202,6 +204,31 @@ public:
                 typeIn(guard->ControlBox, number, false);
             if (guard)
                 QTest::keyClick(guard->ControlBox, Qt::Key_Return);
+        });
+        return true;
+    }
+
+    // Answers the "Direct Import Request" once: a click into its number box,
+    // `numbers` typed there and a click on Import. Import runs the import,
+    // which brings up windows of its own, so the keys go from a timer of
+    // their own.
+    static bool ImportByNumbers(QWidget* modal, const QString& numbers) {
+        auto* request = dynamic_cast<TfrmQUZDirectImport*>(modal);
+        if (!request || request->property("answered").toBool())
+            return false;
+        request->setProperty("answered", true);
+        QPointer<TfrmQUZDirectImport> guard(request);
+        QTimer::singleShot(0, [guard, numbers] {
+            if (!guard)
+                return;
+            QWidget* box = guard->memStockNum->viewport();
+            clicks::activate(guard->memStockNum);
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+            if (!testing_support::waitFor([guard] { return !guard || guard->memStockNum->hasFocus(); }, 3000) ||
+                !guard)
+                return;
+            QTest::keyClicks(guard->memStockNum, numbers);
+            QTest::mouseClick(guard->btnImport, Qt::LeftButton);
         });
         return true;
     }

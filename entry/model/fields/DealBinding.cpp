@@ -1,5 +1,6 @@
 #include "entry/model/fields/DealBinding.h"
 
+#include "core/data/LesseeColumns.h"
 #include "core/data/TableDefs.h"
 
 #include <QHash>
@@ -11,7 +12,8 @@ namespace {
 // OwnLocCity, OwnLocState) move nothing and are left out. A temporary tag's
 // current status, police report, co-owner's licence state and transfer tag
 // number have columns of their own (TempTagColumns), apart from the second
-// lessee's and the deal's own tag's.
+// lessee's and the deal's own tag's. The second lessee's customer ID and date
+// of birth are LesseeColumns'.
 const BindingRow kRows[] = {
     {LoaderId::RegTitleLoader, FieldId::mcbVehType, "VehicleStatus", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbVehType, "VehicleStatus", false},
@@ -190,8 +192,8 @@ const BindingRow kRows[] = {
     {LoaderId::ldrLessee, FieldId::edLesseeState, "LeaseState", false},
     {LoaderId::ldrLessee, FieldId::cbLesseeCounty, "LeaseCounty", false},
     {LoaderId::ldrLessee, FieldId::edFEINL, "Lien2Supp", false},
-    {LoaderId::ldrLessee, FieldId::deLesseeDateOfBirth2, "LeaseMiddleName", false},
-    {LoaderId::ldrLessee, FieldId::edLesseeSoundex2, "LeaseFirstName", false},
+    {LoaderId::ldrLessee, FieldId::deLesseeDateOfBirth2, LesseeColumns::SecondBirthDate, false},
+    {LoaderId::ldrLessee, FieldId::edLesseeSoundex2, LesseeColumns::SecondCustomerId, false},
     {LoaderId::Regt2Loader, FieldId::edtTrade1Title, "TradeTitle1", false},
     {LoaderId::Regt2Loader, FieldId::edtTrade2Title, "TradeTitle2", false},
     {LoaderId::Regt2Loader, FieldId::edCSFName, "CSFName", false},

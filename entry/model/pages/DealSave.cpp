@@ -242,6 +242,7 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
     db::Transaction tx(dm_.RegTbl.database());
     if (!s_.LocateDeal(snap_.Control))
         return dealGone();
+    dm_.FollowStoredDealDetail();
     s_.setChecking(false);
     // The rows and the loaders take the saved values as the values shown;
     // when the transaction fails they go back to the old ones, so the next

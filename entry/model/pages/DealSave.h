@@ -47,8 +47,11 @@ class RecordChanged;
 // Regt is not written. The loaders' writes and the Regt2 write run in one
 // transaction. A field the clerk changed is written only while its stored
 // value is still the one shown (ShownDataSetRow); a save that changes the
-// deal's stock also needs every stock field as shown. When another station
-// changed it, the save is refused with the table layer's text, nothing is
+// deal's stock also needs every stock field as shown. (A deal shown without
+// its Regt2 row, one just imported, whose row another station made meanwhile
+// is written into that row under the same check: nothing the clerk saw
+// empty is written over unseen.) When another station changed a field the
+// clerk changed, the save is refused with the table layer's text, nothing is
 // written, and the deal is read again and shown, so the clerk sees the other
 // station's values and makes the change again. A plate class the clerk
 // chooses over another station's change of the deal's stock is refused the

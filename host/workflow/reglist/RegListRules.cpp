@@ -682,6 +682,14 @@ QString RegListKeptMessage(const QString& status) {
         "Registrations with assigned inventory must be individually deleted through the review screen");
 }
 
+QString RegListDealsGoneText(const QStringList& controls) {
+    if (controls.size() == 1)
+        return QStringLiteral("Deal %1 was deleted by another station. The list has been read again.")
+            .arg(controls.first());
+    return QStringLiteral("Deals %1 were deleted by another station. The list has been read again.")
+        .arg(controls.join(QStringLiteral(", ")));
+}
+
 TRegListPopupState RegListPopupEnabling(int selectedCount, bool listMode,
                                         const QString& firstSelectedStatus) {
     TRegListPopupState s;

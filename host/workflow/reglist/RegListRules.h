@@ -197,6 +197,9 @@ private:
 // the message shown for a row it keeps.
 bool RegListDeletable(const QString& status, const QString& plateTagCode);
 QString RegListKeptMessage(const QString& status);
+// What the clerk is told when deals he opens were deleted by another
+// station since the list was read.
+QString RegListDealsGoneText(const QStringList& controls);
 
 // The popup items enabled on opening.
 struct TRegListPopupState {

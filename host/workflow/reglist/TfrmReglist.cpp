@@ -4,8 +4,6 @@
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
-#include "core/config/TQELApplication.h"
-#include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
@@ -15,6 +13,7 @@
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
+#include "host/workflow/reglist/RegListColumnWidths.h"
 #include "host/workflow/reglist/TRegListPopup.h"
 #include "host/workflow/reglist/TRegListReader.h"
 #include "host/workflow/reglist/TRegListReports.h"
@@ -352,23 +351,6 @@ void TfrmReglist::showRows(TRegListRowSet& aside) {
 
 // ---- column widths --------------------------------------------------------------------------
 
-namespace {
-
-// Where this station keeps the widths its clerk gave the list's columns: one
-// comma-separated value per station code (0: the fitted width).
-constexpr const char* WidthSection = "RegListColumns";
-
-QList<int> rememberedWidths() {
-    QList<int> widths;
-    if (!ConfigIniFile()) return widths;
-    const QString text =
-        ConfigIniFile()->ReadValue(MakeStationCode(), ivString, QString(), QLatin1String(WidthSection)).toString();
-    for (const QString& part : text.split(u',')) widths << part.trimmed().toInt();
-    return widths;
-}
-
-} // namespace
-
 void TfrmReglist::FitColumns() {
     QHeaderView* header = lvRegListGrid->header();
     const QScopedValueRollback<bool> fitting(fitting_, true);
@@ -381,7 +363,7 @@ void TfrmReglist::FitColumns() {
     constexpr int CellRoom = 12;
     // A long owner name does not push the other columns out of the window.
     const int nameLimit = std::max(180, lvRegListGrid->viewport()->width() / 4);
-    const QList<int> chosen = rememberedWidths();
+    const QList<int> chosen = RegListColumnWidths::Remembered();
     for (int c = 0; c < RegListVisibleColumns; ++c) {
         if (lvRegListGrid->isColumnHidden(c)) continue;
         const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -394,15 +376,13 @@ void TfrmReglist::FitColumns() {
 }
 
 void TfrmReglist::RememberColumnWidth(int column, int width) {
-    if (fitting_ || !ConfigIniFile() || column < 0 || column >= RegListVisibleColumns || width <= 0) return;
-    QList<int> widths = rememberedWidths();
+    if (fitting_ || column < 0 || column >= RegListVisibleColumns || width <= 0) return;
+    QList<int> widths = RegListColumnWidths::Remembered().mid(0, RegListVisibleColumns);
     while (widths.size() < RegListVisibleColumns) widths << 0;
     // Wider than its content: the clerk's width; narrower: the fitted one again.
     widths[column] = width > fittedWidths_[std::size_t(column)] ? width : 0;
-    QStringList parts;
-    for (int w : widths.mid(0, RegListVisibleColumns)) parts << QString::number(w);
     try {
-        ConfigIniFile()->WriteValue(MakeStationCode(), parts.join(u','), ivString, QLatin1String(WidthSection));
+        RegListColumnWidths::Remember(widths);
     } catch (const std::exception& e) {
         plat::ui().showStatus(QStringLiteral("The column width was not remembered: %1")
                                   .arg(QString::fromLocal8Bit(e.what())));
@@ -678,7 +658,7 @@ void TfrmReglist::actOpenExecute() {
         lvRegListGrid->clearSelection();
         SelectControls({control});
     }
-    if (LocateControl(control)) OpenSelection();
+    OpenSelection();
 }
 
 bool TfrmReglist::OpenSelection() {
@@ -690,6 +670,16 @@ bool TfrmReglist::OpenSelection() {
     }
     if (SelectedCount() == 0) {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
+        return false;
+    }
+    // Deals another station deleted since the list was read open nowhere:
+    // the list is read again and the clerk told which.
+    QStringList gone;
+    for (const QString& control : SelectedControls())
+        if (!LocateControl(control)) gone << control;
+    if (!gone.isEmpty()) {
+        cbxFilter->isChecked() ? RefreshFiltered() : ReloadSorted();
+        plat::ui().showMessage(RegListDealsGoneText(gone), plat::MsgIcon::Information);
         return false;
     }
     // The clerk acts on the deals marked, and on them alone: a deal the

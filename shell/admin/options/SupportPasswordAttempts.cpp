@@ -8,13 +8,13 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 const char* const kSupportLockSection = "SUPPORT";
 const char* const kSupportLockWrong = "WrongInARow";
 const char* const kSupportLockUntil = "LockedUntil";
-// How long a station waits for another one to finish its count.
-constexpr int kSupportLockWaitMs = 10000;
+std::atomic<int> supportLockWait{SupportPasswordAttempts::DefaultLockWaitMs};
 
 QString supportCountFileText(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -88,9 +88,13 @@ void SupportPasswordAttempts::write(const Stored& stored) const {
                                 .arg(supportCountFileText(file_), error));
 }
 
+int SupportPasswordAttempts::LockWaitMs() { return supportLockWait.load(); }
+
+void SupportPasswordAttempts::SetLockWaitMs(int ms) { supportLockWait.store(ms < 0 ? DefaultLockWaitMs : ms); }
+
 template <class F> auto SupportPasswordAttempts::underLock(F&& work) const {
     plat::StationLock lock(lockFile_);
-    if (!lock.tryLock(kSupportLockWaitMs))
+    if (!lock.tryLock(LockWaitMs()))
         throw plat::IoError(lock.unusable()
                                 ? lock.unusableText()
                                 : lock.busyText(QStringLiteral("The count of wrong support passwords is in use.")));

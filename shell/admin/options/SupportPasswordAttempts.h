@@ -51,6 +51,13 @@ public:
 
     const QString& filePath() const { return file_; }
 
+    // How long a station waits for another one to finish its count before
+    // the code is refused (DefaultLockWaitMs unless set; tests shorten it).
+    // Negative: the default again.
+    static int LockWaitMs();
+    static void SetLockWaitMs(int ms);
+    static constexpr int DefaultLockWaitMs = 10000;
+
 private:
     struct Stored {
         int wrongInARow = 0;

@@ -92,8 +92,9 @@ TEST_F(DealServicesTest, DocumentListPackAndUnpack) {
 TEST_F(DealServicesTest, TemporaryTagBecomesANewDeal) {
     auto& deal = module_->RegTbl;
     addDeal(deal, {{"Control", "TT1"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"TradeCond", "S"},
-                   {"Section9", "REGCARD|x@"}, {"Msg1", "HOST"}, {"Own1Type", "L"}, {"LeaseName", "LESSEE"},
-                   {"LeaseAddress", "1 ROAD"}, {"Lease1Character", "Z"}, {"PlateType", "PAS"}});
+                   {"Section9", "REGCARD|x@"}, {"Msg1", "HOST"}, {"Own1Type", "L"}, {"OwnNames", "1"},
+                   {"LeaseName", "LESSEE"}, {"LeaseAddress", "1 ROAD"}, {"Lease1Character", "Z"},
+                   {"PlateType", "PAS"}});
     addDeal(deal, {{"Control", "NOTTT"}, {"PlateTagCode", "N"}});
     QString control = "MISSING";
     EXPECT_FALSE(module_->ChangeTempTagControl(control, "Regt", 4));
@@ -128,6 +129,87 @@ TEST_F(DealServicesTest, TemporaryTagBecomesANewDeal) {
     EXPECT_FALSE(module_->ChangeTempTagControl(control, "Regt", 1));
     EXPECT_EQ(control, "TT1");
     EXPECT_EQ(deal.recordCount(), 3);
+}
+
+// A completed 60-day lease made a new deal of every kind keeps its lessee in
+// the lessee's columns, where the entry form of each kind reads it, and its
+// owner count as stored; a lessee an earlier conversion moved into the
+// second owner goes back there, the lessor owning alone; a second owner
+// held beside the lessee stays and the clerk is told. Every column of the
+// owners and the lessee is compared.
+TEST_F(DealServicesTest, ALeaseMadeANewDealKeepsItsLessee) {
+    using Row = QList<std::pair<QString, QString>>;
+    const Row lessor{{"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"Own1Type", "L"},
+                     {"Own1LastName", "FIRST LEASING"}, {"OwnAddress1", "PO BOX 9"}};
+    const Row lessee{{"LeaseNameType", "I"},         {"LeaseName", "CHIDI A OKAFOR"}, {"Lease1Id", "O21655501022"},
+                     {"LeaseAddress", "7 ELM CT"},   {"LeaseZIP", "20715"},           {"LeaseCity", "BOWIE"},
+                     {"LeaseState", "MD"},           {"LeaseCounty", "PRINCE GEORGES"}};
+    const Row lesseeAsOwner2{{"OwnNames", "2"},          {"Own2Type", "I"},          {"Own2LastName", "CHIDI A OKAFOR"},
+                             {"OwnDwellAddr1", "7 ELM CT"}, {"OwnDwellZIP", "20715"}, {"OwnDwellCity", "BOWIE"},
+                             {"OwnDwellState", "MD"},       {"LeaseCounty", "PRINCE GEORGES"},
+                             {"Lease1Id", "O21655501022"}};
+    const QStringList columns{"OwnNames",      "Own1Type",      "Own1LastName",  "Own2Type",      "Own2FirstName",
+                              "Own2MiddleName", "Own2LastName", "OwnDwellAddr1", "OwnDwellZIP",   "OwnDwellCity",
+                              "OwnDwellState", "LeaseNameType", "LeaseName",     "LeaseFirstName", "LeaseMiddleName",
+                              "LeaseAddress",  "LeaseZIP",      "LeaseCity",     "LeaseState",    "LeaseCounty",
+                              "Lease1Id"};
+    const auto with = [](Row base, const Row& more) {
+        for (const auto& value : more) {
+            base.removeIf([&](const auto& p) { return p.first == value.first; });
+            base << value;
+        }
+        return base;
+    };
+    struct Case {
+        const char* what;
+        int number;
+        Row stored;
+        Row expected; // the columns above after the conversion
+        QStringList told;
+    };
+    const Row kept = with(with(lessor, lessee), {{"OwnNames", "1"}});
+    const QList<Case> cases{
+        {"in-transit", 11, kept, kept, {}},
+        {"title registration", 1, kept, kept, {}},
+        {"60-day tag", 10, kept, kept, {}},
+        {"standard renewal", 4, kept, kept, {}},
+        {"the lessee as the second owner, to in-transit", 11, with(lessor, lesseeAsOwner2), kept, {}},
+        {"the lessee as the second owner, to title registration", 1, with(lessor, lesseeAsOwner2), kept, {}},
+        {"a second owner beside the lessee", 10,
+         with(with(lessor, lessee), {{"OwnNames", "2"}, {"Own2FirstName", "ADA"}, {"Own2LastName", "OKAFOR"}}),
+         with(with(lessor, lessee), {{"OwnNames", "2"}, {"Own2FirstName", "ADA"}, {"Own2LastName", "OKAFOR"}}),
+         {"Deal N0000007 keeps ADA OKAFOR as the lease's second owner, whom the entry form of a lease does not "
+          "show; check its owner and lessee before sending it."}},
+    };
+    auto& deal = module_->RegTbl;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString source = QString("L%1").arg(++n, 7, 10, QLatin1Char('0'));
+        const QString made = QString("N%1").arg(n, 7, 10, QLatin1Char('0'));
+        addDeal(deal, with(c.stored, {{"Control", source}}));
+        Hooks().changeControlNumber = [made](const QString&, const QString&, QString& number) {
+            number = made;
+            return true;
+        };
+        ui_->clear();
+        QString control = source;
+        ASSERT_TRUE(module_->ChangeTempTagControl(control, "Regt", c.number));
+        ASSERT_EQ(control, made);
+        QStringList after, expected;
+        for (const QString& column : columns) {
+            after << column + "=" + db::Database::dbCompany()
+                                        .scalar("select " + column + " from Regt where Control = ?", {made})
+                                        .toString();
+            QString value;
+            for (const auto& [field, v] : c.expected)
+                if (field == column)
+                    value = v;
+            expected << column + "=" + value;
+        }
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(ui_->texts(), c.told);
+    }
 }
 
 TEST_F(DealServicesTest, RemindersOncePerDay) {

@@ -1,6 +1,7 @@
 #include "core/data/TDataMigration.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELIniFile.h"
+#include "core/data/DealLayoutMarks.h"
 #include "platform/CiPath.h"
 #include "tests/core/data/GenTableSupport.h"
 #include "tests/support/UpdatesSeen.h"
@@ -492,4 +493,128 @@ TEST_F(MigrationTest, ATemporaryTagsValuesLeaveTheSecondLesseesColumns) {
     c1.execSql("PRAGMA user_version = 0");
     EXPECT_TRUE(m.MoveTempTagColumns());
     EXPECT_EQ(row("Regt", "T1"), expected[0]);
+}
+
+// An earlier direct import wrote a lessee's first and middle name into the
+// columns the Lessee page binds to the second lessee's customer ID and date
+// of birth, and an earlier conversion of a temporary tag moved a lease's
+// lessee into the second owner. A start puts such names in front of the
+// lessee's name in LeaseName and such a lessee back in the lessee's
+// columns, in every deal table, and leaves an ID and a date (a lease typed
+// in the entry form), a second owner beside a lessee, a deal that is no
+// lease, and a name that would not fit as they are. Every stored field of
+// each row is compared; a start on a file already mended changes nothing,
+// and one put back from before it is mended again.
+TEST_F(MigrationTest, ALeasesLesseeIsPutWhereTheEntryFormReadsIt) {
+    using Row = QList<std::pair<QString, QString>>;
+    struct Case {
+        const char* what;
+        const char* table;
+        Row stored;
+        Row after; // the fields that change, with their values after the start
+    };
+    const QString longName = "OKAFOR-WASHINGTON ENTERPRISES OF MARYLAND";
+    const Case cases[] = {
+        {"an imported lease", "Regt",
+         {{"Control", "L1"}, {"Own1Type", "L"}, {"LeaseName", "OKAFOR"}, {"LeaseFirstName", "CHIDI"},
+          {"LeaseMiddleName", "A"}, {"Lease1Id", "O21655501022"}},
+         {{"LeaseName", "CHIDI A OKAFOR"}, {"LeaseFirstName", ""}, {"LeaseMiddleName", ""}}},
+        {"with its second lessee's name typed", "Regt",
+         {{"Control", "L2"}, {"Own1Type", "L"}, {"LeaseNames", "2"}, {"LeaseName", "OKAFOR#ADA OKAFOR"},
+          {"LeaseFirstName", "CHIDI"}},
+         {{"LeaseName", "CHIDI OKAFOR#ADA OKAFOR"}, {"LeaseFirstName", ""}}},
+        {"with its second lessee's ID typed over the first name", "Regt",
+         {{"Control", "L3"}, {"Own1Type", "L"}, {"LeaseNames", "2"}, {"LeaseName", "OKAFOR"},
+          {"LeaseFirstName", "Z12345678901"}, {"LeaseMiddleName", "A"}},
+         {{"LeaseName", "A OKAFOR"}, {"LeaseMiddleName", ""}}},
+        {"in the archive", "RegtPurge",
+         {{"Control", "L4"}, {"Own1Type", "L"}, {"LeaseName", "OKAFOR"}, {"LeaseFirstName", "CHIDI"}},
+         {{"LeaseName", "CHIDI OKAFOR"}, {"LeaseFirstName", ""}}},
+        {"staged, not yet copied", "RegtImport",
+         {{"Control", "L5"}, {"Own1Type", "L"}, {"LeaseName", "OKAFOR"}, {"LeaseMiddleName", "O'NEIL"}},
+         {{"LeaseName", "O'NEIL OKAFOR"}, {"LeaseMiddleName", ""}}},
+        {"a lease typed in the entry form", "Regt",
+         {{"Control", "L6"}, {"Own1Type", "L"}, {"LeaseNames", "2"}, {"LeaseName", "CHIDI A OKAFOR#ADA OKAFOR"},
+          {"LeaseFirstName", "C123456789012"}, {"LeaseMiddleName", "19820304"}},
+         {}},
+        {"a second lessee's short ID", "Regt",
+         {{"Control", "L7"}, {"Own1Type", "L"}, {"LeaseName", "DOE"}, {"LeaseFirstName", "D200"}},
+         {}},
+        {"no lease", "Regt",
+         {{"Control", "L8"}, {"Own1Type", "I"}, {"LeaseName", "OKAFOR"}, {"LeaseFirstName", "CHIDI"}},
+         {}},
+        {"a name too long for LeaseName", "Regt",
+         {{"Control", "L9"}, {"Own1Type", "L"}, {"LeaseName", longName}, {"LeaseFirstName", "CHIDI"}},
+         {}},
+        {"the lessee as the second owner of an in-transit tag", "Regt",
+         {{"Control", "M1"}, {"PlateTagCode", "XI"}, {"Own1Type", "L"}, {"OwnNames", "2"},
+          {"Own1LastName", "FIRST LEASING"}, {"Own2Type", "I"}, {"Own2LastName", "CHIDI A OKAFOR"},
+          {"Own2FirstName", "Z12345678901"}, {"Own2MiddleName", "19850102"}, {"OwnDwellAddr1", "7 ELM CT"},
+          {"OwnDwellZIP", "20715"}, {"OwnDwellCity", "BOWIE"}, {"OwnDwellState", "MD"}, {"Lease1Id", "O1"}},
+         {{"OwnNames", "1"}, {"Own2Type", ""}, {"Own2LastName", ""}, {"Own2FirstName", ""}, {"Own2MiddleName", ""},
+          {"OwnDwellAddr1", ""}, {"OwnDwellZIP", ""}, {"OwnDwellCity", ""}, {"OwnDwellState", ""},
+          {"LeaseNameType", "I"}, {"LeaseName", "CHIDI A OKAFOR"}, {"LeaseFirstName", "Z12345678901"},
+          {"LeaseMiddleName", "19850102"}, {"LeaseAddress", "7 ELM CT"}, {"LeaseZIP", "20715"},
+          {"LeaseCity", "BOWIE"}, {"LeaseState", "MD"}}},
+        {"an imported lessee as the second owner", "RegtPurge",
+         {{"Control", "M2"}, {"PlateTagCode", "X"}, {"Own1Type", "L"}, {"OwnNames", "2"}, {"Own2LastName", "OKAFOR"},
+          {"Own2FirstName", "CHIDI"}},
+         {{"OwnNames", "1"}, {"Own2LastName", ""}, {"Own2FirstName", ""}, {"LeaseName", "CHIDI OKAFOR"}}},
+        {"a second owner beside the lessee", "Regt",
+         {{"Control", "M3"}, {"Own1Type", "L"}, {"OwnNames", "2"}, {"Own2LastName", "OKAFOR"},
+          {"LeaseName", "CHIDI A OKAFOR"}},
+         {}},
+        {"two owners, no lease", "Regt",
+         {{"Control", "M4"}, {"Own1Type", "I"}, {"OwnNames", "2"}, {"Own2LastName", "OKAFOR"}},
+         {}},
+    };
+    db::Database& c1 = db::Database::atPath(company(1));
+    for (const Case& c : cases) {
+        db::Table t(c1, c.table);
+        t.open();
+        t.append();
+        for (const auto& [field, value] : c.stored)
+            t[field].setAsString(value);
+        t.post();
+        t.close();
+    }
+    const auto row = [&](const char* table, const QString& control) {
+        QStringList fields;
+        db::Query q(c1);
+        q.setSql(QString("select * from %1 where Control = :c").arg(table));
+        q.setParam("c", control);
+        q.open();
+        for (db::Field* f : q.fields())
+            fields << f->name() + "=" + f->asString();
+        return fields;
+    };
+    QList<QStringList> expected;
+    for (const Case& c : cases) {
+        QStringList fields = row(c.table, c.stored.first().second);
+        for (const auto& [field, value] : c.after)
+            for (QString& f : fields)
+                if (f.section('=', 0, 0) == field)
+                    f = field + "=" + value;
+        expected << fields;
+    }
+    TGenTable gen;
+    TDataMigration m(gen);
+    for (int start = 1; start <= 2; ++start) {
+        EXPECT_TRUE(m.MendLessees());
+        EXPECT_TRUE(DealLayoutMarks::Has(c1, DealLayoutMarks::LesseesMended));
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            EXPECT_EQ(row(cases[i].table, cases[i].stored.first().second), expected[i])
+                << cases[i].what << ", start " << start;
+    }
+
+    // A marked file's deals are not read again (a row written so afterwards
+    // stays as written); a file put back from before the mending (no mark)
+    // is mended.
+    c1.execSql("update Regt set LeaseName = 'OKAFOR', LeaseFirstName = 'CHIDI', LeaseMiddleName = 'A' "
+               "where Control = 'L1'");
+    EXPECT_TRUE(m.MendLessees());
+    EXPECT_NE(row("Regt", "L1"), expected[0]);
+    c1.execSql("PRAGMA user_version = 0");
+    EXPECT_TRUE(m.MendLessees());
+    EXPECT_EQ(row("Regt", "L1"), expected[0]);
 }

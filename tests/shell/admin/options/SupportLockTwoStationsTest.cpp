@@ -195,9 +195,14 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
 // folder or a 300 MB file is made again, locked for a minute, as after five
 // wrong codes; a lock file that is one of those keeps the count from being
 // changed until it has not changed for the stale time (its age set back
-// here instead of waiting), then the right code opens the prompt.
+// here instead of waiting), then the right code opens the prompt. The
+// station's wait for the lock before it refuses the code is shortened.
 TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLongerThanTheirLockTime) {
     plat::ScopedFixedClock clock(QDateTime::currentDateTime());
+    struct ShortLockWait {
+        ShortLockWait() { SupportPasswordAttempts::SetLockWaitMs(500); }
+        ~ShortLockWait() { SupportPasswordAttempts::SetLockWaitMs(-1); }
+    } shortLockWait;
     QStringList codes;
     bool typing = false;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {

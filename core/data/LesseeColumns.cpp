@@ -1,0 +1,160 @@
+#include "core/data/LesseeColumns.h"
+
+#include "core/data/TableDefs.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+bool isLease(const QMap<QString, QString>& row) {
+    return row.value(QStringLiteral("Own1Type")) == QLatin1String("L");
+}
+
+// A name, never a customer ID or a date: both have digits.
+bool holdsName(const QString& value) {
+    return !value.isEmpty() && std::none_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
+}
+
+int namesWidth() {
+    static const int width = [] {
+        const db::TableDef regt = TableDefs::Definition(TableDefs::tiRegt);
+        const db::FieldDef* f = regt.field(QString::fromLatin1(LesseeColumns::Names));
+        return f ? f->size : 0;
+    }();
+    return width;
+}
+
+// The first lessee's names taken out of the second lessee's columns.
+QStringList joinNamesIntoLeaseName(QMap<QString, QString>& row) {
+    const QString names = QString::fromLatin1(LesseeColumns::Names);
+    const QString idColumn = QString::fromLatin1(LesseeColumns::SecondCustomerId);
+    const QString dateColumn = QString::fromLatin1(LesseeColumns::SecondBirthDate);
+    const QString first = row.value(idColumn).trimmed();
+    const QString middle = row.value(dateColumn).trimmed();
+    const bool firstIsName = holdsName(first);
+    const bool middleIsName = holdsName(middle);
+    if (!firstIsName && !middleIsName) return {};
+    // The second lessee's name, after "#", stays as it is.
+    const QString stored = row.value(names);
+    const qsizetype hash = stored.indexOf(u'#');
+    const QString firstLessee = hash < 0 ? stored : stored.left(hash);
+    const QString joined = LesseeColumns::WholeName(firstIsName ? first : QString(),
+                                                    middleIsName ? middle : QString(), firstLessee) +
+                           (hash < 0 ? QString() : stored.mid(hash));
+    if (joined.size() > namesWidth()) return {};
+    row[names] = joined;
+    QStringList changed{names};
+    for (const auto& [column, moved] :
+         {std::pair{idColumn, firstIsName}, std::pair{dateColumn, middleIsName}})
+        if (moved) {
+            row[column].clear();
+            changed << column;
+        }
+    return changed;
+}
+
+// Where the lessee and the second owner keep each of their values.
+const std::pair<const char*, const char*> kLesseeAsSecondOwner[] = {
+    {"LeaseNameType", "Own2Type"},       {"LeaseName", "Own2LastName"},
+    {"LeaseFirstName", "Own2FirstName"}, {"LeaseMiddleName", "Own2MiddleName"},
+    {"LeaseAddress", "OwnDwellAddr1"},   {"LeaseZIP", "OwnDwellZIP"},
+    {"LeaseCity", "OwnDwellCity"},       {"LeaseState", "OwnDwellState"}};
+
+bool secondOwnerNamed(const QMap<QString, QString>& row) {
+    return row.value(QStringLiteral("OwnNames")) == QLatin1String("2") &&
+           !(row.value(QStringLiteral("Own2LastName")).isEmpty() &&
+             row.value(QStringLiteral("Own2FirstName")).isEmpty());
+}
+
+bool lesseeColumnsEmpty(const QMap<QString, QString>& row) {
+    return std::all_of(
+        std::begin(kLesseeAsSecondOwner), std::end(kLesseeAsSecondOwner),
+        [&row](const auto& pair) { return row.value(QString::fromLatin1(pair.first)).isEmpty(); });
+}
+
+// The lessee an earlier conversion of a temporary tag moved into the
+// second owner, back in the lessee's columns; the lessor owns alone.
+QStringList takeLesseeFromSecondOwner(QMap<QString, QString>& row) {
+    if (!secondOwnerNamed(row) || !lesseeColumnsEmpty(row)) return {};
+    QStringList changed;
+    for (const auto& [lessee, owner] : kLesseeAsSecondOwner) {
+        const QString from = QString::fromLatin1(owner);
+        const QString to = QString::fromLatin1(lessee);
+        if (row.value(from).isEmpty()) continue;
+        row[to] = row.value(from);
+        row[from].clear();
+        changed << to << from;
+    }
+    row[QStringLiteral("OwnNames")] = QStringLiteral("1");
+    return changed << QStringLiteral("OwnNames");
+}
+
+} // namespace
+
+namespace LesseeColumns {
+
+QString WholeName(const QString& first, const QString& middle, const QString& last) {
+    QStringList parts;
+    for (const QString& part : {first, middle, last})
+        if (const QString trimmed = part.trimmed(); !trimmed.isEmpty()) parts << trimmed;
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList MendedColumns() {
+    QStringList columns{QStringLiteral("Own1Type"), QStringLiteral("OwnNames")};
+    for (const auto& [lessee, owner] : kLesseeAsSecondOwner)
+        columns << QString::fromLatin1(lessee) << QString::fromLatin1(owner);
+    return columns;
+}
+
+QStringList MendLessee(QMap<QString, QString>& row) {
+    if (!isLease(row)) return {};
+    QStringList changed = takeLesseeFromSecondOwner(row);
+    for (const QString& column : joinNamesIntoLeaseName(row))
+        if (!changed.contains(column)) changed << column;
+    return changed;
+}
+
+QString UnshownSecondOwner(const QMap<QString, QString>& row) {
+    if (!isLease(row) || !secondOwnerNamed(row) || lesseeColumnsEmpty(row)) return {};
+    return WholeName(row.value(QStringLiteral("Own2FirstName")), row.value(QStringLiteral("Own2MiddleName")),
+                     row.value(QStringLiteral("Own2LastName")));
+}
+
+int MendLesseeRows(db::Database& database, const QString& table) {
+    if (!database.tableExists(table)) return 0;
+    const QStringList columns = MendedColumns();
+    db::Query rows(database);
+    rows.setSql(
+        QStringList{QStringLiteral("select rowid as RowNumber, %1 from %2").arg(columns.join(u','), table),
+                    QStringLiteral("where Own1Type = 'L'")});
+    rows.open();
+    int changed = 0;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QMap<QString, QString> row;
+        for (const QString& column : columns)
+            row.insert(column, rows[column].asString());
+        const QStringList mended = MendLessee(row);
+        if (mended.isEmpty()) continue;
+        QStringList sets;
+        QVariantList values;
+        for (const QString& column : mended) {
+            sets << column + QStringLiteral(" = ?");
+            // Blank text is stored as NULL, as the table layer stores it.
+            values << (row.value(column).isEmpty() ? QVariant() : QVariant(row.value(column)));
+        }
+        values << rows[QStringLiteral("RowNumber")].asString().toLongLong();
+        database.execSql(
+            QStringLiteral("update %1 set %2 where rowid = ?").arg(table, sets.join(QStringLiteral(", "))),
+            values);
+        ++changed;
+    }
+    rows.close();
+    return changed;
+}
+
+} // namespace LesseeColumns

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Database;
+}
+
+// Where a lease keeps its lessees on the deal record.
+//
+// LeaseName holds the lessees' names as the Lessee page shows them and the
+// printed forms read them: the first lessee's whole name in reading order
+// (first, middle and last name, or a company's name) and, with a second
+// lessee, "#" and the second's. LeaseFirstName and LeaseMiddleName, older
+// than that use of their names, are the second lessee's customer ID and
+// date of birth: the Lessee page binds them so, and no lessee's name is
+// kept in them, so that typing the second lessee never overwrites the
+// first's.
+//
+// Every kind of deal keeps its lessee there: a temporary tag's entry form
+// shows the lessee group on its Owner page, a title's on its Lessee page,
+// and the owner of a lease is its lessor alone (OwnNames "1"), so a deal
+// made from a lease of another kind keeps its lessee where it was.
+//
+// Earlier versions left lessees elsewhere: the direct import wrote the
+// lessee's first and middle name into the second lessee's columns, and the
+// conversion of a temporary tag into a new deal moved the lessee into the
+// second owner (OwnNames "2"), where no entry form of a lease shows one.
+// MendLessee puts such a row's lessee back.
+namespace LesseeColumns {
+
+inline constexpr const char* Names = "LeaseName";
+inline constexpr const char* SecondCustomerId = "LeaseFirstName";
+inline constexpr const char* SecondBirthDate = "LeaseMiddleName";
+
+// First, middle and last name, each without its surrounding blanks, joined
+// by one blank; an empty part is left out ("MARY JONES", never two blanks).
+QString WholeName(const QString& first, const QString& middle, const QString& last);
+
+// The columns MendLessee reads and writes.
+QStringList MendedColumns();
+
+// Puts the lessee of a lease (`row`: the columns MendedColumns names, by
+// name; Own1Type "L") where the entry form and the printed forms read it:
+// - a lessee kept as the second owner (OwnNames "2", a second owner named
+//   and nothing in the lessee's columns) goes back to the lessee's columns
+//   (type, names, street, ZIP, city, state) and the lessor owns alone;
+// - a first and middle name in the second lessee's ID and date-of-birth
+//   columns (a name has no digits; an ID and a date have) go in front of the
+//   first lessee's name in LeaseName and leave those columns empty, when the
+//   whole name fits LeaseName's 45 characters; a longer one is left as it
+//   is, so that nothing is cut.
+// Returns the columns changed (none when the row was right).
+QStringList MendLessee(QMap<QString, QString>& row);
+
+// The name of a second owner a lease holds beside its lessee (OwnNames
+// "2"), whom no entry form of a lease shows; empty when there is none.
+QString UnshownSecondOwner(const QMap<QString, QString>& row);
+
+// MendLessee on every lease row of the deal-record table `table` of
+// `database`, each row changed in place (no other column written). Returns
+// the rows changed; a table missing from `database` changes nothing.
+int MendLesseeRows(db::Database& database, const QString& table);
+
+} // namespace LesseeColumns

@@ -1,0 +1,362 @@
+// Where a lease keeps its lessee, in the running program on the
+// demonstration company, driven only by the clerk's keys and clicks: a lease
+// brought in by the direct import (Get Deals, its stock number typed into
+// the request) shows its lessee's whole name and keeps it when the clerk
+// adds a co-lessee; a completed 60-day lease made an in-transit tag or a
+// title registration by Deal Type, and an unsent lease an earlier
+// conversion left with its lessee as the second owner made a 60-day tag,
+// show their lessee and owner count as stored, and the first save keeps
+// them. Rows are compared whole before and after each save. Pictures are
+// kept beside the test program (screens/).
+#include "core/config/TGlobal.h"
+#include "core/data/TCompany.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/dialogs/TfrmControlChg.h"
+#include "host/workflow/reglist/TRegTypeForm.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+// Both rows of a deal, "Regt.name=value" / "Regt2.name=value" in table order.
+QStringList leaseRows(const QString& control) {
+    QStringList rows;
+    for (const QString& f : RunningProgram::regtRow(control))
+        rows << "Regt." + f;
+    for (const QString& f : RunningProgram::regt2Row(control))
+        rows << "Regt2." + f;
+    return rows;
+}
+
+// The columns whose values differ, "Table.name=new value", sorted. A detail
+// row the save made where the deal had none counts by the values it holds.
+QStringList leaseChanges(const QStringList& before, const QStringList& after) {
+    QMap<QString, QString> old;
+    for (const QString& column : before)
+        old.insert(column.section(u'=', 0, 0), column.section(u'=', 1));
+    QStringList out;
+    for (const QString& column : after) {
+        const QString name = column.section(u'=', 0, 0);
+        if (old.value(name) != column.section(u'=', 1)) out << column;
+        old.remove(name);
+    }
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        out << it.key() + " gone";
+    out.sort();
+    return out;
+}
+
+// The columns of the owners' names, the owner count and the lessees.
+const char* const kPartyColumns[] = {
+    "OwnNames",      "Own1Type",       "Own1FirstName", "Own1MiddleName", "Own1LastName",   "Own2Type",
+    "Own2FirstName", "Own2MiddleName", "Own2LastName",  "OwnDwellAddr1",  "OwnDwellZIP",    "OwnDwellCity",
+    "OwnDwellState", "LeaseNames",     "LeaseNameType", "LeaseName",      "LeaseFirstName", "LeaseMiddleName",
+    "Lease1Id",      "LeaseAddress",   "LeaseZIP",      "LeaseCity",      "LeaseState",     "LeaseCounty"};
+
+// The changes among those columns.
+QStringList partyChanges(const QStringList& changes) {
+    QStringList out;
+    for (const QString& change : changes)
+        for (const char* column : kPartyColumns)
+            if (change.section(u'=', 0, 0) == QLatin1String("Regt.") + QLatin1String(column)) out << change;
+    return out;
+}
+
+// Exit by its Alt key where the focus is; true once the window is gone.
+bool leaseAltX(RegEntryWindow* entry) {
+    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+}
+
+} // namespace
+
+// The stand-in's lease (stock L3307: CHIDI A OKAFOR leasing from TOYOTA
+// LEASE TRUST) brought in by Get Deals on a station set up for the direct
+// import with no default deal type: a 60-day tag whose lessee's whole name
+// is in LeaseName, the second lessee's ID and date of birth empty. The form
+// shows the lessee so and Exit changes nothing. Opened again, the clerk adds
+// a co-lessee (number of lessees 2, ADA OKAFOR, her customer ID and date of
+// birth) and saves: the row holds both lessees, the first as before, and
+// the form shows them so when the deal is opened again.
+TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIsTyped) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) {
+        return ProgramClerk::ImportByNumbers(modal, "L3307");
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    // The station set up for the direct import as the options store it; no
+    // default deal type chosen.
+    const QString company = TCompany::SettingsKeyOf(ActiveCompany->QELCode);
+    Settings->SetImportType("D");
+    Settings->SetStoreID(company, "D1");
+    Settings->SetQuzImpDms(company, "GEN");
+    ASSERT_EQ(Settings->DirImpDefaultImportTransType(), "");
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->actGetDeals->isEnabled());
+    clicks::press(list, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(waitFor(
+        [] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    const QString control = "10471";
+    ASSERT_EQ(entry->session().currentControl(), control);
+    const QStringList imported = leaseRows(control);
+    EXPECT_TRUE(imported.contains("Regt.PlateTagCode=X"));
+    EXPECT_TRUE(imported.contains("Regt.Own1LastName=TOYOTA LEASE TRUST"));
+    EXPECT_TRUE(imported.contains("Regt.LeaseName=CHIDI A OKAFOR"));
+    EXPECT_TRUE(imported.contains("Regt.LeaseFirstName="));
+    EXPECT_TRUE(imported.contains("Regt.LeaseMiddleName="));
+    FieldModel& m = entry->session().model();
+    EXPECT_EQ(m.text(F::edLesseeLastName), "CHIDI A OKAFOR");
+    EXPECT_EQ(m.text(F::edLesseeSoundex2), "");
+    EXPECT_EQ(m.storage(F::deLesseeDateOfBirth2), "");
+    entry_keys::shootField(entry, F::edLesseeLastName, "lease-imported-lessee");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(leaseChanges(imported, leaseRows(control)), QStringList{});
+
+    // A co-lessee added and typed; the deal saved.
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QStringList before = leaseRows(control);
+    const std::pair<F, QString> typed[] = {
+        {F::mcbNumOfLessee, "2"},
+        {F::edLesseeLastName2, "ADA OKAFOR"},
+        {F::edLesseeSoundex2, "Z12345678901"},
+        {F::deLesseeDateOfBirth2, "01021985"},
+    };
+    for (const auto& [field, keys] : typed)
+        entry_keys::typeKeys(entry, field, keys);
+    EXPECT_EQ(entry->session().model().text(F::edLesseeLastName), "CHIDI A OKAFOR");
+    entry_keys::shootField(entry, F::edLesseeSoundex2, "lease-imported-co-lessee");
+    ASSERT_TRUE(leaseAltX(entry));
+    const QStringList saved = leaseRows(control);
+    EXPECT_EQ(partyChanges(leaseChanges(before, saved)),
+              QStringList({"Regt.LeaseFirstName=Z12345678901", "Regt.LeaseMiddleName=19850102",
+                           "Regt.LeaseName=CHIDI A OKAFOR#ADA OKAFOR", "Regt.LeaseNames=2"}))
+        << leaseChanges(before, saved).join("; ").toStdString();
+
+    // Opened again, the form shows both lessees as typed.
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& again = entry->session().model();
+    EXPECT_EQ(again.text(F::edLesseeLastName), "CHIDI A OKAFOR");
+    EXPECT_EQ(again.text(F::edLesseeLastName2), "ADA OKAFOR");
+    EXPECT_EQ(again.text(F::edLesseeSoundex2), "Z12345678901");
+    EXPECT_EQ(again.storage(F::deLesseeDateOfBirth2), "19850102");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(leaseChanges(saved, leaseRows(control)), QStringList{});
+}
+
+namespace {
+
+// A completed 60-day tag of a leased vehicle as the program stores it: the
+// lessor owns alone, the lessee (an individual) is in the lessee's columns.
+QList<std::pair<QString, QString>> completedSixtyDayLease(const QString& control) {
+    return {{"Control", control},
+            {"StateCode", "MD01"},
+            {"TransactionStatus", "T"},
+            {"TransStat", "0"},
+            {"TransType", "REGT"},
+            {"PlateTagCode", "X"},
+            {"Plate", "T123456"},
+            {"PlateIssueDate", QDate::currentDate().addDays(-20).toString("yyyyMMdd")},
+            {"PlateExpDate", QDate::currentDate().addDays(40).toString("yyyyMMdd")},
+            {"NotaryDate", QDate::currentDate().addDays(-20).toString("yyyyMMdd")},
+            {"EmisOdom", "1"},
+            {"Lease2Sex", "1"},
+            {"RegMonths", "24"},
+            {"VehVIN", "2T1BURHE0JC012345"},
+            {"VehYear", "2018"},
+            {"VehMake", "TOYT"},
+            {"VehType", "P"},
+            {"VehBody", "4D"},
+            {"Lease2Character", "BLK"},
+            {"Own1Type", "L"},
+            {"OwnNames", "1"},
+            {"Own1LastName", "FIRST LEASING"},
+            {"OwnSupp1", "F100200300400"},
+            {"OwnAddress1", "PO BOX 9"},
+            {"OwnCity", "TOWSON"},
+            {"OwnState", "MD"},
+            {"OwnZIP", "21204"},
+            {"LeaseNames", "1"},
+            {"LeaseNameType", "I"},
+            {"LeaseName", "CHIDI A OKAFOR"},
+            {"Lease1Id", "O21655501022"},
+            {"LeaseAddress", "7 ELM CT"},
+            {"LeaseCity", "BOWIE"},
+            {"LeaseState", "MD"},
+            {"LeaseZIP", "20715"},
+            {"LeaseCounty", "PRINCE GEORGES"},
+            {"LienNames", "N"},
+            {"Own1TimeState", "MD"},
+            {"LeaseMailState", "MD"},
+            {"Msg1", "0001I TRANSACTION ACCEPTED"}};
+}
+
+// The deal picked by a click in the registration list, opened afresh, and
+// Deal Type pressed (Alt+Y); the test's clerk answers the questions.
+void leaseDealType(RunningProgram& program, const QString& control) {
+    TfrmReglist* list = program.freshRegistrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::selectByClicks(list, {control}));
+    clicks::press(list, Qt::Key_Y, Qt::AltModifier);
+}
+
+} // namespace
+
+// A completed 60-day lease made an in-transit tag and, once more, a title
+// registration by Deal Type: each new deal holds the lessee in the lessee's
+// columns and one owner, as the 60-day tag did; the entry window shows the
+// lessee (on the Owner page of the in-transit tag, on the Lessee page of the
+// title) and "Number of Owners" 1; the clerk types the insurance policy and
+// saves, and nothing of the owners and the lessee changes. An unsent
+// in-transit lease an earlier conversion left with its lessee as the second
+// owner (OwnNames 2), written before the start, is shown with its lessee
+// after the start and keeps it when Deal Type makes it a 60-day tag and the
+// clerk saves.
+TEST(LeaseDealsInTheProgram, ALeaseMadeAnotherDealByDealTypeKeepsItsLesseeAndOwnerCount) {
+    QString typeCaption, newNumber;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* type = dynamic_cast<TRegTypeForm*>(modal)) {
+            if (type->property("answered").toBool()) return true;
+            type->setProperty("answered", true);
+            for (QRadioButton* button : type->buttons)
+                if (button->text().remove(u'&') == typeCaption) clicks::clickButton(button);
+            boxes << "type " + typeCaption;
+            for (QPushButton* button : type->findChildren<QPushButton*>())
+                if (button->text() == "&OK") clicks::clickButton(button);
+            return true;
+        }
+        if (auto* number = dynamic_cast<TfrmControlChg*>(modal)) {
+            if (number->property("answered").toBool()) return true;
+            number->setProperty("answered", true);
+            QPointer<TfrmControlChg> guard(number);
+            const QString typed = newNumber;
+            QTimer::singleShot(0, [guard, typed] {
+                if (guard) ProgramClerk::typeIn(guard->edNewControlNumber, typed, false);
+                if (guard && waitFor([guard] { return !guard || guard->btnOK->isEnabled(); }, 5000) && guard)
+                    clicks::clickButton(guard->btnOK);
+            });
+            return true;
+        }
+        return false;
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.showMaximized = true;
+    ASSERT_TRUE(program.startAfter([] {
+        // The company's database as an earlier version left it: none of the
+        // start's one-off moves marked in its header.
+        db::Database::dbCompany().execSql("PRAGMA user_version = 0");
+        RunningProgram::addDeal(completedSixtyDayLease("L0000001"), {{"PlateType", "TMP"}});
+        // An in-transit tag an earlier version's conversion made of a
+        // completed 60-day lease: the lessee as the second owner.
+        QList<std::pair<QString, QString>> older = completedSixtyDayLease("L0000002");
+        for (const auto& [field, value] :
+             QList<std::pair<QString, QString>>{{"TransactionStatus", "J"},
+                                                {"TransStat", ""},
+                                                {"PlateTagCode", "XI"},
+                                                {"Plate", ""},
+                                                {"PlateExpDate", ""},
+                                                {"EmisOdom", ""},
+                                                {"Lease2Sex", ""},
+                                                {"Msg1", ""},
+                                                {"OwnNames", "2"},
+                                                {"Own2Type", "I"},
+                                                {"Own2LastName", "CHIDI A OKAFOR"},
+                                                {"OwnDwellAddr1", "7 ELM CT"},
+                                                {"OwnDwellCity", "BOWIE"},
+                                                {"OwnDwellState", "MD"},
+                                                {"OwnDwellZIP", "20715"},
+                                                {"LeaseNameType", ""},
+                                                {"LeaseName", ""},
+                                                {"LeaseAddress", ""},
+                                                {"LeaseCity", ""},
+                                                {"LeaseState", ""},
+                                                {"LeaseZIP", ""}}) {
+            older.removeIf([&](const auto& p) { return p.first == field; });
+            older.append({field, value});
+        }
+        RunningProgram::addDeal(older, {{"PlateType", "TMP"}});
+    })) << clerk.boxes.join('|').toStdString();
+
+    const QStringList lessee{"Regt.LeaseNameType=I",
+                             "Regt.LeaseName=CHIDI A OKAFOR",
+                             "Regt.LeaseAddress=7 ELM CT",
+                             "Regt.LeaseCity=BOWIE",
+                             "Regt.LeaseState=MD",
+                             "Regt.LeaseZIP=20715",
+                             "Regt.OwnNames=1",
+                             "Regt.Own2LastName=",
+                             "Regt.Own1LastName=FIRST LEASING"};
+    const struct {
+        const char* caption;
+        const char* control;
+        const char* made;
+        EntryPage page;
+    } moves[] = {
+        {"In-Transit", "L0000001", "N0000001", EntryPage::Owner},
+        {"Title Registration - One-Step", "L0000001", "N0000002", EntryPage::Lessee},
+        {"60 Day Temp Tag", "L0000002", "L0000002", EntryPage::Owner},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.caption);
+        typeCaption = move.caption;
+        newNumber = move.made;
+        clerk.boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(leaseDealType(program, move.control));
+        RegEntryWindow* entry = nullptr;
+        if (QString(move.made) != move.control) {
+            // The new deal comes up in the entry window.
+            ASSERT_TRUE(waitFor([&] {
+                return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1 &&
+                       RegEntryWindow::Instance()->session().currentControl() == move.made;
+            })) << clerk.boxes.join('|').toStdString();
+            entry = RegEntryWindow::Instance();
+        } else {
+            ASSERT_TRUE(waitFor([&] { return RunningProgram::regt(move.control, "PlateTagCode") == "X"; }))
+                << clerk.boxes.join('|').toStdString();
+            entry = entry_keys::openDeals(program, {move.control});
+            ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        }
+        const QStringList before = leaseRows(move.made);
+        for (const QString& column : lessee)
+            EXPECT_TRUE(before.contains(column)) << column.toStdString();
+        FieldModel& m = entry->session().model();
+        EXPECT_EQ(m.text(F::edLesseeLastName), "CHIDI A OKAFOR");
+        EXPECT_EQ(m.text(F::edLesseeMailStreet), "7 ELM CT");
+        EXPECT_EQ(m.code(F::mcbNumOfOwners), "1");
+        EXPECT_EQ(m.text(F::edOwn1FirstMiddleCompany), "FIRST LEASING");
+        EXPECT_EQ(m.text(F::edOwn1LastNameContinuation), "");
+        auto* name = entry->binder().widget(F::edLesseeLastName);
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(entry->sheet(move.page)->isAncestorOf(name));
+        entry_keys::shootField(entry, F::edLesseeLastName, QString("lease-deal-type-%1").arg(move.made));
+
+        entry_keys::typeKeys(entry, F::edVehPolicyNumber, "P7654321");
+        ASSERT_TRUE(leaseAltX(entry));
+        const QStringList changes = leaseChanges(before, leaseRows(move.made));
+        EXPECT_TRUE(changes.contains("Regt.InsPolicy=P7654321")) << changes.join("; ").toStdString();
+        EXPECT_EQ(partyChanges(changes), QStringList{}) << changes.join("; ").toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 // deals of a company again, and as the baseline a raw sqlite3 read of the same
 // columns of the same file in the same run. The target is at most three times
 // the baseline.
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
@@ -110,13 +111,15 @@ void BM_RawSqliteRead(benchmark::State& state) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open the deal file");
-    const char* sql =
-        "select Control, Own1Type, Own1FirstName, Own1LastName, Own1MiddleName, TitleNum, NotaryDate, "
-        "Plate, Lien1FirstName, PlateTagCode, TransactionStatus, TransType, EFTAmount, LocalTax, "
-        "VehWeightOverride, TradeBody from Regt";
+    const QByteArray sql =
+        QStringLiteral("select Control, Own1Type, Own1FirstName, Own1LastName, Own1MiddleName, TitleNum, "
+                       "NotaryDate, Plate, %1, PlateTagCode, TransactionStatus, TransType, EFTAmount, "
+                       "LocalTax, VehWeightOverride, TradeBody from Regt")
+            .arg(QLatin1String(DealColumns::Sticker))
+            .toUtf8();
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
         QStringList row;
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {

@@ -8,6 +8,7 @@
 // Times are the process's CPU seconds (wall time as a counter). With
 // `--make-root <folder> <deals>` it only makes such a data root at <folder>
 // for a start of the program itself (bench/walkthrough). See README.md.
+#include "core/data/TempTagColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -233,7 +234,7 @@ struct ListSizeProgram {
                 {"EFTAmount", QString::number(15000 + (i * 37) % 90000)},
                 {"TransactionStatus", QString(QLatin1Char(statuses[i % 7]))},
                 {"PlateTagCode", tempTag ? QStringLiteral("X") : QStringLiteral("LR")},
-                {"EmisOdom", tempTag ? QStringLiteral("1") : QString()},
+                {TempTagColumns::CurrentStatus, tempTag ? QStringLiteral("1") : QString()},
             };
             company.execSql(copySql("Regt", columns, changed), changedValues(columns, changed, imported.at(i % imported.size())));
             QMap<QString, QVariant> regt2{{"Control", control}};

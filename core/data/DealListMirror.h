@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/DealColumns.h"
+
 #include <QString>
 
 #include <array>
@@ -23,7 +25,7 @@ class TextMirror;
 
 // The mirrored fields, in the mirror's order: the one list of them.
 inline constexpr std::array<std::string_view, 18> DealListFields{
-    "Control",      "TitleNum",    "NotaryDate",        "Plate",          "Lien1FirstName",
+    "Control",      "TitleNum",    "NotaryDate",        "Plate",          DealColumns::Sticker,
     "PlateTagCode", "TransactionStatus", "TransType",   "EFTAmount",      "LocalTax",
     "VehWeightOverride", "TradeBody", "Own1Type",       "Own1LastName",   "Own1FirstName",
     "Own1MiddleName", "PlateEmissionCode", "EmisTestType",

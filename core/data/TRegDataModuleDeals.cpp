@@ -1,6 +1,8 @@
 // Corrections, a deal's document list, temporary-tag conversion, reminders and
 // document bundles: deal-level services of the registration data module.
 #include "core/CoreHooks.h"
+#include "core/data/DealColumns.h"
+#include "core/data/TempTagColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
@@ -277,7 +279,7 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
         t["TransactionStatus"].setAsString(codes.status);
         t["TransType"].setAsString(codes.transType);
         t["PlateIssueDate"].setAsString(storageDate(plat::clock().today()));
-        clear({"Plate", "Lien1FirstName", "PlateExpDate", "PlateType", "LienA1MiddleName"});
+        clear({"Plate", DealColumns::Sticker, "PlateExpDate", "PlateType", "LienA1MiddleName"});
         if (t["LienNames"].asString().isEmpty())
             t["LienNames"].setAsString("P");
         for (int i = 1; i <= 10; ++i)
@@ -290,7 +292,7 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
         const QString unshownOwner = keepLessee(t);
         clear({"InsType", "LeaseMailState", "LeaseCheck", "Lease1Sex", "Lease1Character", "Lease2Sex",
                "Lease2Character", "Fee3", "Own1TimeAddress1", "Own1TimeAddress2", "Own1TimeCity", "Own1TimeState",
-               "Own1TimeZIP"});
+               TempTagColumns::CoOwnerLicence});
         RegTbl.post();
         control = newControl;
         if (!unshownOwner.isEmpty())

@@ -22,7 +22,7 @@ class Database;
 //
 // The deal's own tag number is Plate, which the host issues. The metal plate a
 // temporary-tag deal transfers from another vehicle is the record's
-// replacement tag RepPlate, its sticker Lien1FirstName and its VIN
+// replacement tag RepPlate, its sticker the deal's (DealColumns::Sticker) and its VIN
 // Lien2FirstName; its plate type is the deal's Regt2 PlateType, which the
 // message's document list carries as every deal's plate type (PLTTYP).
 namespace TempTagColumns {

@@ -1,5 +1,6 @@
 #include "host/exchange/HostCharacterCheck.h"
 
+#include "core/data/DealColumns.h"
 #include "host/exchange/TParse.h"
 
 #include <utility>
@@ -15,7 +16,7 @@ const QList<std::pair<QString, QString>>& exactCaptions() {
         {"VehModel", "the vehicle model"},     {"VehBody", "the vehicle body"},
         {"VehColor", "the vehicle colour"},    {"VehPrevTitleNum", "the previous title number"},
         {"OutOfStateTitle", "the out-of-state title"}, {"Plate", "the tag number"},
-        {"Sticker", "the sticker number"},     {"Lien1FirstName", "the sticker number"},
+        {"Sticker", "the sticker number"},     {DealColumns::Sticker, "the sticker number"},
         {"Unsticker", "the returned sticker"},
         {"Section9", "the document notes"},    {"Dealer", "the dealer number"},
         {"Dealer2", "the dealer number"},      {"TradeToName", "the trade-in"},

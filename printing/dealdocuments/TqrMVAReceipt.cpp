@@ -1,5 +1,6 @@
 #include "printing/dealdocuments/TqrMVAReceipt.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TFeeBreakdown.h"
 #include "core/config/TGlobal.h"
@@ -80,7 +81,7 @@ TqrMVAReceipt::TqrMVAReceipt(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral
         {"CL/TAG:", "qrlCLTAG", "qrdCLTAG",
          [this] { return R::FormatText(QStringLiteral("%s/%s"), {this->hub().PlateType, field("Plate")}); }},
         {"STKR:", "qrlSTKR", "qrdSTKR",
-         [this, code] { return R::ReceiptSticker(code(), field("Unsticker"), field("Lien1FirstName")); }},
+         [this, code] { return R::ReceiptSticker(code(), field("Unsticker"), field(DealColumns::Sticker)); }},
         {"MULTI:", "qrlMULTI", "qrdMULTI", [] { return QStringLiteral("00"); }},
         {"1ST LIEN:", "qrl1stLIEN", "qrd1stLIEN", [this] { return field("Lien1Code"); }},
         {nullptr, nullptr, "LienHolderName", [this] { return field("Lien1LastName").left(20); }},

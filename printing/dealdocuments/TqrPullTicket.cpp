@@ -1,5 +1,6 @@
 #include "printing/dealdocuments/TqrPullTicket.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TFeeBreakdown.h"
 #include "printing/hub/DealDocumentRules.h"
@@ -124,7 +125,7 @@ void TqrPullTicket::addTagSection(const Elements& e) {
     e.caption("qrlMonthCaption", 0.3, 4.4, 2.5, QStringLiteral("Month Decal:"));
     e.value("qrlMonthDecal", 2.9, 4.4, 2.0, [this] { return R::MonthDecal(plateTagCode(), field("PlateExpDate")); });
     e.caption("qrlVR1Caption", 0.3, 4.6, 2.5, QStringLiteral("Reg Cert (VR-1):"));
-    e.value("qrdVR1", 2.9, 4.6, 2.0, [this] { return field("Lien1FirstName"); });
+    e.value("qrdVR1", 2.9, 4.6, 2.0, [this] { return field(DealColumns::Sticker); });
     e.caption("qrlVR1ACaption", 0.3, 4.8, 2.5, QStringLiteral("Reg Cert (VR-1A):"));
     e.value("qrdVR1A", 2.9, 4.8, 2.0, [this] { return field("Unsticker"); });
 }

@@ -1,5 +1,6 @@
 #include "printing/dealdocuments/TqrRegCert.h"
 
+#include "core/data/DealColumns.h"
 #include "printing/hub/ReportValueRules.h"
 #include "printing/hub/TdmReport.h"
 
@@ -51,7 +52,8 @@ TqrRegCert::TqrRegCert(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
     };
     value("qrdPlate", 0.2, 0.3, 1.2, [this] { return field("Plate"); });
     value("qrlUnit", 1.5, 0.3, 0.6, [] { return QStringLiteral("QEL"); });
-    value("qrlSticker", 2.2, 0.3, 1.4, [this] { return R::StickerOlderCard(field("Lien1FirstName"), field("Unsticker")); });
+    value("qrlSticker", 2.2, 0.3, 1.4,
+          [this] { return R::StickerOlderCard(field(DealColumns::Sticker), field("Unsticker")); });
     value("qrlTemporary", 3.7, 0.3, 1.4,
           [this] { return R::TemporaryText(field("PlateEmissionCode"), field("EmisTestType")); });
 

@@ -2,6 +2,7 @@
 
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
+#include "core/data/DealColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/hub/ReportValueRules.h"
 #include "printing/hub/TdmReport.h"
@@ -142,7 +143,7 @@ void TqrRegCert2011::addCertificate(const Elements& e) {
         {"STICKER NUMBER", "qrlStickerCaption", "qrlSticker", 2.2, 1.3, 1.4, 8, false,
          [this] {
              R::Sticker2011Values s;
-             s.sticker = field("Lien1FirstName");
+             s.sticker = field(DealColumns::Sticker);
              s.transactionStatus = field("TransactionStatus");
              s.transmissionType = field("VehTransmissionType");
              s.outputMode = OutputMode;
@@ -226,7 +227,7 @@ void TqrRegCert2011::addStub(const Elements& e) {
         {"CTL NO:", "qrlStubControlCaption", "qrdStubControl", [this] { return field("Control"); }},
         {"CL/TAG:", "qrlStubClassTagCaption", "qrlStubClassTag",
          [this] { return this->hub().PlateType + QLatin1Char('/') + field("Plate"); }},
-        {"STKR:", "qrlStubStickerCaption", "qrdStubSticker", [this] { return field("Lien1FirstName"); }},
+        {"STKR:", "qrlStubStickerCaption", "qrdStubSticker", [this] { return field(DealColumns::Sticker); }},
         {"MULTI:", "qrlStubMultiCaption", "qrlStubMulti", [] { return QStringLiteral("00"); }},
         {"1ST LIEN:", "qrlStubLienCaption", "qrdStubLienCode", [this] { return field("Lien1Code"); }},
         {nullptr, nullptr, "qrlStubLienName", [this] { return field("Lien1LastName").left(20); }},

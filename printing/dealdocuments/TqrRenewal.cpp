@@ -1,5 +1,6 @@
 #include "printing/dealdocuments/TqrRenewal.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TFeeBreakdown.h"
 #include "platform/Clock.h"
 #include "printing/hub/DealDocumentRules.h"
@@ -86,7 +87,7 @@ TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
         {"TITLE N:", "qrlTitleCaption", "QRDBText5", [this] { return field("TitleNum"); }},
         {"CLASS:", "qrlClassCaption", "QRDBText3", [this] { return field("PlateType"); }},
         {"TAG:", "qrlTagCaption", "QRDBText4", [this] { return field("Plate"); }},
-        {"STICKER N:", "qrlStickerCaption", "qrdSticker", [this] { return field("Lien1FirstName"); }},
+        {"STICKER N:", "qrlStickerCaption", "qrdSticker", [this] { return field(DealColumns::Sticker); }},
         {"TRANS N:", "qrlTransCaption", "QE9999", [this] { return R::TransNumber(field("Dealer"), field("TradeTitle")); }},
         {"TRANS TYPE:", "qrlTransTypeCaption", "qrdPlateTagCode", [this] { return field("PlateTagCode"); }},
         {"TRANSACTION FEE:", "qrlFeeCaption", "QRLabel1", [this] { return CentsToText(RenewalCents()); }},

@@ -1,5 +1,6 @@
 #include "printing/dealdocuments/TqrTagReturnReceipt.h"
 
+#include "core/data/DealColumns.h"
 #include "printing/hub/DealDocumentRules.h"
 #include "printing/hub/ReportLookups.h"
 #include "printing/hub/ReportValueRules.h"
@@ -143,7 +144,7 @@ void TqrTagReturnReceipt::buildCopy(ReportBand* band, const QString& suffix, dou
     row(QStringLiteral("Title"), QStringLiteral("TITLE:"), [f] { return f("TitleNum"); });
     row(QStringLiteral("Expires"), QStringLiteral("EXPIRES:"),
         [f] { return TqrTagReturn::ExpiryText(f("PlateExpDate")); });
-    row(QStringLiteral("Sticker"), QStringLiteral("STICKER:"), [f] { return f("Lien1FirstName"); });
+    row(QStringLiteral("Sticker"), QStringLiteral("STICKER:"), [f] { return f(DealColumns::Sticker); });
     row(QStringLiteral("RegFee"), QStringLiteral("REG FEE:"),
         [f] { return ddr::RegCertFeeText(f("RegFee")); });
     row(QStringLiteral("VIN"), QStringLiteral("VIN:"), [f] { return f("VehVIN"); });

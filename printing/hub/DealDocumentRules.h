@@ -43,7 +43,7 @@ QString CertCityLine(const QString& city, const QString& state, const QString& z
 // by transmission "Y", unless it is a transfer or duplicate ("T", "D")
 // without an assigned unsticker on the laser form.
 struct Sticker2011Values {
-    QString sticker;            // Lien1FirstName
+    QString sticker;            // DealColumns::Sticker
     QString transactionStatus;
     QString transmissionType;   // VehTransmissionType
     int outputMode = 0;

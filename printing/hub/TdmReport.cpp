@@ -1,6 +1,7 @@
 #include "printing/hub/TdmReport.h"
 
 #include "core/config/EConvertError.h"
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/config/TGlobal.h"
@@ -432,7 +433,7 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
                 number = unsticker;
                 prompt = QStringLiteral("Insert Unsticker #");
             } else {
-                number = Query.fieldByName(QStringLiteral("Lien1FirstName")).asString();
+                number = Query.fieldByName(QString::fromLatin1(DealColumns::Sticker)).asString();
                 prompt = QStringLiteral("Insert Sticker #");
             }
             if (number.isEmpty())
@@ -862,7 +863,7 @@ QByteArray TdmReport::RegistrationBarcodeText() const {
         {"VAL", padded(value("VehYear"), 4)},
         {"VAO", padded(body, 2)},
         {"RBT", value("PlateExpDate")},
-        {"RBU", padded(value("Lien1FirstName"), 20)},
+        {"RBU", padded(value(DealColumns::Sticker), 20)},
     };
     const int count = static_cast<int>(std::size(elements));
     for (int i = 0; i < count; ++i)

@@ -1,5 +1,6 @@
 #include "printing/reports/TqrComplete.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/reports/DepositReportHeader.h"
 #include "printing/hub/ReportLookups.h"
@@ -106,8 +107,8 @@ QString TqrComplete::ClassTagText(const QString& plateType, const QString& plate
     return plateType.left(3).rightJustified(3, QLatin1Char(' ')) + QLatin1Char('/') + plate;
 }
 
-QString TqrComplete::StickerText(const QString& lien1FirstName, const QString& unsticker) {
-    return lien1FirstName.isEmpty() ? rv::StickerNumber(unsticker) : lien1FirstName;
+QString TqrComplete::StickerText(const QString& sticker, const QString& unsticker) {
+    return sticker.isEmpty() ? rv::StickerNumber(unsticker) : sticker;
 }
 
 // ---- accumulation --------------------------------------------------------------------
@@ -252,7 +253,8 @@ void TqrComplete::buildDetail(ReportBand* d) {
         countDeal();
         return f("Control");
     });
-    set(QStringLiteral("qrlSticker"), 1, 0, [f] { return StickerText(f("Lien1FirstName"), f("Unsticker")); });
+    set(QStringLiteral("qrlSticker"), 1, 0,
+        [f] { return StickerText(f(DealColumns::Sticker), f("Unsticker")); });
     set(QStringLiteral("qrlExpDate"), 2, 0, [f] { return rv::DateText(f("PlateExpDate")); });
     set(QStringLiteral("qrlCost"), 3, 0, [f] {
         const QString cost = f("Cost");

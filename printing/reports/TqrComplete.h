@@ -46,9 +46,9 @@ public:
     static QString SubtotalCaption(RowKind kind, const QString& groupCode);
     // "%3.3s/%s" of the plate type and the plate.
     static QString ClassTagText(const QString& plateType, const QString& plate);
-    // The sticker column: Lien1FirstName, or Unsticker unless it is the word
+    // The sticker column: the deal's sticker, or Unsticker unless it is the word
     // "Unassigned".
-    static QString StickerText(const QString& lien1FirstName, const QString& unsticker);
+    static QString StickerText(const QString& sticker, const QString& unsticker);
 
 protected:
     // The salvage report's constructor: the shared parts only.

@@ -1,5 +1,6 @@
 #include "printing/reports/TqrFull.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TFeeBreakdown.h"
 #include "core/data/TRegDataModule.h"
@@ -404,7 +405,7 @@ double TqrFull::addRegistration(Layout& l, ReportBand* main) {
     });
     left.next();
     left.pair(QStringLiteral("Stickers"), QStringLiteral("Mt/Yr Stickers:"), 0, [this] {
-        return FeeInquiry ? QString() : field("Unsticker") + QLatin1Char('/') + field("Lien1FirstName");
+        return FeeInquiry ? QString() : field("Unsticker") + QLatin1Char('/') + field(DealColumns::Sticker);
     });
     left.next();
 

@@ -1,5 +1,6 @@
 #include "printing/reports/TqrPendDetail.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/hub/ReportLookups.h"
 #include "printing/hub/ReportValueRules.h"
@@ -65,9 +66,9 @@ TqrPendDetail::RowClass TqrPendDetail::ClassOf(const QString& code) {
     return (code.startsWith(QLatin1Char('D')) || code.startsWith(QLatin1Char('S'))) ? RenewalClass : TitleClass;
 }
 
-QString TqrPendDetail::StickerText(const QString& lien1FirstName, const QString& unsticker) {
-    if (!lien1FirstName.isEmpty())
-        return lien1FirstName;
+QString TqrPendDetail::StickerText(const QString& sticker, const QString& unsticker) {
+    if (!sticker.isEmpty())
+        return sticker;
     return rv::StickerNumber(unsticker);
 }
 
@@ -190,7 +191,8 @@ void TqrPendDetail::buildDetail() {
         ++Sub[rowClass()].count;
         return f("Control");
     });
-    set(QStringLiteral("qrlSticker"), 1, 0, [f] { return StickerText(f("Lien1FirstName"), f("Unsticker")); });
+    set(QStringLiteral("qrlSticker"), 1, 0,
+        [f] { return StickerText(f(DealColumns::Sticker), f("Unsticker")); });
     set(QStringLiteral("qrlExpDate"), 2, 0, [f] { return rv::DateText(f("PlateExpDate")); });
     set(QStringLiteral("qrlCost"), 3, 0, [f] { return TdmReport::FormatMoney(f("Cost"), false, true, false); });
     set(QStringLiteral("qrlTitleFee"), 4, 0, money("Fee3"));

@@ -30,9 +30,9 @@ public:
     // ---- value rules ----------------------------------------------------------------
     // Renewal and substitution when the plate-tag code begins with "D" or "S".
     static RowClass ClassOf(const QString& plateTagCode);
-    // The sticker column: Lien1FirstName, or Unsticker unless that is the
+    // The sticker column: the deal's sticker, or Unsticker unless that is the
     // word "Unassigned".
-    static QString StickerText(const QString& lien1FirstName, const QString& unsticker);
+    static QString StickerText(const QString& sticker, const QString& unsticker);
     // "%3.3s/%s" of the plate type (exactly three characters) and the plate.
     static QString ClassTagText(const QString& plateType, const QString& plate);
     // "+3700" or "-3700" for the types "A" and "M", else the gross weight as

@@ -1,5 +1,6 @@
 #include "printing/reports/TqrTagReturn.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TFeeBreakdown.h"
 #include "core/config/TGlobal.h"
 #include "printing/hub/DealDocumentRules.h"
@@ -186,7 +187,7 @@ void TqrTagReturn::buildDetail() {
     set(QStringLiteral("qrlTitleNum"), 2, 0, [f] { return f("TitleNum"); });
     set(QStringLiteral("qrlExpDate"), 3, 0, [f] { return ExpiryText(f("PlateExpDate")); });
     set(QStringLiteral("qrlSticker"), 4, 0, [f] {
-        const QString sticker = f("Lien1FirstName");
+        const QString sticker = f(DealColumns::Sticker);
         return sticker.isEmpty() ? rv::StickerNumber(f("Unsticker")) : sticker;
     });
     set(QStringLiteral("qrlExCode"), 5, 0, [f] { return f("VehColor").left(4); });

@@ -1,5 +1,6 @@
 #include "printing/reports/TqrVoid.h"
 
+#include "core/data/DealColumns.h"
 #include "platform/Clock.h"
 #include "printing/reports/PrintoutElements.h"
 #include "printing/hub/ReportValueRules.h"
@@ -73,7 +74,7 @@ TqrVoid::TqrVoid(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrVoid")) 
     const std::function<QString()> values[] = {
         [f] { return f("TitleNum"); },
         [f] { return f("VehYear"); },
-        [f] { return f("Lien1FirstName"); },
+        [f] { return f(DealColumns::Sticker); },
         [f] { return f("TransType"); },
         [f] { return f("VehicleClass"); },
         [f] { return f("PlateTagCode"); },

@@ -1,5 +1,6 @@
 #include "printing/stockforms/TqrTitle.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/hub/DealDocumentRules.h"
 #include "printing/hub/ReportValueRules.h"
@@ -203,7 +204,7 @@ TqrTitle::TqrTitle(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrT
         return x(!c.isEmpty() && c != QLatin1String("N") && c != QLatin1String("L"));
     });
     value("Plate", column("Plate"));
-    value("Sticker", column("Lien1FirstName"));
+    value("Sticker", column(DealColumns::Sticker));
     auto shortTerm = [is] { return is("VehicleClass", "R") || is("VehicleClass", "B"); };
     value("qrlShTermYes", [shortTerm, x] { return x(shortTerm()); });
     value("qrlShTermNo", [shortTerm, x] { return x(!shortTerm()); });

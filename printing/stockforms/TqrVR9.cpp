@@ -1,5 +1,6 @@
 #include "printing/stockforms/TqrVR9.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TFeeBreakdown.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/hub/ReportValueRules.h"
@@ -75,7 +76,7 @@ TqrVR9::TqrVR9(TdmReport& hub) : TStockFormPrintout(hub, QStringLiteral("qrVR9")
     mark("TagSS", "SS");
     mark("TagD", "D");
     column("Plate", "Plate");
-    column("Sticker", "Lien1FirstName");
+    column("Sticker", DealColumns::Sticker);
     column("TitleNum", "TitleNum");
     map.addValue(band, QStringLiteral("PlateExpDate"), font, [this] { return V::DateText(field("PlateExpDate")); });
     map.addValue(band, QStringLiteral("TotalFees"), font, [this] {

@@ -1,5 +1,6 @@
 #include "entry/model/actions/EntryActions.h"
 
+#include "core/data/DealColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TempTagColumns.h"
@@ -551,7 +552,7 @@ void EntryActions::disposeInventory(int disposition, const QString& control, con
         clearPlate();
         if (stickerId > 0)
             services_.setItemStatusQuiet(u'A', stickerId, QString(), QString(), QString(), control, when);
-        clear({"StickerId", "Lien1FirstName"});
+        clear({"StickerId", DealColumns::Sticker});
         if (unstickerId > 0)
             services_.setItemStatusQuiet(u'R', unstickerId, QString(), QString(), reasonCode, control, when);
         clear({"UnstickerId", "Unsticker"});
@@ -562,7 +563,7 @@ void EntryActions::disposeInventory(int disposition, const QString& control, con
         clearPlate();
         if (stickerId > 0)
             services_.setItemStatusQuiet(u'R', stickerId, QString(), QString(), reasonCode, control, when);
-        clear({"StickerId", "Lien1FirstName"});
+        clear({"StickerId", DealColumns::Sticker});
         if (unstickerId > 0)
             services_.setItemStatusQuiet(u'R', unstickerId, QString(), QString(), reasonCode, control, when);
         clear({"UnstickerId", "Unsticker"});

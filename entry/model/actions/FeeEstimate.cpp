@@ -1,5 +1,6 @@
 #include "entry/model/actions/FeeEstimate.h"
 
+#include "core/data/DealColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/config/ErrorText.h"
 #include "core/data/TRegDataModule.h"
@@ -152,7 +153,7 @@ void FeeEstimate::writeValues(const FeeEstimateValues& v) {
         for (size_t i = 0; i < std::size(FixedFields); ++i)
             set(FixedFields[i], QString::fromLatin1(FixedValues[i]));
         set("RegMonths", v.regMonths);
-        set("Lien1FirstName", v.sticker);
+        set(DealColumns::Sticker, v.sticker);
         setDetail("PlateType", v.newClass);
 
         if (v.lienNames == QLatin1String("1")) {

@@ -1,7 +1,9 @@
 #include "entry/model/fields/DealBinding.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/LesseeColumns.h"
 #include "core/data/TableDefs.h"
+#include "core/data/TempTagColumns.h"
 
 #include <QHash>
 
@@ -139,19 +141,23 @@ const BindingRow kRows[] = {
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbTagStickerPreviousVehicleClass, "TradePlateType", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::de60dayPlateExpDate, "PlateExpDate", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayTempTag, "Plate", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayCurrentStatus, "EmisOdom", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayCurrentStatus, TempTagColumns::CurrentStatus,
+     false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayNewStatus, "LeaseCheck", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayReasonCode, "RetiredCode", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayNumberOfReprints, "Lease2Sex", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceReportNumber, "LeaseMailCity", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceJurisdiction, "LeaseSupp1", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceReportNumber, TempTagColumns::PoliceReport,
+     false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::ed60dayPoliceJurisdiction,
+     TempTagColumns::PoliceJurisdiction, false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn1License, "Own1TimeState", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn2License, "Own1TimeZIP", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcb60dayOwn2License, TempTagColumns::CoOwnerLicence,
+     false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::mcbStateToBeTitled, "LeaseMailState", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edVehPrevTitleNum, "OutOfStateTitle", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edofflineTempTag, "OwnA2Suffix", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edVINforTempTagTransfer, "Lien2FirstName", false},
-    {LoaderId::RegTitle60dayTempTagLoader, FieldId::edTempTagtransferSticker, "Lien1FirstName", false},
+    {LoaderId::RegTitle60dayTempTagLoader, FieldId::edTempTagtransferSticker, DealColumns::Sticker, false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edTagNumberForTempTag, "RepPlate", false},
     {LoaderId::ldrRegTitle, FieldId::mcbOwnType, "Own1type", false},
     {LoaderId::ldrRegTitle, FieldId::cbxBeneficiaryInd, "TradeYear", true},
@@ -217,7 +223,7 @@ const BindingRow kRows[] = {
     {LoaderId::RegRenewalLoader, FieldId::mcbTypeOfRenewal, "PlateTagCode", false},
     {LoaderId::RegRenewalLoader, FieldId::dmeRenCurrentTagExpiration, "VehPrevTitleDate", false},
     {LoaderId::RegRenewalLoader, FieldId::mcbRenPurpose, "VINOverride", false},
-    {LoaderId::RegRenewalLoader, FieldId::edRenSticker, "Lien1FirstName", false},
+    {LoaderId::RegRenewalLoader, FieldId::edRenSticker, DealColumns::Sticker, false},
     {LoaderId::RegRenewalLoader, FieldId::edRenVIN, "VehVIN", false},
     {LoaderId::RegRenewalLoader, FieldId::edRenUnsticker, "Unsticker", false},
     {LoaderId::RegRenewalLoader, FieldId::mcbRenInsuranceCompany, "InsCo", false},

@@ -1,5 +1,6 @@
 #include "entry/model/pages/DealLoaderEvents.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TempTagColumns.h"
@@ -79,7 +80,7 @@ void DealLoaderEvents::CopyDealSnapshot() {
     s.StickerId = r("StickerId").toInt();
     s.UnstickerId = r("UnstickerId").toInt();
     s.Plate = r("Plate");
-    s.Sticker = r("Lien1FirstName");
+    s.Sticker = r(DealColumns::Sticker);
     s.Unsticker = r("Unsticker");
     if (s.PlateTagCode.str() == QLatin1String("UN")) {
         s.SalvageCertNumber = r("TitleNum");
@@ -288,7 +289,7 @@ void DealLoaderEvents::titleAfterLoad() {
     if (snap_.TransactionStatus.str() == QLatin1String("T") && (snap_.DealKind == 8 || snap_.DealKind == 15)
         && in(regt(QStringLiteral("VehBody")),
               {"AT", "CO", "MS", "DT", "MN", "SS", "OAT", "OCO", "ODT", "OMN", "OMS", "OSS"}))
-        model_.setText(F::cbATVPermit, regt(QStringLiteral("Lien1FirstName")));
+        model_.setText(F::cbATVPermit, regt(QString::fromLatin1(DealColumns::Sticker)));
 
     model_.setChecked(F::chkMDTitle1, !model_.text(F::edtTrade1Title).trimmed().isEmpty());
     model_.setChecked(F::chkMDTitle2, !model_.text(F::edtTrade2Title).trimmed().isEmpty());
@@ -459,7 +460,7 @@ void DealLoaderEvents::titleBeforeSave() {
         held("StickerId", QString::number(snap_.StickerId));
         held("UnstickerId", QString::number(snap_.UnstickerId));
         held("Plate", snap_.Plate);
-        held("Lien1FirstName", snap_.Sticker);
+        held(DealColumns::Sticker, snap_.Sticker);
         held("Unsticker", snap_.Unsticker);
         // PlateReserved is the clerk's Temporary Tag box, which its loader
         // item writes as typed whether or not the save changes the stock.

@@ -1,5 +1,6 @@
 #include "entry/model/pages/DealSave.h"
 
+#include "core/data/DealColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
 #include "entry/model/fields/DealBinding.h"
@@ -331,7 +332,7 @@ bool DealSave::stockChangedElsewhere() const {
     if (!shown_ || control.isEmpty())
         return false;
     static const QStringList regtStock{QStringLiteral("PlateId"),   QStringLiteral("Plate"),
-                                       QStringLiteral("StickerId"), QStringLiteral("Lien1FirstName"),
+                                       QStringLiteral("StickerId"), QString::fromLatin1(DealColumns::Sticker),
                                        QStringLiteral("UnstickerId"), QStringLiteral("Unsticker")};
     db::Database& company = db::Database::dbCompany();
     const auto differs = [](const QVariant& stored, const QString& known) {

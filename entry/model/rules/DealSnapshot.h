@@ -54,7 +54,7 @@ struct DealSnapshot {
     int StickerId = 0;
     int UnstickerId = 0;
     CutString<0> Plate;
-    CutString<0> Sticker;   // the sticker number (Lien1FirstName)
+    CutString<0> Sticker;   // the sticker number (DealColumns::Sticker)
     CutString<0> Unsticker;
     CutString<0> PlateType; // class code of the plate series (Regt2.PlateType)
     CutString<0> PrevGrossWeight; // "3700" shown as "-3700", "3701" as "+3700"

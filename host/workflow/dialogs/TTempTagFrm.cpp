@@ -1,5 +1,6 @@
 #include "host/workflow/dialogs/TTempTagFrm.h"
 
+#include "core/data/DealColumns.h"
 #include "core/forms/controls/ControlEvents.h"
 #include "core/forms/validation/EntryControl.h"
 #include "core/forms/controls/SlotGuard.h"
@@ -207,7 +208,7 @@ void TTempTagFrm::buildLoaders() {
         {deTagStickerCurrentExpirationDate, "PlateExpDate"},
         {mcbVehGVW, "VehGrossWeight"},
         {edtPlate, "Plate"},
-        {edtSticker, "Lien1FirstName"},
+        {edtSticker, DealColumns::Sticker},
         {edtVINOriginal, "Lien2FirstName"},
         {edtLien1, "Lien1Code"},
         {edtLien2, "Lien2Code"},

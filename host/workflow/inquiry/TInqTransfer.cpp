@@ -1,5 +1,6 @@
 #include "host/workflow/inquiry/TInqTransfer.h"
 
+#include "core/data/DealColumns.h"
 #include "core/forms/controls/DateMaskLogic.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
@@ -240,7 +241,7 @@ void applyAdminFlags(Deal& deal, const Answer& a) {
 }
 
 void applyTagReturn(Deal& deal, const Answer& a) {
-    deal.set("Lien1FirstName", a["DecalYearNum"]);
+    deal.set(DealColumns::Sticker, a["DecalYearNum"]);
     deal.setRegt2("PlateType", a["DealerReq"]);
     deal.set("EmisStationNum", a["Title"]);
     deal.set("VehicleStatus", "U");

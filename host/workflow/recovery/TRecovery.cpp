@@ -1,5 +1,6 @@
 #include "host/workflow/recovery/TRecovery.h"
 
+#include "core/data/DealColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/TDateMaskEdit.h"
@@ -143,7 +144,7 @@ void TRecovery::NormalizeRow(db::DataSet& t) {
     // A temporary tag's sticker is the one of the plate it transfers, no
     // item of the dealer's stock.
     const bool tempTag = codes.plateTagCode == QLatin1String("X") || codes.plateTagCode == QLatin1String("XI");
-    const QString sticker = tempTag ? QString() : t["Lien1FirstName"].asString();
+    const QString sticker = tempTag ? QString() : t[DealColumns::Sticker].asString();
     const QString stickerYear = t["PlateExpDate"].asString().left(4);
     const QString unsticker = t["Unsticker"].asString();
     int plateId = inventory.DetailIdBySerial(plate, tagCode);
@@ -162,7 +163,7 @@ void TRecovery::NormalizeRow(db::DataSet& t) {
     const QDateTime now = plat::clock().now();
     if (RecoveredPlateHasStatus(codes.plateTagCode))
         inventory.SetItemStatus(letter, plateId, plate, tagCode, QString(), control, now);
-    if (!t["Lien1FirstName"].isNull() && !sticker.isEmpty())
+    if (!t[DealColumns::Sticker].isNull() && !sticker.isEmpty())
         inventory.SetItemStatus(letter, stickerId, sticker, stickerYear, QString(), control, now);
     if (!t["Unsticker"].isNull() && !unsticker.isEmpty())
         inventory.SetItemStatus(letter, unstickerId, unsticker, QStringLiteral("VR1A"), QString(), control,

@@ -1,5 +1,6 @@
 #include "host/workflow/recovery/TTempTagConversion.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TRecUtils.h"
@@ -168,7 +169,7 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
             comm["RepPlate"].setAsString(old);
             comm["TransType"].setAsString(pend ? QStringLiteral("PEND") : QStringLiteral("REGT"));
             for (const char* f :
-                 {"PlateTagCode", "Plate", "Lien1FirstName", "PlateExpDate", "LeaseCheck", "RetiredCode",
+                 {"PlateTagCode", "Plate", DealColumns::Sticker, "PlateExpDate", "LeaseCheck", "RetiredCode",
                   TempTagColumns::CurrentStatus, TempTagColumns::CoOwnerLicence, "Own1TimeState",
                   TempTagColumns::PoliceJurisdiction, TempTagColumns::PoliceReport, "Lease2Sex", "UnUsed",
                   "LienA1MiddleName"})

@@ -1,5 +1,6 @@
 #include "host/workflow/reglist/DealTypeRules.h"
 
+#include "core/data/DealColumns.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
@@ -49,7 +50,7 @@ bool WriteDealType(db::DataSet& t, int number) {
     t["PlateTagCode"].setAsString(codes->plateTagCode);
     if (number == 10 || number == 11) {
         t["Plate"].clear();
-        t["Lien1FirstName"].clear();
+        t[DealColumns::Sticker].clear();
     }
     if (number == 12) t["VehicleStatus"].setAsString(QStringLiteral("U"));
     t["LienA1MiddleName"].clear();

@@ -1,5 +1,8 @@
 #include "host/workflow/reglist/RegListRules.h"
 
+#include "core/data/DealColumns.h"
+#include "core/data/TempTagColumns.h"
+
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
@@ -236,7 +239,7 @@ TRegListRow TRegListRowBuilder::buildRow(const TRegListDealView& deal, QStringVi
         deal.titleNum.isEmpty() || deal.plateTagCode.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0;
     const qsizetype most = caption.size() + deal.control.size() + deal.ownerName.size() +
                            std::max<qsizetype>(deal.titleNum.size(), 8) + 10 + deal.plate.size() +
-                           deal.lien1FirstName.size() + deal.plateTagCodeText.size() +
+                           deal.sticker.size() + deal.plateTagCodeText.size() +
                            std::max(custFees.size(), CurrencyRoom) + CurrencyRoom + DaysRoom + 4 +
                            deal.transactionStatus.size() + deal.transType.size() + deal.plateTagCode.size();
     thread_local TextBlocks blocks;
@@ -257,7 +260,7 @@ TRegListRow TRegListRowBuilder::buildRow(const TRegListDealView& deal, QStringVi
     texts.putDelivery(deal.notaryDate);
     done();
     cell(deal.plate);
-    cell(deal.lien1FirstName);
+    cell(deal.sticker);
     cell(deal.plateTagCodeText);
     const qint64 eft = CentsOf(deal.eftAmount);
     if (!custFees.isNull())
@@ -309,7 +312,7 @@ void TRegListRow::setText(int i, QStringView text) {
 }
 
 TRegListDealView TRegListDeal::view() const {
-    return {control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText,
+    return {control, ownerName, titleNum, notaryDate, plate, sticker, plateTagCode, plateTagCodeText,
             transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody};
 }
 
@@ -600,8 +603,9 @@ const QStringList& selectLines() {
     static const QStringList lines{
         QStringLiteral(
             "select Control, Own1Type, Own1FirstName, Own1LastName, TitleNum, NotaryDate, PlateTagCode,"),
-        QStringLiteral("Msg1,Plate,TransactionStatus,TransType,PlateTagCode,Lien1FirstName, "
-                       "EmisOdom,TransactionStatus, EFTAmount,VehWeightOverride,LocalTax,PlateEmissionCode,EmisTestType")};
+        QStringLiteral("Msg1,Plate,TransactionStatus,TransType,PlateTagCode,%1, %2,TransactionStatus, "
+                       "EFTAmount,VehWeightOverride,LocalTax,PlateEmissionCode,EmisTestType")
+            .arg(QLatin1String(DealColumns::Sticker), QLatin1String(TempTagColumns::CurrentStatus))};
     return lines;
 }
 
@@ -623,8 +627,8 @@ void appendConditions(TRegFilterQuery& q, const QString& fromDate, const QString
         q.lines << QStringLiteral("and ((PlateTagCode = ?)") << QStringLiteral(" or  (PlateTagCode = ?))");
         q.params << QStringLiteral("X") << QStringLiteral("XI");
         if (!showConverted) {
-            // The tag's current status (TempTagColumns::CurrentStatus).
-            q.lines << QStringLiteral("and ((EmisOdom Is Null) or (EmisOdom <> ?))");
+            q.lines << QStringLiteral("and ((%1 Is Null) or (%1 <> ?))")
+                           .arg(QLatin1String(TempTagColumns::CurrentStatus));
             q.params << QStringLiteral("7");
         }
     }

@@ -88,13 +88,13 @@ private:
 // The fields of one deal a row is built from, as views of texts kept
 // elsewhere (a reader's buffer): a long read makes no string per field.
 struct TRegListDealView {
-    QStringView control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText;
+    QStringView control, ownerName, titleNum, notaryDate, plate, sticker, plateTagCode, plateTagCodeText;
     QStringView transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody;
 };
 
 // The fields of one deal a row is built from.
 struct TRegListDeal {
-    QString control, ownerName, titleNum, notaryDate, plate, lien1FirstName, plateTagCode, plateTagCodeText;
+    QString control, ownerName, titleNum, notaryDate, plate, sticker, plateTagCode, plateTagCodeText;
     QString transactionStatus, transType, eftAmount, localTax, vehWeightOverride, tradeBody, tempTagStatus;
     // Views of these texts (valid while this deal is unchanged).
     TRegListDealView view() const;
@@ -136,7 +136,7 @@ public:
                              const QDate& today);
     // The filtered list's row: the customer-fee cell holds the currency text of
     // 0 for company types other than 3, and with `tempTagCaption` a non-empty
-    // temporary-tag status (EmisOdom) captions the row with its text.
+    // temporary-tag status (TempTagColumns::CurrentStatus) captions the row with its text.
     static TRegListRow BuildFiltered(const TRegListDeal& deal, const QString& statusText, int companyType,
                                      const QDate& today, bool tempTagCaption);
     // The filtered list's owner name.

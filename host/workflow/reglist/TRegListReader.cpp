@@ -1,6 +1,7 @@
 #include "host/workflow/reglist/TRegListReader.h"
 
 #include "core/config/TGlobal.h"
+#include "core/data/DealColumns.h"
 #include "core/data/DealListMirror.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
@@ -68,7 +69,7 @@ std::vector<TRegListRow> TRegListReader::ReadDeals(db::Table& t, const std::vect
         d.titleNum = r.text(DealListField("TitleNum"));
         d.notaryDate = r.text(DealListField("NotaryDate"));
         d.plate = r.text(DealListField("Plate"));
-        d.lien1FirstName = r.text(DealListField("Lien1FirstName"));
+        d.sticker = r.text(DealListField(DealColumns::Sticker));
         d.plateTagCode = r.text(DealListField("PlateTagCode"));
         d.transactionStatus = r.text(DealListField("TransactionStatus"));
         d.transType = r.text(DealListField("TransType"));
@@ -119,7 +120,7 @@ std::vector<TRegListRow> TRegListReader::ReadFiltered(db::Query& q, const TRegFi
         d.plate = r.text(8);
         d.transactionStatus = r.text(9);
         d.transType = r.text(10);
-        d.lien1FirstName = r.text(12);
+        d.sticker = r.text(12);
         d.tempTagStatus = r.text(13);
         d.eftAmount = r.text(15);
         d.vehWeightOverride = r.text(16);

@@ -1,5 +1,6 @@
 #include "host/workflow/transmit/DealPreparation.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "host/EntryFormServices.h"
@@ -54,8 +55,8 @@ const QList<KindRowDef>& kindRows() {
           "LocalTax", "ExemptNumber", "PlateReserved"}},
         {{"L"},
          {"@plate reservation", "VehPrevTitleDate", "PlateExpDate", "Plate", "PlateType", "EmisStationNum",
-          "Unsticker", "PlateId", "UnstickerId", "TradeMake", "VehPrevTitleNum", "@special", "Lien1FirstName",
-          "StickerId"}},
+          "Unsticker", "PlateId", "UnstickerId", "TradeMake", "VehPrevTitleNum", "@special",
+          DealColumns::Sticker, "StickerId"}},
         {{"SR"},
          {"@transfer set", "VehOdomStatus", "VehOdom", "SafetyInspCode", "VehPrevTitleNum", "OutOfStateTitle",
           "ExemptCode", "PrevVehEmptyWeight", "PrevVehGrossWeight", "MultiExpDate", "OwnNames", "Own1Type",
@@ -69,7 +70,7 @@ const QList<KindRowDef>& kindRows() {
          {"@owner 1",       "@lessee",        "@vehicle and price", "@insurance",         "@lien 1 with count",
           "@lien 2",        "@plate reservation", "VehPrevTitleDate", "SafetyInspCode",   "ExemptCode",
           "PrevVehEmptyWeight", "PrevVehGrossWeight", "MultiExpDate", "BatchSeq",         "PlateExpDate",
-          "Plate",          "Lien1FirstName", "Unsticker",          "PlateType",          "TradeMake",
+          "Plate",          DealColumns::Sticker, "Unsticker",      "PlateType",          "TradeMake",
           "VINOverride",    "OwnCheck",       "PlateId",            "StickerId",          "UnstickerId",
           "OwnSupp2",       "Own2ID",         "Own2LastName",       "Own2MiddleName",     "Own2FirstName",
           "OwnMailCity",    "OwnSurvivor",    "EmisStationNum",     "Own1Type",           "OwnNames"}},
@@ -90,7 +91,7 @@ const QList<KindRowDef>& kindRows() {
           "PrevVehGrossWeight", "MultiExpDate", "OwnNames", "Own1Type", "Own2Type", "TradeMake", "VINOverride",
           "VehicleStatus"}},
         // The tag the host issues goes in Plate; the transfer tag's sticker
-        // (Lien1FirstName) stays with the deal.
+        // (DealColumns::Sticker) stays with the deal.
         {{"X", "XI"}, {"Plate", "@lien 1 with count", "@lien 2"}},
         {{"SI"}, {"OwnNames", "Own1Type", "VehicleStatus", "VehOdomStatus"}},
     };

@@ -1,6 +1,7 @@
 #include "host/workflow/transmit/ReplyHandling.h"
 
 #include "core/data/TCompany.h"
+#include "core/data/TempTagColumns.h"
 #include "core/data/TGenTable.h"
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
@@ -51,15 +52,16 @@ const char* const VR28 =
     "OR (PlateTagCode = 'LC') OR (PlateTagCode = 'LV') OR (PlateTagCode = 'LG') OR (PlateTagCode = 'LL') OR "
     "(PlateTagCode = 'LF') OR (PlateTagCode = 'LH'))";
 const char* const TagReturnReceipt = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'CP'))";
-// A tag reported stolen (its current status, EmisOdom: TempTagColumns) is not printed.
+// A tag reported stolen (its current status) is not printed.
 #define TEMP_TAGS(vehType)                                                                                   \
-    "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'X') OR (PlateTagCode = 'XI'))AND "      \
-    "(NOT(TransType = 'FINQ')) AND (Lien2Chg Is Null)AND " vehType " AND ((EmisOdom <> '5') OR "             \
-    "(EmisOdom Is Null))"
+    QStringLiteral("select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'X') OR "                 \
+                   "(PlateTagCode = 'XI'))AND (NOT(TransType = 'FINQ')) AND (Lien2Chg Is Null)AND " vehType  \
+                   " AND ((%1 <> '5') OR (%1 Is Null))")                                                     \
+        .arg(QLatin1String(TempTagColumns::CurrentStatus))
 // A deal without a vehicle type is no dealer's: its tag prints with the others.
-const char* const TempTagsNotDealer = TEMP_TAGS("((VehType <> 'D') OR (VehType Is Null))");
-const char* const TempTagsDealer = TEMP_TAGS("(VehType = 'D')");
-const char* const TempTagOfReply = TEMP_TAGS("(Control = :control)");
+const QString TempTagsNotDealer = TEMP_TAGS("((VehType <> 'D') OR (VehType Is Null))");
+const QString TempTagsDealer = TEMP_TAGS("(VehType = 'D')");
+const QString TempTagOfReply = TEMP_TAGS("(Control = :control)");
 const char* const TempRegistration = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'SI'))";
 const char* const SalvageCertificate =
     "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'UN'))";
@@ -151,8 +153,11 @@ void showPrintFailures(const QStringList& failed) {
            "cause is mended.");
 }
 
+bool rows(const QString& sql) {
+    return reportServices().OpenReportQuery(sql);
+}
 bool rows(const char* sql) {
-    return reportServices().OpenReportQuery(QString::fromLatin1(sql));
+    return rows(QString::fromLatin1(sql));
 }
 
 void decisions(TransmitList& accepted) {
@@ -499,7 +504,7 @@ void FetchRegistrationCards() {
             // alike), and the registration-card step calls here with its own
             // query; printing either for each reply would print other deals
             // on this reply's tag form, once per reply.
-            if (!reportServices().OpenReportQuery(QString::fromLatin1(ReplyQueries::TempTagOfReply),
+            if (!reportServices().OpenReportQuery(ReplyQueries::TempTagOfReply,
                                                   {{QStringLiteral("control"), str(reply, "Control")}}))
                 continue;
             if (kind == "X")

@@ -100,10 +100,10 @@ extern const char* const VR18;
 extern const char* const VR3;
 extern const char* const VR28;
 extern const char* const TagReturnReceipt;
-extern const char* const TempTagsNotDealer;
-extern const char* const TempTagsDealer;
+extern const QString TempTagsNotDealer;
+extern const QString TempTagsDealer;
 // One reply's temporary tag (parameter :control), as the two above select it.
-extern const char* const TempTagOfReply;
+extern const QString TempTagOfReply;
 extern const char* const TempRegistration;
 extern const char* const SalvageCertificate;
 } // namespace ReplyQueries

@@ -1,5 +1,6 @@
 #include "host/workflow/transmit/TransmitDecisionRules.h"
 
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
@@ -51,10 +52,10 @@ QString CommitDealText(const QString& control, const db::DataSet* deal) {
 CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int companyType) {
     CommitFees view;
     view.plate = valueOf(reply, "Plate");
-    // A temporary tag issues no sticker: its Lien1FirstName is the sticker of
-    // the plate it transfers.
+    // A temporary tag issues no sticker: its sticker is the one of the plate
+    // it transfers.
     const QString kind = valueOf(reply, "PlateTagCode");
-    if (kind != "X" && kind != "XI") view.sticker = valueOf(reply, "Lien1FirstName");
+    if (kind != "X" && kind != "XI") view.sticker = valueOf(reply, DealColumns::Sticker);
     const QString regEdit = kind == "X" ? "edTempTagFee" : "edReg";
     const QList<QPair<QString, QString>> mapping{{"EFTAmount", "edTotalFee"}, {"Fee3", "edTitleFee"},
                                                  {"RegFee", regEdit},         {"TransferFee", "edTransfer"},

@@ -1,12 +1,16 @@
 #include "platform/OffThread.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QThread>
 
 #include <exception>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace plat {
 
@@ -14,7 +18,9 @@ namespace {
 
 int offThreadWaits = 0; // the window thread's waits in runOffThread
 
-// The clerk's keys and clicks, as the window system delivers them.
+// The clerk's keys and clicks, as the window system delivers them. The
+// question a key asks before the shortcuts are tried (ShortcutOverride) is
+// not one: it starts nothing.
 bool isClerkInput(QEvent::Type type)
 {
     switch (type) {
@@ -23,7 +29,6 @@ bool isClerkInput(QEvent::Type type)
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
@@ -38,34 +43,74 @@ bool isClerkInput(QEvent::Type type)
     }
 }
 
-// While the work runs: the clerk's input reaches the Cancel button only, and
-// Escape cancels; the rest is dropped. Input for a window as a whole is let
-// on: the window hands it to the widget it is for, and that is filtered.
-class CancelOnlyFilter : public QObject {
+// The window a question asked keeps the clerk to, if any.
+QWindow* modalWindowNow()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::modalWindow() : nullptr;
+}
+
+bool isPlainEscape(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+}
+
+// While the work runs the clerk's keys and clicks are held, in their order,
+// and handed on once the wait is over; with a Cancel, a click on its button
+// (or a key typed to it) reaches it and Escape cancels. Input for a window
+// as a whole is let on: the window hands it to the widget it is for, and
+// that is held.
+class HeldInput : public QObject {
 public:
-    explicit CancelOnlyFilter(const ClerkCancel& cancel) : cancel_(cancel) {}
+    explicit HeldInput(const ClerkCancel& cancel) : cancel_(cancel), modalBefore_(modalWindowNow())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~HeldInput() override { QCoreApplication::instance()->removeEventFilter(this); }
+
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         if (!isClerkInput(event->type()) || receiver->isWindowType()) return false;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (modalWindowNow() != modalBefore_) return false; // a question asked meanwhile
+        if (cancel_.cancel && isPlainEscape(event)) {
             cancel_.cancel();
             return true;
         }
-        if (cancel_.button && receiver == cancel_.button && event->type() != QEvent::Shortcut) return false;
+        if (cancel_.cancel && cancel_.button && receiver == cancel_.button && event->type() != QEvent::Shortcut)
+            return false;
+        held_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
         return true;
     }
 
+    // Posts what was held to where it was going, behind what the caller does
+    // next on this thread.
+    void handOn()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (auto& [receiver, event] : held_)
+            if (receiver) QCoreApplication::postEvent(receiver, event.release());
+        held_.clear();
+    }
+
 private:
+    struct Held {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
     const ClerkCancel& cancel_;
+    QWindow* modalBefore_;
+    std::vector<Held> held_;
 };
 
 // Runs `work` on a thread of its own while the window thread waits in an
-// event loop of `flags`; what `work` threw is thrown here.
-void waitForWork(const std::function<void()>& work, QEventLoop::ProcessEventsFlags flags)
+// event loop; what `work` threw is thrown here.
+void waitForWork(const std::function<void()>& work, const ClerkCancel& cancel)
 {
+    if (offThreadWaits > 0) throw WorkStillRunning();
     std::exception_ptr failure;
     QEventLoop loop;
+    HeldInput held(cancel);
     std::thread worker([&] {
         try {
             work();
@@ -76,11 +121,11 @@ void waitForWork(const std::function<void()>& work, QEventLoop::ProcessEventsFla
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     ++offThreadWaits;
-    loop.exec(flags);
+    loop.exec();
     --offThreadWaits;
     worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    held.handOn();
+    if (failure) std::rethrow_exception(failure);
 }
 
 bool onWindowThreadWithApplication()
@@ -91,35 +136,23 @@ bool onWindowThreadWithApplication()
 
 } // namespace
 
+WorkStillRunning::WorkStillRunning()
+    : std::runtime_error("The program is still busy with earlier work. Try again when it has ended.")
+{
+}
+
 bool offThreadWorkRunning() { return offThreadWaits > 0; }
 
 void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel)
 {
-    if (!cancel.cancel) {
-        runOffThread(work);
-        return;
-    }
     if (!onWindowThreadWithApplication()) {
         work();
         return;
     }
-    CancelOnlyFilter filter(cancel);
-    QCoreApplication::instance()->installEventFilter(&filter);
-    struct Removal {
-        CancelOnlyFilter& filter;
-        ~Removal() { QCoreApplication::instance()->removeEventFilter(&filter); }
-    } removal{filter};
-    waitForWork(work, QEventLoop::AllEvents);
+    waitForWork(work, cancel);
 }
 
-void runOffThread(const std::function<void()>& work)
-{
-    if (!onWindowThreadWithApplication()) {
-        work();
-        return;
-    }
-    waitForWork(work, QEventLoop::ExcludeUserInputEvents);
-}
+void runOffThread(const std::function<void()>& work) { runOffThread(work, ClerkCancel{}); }
 
 void onWindowThread(QObject* context, std::function<void()> what)
 {

@@ -2,14 +2,25 @@
 
 #include <QObject>
 #include <functional>
+#include <stdexcept>
 
 namespace plat {
 
-// Long work (an integrity check of every table, an archive) runs on a
-// worker thread while the window thread waits for it as for a plain call:
-// the windows go on painting, the timers run and what the worker posts
-// (progress) is shown; the clerk's keys and clicks wait until the work has
-// ended, so a command cannot start again in the middle of itself.
+// Long work (an integrity check of every table, an archive, a wait for
+// another system's answer or for a read begun earlier) runs on a worker
+// thread while the window thread waits for it as for a plain call: the
+// windows go on painting, the timers run and what the worker posts
+// (progress) is shown. One rule for the clerk's keys and clicks meanwhile:
+// they are held, in their order, and reach their windows once the work has
+// ended, so nothing typed is lost and nothing starts in the middle of the
+// work. Only where the work can be cancelled is one thing taken at once:
+// the clerk's Cancel (below). A window a question opens during the wait
+// (modal) takes its answer.
+//
+// Nothing re-enters a wait: a timer or posted event that would start work
+// off the window thread while it waits for other work gets
+// plat::WorkStillRunning, and the nightly run asks offThreadWorkRunning()
+// before it starts.
 //
 // `work` touches no window and no object of the window thread's table layer
 // (a Database the window thread may use): it works on connections of its
@@ -18,12 +29,17 @@ namespace plat {
 // window thread, or without an application, `work` runs at once.
 void runOffThread(const std::function<void()>& work);
 
+// Thrown by runOffThread on the window thread while it already waits there
+// for other work.
+struct WorkStillRunning : std::runtime_error {
+    WorkStillRunning();
+};
+
 // The one thing a clerk may do while work runs that the clerk can end (a
 // wait for another system's answer): a click on `button`, or a key typed to
 // it, reaches the button, and Escape in any window calls `cancel`; every
-// other key and click is dropped, so that nothing starts in the middle of
-// the work either. `cancel` runs on the window thread and makes the work end
-// soon (it aborts the call the work waits in).
+// other key and click is held, as above. `cancel` runs on the window thread
+// and makes the work end soon (it aborts the call the work waits in).
 struct ClerkCancel {
     QObject* button = nullptr;
     std::function<void()> cancel;

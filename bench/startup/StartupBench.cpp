@@ -3,16 +3,22 @@
 // way (same platform, same environment, a fresh process each time) in the
 // same run. A generic Qt plug-in (watch/StartWatch.cpp) notes the moment
 // inside the started process and ends it there; wall time runs from the
-// start of the process, CPU time is the process's own. See README.md.
+// start of the process, CPU time is the process's own. A second pair of
+// figures watches the window thread after the first window: the longest it
+// did not turn its event loop, the program's on a dealership's data root
+// (BM_ProgramHeldAfterLogon). See README.md.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -42,14 +48,17 @@ struct Start {
 
 class Starter {
 public:
-    Starter() {
+    // `deals`: the deals the company's deal table is made to hold by copies
+    // of the demonstration's (0: as the first start leaves them).
+    explicit Starter(int deals = 0) : deals_(deals) {
         runtime_.setAutoRemove(true);
         QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
     }
 
-    // Starts `program` with `args`, waiting for `until` ("window" or
-    // "logon"); nothing when it did not get there within a minute.
+    // Starts `program` with `args`, waiting for `until` ("window", "logon",
+    // or either watched after, "windowheld" and "held"); nothing when it did
+    // not get there within a minute.
     std::optional<Start> run(const QString& program, const QStringList& args, const QString& until) {
         const QString out = runtime_.path() + QStringLiteral("/times.txt");
         QFile::remove(out);
@@ -107,10 +116,11 @@ public:
         QTextStream lines(&file);
         while (!lines.atEnd()) {
             const QStringList parts = lines.readLine().split(' ');
+            // "held" is a length of time, the rest moments.
             if (parts.size() == 2)
-                start.at[parts[0].toStdString()] = parts[1].toDouble() - started;
+                start.at[parts[0].toStdString()] = parts[1].toDouble() - (parts[0] == "held" ? 0 : started);
         }
-        if (!start.at.count(until.toStdString()))
+        if (!start.at.count(until.endsWith(QLatin1String("held")) ? "held" : until.toStdString()))
             return std::nullopt;
         return start;
     }
@@ -140,11 +150,42 @@ public:
         lines.insert(section + 1, QStringLiteral("DoWelcome=") + version);
         config.resize(0);
         config.write(lines.join('\n').toUtf8());
-        prepared_ = true;
-        return true;
+        prepared_ = deals_ == 0 || growDeals();
+        return prepared_;
     }
 
 private:
+    // The first company's deals copied (sqlite3) until the table holds
+    // `deals_`, as a dealership's years of deals; the list's mirror follows
+    // them by its triggers.
+    bool growDeals() {
+        const QStringList files =
+            QDir(data_.path() + QStringLiteral("/plovan/DATA")).entryList({QStringLiteral("Company *")}, QDir::Dirs);
+        if (files.isEmpty())
+            return false;
+        const QString file = data_.path() + QStringLiteral("/plovan/DATA/") + files.first() + QStringLiteral("/plovan.sqlite");
+        const QString n = QString::number(deals_);
+        // The demonstration's first start leaves no deal: one is written first.
+        const QString sql = QStringLiteral(
+                                "INSERT INTO Regt (Control, TitleNum, Plate, TransType, Own1LastName, Own1FirstName) "
+                                "SELECT 'C0000001', 'T0000001', '1AB234', '01', 'SAMPLE', 'DEAL' "
+                                "WHERE NOT EXISTS (SELECT 1 FROM Regt); "
+                                "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                                "INSERT INTO Regt SELECT Regt.* FROM k, Regt LIMIT %1 - (SELECT count(*) FROM Regt); "
+                                "SELECT count(*) FROM Regt;")
+                                .arg(n);
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {file, sql});
+        const bool finished = sqlite.waitForFinished(120000);
+        const QByteArray count = sqlite.readAllStandardOutput().trimmed();
+        const bool grown = finished && sqlite.exitCode() == 0 && count == n.toUtf8();
+        if (!grown)
+            fprintf(stderr, "%s: %s %s\n", qPrintable(file), count.constData(),
+                    sqlite.readAllStandardError().constData());
+        return grown;
+    }
+
+    int deals_ = 0;
     QTemporaryDir runtime_;
     QTemporaryDir data_;
     bool prepared_ = false;
@@ -152,6 +193,13 @@ private:
 
 Starter& starter() {
     static Starter s;
+    return s;
+}
+
+// A dealership's data root: 20,000 deals.
+constexpr int DealershipDeals = 20000;
+Starter& dealershipStarter() {
+    static Starter s(DealershipDeals);
     return s;
 }
 
@@ -211,8 +259,59 @@ void BM_EarlierProgramLogon(benchmark::State& state) {
     timeLogon(state, qEnvironmentVariable("STARTUP_BENCH_EARLIER"));
 }
 
+// The longest the window thread went without a turn of its event loop
+// (so without showing a key the clerk typed), and the mean of the starts'.
+void noteHolds(benchmark::State& state, const std::vector<double>& holds) {
+    double sum = 0, longest = 0;
+    for (const double h : holds) {
+        sum += h;
+        longest = std::max(longest, h);
+    }
+    state.counters["held_ms"] = holds.empty() ? 0 : sum / double(holds.size()) * 1000;
+    state.counters["held_max_ms"] = longest * 1000;
+}
+
+// The minimal window watched from its first paint until it has been quiet
+// for a few turns: what a window with nothing behind it holds.
+void BM_MinimalWindowHeld(benchmark::State& state) {
+    std::vector<double> holds;
+    for (auto _ : state) {
+        const auto start = starter().run(QStringLiteral(PLOVAN_MINIMAL_WINDOW), {}, QStringLiteral("windowheld"));
+        if (!start || !start->at.count("held")) {
+            state.SkipWithError("the minimal window did not show");
+            return;
+        }
+        state.SetIterationTime(start->at.at("settled"));
+        holds.push_back(start->at.at("held"));
+    }
+    noteHolds(state, holds);
+}
+
+// The program on a dealership's data root, watched from its log-on window's
+// first paint until the start's work behind that window has ended; the time
+// column is that end.
+void BM_ProgramHeldAfterLogon(benchmark::State& state) {
+    if (!dealershipStarter().prepareDataRoot()) {
+        state.SkipWithError("the dealership's data root could not be set up");
+        return;
+    }
+    std::vector<double> holds;
+    for (auto _ : state) {
+        const auto start = dealershipStarter().run(QStringLiteral(PLOVAN_PROGRAM), {}, QStringLiteral("held"));
+        if (!start || !start->at.count("held")) {
+            state.SkipWithError("the log-on window's work did not end");
+            return;
+        }
+        state.SetIterationTime(start->at.at("settled"));
+        holds.push_back(start->at.at("held"));
+    }
+    noteHolds(state, holds);
+}
+
 BENCHMARK(BM_MinimalWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ProgramLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_MinimalWindowHeld)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ProgramHeldAfterLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

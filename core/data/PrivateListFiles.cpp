@@ -121,10 +121,12 @@ QSet<QString> codesOf(db::Database& data, const QString& table, const QString& c
 namespace PrivateListFiles {
 
 QStringList LienholderLines(db::Database& data, const Log& log) {
-    // The private value is always T.
+    // The private value is T, but F for a row the dealership changed and
+    // took off the private list (its line is the whole row).
     return markedLines(data, kLienHeader,
-                       QStringLiteral("SELECT Name, Address, City, State, Zip, LienCode, 'T', Favorite, UserChanged "
-                                      "FROM Lien WHERE ") +
+                       QStringLiteral("SELECT Name, Address, City, State, Zip, LienCode, "
+                                      "CASE WHEN UserChanged = 'Y' AND coalesce(Private, 0) = 0 THEN 'F' ELSE 'T' "
+                                      "END, Favorite, UserChanged FROM Lien WHERE ") +
                            QLatin1String(MarkedLienholders) + QStringLiteral(" ORDER BY rowid"),
                        QStringLiteral("lienholder "), 5, log);
 }

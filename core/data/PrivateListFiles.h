@@ -27,7 +27,8 @@ inline constexpr const char* MarkedLienholders = "Private = 1 OR Favorite = 'Y' 
 
 // The lines of LienPriv.txt (the column names first) for every marked
 // lienholder of `data`'s Lien table, in table order; the private value is
-// always T. A value holding "@" gets a blank in its place (told to `log`)
+// T, except F for a row changed by the user and not private (the merge
+// applies a changed row's line whole). A value holding "@" gets a blank in its place (told to `log`)
 // so the fields never shift.
 QStringList LienholderLines(db::Database& data, const Log& log = {});
 // The lines of InsCoPriv.txt for every favourite or user-changed insurer.

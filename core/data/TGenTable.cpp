@@ -57,6 +57,22 @@ bool assignQuietly(db::DataSet& ds, const QString& fieldName, const QString& val
     }
 }
 
+// A line of a private file whose UserChanged value is "Y": the dealership's
+// own copy of the row (changed in its maintenance window), whose every value
+// stands over the one a reinstalled list brings.
+bool changedByDealership(const QStringList& names, const QStringList& values) {
+    for (int c = 0; c < names.size(); ++c)
+        if (names[c].trimmed().compare(QLatin1String("UserChanged"), Qt::CaseInsensitive) == 0)
+            return values.value(c).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+// Every value of a private line into the field its column names.
+void assignLine(db::DataSet& ds, const QStringList& names, const QStringList& values, int count) {
+    for (int c = 0; c < count; ++c)
+        assignQuietly(ds, names[c], values[c]);
+}
+
 QString folderWithSlash(const QString& folder) {
     return AddBackslash(folder);
 }
@@ -354,14 +370,16 @@ void TGenTable::MergePrivateLienholders(db::Table& lienTable) {
                 lines.removeAt(i);
                 continue;
             }
-            if (lienTable.locate("LienCode", code)) {
+            if (!lienTable.locate("LienCode", code)) {
+                lienTable.append();
+                assignLine(lienTable, names, values, n);
+            } else if (changedByDealership(names, values)) {
+                lienTable.edit();
+                assignLine(lienTable, names, values, n);
+            } else {
                 lienTable.edit();
                 lienTable["Private"].setAsBoolean(true);
                 assignQuietly(lienTable, "Favorite", values[7]);
-            } else {
-                lienTable.append();
-                for (int c = 0; c < n; ++c)
-                    assignQuietly(lienTable, names[c], values[c]);
             }
             lienTable.post();
         }
@@ -401,13 +419,15 @@ void TGenTable::MergePrivateInsurers(db::Table& inscoTable) {
         QStringList values;
         for (int i = 1; i < lines.size(); ++i) {
             SplitDelimited(lines[i], values, '@');
-            if (inscoTable.locate("Code", values[0])) {
+            if (!inscoTable.locate("Code", values[0])) {
+                inscoTable.append();
+                assignLine(inscoTable, names, values, n);
+            } else if (changedByDealership(names, values)) {
+                inscoTable.edit();
+                assignLine(inscoTable, names, values, n);
+            } else {
                 inscoTable.edit();
                 inscoTable["Favorite"].setAsString("Y");
-            } else {
-                inscoTable.append();
-                for (int c = 0; c < n; ++c)
-                    assignQuietly(inscoTable, names[c], values[c]);
             }
             inscoTable.post();
         }

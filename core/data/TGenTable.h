@@ -125,9 +125,17 @@ public:
 
     // Merges DATA/LienPriv.txt into the lienholder table (rows matched on
     // LienCode; lines with a code shorter than 5 characters are removed from
-    // the file). The table is left open or closed as it was found.
+    // the file). A code the table lacks is appended from its line. A line
+    // the dealership changed (UserChanged "Y") is its copy of the row: every
+    // value of it replaces the one the list brought, its private letter
+    // included (F: taken off the private list), so a corrected address and
+    // a mark taken off survive a reinstall of the list. Any other line only
+    // marks its row private and sets its favourite mark. The table is left
+    // open or closed as it was found.
     static void MergePrivateLienholders(db::Table& lienTable);
-    // Merges DATA/InsCoPriv.txt into the insurer table (rows matched on Code).
+    // Merges DATA/InsCoPriv.txt into the insurer table (rows matched on
+    // Code): a changed line's values replace the row's, any other line
+    // marks its row a favourite.
     static void MergePrivateInsurers(db::Table& inscoTable);
     // The name station 1 of a company's Stations.db carries (the station of
     // this PC), and the name older seed files gave it.

@@ -268,7 +268,6 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
             for (const char* f : fields)
                 t[f].clear();
         };
-        const auto move = [&t](const char* to, const char* from) { t[to].setAsString(t[from].asString()); };
         if (t["TradeCond"].asString() == "S" && qryTempTag["TransactionStatus"].asString() == "T")
             t["LeaseChg1"].setAsString(oldCode);
         else

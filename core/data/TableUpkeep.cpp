@@ -8,8 +8,10 @@
 #include "core/config/TQELApplication.h"
 #include "core/data/TableUpkeepLock.h"
 #include "platform/IoError.h"
+#include "platform/OffThread.h"
 #include "platform/UiServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -47,16 +49,32 @@ void CheckDatabasesAhead(const QStringList& moreDatabaseFolders) {
     DatabaseCheck::CheckAhead(DataRootDatabaseFolders() + moreDatabaseFolders);
 }
 
+namespace {
+
+// Runs `what` on the window thread, where RunTableUpkeep was called (or at
+// once when there is none: then nothing ran off it).
+void onCallersThread(std::function<void()> what) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        plat::onWindowThread(app, std::move(what));
+    else
+        what();
+}
+
+} // namespace
+
 QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     TableUpkeepLock lock(AppPaths->DataDir);
     bool waited = false;
-    lock.acquire(
-        [&](const QString& text, const QString& holder) {
-            waited = true;
-            if (run.onWait)
-                run.onWait(text, holder);
-        },
-        run.idle);
+    // A wait for another station's lock runs off the window thread, which
+    // goes on painting (the note onWait shows, there).
+    if (!lock.tryAcquire())
+        plat::runOffThread([&] {
+            lock.acquire([&](const QString& text, const QString& holder) {
+                waited = true;
+                if (run.onWait)
+                    onCallersThread([&run, text, holder] { run.onWait(text, holder); });
+            });
+        });
     TableUpkeepLockGuard hold(lock);
     if (waited && run.onWaitEnd)
         run.onWaitEnd();
@@ -69,6 +87,7 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     };
     if (!run.seedFolder.isEmpty())
         TGenTable::InstallSeedFiles(run.seedFolder);
+    DatabaseCheck::AwaitAhead();
     for (const QString& folder : DataRootDatabaseFolders() + run.moreDatabaseFolders)
         check(folder);
     TGenTable::CreateSharedTables(run.force);
@@ -79,7 +98,9 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     if (!run.seedFolder.isEmpty())
         ShippedReferenceRows::Mend(run.seedFolder);
     // Last: a table re-created above has lost the mirror's triggers.
+    QStringList companyFolders;
     for (int companyId : TGenTable::CompanyIds())
-        EstablishDealListMirror(TGenTable::CompanyFolder(companyId));
+        companyFolders << TGenTable::CompanyFolder(companyId);
+    EstablishDealListMirrors(companyFolders);
     return told;
 }

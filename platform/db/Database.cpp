@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <map>
 
 namespace db {
@@ -17,6 +18,9 @@ struct Registry {
     std::map<QString, std::unique_ptr<Database>> aliases;   // lower-case alias name
     std::map<QString, std::unique_ptr<Database>> anonymous; // clean folder path
     QHash<QString, std::weak_ptr<Connection>> connections;  // file path
+    // Guards the three: a worker thread finds and opens a database of its
+    // own (a work folder's) while the layer's thread finds and opens others.
+    QMutex lock;
 };
 
 // Never destroyed: datasets that live in static objects may outlive it at
@@ -45,6 +49,7 @@ Database& Database::alias(const QString& aliasName)
 {
     if (aliasName.trimmed().isEmpty())
         throw Error(QStringLiteral("No database name given."), ErrorCode::NotFound);
+    const QMutexLocker hold(&registry().lock);
     auto& m = registry().aliases;
     const QString key = aliasName.toLower();
     auto it = m.find(key);
@@ -55,6 +60,7 @@ Database& Database::alias(const QString& aliasName)
 
 Database* Database::findAlias(const QString& aliasName)
 {
+    const QMutexLocker hold(&registry().lock);
     auto& m = registry().aliases;
     auto it = m.find(aliasName.toLower());
     return it == m.end() ? nullptr : it->second.get();
@@ -65,6 +71,7 @@ Database& Database::atPath(const QString& folder)
     if (folder.trimmed().isEmpty())
         throw Error(QStringLiteral("No database folder given."), ErrorCode::NotFound);
     const QString clean = cleanFolder(folder);
+    const QMutexLocker hold(&registry().lock);
     auto& m = registry().anonymous;
     auto it = m.find(clean);
     if (it == m.end()) {
@@ -134,10 +141,17 @@ void Database::closeAll()
         }
         d.conn_.reset();
     };
-    for (auto& [k, d] : registry().aliases)
+    QList<Database*> all;
+    {
+        const QMutexLocker hold(&registry().lock);
+        for (auto& [k, d] : registry().aliases)
+            all << d.get();
+        for (auto& [k, d] : registry().anonymous)
+            all << d.get();
+    }
+    for (Database* d : all)
         closeDb(*d);
-    for (auto& [k, d] : registry().anonymous)
-        closeDb(*d);
+    const QMutexLocker hold(&registry().lock);
     registry().connections.clear();
 }
 
@@ -158,6 +172,7 @@ void Database::setPath(const QString& folder)
         open[i]->close();
     conn_.reset();
     if (!isAlias_) {
+        const QMutexLocker hold(&registry().lock);
         auto& m = registry().anonymous;
         auto it = m.find(path_);
         if (it != m.end() && it->second.get() == this && !m.count(clean)) {
@@ -224,6 +239,7 @@ Connection& Database::connection()
     if (!QFileInfo(path_).isDir())
         throw Error(QStringLiteral("The folder %1 does not exist.").arg(path_), ErrorCode::NotFound);
     const QString file = filePath();
+    const QMutexLocker hold(&registry().lock);
     auto& conns = registry().connections;
     std::shared_ptr<Connection> c = conns.value(file).lock();
     if (!c) {
@@ -264,7 +280,12 @@ bool Database::fileAbsent() const
     if (conn_ || path_.isEmpty() || !QFileInfo(path_).isDir())
         return false;
     const QString file = filePath();
-    return !registry().connections.value(file).lock() && !QFileInfo::exists(file);
+    {
+        const QMutexLocker hold(&registry().lock);
+        if (registry().connections.value(file).lock())
+            return false;
+    }
+    return !QFileInfo::exists(file);
 }
 
 QString Database::canonicalTableName(const QString& tableName)

@@ -47,7 +47,9 @@ class DataSet;
 // suffix of a table name is stripped wherever a name comes in.
 //
 // The layer is used from one thread (the program's main thread); a worker
-// thread that needs tables works on a folder of its own or hands the work back.
+// thread that needs tables works on a folder of its own (its Database found
+// on the layer's thread, its connection opened on either) or hands the work
+// back.
 class Database {
 public:
     static constexpr const char* FileName = "plovan.sqlite";

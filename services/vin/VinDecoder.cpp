@@ -6,10 +6,10 @@
 #include "services/vin/TPolkRecords.h"
 #include "services/vin/VinCheckDigit.h"
 
+#include "platform/OffThread.h"
 #include "platform/UiServices.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QDebug>
 #include <QFile>
 #include <QMap>
@@ -22,9 +22,6 @@
 #include <mutex>
 
 namespace {
-
-// How often the window thread handles its events while it waits for a load.
-constexpr int GuiWaitSliceMs = 10;
 
 // What each read calls first (tests); guarded by loadMutex().
 std::function<void()>& vinDecoderReadGate() {
@@ -301,12 +298,13 @@ std::shared_ptr<const VinDecoder> VinDecoder::Load(const QString& folder) {
     if (entry.outcome.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         // Loading on another thread. On the window thread the clerk sees
         // the busy cursor and the windows keep painting; keys and clicks
-        // wait for the decode.
+        // are held for the decode (the window thread's one way to wait).
         if (loadWaitsOnGuiThread()) {
             plat::ui().setBusy(true);
-            while (entry.outcome.wait_for(std::chrono::milliseconds(GuiWaitSliceMs)) != std::future_status::ready)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            plat::ui().setBusy(false);
+            struct Unbusy {
+                ~Unbusy() { plat::ui().setBusy(false); }
+            } unbusy;
+            plat::runOffThread([&entry] { entry.outcome.wait(); });
         } else {
             entry.outcome.wait();
         }

@@ -103,7 +103,7 @@ std::vector<CommandDef> buildTable() {
                         "Click to show purchase order selections"),
                    K::PurchaseOrders),
         withTarget(withWindow(pane("actAccounting", P::ProcessPage, "&Accounting", "Ctrl+Alt+A",
-                                   "Accounty List|Select to display accounting interface windows"),
+                                   "Accounting List|Select to display accounting interface windows"),
                               K::AccountingList),
                    t::AccountingEnabled),
         withWindow(

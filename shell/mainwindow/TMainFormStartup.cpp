@@ -252,7 +252,6 @@ void TMainForm::RunTablePasses() {
         waitNote = std::make_unique<TableWaitNote>(text);
         waitNote->show();
     };
-    run.idle = [] { plat::ui().processEvents(); };
     run.onWaitEnd = [&waitNote] {
         waitNote.reset();
         plat::ui().showStatus(QString());

@@ -1,25 +1,29 @@
-// The window thread's wait for work off it, with the clerk's Cancel: while
-// the work runs, a click on the Cancel button reaches it and Escape cancels;
-// every other click and key is dropped, so nothing starts in the middle of
-// the work. Once the wait is over, input goes where it is sent again.
+// The window thread's wait for work off it: while the work runs the clerk's
+// clicks and keys are held and reach their windows, in their order, once it
+// has ended; with the clerk's Cancel, a click on the Cancel button reaches
+// it at once and Escape cancels. Nothing starts work off the window thread
+// while it waits for other work.
 
 #include "platform/OffThread.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QList>
 #include <QTimer>
 #include <future>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Counts the presses (mouse and key) it receives.
+// Counts the presses (mouse and key) it receives, and the keys in order.
 struct PressCounter : QObject {
     int presses = 0;
+    QList<int> keys;
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) ++presses;
+        if (e->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(e)->key();
         return QObject::event(e);
     }
 };
@@ -61,10 +65,73 @@ TEST(OffThreadTest, OnlyTheClerksCancelIsTakenWhileTheWorkRuns)
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(plat::offThreadWorkRunning());
 
+    // The click and the key held meanwhile arrive once the caller is back in
+    // the event loop; Escape now goes where it is sent.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(other.presses, 2);
+    EXPECT_EQ(other.keys, QList<int>{Qt::Key_A});
     click(&other);
     type(&other, Qt::Key_Escape);
-    EXPECT_EQ(other.presses, 2);
+    EXPECT_EQ(other.presses, 4);
     EXPECT_EQ(cancels, 1);
+}
+
+TEST(OffThreadTest, KeysAndClicksWaitForTheWorkAndArriveAfterItInTheirOrder)
+{
+    PressCounter window;
+    std::promise<void> typed;
+    int pressesDuringTheWork = -1;
+    QTimer::singleShot(0, [&] {
+        type(&window, Qt::Key_1);
+        click(&window);
+        type(&window, Qt::Key_2);
+        type(&window, Qt::Key_Escape); // no Cancel: held like any key
+        type(&window, Qt::Key_3);
+        typed.set_value();
+    });
+    plat::runOffThread([&, future = typed.get_future().share()] {
+        future.wait();
+        pressesDuringTheWork = window.presses;
+    });
+    EXPECT_EQ(pressesDuringTheWork, 0);
+    // What the caller does right after the wait comes before the held input.
+    EXPECT_EQ(window.presses, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 5);
+    EXPECT_EQ(window.keys, (QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_Escape, Qt::Key_3}));
+}
+
+TEST(OffThreadTest, ATimerCannotStartWorkWhileTheWindowThreadWaitsForOther)
+{
+    std::promise<void> tried;
+    bool refused = false;
+    int secondRuns = 0;
+    QTimer::singleShot(0, [&] {
+        try {
+            plat::runOffThread([&] { ++secondRuns; });
+        } catch (const plat::WorkStillRunning&) {
+            refused = true;
+        }
+        tried.set_value();
+    });
+    int firstRuns = 0;
+    plat::runOffThread([&, future = tried.get_future().share()] {
+        future.wait();
+        ++firstRuns;
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(secondRuns, 0);
+    EXPECT_EQ(firstRuns, 1);
+
+    // Once the wait is over, work starts again.
+    plat::runOffThread([&] { ++secondRuns; });
+    EXPECT_EQ(secondRuns, 1);
+}
+
+TEST(OffThreadTest, WhatTheWorkThrowsComesOutOnTheCallingThread)
+{
+    EXPECT_THROW(plat::runOffThread([] { throw std::runtime_error("disk full"); }), std::runtime_error);
+    EXPECT_FALSE(plat::offThreadWorkRunning());
 }
 
 } // namespace

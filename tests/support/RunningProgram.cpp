@@ -6,6 +6,7 @@
 #include "host/standin/StandInRecoveryAnswers.h"
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -35,6 +36,10 @@ RunningProgram::RunningProgram(const QString& sharedCommon, const QString& hostF
     StandInRecoveryAnswers::Install();
     // The main window's commands' targets main() registers.
     InstallRecoveryWindows();
+    // The commit dialog's buttons enable after their thirty ticks of 10 ms:
+    // the clerk answers a send's dialog without waiting out its three
+    // seconds (the ticks themselves are the dialog's own test's).
+    TCommitAbandon::SetTickMs(10);
     plat::setUi(&screen_);
     // Named as main() names it: the window manager shows the name after
     // every window's title.
@@ -48,6 +53,7 @@ RunningProgram::~RunningProgram() {
     StandInDealAnswers::Uninstall();
     StandInRecoveryAnswers::Uninstall();
     UninstallRecoveryWindows();
+    TCommitAbandon::SetTickMs(-1);
     plat::setUi(nullptr);
     QGuiApplication::setApplicationDisplayName(QString());
     db::Database::closeAll();

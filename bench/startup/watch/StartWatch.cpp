@@ -7,7 +7,14 @@
 // each. STARTWATCH_UNTIL says what is waited for:
 // - "window": the first main window painted (the minimal window);
 // - "logon": the program's access notice painted ("notice"), answered with
-//   its OK at once, then the log-on window painted ("logon").
+//   its OK at once, then the log-on window painted ("logon");
+// - "held": as "logon", then the window thread watched by a timer of a few
+//   milliseconds until the start's work behind the log-on window has ended
+//   (its busy cursor gone): "held" is the longest gap between two of the
+//   timer's turns, the longest the window thread did not answer the clerk,
+//   "settled" the moment the work had ended;
+// - "windowheld": the first main window painted, then watched as in "held"
+//   (the minimal window, for the figure beside the program's).
 // STARTWATCH_DEBUG set: the class and title of each window painted are
 // printed.
 #include <QAbstractButton>
@@ -23,6 +30,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 #include <unistd.h>
 
@@ -51,9 +59,13 @@ protected:
             seen_.insert(widget);
             qInfo("startwatch: %s \"%s\"", widget->metaObject()->className(), qPrintable(widget->windowTitle()));
         }
-        if (until_ == QLatin1String("window")) {
-            if (qobject_cast<QMainWindow*>(widget))
+        if (until_ == QLatin1String("window") || until_ == QLatin1String("windowheld")) {
+            if (!qobject_cast<QMainWindow*>(widget) || watching_)
+                return false;
+            if (until_ == QLatin1String("window"))
                 finish("window");
+            note("window");
+            watchTurns();
         } else if (auto* box = qobject_cast<QDialog*>(widget); box && !noticed_ && isAccessNotice(box)) {
             noticed_ = true;
             note("notice");
@@ -66,8 +78,11 @@ protected:
                 else
                     answered->accept();
             });
-        } else if (noticed_ && widget->inherits("TLoginForm")) {
-            finish("logon");
+        } else if (noticed_ && !watching_ && widget->inherits("TLoginForm")) {
+            if (until_ != QLatin1String("held"))
+                finish("logon");
+            note("logon");
+            watchTurns();
         }
         return false;
     }
@@ -79,6 +94,40 @@ private:
             if (label->text().startsWith(QLatin1String("Access to the Motor Vehicle Administration")))
                 return true;
         return false;
+    }
+
+    // From the log-on window's first paint: a turn of the timer every few
+    // milliseconds, wherever the window thread turns its event loop (a
+    // nested one included); the longest gap between two turns is what the
+    // clerk waited at most for a key to show.
+    void watchTurns() {
+        watching_ = true;
+        lastTurn_ = monotonicSeconds();
+        auto* timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(2);
+        connect(timer, &QTimer::timeout, this, [this] {
+            const double now = monotonicSeconds();
+            longest_ = std::max(longest_, now - lastTurn_);
+            lastTurn_ = now;
+            // The work runs with the busy cursor from the paint on; a few
+            // turns after it has gone, nothing is left behind the window.
+            if (QApplication::overrideCursor())
+                quietTurns_ = 0;
+            else if (++quietTurns_ == 25)
+                finishHeld();
+        });
+        timer->start();
+    }
+
+    void finishHeld() {
+        note("settled");
+        {
+            QFile file(out_);
+            if (file.open(QIODevice::Append | QIODevice::Text))
+                file.write(QByteArray("held ") + QByteArray::number(longest_, 'f', 6) + '\n');
+        }
+        ::_exit(0);
     }
 
     void note(const char* what) {
@@ -95,6 +144,9 @@ private:
 
     QString until_, out_;
     bool noticed_ = false;
+    bool watching_ = false;
+    double lastTurn_ = 0, longest_ = 0;
+    int quietTurns_ = 0;
     const bool debug_ = qEnvironmentVariableIsSet("STARTWATCH_DEBUG");
     QSet<QWidget*> seen_;
 };

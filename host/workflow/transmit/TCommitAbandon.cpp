@@ -14,6 +14,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
+
+namespace {
+std::atomic<int> commitTickMs{TransmitDecisionRules::CommitTickMs};
+} // namespace
+
+int TCommitAbandon::TickMs() { return commitTickMs.load(); }
+
+void TCommitAbandon::SetTickMs(int ms) { commitTickMs.store(ms < 0 ? TransmitDecisionRules::CommitTickMs : ms); }
+
 TCommitAbandon::TCommitAbandon(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Confirmation");
     auto* layout = new QVBoxLayout(this);
@@ -95,7 +105,7 @@ TCommitAbandon::TCommitAbandon(QWidget* parent) : QDialog(parent) {
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     tmrButtons = new QTimer(this);
-    tmrButtons->setInterval(100);
+    tmrButtons->setInterval(TickMs());
     connect(tmrButtons, &QTimer::timeout, this, &TCommitAbandon::tick);
 }
 

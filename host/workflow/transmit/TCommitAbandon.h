@@ -13,7 +13,7 @@ class QTimer;
 // plate and sticker the host will issue and its fees, from the current reply
 // row of RegtComm (the current deal row of Regt for a title service's MVA
 // discount). OK and Cancel are enabled only after 30 ticks of `tmrButtons`
-// (100 ms each, counted from 1 at every showing). Accepted: commit; any other
+// (TickMs() each, counted from 1 at every showing). Accepted: commit; any other
 // close: abandon. As a fee estimate (setFeeEstimateOnly) OK and Cancel are
 // hidden, the amounts show as dollars ("$255.00"), and the view closes by
 // its Close button, Escape or the window's close, always abandon.
@@ -41,6 +41,11 @@ public:
     // The button timer; tests may shorten its interval.
     QTimer* tmrButtons;
     int ticks() const { return ticks_; }
+    // The length of a tick of the dialogs made from now on
+    // (TransmitDecisionRules::CommitTickMs unless set; the program's tests
+    // shorten it). Negative: the default again.
+    static int TickMs();
+    static void SetTickMs(int ms);
     // An amount as the fee view shows it: "255.00" as "$255.00".
     static QString dollars(const QString& amount);
 

@@ -36,6 +36,7 @@ CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int 
 QString CommitDealText(const QString& control, const db::DataSet* deal);
 // The commit dialog's button ticks: 30 of 100 ms before OK and Cancel enable.
 inline constexpr int CommitTicks = 30;
+inline constexpr int CommitTickMs = 100;
 
 // The address dialog: the owner label of the reply, and the three memo lines
 // of a row.

@@ -194,27 +194,60 @@ QStringList CompanyArchive::RemoveLeftoversIn(const QString& dataFolder) {
 
 void (*CompanyArchive::BeforeRename)(const QString& partFile) = nullptr;
 
-QString CompanyArchive::FolderRefusal(const QString& archive, int error) {
+namespace {
+
+// What the clerk is told of a folder that cannot be made, by its cause: the
+// cause in plain words and what to do, where the clerk chose the folder and
+// where the program keeps it (the company's own Backup folder).
+struct FolderAdvice {
+    std::initializer_list<int> errors;
+    const char* cause;
+    const char* chosen;
+    const char* companyFolder;
+};
+
+const FolderAdvice kFolderAdvice[] = {
+    {{ENOTDIR, EEXIST}, "a file stands where one of its folders should be%1.", " Choose another folder.",
+     " Move or rename that file; the next backup makes the folder."},
+    {{EACCES, EPERM}, "you may not make folders there.", " Choose another folder.",
+     " Have whoever looks after this computer let the program write in the company's folder; the next backup "
+     "makes the folder."},
+    {{ENAMETOOLONG}, "its name is too long.", " Choose a folder with a shorter name.",
+     " The data folder needs a shorter path: call support."},
+    {{ENOSPC, EDQUOT}, "its disk is full.", " Make room on it (older backups can go) and back up again, or choose a "
+                                            "folder on another disk.",
+     " Make room on it (older backups in the company's Backup folder can go); the next backup writes it."},
+    {{EROFS}, "its disk is read-only.", " Make it writable, or choose a folder on another disk.",
+     " Make it writable; the next backup writes it."},
+};
+
+// The file standing where a folder on the way to `folder` should be, or
+// empty when there is none.
+QString fileInTheWay(const QString& folder) {
+    QFileInfo at(folder);
+    while (!at.exists() && at.absolutePath() != at.absoluteFilePath())
+        at.setFile(at.absolutePath());
+    return at.exists() && !at.isDir() ? at.absoluteFilePath() : QString();
+}
+
+} // namespace
+
+QString CompanyArchive::FolderRefusal(const QString& archive, int error, Place place) {
     const QString what = QStringLiteral("The folder of %1 cannot be made: ").arg(QDir::toNativeSeparators(archive));
-    switch (error) {
-    case ENOTDIR:
-    case EEXIST:
-        return what + QStringLiteral("a file stands where one of its folders should be. Choose another folder.");
-    case EACCES:
-    case EPERM:
-        return what + QStringLiteral("you may not make folders there. Choose another folder.");
-    case ENAMETOOLONG:
-        return what + QStringLiteral("its name is too long. Choose a folder with a shorter name.");
-    case ENOSPC:
-    case EDQUOT:
-        return what + QStringLiteral("its disk is full. Make room on it (older backups can go) and back up again, "
-                                     "or choose a folder on another disk.");
-    case EROFS:
-        return what + QStringLiteral("its disk is read-only. Make it writable, or choose a folder on another disk.");
-    default:
-        return what + QString::fromLocal8Bit(std::strerror(error)) +
-               QStringLiteral(". Back up again; if it fails again, call support.");
+    const bool chosen = place == Place::ChosenFolder;
+    for (const FolderAdvice& advice : kFolderAdvice) {
+        if (std::find(advice.errors.begin(), advice.errors.end(), error) == advice.errors.end())
+            continue;
+        QString cause = QString::fromLatin1(advice.cause);
+        if (cause.contains(QLatin1String("%1"))) {
+            const QString file = fileInTheWay(QFileInfo(archive).absolutePath());
+            cause = cause.arg(file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(file)));
+        }
+        return what + cause + QLatin1String(chosen ? advice.chosen : advice.companyFolder);
     }
+    return what + QString::fromLocal8Bit(std::strerror(error)) +
+           (chosen ? QStringLiteral(". Back up again; if it fails again, call support.")
+                   : QStringLiteral(". If the next backup fails too, call support."));
 }
 
 CompanyArchive::Entry CompanyArchive::ClassifyEntry(const QString& entryName) {
@@ -293,19 +326,19 @@ QList<CompanyArchive::Planned> CompanyArchive::EveryCompany(const QString& chose
 
 bool CompanyArchive::Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
                            QString& error) {
-    const Result r = Write(dataFolder, companyFolder, archive, Events{});
+    const Result r = Write(dataFolder, companyFolder, archive, Events{}, Place::CompanyBackupFolder);
     error = r.error;
     return r.ok();
 }
 
 CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QString& companyFolder,
-                                             const QString& archive, const Events& events) {
+                                             const QString& archive, const Events& events, Place place) {
     const QDir data(dataFolder);
     const QDir company(companyFolder);
     if (!company.exists())
         return failed(AccessFailed, QStringLiteral("The company folder %1 does not exist.").arg(companyFolder));
     if (const int error = makeFolder(QFileInfo(archive).absolutePath()))
-        return failed(error == ENOSPC || error == EDQUOT ? DiskFull : AccessFailed, FolderRefusal(archive, error));
+        return failed(error == ENOSPC || error == EDQUOT ? DiskFull : AccessFailed, FolderRefusal(archive, error, place));
     const QString dataEntry = QString::fromLatin1(DataEntryFolder);
     const QString companyEntry = dataEntry + QLatin1Char('/') + QFileInfo(company.absolutePath()).fileName();
     if (ClassifyEntry(companyEntry + QLatin1Char('/')).companyId <= 0)

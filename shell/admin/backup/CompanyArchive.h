@@ -56,11 +56,19 @@ public:
         bool ok() const { return status == Success || status == SomeFilesSkipped; }
     };
 
+    // Where an archive goes: a folder the clerk chose (the Backup window,
+    // where another one can be chosen) or the company's own Backup folder,
+    // where the program puts it (the night's backups, the other companies'
+    // archives of a backup of every company).
+    enum class Place { ChosenFolder, CompanyBackupFolder };
+
     // Writes `archive` from the shared data folder and the company's folder
-    // (a folder below it); the archive's folder is made when missing.
+    // (a folder below it); the archive's folder is made when missing (a
+    // refusal advises by `place`).
     static Result Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
-                        const Events& events = {});
-    // The same for daily processing: true on success, `error` set otherwise.
+                        const Events& events = {}, Place place = Place::ChosenFolder);
+    // The same for daily processing, in the company's own Backup folder:
+    // true on success, `error` set otherwise.
     static bool Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
                       QString& error);
 
@@ -105,9 +113,11 @@ public:
 
     // What the clerk is told when the folder of `archive` cannot be made,
     // by the cause the system gave (errno): what failed, and the advice
-    // that cause calls for (another folder only where the folder is the
-    // cause; a full or read-only disk is named as such).
-    static QString FolderRefusal(const QString& archive, int error);
+    // that cause calls for where the archive goes (another folder only
+    // where the clerk chose it and the folder is the cause; a full or
+    // read-only disk is named as such; in the company's own Backup folder
+    // what to mend there, the file in the way named).
+    static QString FolderRefusal(const QString& archive, int error, Place place = Place::ChosenFolder);
 
     // The folder a backup works in beside its archive (".backup-XXXXXX":
     // the database copies and the archive being written), and the lock in

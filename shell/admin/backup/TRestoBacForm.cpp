@@ -94,11 +94,12 @@ CompanyArchive::Events TRestoBacForm::progressEvents() {
     return events;
 }
 
-CompanyArchive::Result TRestoBacForm::writeArchive(const QString& companyFolder, const QString& zipFileName) {
+CompanyArchive::Result TRestoBacForm::writeArchive(const QString& companyFolder, const QString& zipFileName,
+                                                   CompanyArchive::Place place) {
     const QString dataFolder = AppPaths->DataDir;
     const CompanyArchive::Events events = progressEvents();
     return plat::runOffThread<CompanyArchive::Result>(
-        [&] { return CompanyArchive::Write(dataFolder, companyFolder, zipFileName, events); });
+        [&] { return CompanyArchive::Write(dataFolder, companyFolder, zipFileName, events, place); });
 }
 
 void TRestoBacForm::reject() {
@@ -173,7 +174,10 @@ bool TRestoBacForm::BackupAll(const QString& zipFileName) {
     for (const CompanyArchive::Planned& company : plan) {
         startCompany(company.name);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const CompanyArchive::Result result = writeArchive(company.folder, company.archive);
+        const CompanyArchive::Result result =
+            writeArchive(company.folder, company.archive,
+                         company.companyId == ActiveCompany->CompanyId ? CompanyArchive::Place::ChosenFolder
+                                                                       : CompanyArchive::Place::CompanyBackupFolder);
         if (result.ok()) {
             written << QStringLiteral("Backup Completed Successfully to %1")
                            .arg(QDir::toNativeSeparators(company.archive));

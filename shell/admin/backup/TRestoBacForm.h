@@ -56,7 +56,8 @@ private:
     CompanyArchive::Events progressEvents();
     void showFile(const QString& file, qint64 size, int done, int count);
     // A backup's archive written off the window thread, its progress shown.
-    CompanyArchive::Result writeArchive(const QString& companyFolder, const QString& zipFileName);
+    CompanyArchive::Result writeArchive(const QString& companyFolder, const QString& zipFileName,
+                                        CompanyArchive::Place place = CompanyArchive::Place::ChosenFolder);
     void begin();
     void startCompany(const QString& name);
     bool finish(const CompanyArchive::Result& result, const QString& successText, const QString& failureText,

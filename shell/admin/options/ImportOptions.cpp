@@ -190,6 +190,16 @@ bool DirectImport::Save(const QString& code, int dms, const QString& ent, const 
     return true;
 }
 
+bool DirectImport::KeepTypedOnOk(const QString& code, const QString& companyName, const DirectShown& typed,
+                                 const DirectShown& stored) const {
+    if (code.trimmed().isEmpty() || typed == stored) return true;
+    const QString question = QStringLiteral("The Direct Import configuration typed for %1 is not saved. Save it now?")
+                                 .arg(companyName.trimmed());
+    if (plat::ui().ask(question, plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) != plat::BtnYes)
+        return true;
+    return Save(code, typed.dms, typed.enterpriseId, typed.storeId, typed.multiStore);
+}
+
 bool DirectImport::Delete(const QString& code, int dms) const {
     if (code.trimmed().isEmpty()) return false;
     if (!Settings->SaveDirectImportSettings(code, QString(), QString(), QString(), QString(), false)) return false;

@@ -59,6 +59,7 @@ struct DirectShown {
     int dms = -1; // index into the list, -1 none
     QString enterpriseId, storeId;
     bool multiStore = false;
+    bool operator==(const DirectShown&) const = default;
 };
 
 class DirectImport {
@@ -82,6 +83,15 @@ public:
               bool multiStore) const;
     // "Delete": empties the company's set and erases its side-file section.
     bool Delete(const QString& companyCode, int dms) const;
+    // The options closed with OK while the page shows `typed` for the
+    // company `companyName` and the set stored is `stored`: the set is
+    // written only by the page's Save, so a set typed and not saved is
+    // offered to the clerk ("Save it now?") rather than dropped without a
+    // word. Yes saves it as Save does. True when the options may close:
+    // nothing typed, the clerk said No, or the set was saved; false (the
+    // options stay open) when the typed set is incomplete.
+    bool KeepTypedOnOk(const QString& companyCode, const QString& companyName, const DirectShown& typed,
+                       const DirectShown& stored) const;
 
 private:
     QList<Dms> list_;

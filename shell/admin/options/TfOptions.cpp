@@ -219,6 +219,8 @@ void TfOptions::done(int result) {
             general->CheckTime();
             return;
         }
+        if (!import->KeepTypedDirectImport())
+            return;
     }
     closing_ = true;
     station->PostOrCancel();

@@ -195,6 +195,7 @@ void TfraImportOptions::connectDirectPage() {
         edEntpriseID->setText(shown.enterpriseId);
         edStoreID->setText(shown.storeId);
         cbMultiStore->setChecked(shown.multiStore);
+        storedDirect_ = ShownDirectImport();
     });
     connect(cbMultiStore, &QCheckBox::toggled, this, [this](bool on) {
         // The multi-store dialog is another module's; without it the button stays hidden.
@@ -206,8 +207,9 @@ void TfraImportOptions::connectDirectPage() {
         if (const auto& setup = OptionsRegistry().multiStoreSetup) setup(window(), selectedCompanyCode());
     });
     connect(btnAddQUZConfgData, &QPushButton::clicked, this, [this] {
-        direct_.Save(selectedCompanyCode(), cbDMS->currentIndex(), edEntpriseID->text(), edStoreID->text(),
-                     cbMultiStore->isChecked());
+        if (direct_.Save(selectedCompanyCode(), cbDMS->currentIndex(), edEntpriseID->text(), edStoreID->text(),
+                         cbMultiStore->isChecked()))
+            storedDirect_ = ShownDirectImport();
     });
     connect(btnDeleteQUZConfg, &QPushButton::clicked, this, [this] {
         if (direct_.Delete(selectedCompanyCode(), cbDMS->currentIndex())) selectCompany();
@@ -365,6 +367,26 @@ void TfraImportOptions::selectCompany() {
     edEntpriseID->setText(shown.enterpriseId);
     cbMultiStore->setChecked(shown.multiStore);
     edStoreID->setText(shown.storeId);
+    storedDirect_ = ShownDirectImport();
+}
+
+ImportOptions::DirectShown TfraImportOptions::ShownDirectImport() const {
+    ImportOptions::DirectShown shown;
+    shown.dms = cbDMS->currentIndex();
+    shown.enterpriseId = edEntpriseID->text();
+    shown.storeId = edStoreID->text();
+    shown.multiStore = cbMultiStore->isChecked();
+    return shown;
+}
+
+bool TfraImportOptions::KeepTypedDirectImport() {
+    if (!chkDirectImport->isChecked())
+        return true; // the page is not shown: nothing was typed for this close
+    const QString name = CompanyList->currentItem() ? CompanyList->currentItem()->text() : QString();
+    if (!direct_.KeepTypedOnOk(selectedCompanyCode(), name, ShownDirectImport(), storedDirect_))
+        return false;
+    storedDirect_ = ShownDirectImport();
+    return true;
 }
 
 void TfraImportOptions::browseFolder() {

@@ -52,6 +52,10 @@ public:
     QString ImportRadio() const;
     // The path boxes, which take any character.
     bool TakesAnyKey(const QWidget* w) const;
+    // OK pressed: a direct-import set typed for the selected company and
+    // not saved is offered for saving (ImportOptions::DirectImport::
+    // KeepTypedOnOk); true when the options may close.
+    bool KeepTypedDirectImport();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,12 +72,15 @@ private:
     void loadCompanies();
     void selectCompany();
     QString selectedCompanyCode() const;
+    // The direct-import set the boxes show.
+    ImportOptions::DirectShown ShownDirectImport() const;
     void browseFolder();
     void browseMapping(bool xslt);
 
     OptionsModel& model_;
     const bool& closing_;
     ImportOptions::DirectImport direct_;
+    ImportOptions::DirectShown storedDirect_; // the selected company's set as stored
     QString rememberedExtension_;
     QList<int> companyIds_;
 };

@@ -72,6 +72,60 @@ TEST_F(PrivateListFilesTest, AReinstallFromAnUpdateFileKeepsTheMarksTheTableHold
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
+// Every field of every row of a table, in table order.
+QStringList wholeRows(const QString& folder, const QString& table) {
+    db::Query q(db::Database::atPath(folder));
+    q.setSql("select * from " + table + " order by rowid");
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            values << q.field(i).name() + '=' + q.field(i).asString();
+        rows << values.join('|');
+    }
+    return rows;
+}
+
+// Rows the dealership corrected in its maintenance windows (UserChanged Y)
+// keep every value it gave them through a reinstall of their lists: APG's
+// corrected address, a corrected lienholder the clerk took off the private
+// list (not private again), an insurer's corrected name with its favourite
+// mark taken off. Every other row is as the list has it.
+TEST_F(PrivateListFilesTest, AReinstallKeepsEveryValueTheDealershipGaveItsRows) {
+    buildDataRoot();
+    db::Database& d = db::Database::atPath(data());
+    d.execSql("update Lien set Address = 'PO BOX 1176 STE 9', Zip = '210011176', Private = 1, UserChanged = 'Y' "
+              "where LienCode = '100126'");
+    d.execSql("update Lien set City = 'OWINGS MILLS', Private = 0, Favorite = 'Y', UserChanged = 'Y' "
+              "where LienCode = '100101'");
+    d.execSql("update Insco set Name = 'STATE FARM INS', Favorite = null, UserChanged = 'Y' where Code = '25178'");
+    // An older file still holds ALLY BANK private and the insurer a favourite.
+    writeFile(data() + "LienPriv.txt", "Name@Address@City@State@Zip@LienCode@Private@Favorite@UserChanged\r\n"
+                                       "ALLY BANK@PO BOX 8128@COCKEYSVILLE@MD@21030@100101@T@@\r\n");
+    writeFile(data() + "InsCoPriv.txt", "Code@Name@Favorite@UserChanged\r\n25178@STATE FARM MUTUAL AUTO INS CO@Y@\r\n");
+    const QStringList liens = wholeRows(data(), "Lien"), insurers = wholeRows(data(), "Insco");
+    ASSERT_TRUE(QFile::copy(tbls() + "Lien.txt", AppPaths->UpdatesDir + "Lien.txt"));
+    ASSERT_TRUE(QFile::copy(tbls() + "Insco.txt", AppPaths->UpdatesDir + "Insco.txt"));
+    db::Database::closeAll();
+
+    TGenTable::CreateSharedTables(false);
+    ASSERT_FALSE(QFileInfo::exists(AppPaths->UpdatesDir + "Lien.txt")) << "the list was reinstalled";
+    EXPECT_EQ(wholeRows(data(), "Lien"), liens);
+    EXPECT_EQ(wholeRows(data(), "Insco"), insurers);
+    const QString file = QString::fromUtf8(readFile(data() + "LienPriv.txt"));
+    EXPECT_TRUE(file.contains("APG FEDERAL CREDIT UNION@PO BOX 1176 STE 9@ABERDEEN@MD@210011176@100126@T@@Y\r\n"))
+        << file.toStdString();
+    EXPECT_TRUE(file.contains("ALLY BANK@PO BOX 8128@OWINGS MILLS@MD@21030@100101@F@Y@Y\r\n")) << file.toStdString();
+
+    // The same list again (the next night's): nothing changes.
+    ASSERT_TRUE(QFile::copy(tbls() + "Lien.txt", AppPaths->UpdatesDir + "Lien.txt"));
+    db::Database::closeAll();
+    TGenTable::CreateSharedTables(false);
+    EXPECT_EQ(wholeRows(data(), "Lien"), liens);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
 TEST_F(PrivateListFilesTest, AnEmptyTableLeavesTheFileAsItIs) {
     buildDataRoot();
     const QByteArray own = "Name@Address@City@State@Zip@LienCode@Private@Favorite@UserChanged\r\n"

@@ -80,7 +80,7 @@ const Row Expected[] = {
     {P::ProcessPage, "actPurchaseOrder", "Purc&hase Order", "Click to show purchase order selections", 0,
      "Ctrl+Alt+H", false},
     {P::ProcessPage, "actAccounting", "&Accounting",
-     "Accounty List|Select to display accounting interface windows", 0, "Ctrl+Alt+A", false},
+     "Accounting List|Select to display accounting interface windows", 0, "Ctrl+Alt+A", false},
     {P::ReportsPage, "actRegReports", "R&egistration",
      "Reprint|Select to view the various reprint options for title and registration reports", 0, "Ctrl+Alt+E",
      false},

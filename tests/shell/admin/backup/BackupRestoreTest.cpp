@@ -717,6 +717,47 @@ TEST(CompanyArchiveAdviceTest, TheFolderAdviceMatchesItsCause) {
     EXPECT_EQ(readFile(root.filePath("Backups")), "not a folder");
 }
 
+// The night's backup goes into the company's own Backup folder, which the
+// clerk does not choose: its refusal never advises another folder, but
+// says what to mend there, naming the file in the way.
+TEST(CompanyArchiveAdviceTest, TheCompanyBackupFolderIsMendedNotChosen) {
+    const struct {
+        int error;
+        const char* cause;
+        const char* advice;
+    } cases[] = {
+        {ENOTDIR, "a file stands where one of its folders should be.", "Move or rename that file"},
+        {EACCES, "you may not make folders there.", "let the program write in the company's folder"},
+        {ENAMETOOLONG, "its name is too long.", "call support"},
+        {ENOSPC, "its disk is full.", "Make room on it (older backups in the company's Backup folder can go)"},
+        {EROFS, "its disk is read-only.", "Make it writable; the next backup writes it."},
+        {EIO, "", "If the next backup fails too, call support."},
+    };
+    for (const auto& c : cases) {
+        const QString told = CompanyArchive::FolderRefusal("/srv/plovan/DATA/Company 1/Backup/20260316pre.zip",
+                                                           c.error, CompanyArchive::Place::CompanyBackupFolder);
+        SCOPED_TRACE(told.toStdString());
+        EXPECT_TRUE(told.startsWith("The folder of /srv/plovan/DATA/Company 1/Backup/20260316pre.zip cannot be made: " +
+                                    QString(c.cause)));
+        EXPECT_TRUE(told.contains(c.advice));
+        EXPECT_FALSE(told.contains("hoose")) << "no folder to choose";
+    }
+
+    // A file named Backup in the company's folder: the night's backup
+    // fails, names it, and writes nothing.
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("DATA/Company 1"));
+    writeFile(root.filePath("DATA/Company 1/Backup"), "not a folder");
+    QString error;
+    EXPECT_FALSE(CompanyArchive::Write(root.filePath("DATA"), root.filePath("DATA/Company 1"),
+                                       root.filePath("DATA/Company 1/Backup/20260316pre.zip"), error));
+    EXPECT_EQ(error, "The folder of " + root.filePath("DATA/Company 1/Backup/20260316pre.zip") +
+                         " cannot be made: a file stands where one of its folders should be (" +
+                         root.filePath("DATA/Company 1/Backup") +
+                         "). Move or rename that file; the next backup makes the folder.");
+    EXPECT_EQ(readFile(root.filePath("DATA/Company 1/Backup")), "not a folder");
+}
+
 // What a company archive holds: the one rule the backup writes by and the
 // restore accepts by.
 TEST(CompanyArchiveEntriesTest, OnlyTheFilesABackupWritesAreACompanyArchivesEntries) {

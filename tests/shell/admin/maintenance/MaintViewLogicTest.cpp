@@ -141,7 +141,7 @@ TEST_F(MaintViewLogicTest, FavouritesFilesHoldTheExactBytes) {
               QByteArray("Name@Address@City@State@Zip@LienCode@Private@Favorite@UserChanged\r\n"
                          "PRIVATE@1 MAIN ST@BALTIMORE@MD@21201@11111@T@@\r\n"
                          "FAVOURITE ONLY@1 MAIN ST@BALTIMORE@MD@21201@22222@T@Y@\r\n"
-                         "CHANGED HOME@1 MAIN ST@BALTIMORE@MD@21201@44444@T@@Y\r\n"));
+                         "CHANGED HOME@1 MAIN ST@BALTIMORE@MD@21201@44444@F@@Y\r\n"));
     EXPECT_EQ(readFile(AppPaths->DataDir + "InsCoPriv.txt"),
               QByteArray("Code@Name@Favorite@UserChanged\r\nA1@FAV INS@Y@\r\nC3@CHANGED INS@@Y\r\n"));
     ASSERT_EQ(logged.size(), 1);
@@ -151,7 +151,9 @@ TEST_F(MaintViewLogicTest, FavouritesFilesHoldTheExactBytes) {
     data().execSql("DELETE FROM Lien");
     db::Table t(data(), "Lien");
     TGenTable::MergePrivateLienholders(t);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Lien WHERE Private = 1"), 3);
+    // The changed lienholder that is not private stays so.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lien WHERE Private = 1"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lien WHERE LienCode = '44444' AND Private = 0 AND UserChanged = 'Y'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Lien WHERE LienCode = '22222' AND Favorite = 'Y'"), 1);
 }
 

@@ -316,6 +316,33 @@ TEST_F(OptionsModelTest, DirectImportPerCompany) {
     TQELIniFile quz(0, QString(), TGlobal::QuzIniFileName());
     EXPECT_FALSE(quz.SectionExists("QEL00001ADP"));
     EXPECT_TRUE(quz.SectionExists("QEL00001REY"));
+
+    // OK with a set typed and not saved: the clerk is asked. No leaves it
+    // unsaved, Yes saves it as Save does; an incomplete one keeps the
+    // options open; nothing typed asks nothing.
+    const ImportOptions::DirectShown stored = d.Select("QEL00001");
+    ImportOptions::DirectShown typed = stored;
+    typed.dms = 0;
+    typed.enterpriseId = "E77";
+    typed.storeId = "S5";
+    const int asked = int(ui_->texts().size());
+    EXPECT_TRUE(d.KeepTypedOnOk("QEL00001", "Demo Motors", stored, stored));
+    EXPECT_EQ(int(ui_->texts().size()), asked);
+    ui_->queueAnswer(plat::BtnNo);
+    EXPECT_TRUE(d.KeepTypedOnOk("QEL00001", "Demo Motors", typed, stored));
+    EXPECT_EQ(ui_->texts().last(), "The Direct Import configuration typed for Demo Motors is not saved. Save it now?");
+    EXPECT_EQ(Settings->EnterpriseID("QEL00001"), "");
+    typed.storeId.clear();
+    ui_->queueAnswer(plat::BtnYes);
+    EXPECT_FALSE(d.KeepTypedOnOk("QEL00001", "Demo Motors", typed, stored));
+    EXPECT_EQ(ui_->texts().last(), "Please Enter all the configuaration data for Direct Import");
+    typed.storeId = "S5";
+    ui_->queueAnswer(plat::BtnYes);
+    EXPECT_TRUE(d.KeepTypedOnOk("QEL00001", "Demo Motors", typed, stored));
+    EXPECT_EQ(ui_->texts().last(), "Direct Import Configuration is Saved!");
+    EXPECT_EQ(Settings->EnterpriseID("QEL00001"), "E77");
+    EXPECT_EQ(Settings->StoreID("QEL00001"), "S5");
+    EXPECT_EQ(d.Select("QEL00001"), typed);
 }
 
 TEST_F(OptionsModelTest, ShippedDirectImportListReads) {

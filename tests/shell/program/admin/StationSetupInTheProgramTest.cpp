@@ -382,3 +382,71 @@ TEST(StationSetupInTheProgram, AnOldRootsMainStationIsThisStationAfterTheNextSta
     EXPECT_EQ(stationOne(), "THIS STATION");
     EXPECT_FALSE(clerk.boxes.join('|').contains("THIS STATION")) << clerk.boxes.join('|').toStdString();
 }
+
+// Direct Import on the options' General page: the company's dealer system
+// picked, its Enterprise ID and Store ID typed, and OK pressed without the
+// page's Save. The clerk is asked whether to save them: No the first time
+// (nothing of them is stored), Yes the second (stored in the configuration
+// file as Save stores them). The options opened again show what was stored.
+TEST(StationSetupInTheProgram, AnEnterpriseAndStoreTypedAndOkPressedAreOfferedForSaving) {
+    QString shownEnterprise, shownStore;
+    OptionsRound options;
+    const auto typeSet = [](TfOptions* o, const char* enterprise, const char* store) {
+        TfraImportOptions* import = o->import;
+        ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, import));
+        if (!import->chkDirectImport->isChecked())
+            clickInOptions(import->chkDirectImport);
+        ASSERT_TRUE(waitFor([import] { return import->cbDMS->isVisible(); }));
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->cbDMS));
+        ASSERT_TRUE(printer_clicks::pickInComboBox(import->cbDMS, "ADP"));
+        ASSERT_TRUE(printer_clicks::scrollIntoView(import->edEntpriseID));
+        ProgramClerk::typeIn(import->edEntpriseID, QLatin1String(enterprise), false);
+        ProgramClerk::typeIn(import->edStoreID, QLatin1String(store), false);
+        clicks::clickButton(o->btnOK);
+    };
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) { return options(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    clerk.boxes.clear();
+    const QString code = ActiveCompany->QELCode;
+    const QString name = ActiveCompany->Name1.trimmed();
+    TQELIniFile* ini = ConfigIniFile();
+    const auto storedSet = [&] {
+        TQELIniFile quz(0, QString(), TGlobal::QuzIniFileName());
+        return QStringList{ini->ReadString(code, "EnterpriseID", "<none>"), ini->ReadString(code, "StoreID", "<none>"),
+                           quz.ReadString(code + "ADP", "Ent", "<none>"), quz.ReadString(code + "ADP", "Store", "<none>")}
+            .join('|');
+    };
+    const QString question = "The Direct Import configuration typed for " + name + " is not saved. Save it now?";
+
+    // Typed, OK, and No: the options close and the typed set is not stored.
+    clerk.answerNo = "Save it now?";
+    options.steps = [&](TfOptions* o) { typeSet(o, "E100", "S200"); };
+    ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes, QStringList{question});
+    const QString unsaved = storedSet();
+    EXPECT_FALSE(unsaved.contains("E100") || unsaved.contains("S200")) << unsaved.toStdString();
+
+    // Again, and Yes: stored as the page's Save stores it.
+    clerk.boxes.clear();
+    clerk.answerNo.clear();
+    ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes, (QStringList{question, "Direct Import Configuration is Saved!"}));
+    EXPECT_EQ(storedSet(), "E100|S200|E100|S200");
+    EXPECT_EQ(Settings->ImportType(), "D");
+
+    // The next opening shows the stored set; Cancel.
+    clerk.boxes.clear();
+    options.steps = [&](TfOptions* o) {
+        TfraImportOptions* import = o->import;
+        ASSERT_TRUE(printer_clicks::clickTab(o->pcOptions, import));
+        shownEnterprise = import->edEntpriseID->text();
+        shownStore = import->edStoreID->text();
+        clicks::clickButton(o->btnCancel);
+    };
+    ASSERT_TRUE(openOptionsAndWait(program, options)) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(shownEnterprise, "E100");
+    EXPECT_EQ(shownStore, "S200");
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(storedSet(), "E100|S200|E100|S200");
+}

@@ -19,6 +19,7 @@
 #include "host/workflow/dialogs/TfLienSelect.h"
 #include "host/standin/HostStandIn.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "services/dms/AdpDmsStandIn.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
@@ -60,8 +61,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <sys/time.h>
 
 namespace {
@@ -95,6 +98,10 @@ public:
     // Selection and in the maintenance view's selection (by its lien code).
     QString lienToPick, lienSearch;
     bool lienPicked = false, lienSearched = false;
+    // What the clerk does in the next owner, lienholder or insurer editor
+    // that comes up (once); how many editors were worked so.
+    std::function<void(TfRecordMaint*)> inEditor;
+    int editorsWorked = 0;
 
 private:
     // One round of events before a picture, so the window is laid out.
@@ -136,6 +143,14 @@ private:
         if (auto* select = dynamic_cast<TfMaintLienSelect*>(modal)) {
             if (pickLienholder(select, select->sgSelect))
                 QTimer::singleShot(0, select, [select] { QTest::mouseClick(select->btnExit, Qt::LeftButton); });
+            return true;
+        }
+        if (auto* editor = dynamic_cast<TfRecordMaint*>(modal)) {
+            if (inEditor)
+                QTimer::singleShot(0, editor, [this, editor, steps = std::exchange(inEditor, {})] {
+                    steps(editor);
+                    ++editorsWorked;
+                });
             return true;
         }
         // The first day's transmit: Send All, the host's answer committed.
@@ -217,6 +232,38 @@ void makeOld(const QString& path, int days) {
 }
 
 QString textOf(const QString& path) { return QString::fromLatin1(testing_support::readFile(path)); }
+
+// Every field of the lienholder `code` as stored ("name=value" joined by
+// "|"), but the row number the table gives each row it writes (a reinstall
+// writes every row anew).
+QString wholeLienRow(const QString& code) {
+    db::Query q(dataDb());
+    q.setSql("select * from Lien where LienCode = ?");
+    q.setParam(0, code);
+    q.open();
+    QStringList values;
+    for (int i = 0; !q.eof() && i < q.fieldCount(); ++i)
+        if (q.field(i).name() != QLatin1String("ID"))
+            values << q.field(i).name() + '=' + q.field(i).asString();
+    return values.join('|');
+}
+
+// `row` with the field `name` given `value`.
+QString withValue(const QString& row, const QString& name, const QString& value) {
+    QStringList values = row.split('|');
+    for (QString& v : values)
+        if (v.section('=', 0, 0) == name)
+            v = name + '=' + value;
+    return values.join('|');
+}
+
+// The box of an editor clicked, emptied and `text` typed, as the clerk does.
+void retype(QLineEdit* box, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : text)
+        QTest::keyClick(box, c.toLatin1());
+}
 
 // The running program on a fresh data root whose dealer-system stand-in
 // listens on a free port (the configuration store's setting, written before
@@ -391,11 +438,16 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
 }
 
 // A lienholder made private by the clerk's double click in the entry form's
-// Lienholder Selection, another in the maintenance view's selection (the
-// view then left on the insurer page, whose closing writes no list of
-// lienholders), the program closed. The nightly run by the clock reinstalls
-// the lienholder list from the published files: both stay private, with
-// their rows as they were, and every other lienholder is as the list has it.
+// Lienholder Selection, another in the maintenance view's selection; two
+// more made private there are corrected in Lienholder Maintenance (APG's
+// address "PO BOX 1176 STE 9"; FORD's address, and FORD taken off the
+// private list), the view then left on the insurer page, whose closing
+// writes no list of lienholders, and the program closed. The nightly run by
+// the clock reinstalls the lienholder list from the published files: the
+// private ones stay private with their rows as they were, the corrected
+// ones are stored whole as the dealership left them, and every other
+// lienholder is as the list has it. The clerk's next deal takes APG from
+// Lienholder Selection with the dealership's address.
 TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAfterTheNightlyReinstall) {
     DailyRunClerk& clerk = *clerk_;
     clerk.shotName = "daily-maintenance-private-lienholders";
@@ -444,9 +496,51 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
         view = qobject_cast<TfMaintView*>(form->ChildWindow(ChildKind::MaintenanceView));
         return view && view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget();
     }));
-    QTest::mouseClick(view->findChild<QToolBar*>()->widgetForAction(view->tbSelect), Qt::LeftButton);
+    QToolBar* tools = view->findChild<QToolBar*>();
+    QTest::mouseClick(tools->widgetForAction(view->tbSelect), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return clerk.lienPicked && !QApplication::activeModalWidget(); }))
         << clerk.boxes.join('|').toStdString();
+
+    // Then APG FEDERAL CREDIT UNION and FORD MOTOR CREDIT, each found by
+    // the start of its name in the selection and double-clicked; opened
+    // from the page in Lienholder Maintenance, APG's address is corrected,
+    // FORD's too and it is taken off the private list ("Lien Shown"
+    // cleared); Exit saves each.
+    const auto selectInView = [&](const QString& code, const QString& search) {
+        clerk.lienToPick = code;
+        clerk.lienSearch = search;
+        clerk.lienPicked = clerk.lienSearched = false;
+        QTest::mouseClick(tools->widgetForAction(view->tbSelect), Qt::LeftButton);
+        return waitFor([&] { return clerk.lienPicked && !QApplication::activeModalWidget(); });
+    };
+    const auto editInView = [&](const QString& code, std::function<void(TfRecordMaint*)> steps) {
+        const int before = clerk.editorsWorked;
+        clerk.inEditor = std::move(steps);
+        const QList<QTreeWidgetItem*> rows = view->lvMaint->findItems(code, Qt::MatchExactly, 0);
+        if (rows.isEmpty() || !list_rows::clickRow(view->lvMaint, rows.first()))
+            return false;
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {},
+                           view->lvMaint->visualItemRect(rows.first()).center());
+        return waitFor([&] { return clerk.editorsWorked > before && !QApplication::activeModalWidget(); }, 60000);
+    };
+    ASSERT_TRUE(selectInView("100126", "APG")) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(selectInView("100104", "FORD")) << clerk.boxes.join('|').toStdString();
+    const QString apg = wholeLienRow("100126"), ford = wholeLienRow("100104");
+    ASSERT_TRUE(editInView("100126", [](TfRecordMaint* editor) {
+        retype(editor->Edit("Address"), "PO BOX 1176 STE 9");
+        QTest::mouseClick(editor->tlbExit, Qt::LeftButton);
+    })) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(editInView("100104", [](TfRecordMaint* editor) {
+        retype(editor->Edit("Address"), "PO BOX 105704 DEPT 7");
+        clicks::clickButton(editor->ckbLienShown);
+        QTest::mouseClick(editor->tlbExit, Qt::LeftButton);
+    })) << clerk.boxes.join('|').toStdString();
+    const QString correctedApg = wholeLienRow("100126"), correctedFord = wholeLienRow("100104");
+    EXPECT_EQ(correctedApg, withValue(withValue(apg, "Address", "PO BOX 1176 STE 9"), "UserChanged", "Y"));
+    EXPECT_EQ(correctedFord, withValue(withValue(withValue(ford, "Address", "PO BOX 105704 DEPT 7"), "UserChanged",
+                                                 "Y"),
+                                       "Private", "False"));
+
     clicks::activate(form);
     QTest::keyClick(form->windowHandle(), Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return view->Page() == int(MaintPage::Insurance); }));
@@ -465,7 +559,31 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
     EXPECT_TRUE(updates.contains("Lien")) << updates.toStdString();
     EXPECT_EQ(lienRow("100101"), picked.chopped(1) + "1") << "made private in Lienholder Selection";
     EXPECT_EQ(lienRow("100103"), selected.chopped(1) + "1") << "made private in the maintenance selection";
-    EXPECT_EQ(dataDb().scalar("select count(*) from Lien where Private = 1").toInt(), 2);
+    // The corrected lienholders are the dealership's, as it left them.
+    EXPECT_EQ(wholeLienRow("100126"), correctedApg);
+    EXPECT_EQ(wholeLienRow("100104"), correctedFord) << "taken off the private list";
+    EXPECT_EQ(dataDb().scalar("select count(*) from Lien where Private = 1").toInt(), 3);
+
+    // The clerk's next deal takes APG from Lienholder Selection: the
+    // dealership's address goes on the deal.
+    RunningProgram::addDeal({{"Control", "L0000002"}, {"TransactionStatus", "I"}, {"TransType", "REGT"},
+                             {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"}});
+    entry = entry_keys::openDeals(*program_, {"L0000002"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry_keys::typeKeys(entry, FieldId::mcbLienNames, "1");
+    entry_keys::showField(entry, FieldId::btnLien1Dlg);
+    pick = entry->findChild<QPushButton*>("btnLien1Dlg");
+    ASSERT_TRUE(pick && pick->isVisible() && pick->isEnabled());
+    clerk.lienToPick = "100126";
+    clerk.lienSearch = "APG";
+    clerk.lienPicked = clerk.lienSearched = false;
+    entry_keys::focus(entry, pick);
+    QTest::keyClick(pick, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return entry->session().model().text(FieldId::edLien1LienId) == "100126"; }))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(dailyCompany().scalar("select Lien1Address from Regt where Control = 'L0000002'").toString(),
+              "PO BOX 1176 STE 9");
     leaveProgram();
 }
 

@@ -1,7 +1,6 @@
 #include "core/data/DatabaseCheck.h"
 
 #include "platform/Clock.h"
-#include "platform/OffThread.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/SchemaOps.h"
@@ -84,15 +83,6 @@ void DatabaseCheck::CheckAhead(const QStringList& folders) {
                                        return check;
                                    }).share());
     }
-}
-
-void DatabaseCheck::AwaitAhead() {
-    const QList<std::shared_future<AheadCheck>> checks = aheadChecks().values();
-    if (checks.isEmpty()) return;
-    plat::runOffThread([&checks] {
-        for (const std::shared_future<AheadCheck>& check : checks)
-            check.wait();
-    });
 }
 
 QString DatabaseCheck::AsideName(const QString& file) {

@@ -33,10 +33,6 @@ public:
     // failed, changed or was not checked ahead is checked there as always,
     // so what a damaged file leads to is the same either way. Window thread.
     static void CheckAhead(const QStringList& folders);
-    // Waits for the checks started ahead to end, the window thread painting
-    // meanwhile and the clerk's input held (plat::runOffThread), so that
-    // CheckFolder then only takes their results. Window thread.
-    static void AwaitAhead();
 
     // The clerk's message for a damaged file.
     static QString Message(const Result& result);

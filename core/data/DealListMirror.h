@@ -3,7 +3,6 @@
 #include "core/data/DealColumns.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -48,10 +47,3 @@ const db::TextMirror& DealListMirror();
 // that cannot be written, is left as it is (the list reads the deal table)
 // and tried again at the next start.
 void EstablishDealListMirror(const QString& companyFolder);
-
-// EstablishDealListMirror for each of `companyFolders`, the proofs and any
-// making of the mirrors run off the window thread on connections of their
-// own (a dealership's deals take a noticeable time to walk); each proof is
-// then noted on the folder's own connection, so the list's first read does
-// not walk the deals again. Window thread.
-void EstablishDealListMirrors(const QStringList& companyFolders);

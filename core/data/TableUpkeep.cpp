@@ -87,7 +87,6 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     };
     if (!run.seedFolder.isEmpty())
         TGenTable::InstallSeedFiles(run.seedFolder);
-    DatabaseCheck::AwaitAhead();
     for (const QString& folder : DataRootDatabaseFolders() + run.moreDatabaseFolders)
         check(folder);
     TGenTable::CreateSharedTables(run.force);
@@ -98,9 +97,7 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     if (!run.seedFolder.isEmpty())
         ShippedReferenceRows::Mend(run.seedFolder);
     // Last: a table re-created above has lost the mirror's triggers.
-    QStringList companyFolders;
     for (int companyId : TGenTable::CompanyIds())
-        companyFolders << TGenTable::CompanyFolder(companyId);
-    EstablishDealListMirrors(companyFolders);
+        EstablishDealListMirror(TGenTable::CompanyFolder(companyId));
     return told;
 }

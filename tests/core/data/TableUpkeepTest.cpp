@@ -5,8 +5,6 @@
 #include "core/data/TableUpkeep.h"
 #include "core/data/TableUpkeepLock.h"
 #include "platform/IoError.h"
-#include "platform/OffThread.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/TextMirror.h"
 #include "platform/db/Transaction.h"
@@ -17,7 +15,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QThread>
 #include <atomic>
 #include <sys/mount.h>
@@ -258,43 +255,6 @@ TEST_F(TableUpkeepTest, EachCompanyHasItsDealListMirrorAndARunFindingItWritesNot
     for (const int id : {1, 2})
         EXPECT_TRUE(mirror.live(db::Database::atPath(company(id)).connection())) << id;
     EXPECT_EQ(read(true), deals);
-}
-
-// A dealership's deals take the window thread a noticeable time to walk: the
-// mirrors are made and proven off it (the window thread goes on turning its
-// event loop meanwhile), and each proof is noted on the company's own
-// connection, so the list's first read takes the mirror without a walk.
-TEST_F(TableUpkeepTest, TheDealListMirrorsAreProvenOffTheWindowThreadAndTheProofKept) {
-    buildDataRoot();
-    db::Database& first = db::Database::atPath(company(1));
-    {
-        db::Transaction tx(first);
-        for (int i = 1; i <= 3000; ++i)
-            first.execSql("INSERT INTO Regt (Control, Own1LastName, Plate) VALUES (?, ?, ?)",
-                          {QString("C%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i), "1AB234"});
-        tx.commit();
-    }
-    const db::TextMirror& mirror = DealListMirror();
-    // Twice: a root of an earlier version (no mirror yet), then an every-day
-    // start on a fresh connection (the mirror there, proven again).
-    for (const bool made : {false, true}) {
-        SCOPED_TRACE(made ? "standing" : "missing");
-        db::Database::closeAll();
-        EXPECT_EQ(mirror.live(first.connection()), made);
-        bool turnedDuringWork = false;
-        QTimer::singleShot(0, [&] { turnedDuringWork = plat::offThreadWorkRunning(); });
-        EstablishDealListMirrors({company(1), company(2)});
-        EXPECT_TRUE(turnedDuringWork);
-        for (const int id : {1, 2}) {
-            db::Connection& c = db::Database::atPath(company(id)).connection();
-            EXPECT_TRUE(mirror.live(c)) << id;
-            EXPECT_EQ(mirror.notedProof(c), db::Database::atPath(company(id)).scalar("PRAGMA schema_version").toLongLong())
-                << id;
-        }
-    }
-    const QStringList deals = TextRowsRead(first, "Regt", mirror, false);
-    ASSERT_EQ(deals.size(), 3000);
-    EXPECT_EQ(TextRowsRead(first, "Regt", mirror, true), deals);
 }
 
 // Start-up checks every database of the data root, the archive folders of

@@ -85,10 +85,15 @@ public:
     // from the stock (GiveBackOrphans below). Without one (empty, the
     // default) the item names no deal.
     // Reserves the in-use slots of `rec` (plate, sticker, unsticker, in this
-    // order) and writes their serials and ids into it; on a failure the
-    // failure text of that slot goes to the main window, what was reserved
-    // is given back and the answer is false. Default: nothing reserved.
-    virtual bool ReserveRec(TInvRec& /*rec*/, const QString& /*controlId*/ = QString()) { return false; }
+    // order) and writes their serials and ids into it; on a failure what was
+    // reserved is given back, the answer is false and `failedText` names the
+    // failure text of that slot (40003 plate, 40002 sticker, 40004
+    // unsticker), which the window that asked tells the clerk over its deal.
+    // Default: nothing reserved (no text).
+    virtual bool ReserveRec(TInvRec& /*rec*/, const QString& /*controlId*/, int& failedText) {
+        failedText = 0;
+        return false;
+    }
     // Reserves the item `info.DetailId` (useChosen) or the next available item
     // of `info.SeriesId`. Default: nothing reserved.
     virtual bool ReserveInfo(TInvInfo& /*info*/, bool /*useChosen*/, const QString& /*controlId*/ = QString()) {

@@ -17,9 +17,9 @@
 // posting (TAcctPosting) records and tells it.
 //
 // Every socket call waits off the window thread (plat::runOffThread): the
-// windows paint, and of the clerk's keys and clicks only the posting
-// window's Cancel (`clerkCancel`) is taken, so nothing re-enters the posting
-// while the dealer system is waited for. Cancel ends the call in progress
+// windows paint, the clerk's keys and clicks wait for the call's end and
+// only the posting window's Cancel (`clerkCancel`) is taken at once, so
+// nothing re-enters the posting while the dealer system is waited for. Cancel ends the call in progress
 // through the link's abort and refuses every later call but the closing
 // one, until Reset.
 class AdpExchange {

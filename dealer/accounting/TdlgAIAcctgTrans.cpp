@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -75,7 +74,9 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
     transfer_->onProgress = [this, showPanel](const QString& label, const QString& panel) {
         if (!label.isEmpty()) lbldlgAIAcctgTransAction->setText(label);
         showPanel(panel);
-        if (!Unattended) plat::ui().processEvents();
+        // Shown now; the clerk's input waits as in every wait for the
+        // dealer system (plat::runOffThread).
+        if (!Unattended) repaint();
     };
     posting_->onLabel = [this](const QString& text) { lbldlgAIAcctgTransAction->setText(text); };
     posting_->onPanel = showPanel;
@@ -83,9 +84,9 @@ TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLin
         btnOK->setEnabled(on);
         if (on && isVisible()) btnOK->setFocus();
     };
-    // The panel is repainted while the run waits; typing and clicks wait.
+    // The panel is repainted between the run's waits; typing and clicks wait.
     posting_->onPendingEvents = [this] {
-        if (!Unattended) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!Unattended) repaint();
     };
 }
 

@@ -1,6 +1,6 @@
 #include "entry/ui/InventoryIssueCommands.h"
 
-#include "core/MainWindowServices.h"
+#include "core/config/TStringLibrary.h"
 #include "entry/model/actions/EntryActions.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/InventoryIssue.h"
@@ -11,6 +11,7 @@
 #include "host/workflow/dialogs/TInvCorrForm.h"
 #include "host/workflow/dialogs/TfrmVerifyTag.h"
 #include "platform/Clock.h"
+#include "platform/UiServices.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,12 +47,12 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
     : QObject(&window), model_(window.session().model()) {
     InventoryIssue::Stock stock;
     stock.reserve = [](InventoryIssue::Item& plate, InventoryIssue::Item& sticker, InventoryIssue::Item& unsticker,
-                       const QString& control) {
+                       const QString& control, int& failedText) {
         TInvRec rec;
         rec.PlateItem = infoOfIssueItem(plate);
         rec.StickerItem = infoOfIssueItem(sticker);
         rec.UnstickerItem = infoOfIssueItem(unsticker);
-        const bool ok = inventoryServices().ReserveRec(rec, control);
+        const bool ok = inventoryServices().ReserveRec(rec, control, failedText);
         issueItemFromInfo(plate, rec.PlateItem);
         issueItemFromInfo(sticker, rec.StickerItem);
         issueItemFromInfo(unsticker, rec.UnstickerItem);
@@ -82,7 +83,12 @@ InventoryIssueCommands::InventoryIssueCommands(RegEntryWindow& window, Inventory
         inventoryServices().ReleaseDealItems(DealItemsOf(plateId, stickerId, unstickerId, otherId), control);
     };
     issue.UseStock(std::move(stock));
-    issue.postMessage = [](int textId) { MainWindow().PostResMessage(1, textId); };
+    issue.tell = [](int textId) {
+        QString text;
+        LibLoadString(StringLib, textId, text, 255);
+        if (!text.isEmpty())
+            plat::ui().showMessage(text, plat::MsgIcon::Error);
+    };
     issue.preloadFailed = [target = &window] { return target->actionList().actions().PreloadFailed; };
 
     QWidget* owner = &window;

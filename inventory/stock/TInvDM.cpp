@@ -452,18 +452,27 @@ bool TInvDM::Resync() {
 // ---- reservation --------------------------------------------------------------------------------
 
 bool TInvDM::ReserveRec(TInvRec& rec, const QString& controlId) {
+    int failedText = 0;
+    if (ReserveRec(rec, controlId, failedText))
+        return true;
+    if (InvHooks().postResMessage)
+        InvHooks().postResMessage(1, failedText);
+    else
+        logLine(QStringLiteral("Inventory: reservation failed (text %1).").arg(failedText));
+    return false;
+}
+
+bool TInvDM::ReserveRec(TInvRec& rec, const QString& controlId, int& failedText) {
     struct Slot {
         TInvInfo* slot;
         int textId;
     };
     const Slot order[] = {{&rec.PlateItem, 40003}, {&rec.StickerItem, 40002}, {&rec.UnstickerItem, 40004}};
+    failedText = 0;
     for (const auto& s : order) {
         if (!s.slot->InUse) continue;
         if (!ReserveInfo(*s.slot, false, controlId)) {
-            if (InvHooks().postResMessage)
-                InvHooks().postResMessage(1, s.textId);
-            else
-                logLine(QStringLiteral("Inventory: reservation failed (text %1).").arg(s.textId));
+            failedText = s.textId;
             SetRecStatus(QStringLiteral("A"), rec, QString());
             return false;
         }

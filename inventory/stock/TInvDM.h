@@ -102,7 +102,14 @@ public:
     // A reserved item (V) carries the control number of the deal it is
     // reserved for (`controlId`; empty: none known), so what a deal holds can
     // be found from the stock, and an item no deal row holds can be given back.
+    // Reserves the in-use slots in the order plate, sticker, unsticker; on
+    // the first failure posts its text (40003 plate, 40002 sticker, 40004
+    // unsticker) to the main window, gives back what it had reserved and
+    // answers false.
     bool ReserveRec(TInvRec& rec, const QString& controlId = QString());
+    // The same without the post: the text of the slot that failed is
+    // `failedText` (0 on success), for a window that tells the clerk itself.
+    bool ReserveRec(TInvRec& rec, const QString& controlId, int& failedText);
     bool ReserveInfo(TInvInfo& info, bool useChosen, const QString& controlId = QString());
     // True when nothing could be reserved.
     bool ReserveNext(int seriesId, QString& serial, int& detailId, QString& tagCode,

@@ -68,8 +68,8 @@ QStringList TInvServices::AvailablePermits() {
     return serials;
 }
 
-bool TInvServices::ReserveRec(TInvRec& rec, const QString& controlId) {
-    return InvDM->ReserveRec(rec, controlId);
+bool TInvServices::ReserveRec(TInvRec& rec, const QString& controlId, int& failedText) {
+    return InvDM->ReserveRec(rec, controlId, failedText);
 }
 
 bool TInvServices::ReserveInfo(TInvInfo& info, bool useChosen, const QString& controlId) {

@@ -17,7 +17,7 @@ public:
     int MasterIdOfDetail(int detailId) override;
     int SalvageCertSeries(int heldBatchId) override;
     QStringList AvailablePermits() override;
-    bool ReserveRec(TInvRec& rec, const QString& controlId = QString()) override;
+    bool ReserveRec(TInvRec& rec, const QString& controlId, int& failedText) override;
     bool ReserveInfo(TInvInfo& info, bool useChosen, const QString& controlId = QString()) override;
     QList<QPair<QString, int>> ListAvailableSerials(int seriesId) override;
     int SeriesId(const QString& kind, const QString& tagCode) override;

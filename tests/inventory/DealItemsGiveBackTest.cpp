@@ -19,7 +19,8 @@ TEST_F(InvFixture, ADealsReservedItemsAreAvailableAgainAfterTheGiveBack) {
     rec.PlateItem = {true, 1, QString(), 0};
     rec.StickerItem = {true, 2, QString(), 0};
     rec.UnstickerItem = {true, 3, QString(), 0};
-    ASSERT_TRUE(services.ReserveRec(rec));
+    int failedText = 0;
+    ASSERT_TRUE(services.ReserveRec(rec, QString(), failedText));
     QString certSerial;
     int certId = 0;
     ASSERT_TRUE(services.ReserveNextOfSeries(6, certSerial, certId));
@@ -45,7 +46,7 @@ TEST_F(InvFixture, ADealsReservedItemsAreAvailableAgainAfterTheGiveBack) {
     // Reserved again, the items come in the same order as the first time.
     TInvRec again;
     again.PlateItem = {true, 1, QString(), 0};
-    ASSERT_TRUE(services.ReserveRec(again));
+    ASSERT_TRUE(services.ReserveRec(again, QString(), failedText));
     EXPECT_EQ(again.PlateItem.DetailId, rec.PlateItem.DetailId);
 }
 

@@ -12,9 +12,34 @@ namespace {
 class DealStockTest : public InvFixture {
 protected:
     TInvServices services;
+    // A deal's items reserved through the inventory the program registers.
+    bool reserve(TInvRec& rec, const QString& control) {
+        int failedText = -1;
+        const bool ok = services.ReserveRec(rec, control, failedText);
+        EXPECT_EQ(failedText, 0);
+        return ok;
+    }
     QString stat(int id) { return field(id, "IvStat"); }
     QString deal(int id) { return field(id, "IvControlID"); }
 };
+
+// A deal whose sticker is not in stock takes nothing: the plate reserved
+// first is given back (available, naming no deal, its batch counted as
+// before) and the answer names the sticker's failure text, which the window
+// that asked tells the clerk.
+TEST_F(DealStockTest, AReservationWithoutItsStickerGivesThePlateBackAndNamesTheSticker) {
+    const int plates = batch(1, "AA001", 2);
+    const auto before = counters(plates);
+    TInvRec rec;
+    rec.PlateItem = {true, 1, QString(), 0};
+    rec.StickerItem = {true, 2, QString(), 0}; // no batch of stickers
+    int failedText = 0;
+    EXPECT_FALSE(services.ReserveRec(rec, "A0000004", failedText));
+    EXPECT_EQ(failedText, 40002);
+    EXPECT_EQ(counters(plates), before);
+    EXPECT_TRUE(services.ItemsReservedFor("A0000004").isEmpty());
+    EXPECT_EQ(inv().scalar("select count(*) from IvDetail where IvStat = 'A' and IvControlID is null").toInt(), 2);
+}
 
 TEST_F(DealStockTest, AReservationNamesItsDeal) {
     const int plates = batch(1, "AA001", 3);
@@ -23,7 +48,7 @@ TEST_F(DealStockTest, AReservationNamesItsDeal) {
     TInvRec rec;
     rec.PlateItem = {true, 1, QString(), 0};
     rec.StickerItem = {true, 2, QString(), 0};
-    ASSERT_TRUE(services.ReserveRec(rec, "A0000004"));
+    ASSERT_TRUE(reserve(rec, "A0000004"));
     EXPECT_EQ(deal(rec.PlateItem.DetailId), "A0000004");
     EXPECT_EQ(deal(rec.StickerItem.DetailId), "A0000004");
     QString serial;
@@ -84,16 +109,16 @@ TEST_F(DealStockTest, OrphansOfADealNumberGoBackAndNothingElse) {
     row.PlateItem = {true, 1, QString(), 0};
     orphan.PlateItem = {true, 1, QString(), 0};
     other.PlateItem = {true, 1, QString(), 0};
-    ASSERT_TRUE(services.ReserveRec(row, "A0000004"));
-    ASSERT_TRUE(services.ReserveRec(orphan, "A0000004"));
-    ASSERT_TRUE(services.ReserveRec(other, "A0000007"));
+    ASSERT_TRUE(reserve(row, "A0000004"));
+    ASSERT_TRUE(reserve(orphan, "A0000004"));
+    ASSERT_TRUE(reserve(other, "A0000007"));
     EXPECT_EQ(services.GiveBackOrphans("A0000004", row), 1);
     EXPECT_EQ(stat(row.PlateItem.DetailId), "V");
     EXPECT_EQ(stat(orphan.PlateItem.DetailId), "A");
     EXPECT_EQ(stat(other.PlateItem.DetailId), "V");
     EXPECT_EQ(services.GiveBackOrphans("", TInvRec()), 0) << "no deal number, nothing found";
     // The deal leaves: its row's items and all reserved for it go back.
-    ASSERT_TRUE(services.ReserveRec(orphan, "A0000004"));
+    ASSERT_TRUE(reserve(orphan, "A0000004"));
     EXPECT_EQ(services.GiveBackDeal(row, "A0000004"), 2);
     EXPECT_EQ(services.ItemsReservedFor("A0000004"), QList<int>());
     EXPECT_EQ(stat(other.PlateItem.DetailId), "V");
@@ -107,7 +132,7 @@ TEST_F(DealStockTest, ASaveTakesBackWhatWasGivenBackMeanwhile) {
     held.PlateItem = {true, 1, QString(), 0};
     held.StickerItem = {true, 1, QString(), 0};
     held.UnstickerItem = {true, 1, QString(), 0};
-    ASSERT_TRUE(services.ReserveRec(held, "A0000004"));
+    ASSERT_TRUE(reserve(held, "A0000004"));
     const int kept = held.PlateItem.DetailId, givenBack = held.StickerItem.DetailId, taken = held.UnstickerItem.DetailId;
     services.ReleaseDealItems(DealItemsOf(givenBack, taken, 0, 0), "A0000004");
     TInvInfo retaken{true, 0, QString(), taken};

@@ -6,6 +6,7 @@
 #include "core/data/TempTagColumns.h"
 #include "core/forms/validation/TValGroup.h"
 #include "entry/model/actions/RegEntryController.h"
+#include "entry/model/fields/EntryHooks.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/InventoryChange.h"
 #include "entry/model/rules/CodeSet.h"
@@ -671,7 +672,13 @@ bool EntryActions::actOptionPrintExecute() {
 
 void EntryActions::actExitExecute() {
     if (session_.model().enabled(F::ControlCombo)) {
+        const EntryHooks& h = session_.hooks();
+        const int tried = h.reservationsTried ? h.reservationsTried() : 0;
         emit focusRequested(F::ControlCombo);
+        // The field left has run its exit (a reservation among them): a deal
+        // that cannot take the sticker its period asks for stays.
+        if (h.keepOpenForMissingSticker && h.keepOpenForMissingSticker(tried))
+            return;
         emit closeRequested();
     } else if (controller_.inCorrection()) {
         // The close query refuses while the correction runs.

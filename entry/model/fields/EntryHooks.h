@@ -121,6 +121,13 @@ public:
     // called by the plate page once the fields deciding the series are
     // valid. Default: none, nothing is reserved.
     std::function<void()> issueInventory;
+    // The reservations the form tried so far (a count), and whether the
+    // shown deal stays open on Exit because the sticker its period asks for
+    // is not in stock (tried once more unless the count moved past
+    // `triedBefore` while it was being left; told; the focus on the
+    // period). Defaults: none, the deal may go.
+    std::function<int()> reservationsTried;
+    std::function<bool(int triedBefore)> keepOpenForMissingSticker;
     // Empties the issued-number boxes of the deal type being left
     // (ClearIssuedNumbers; with true also the disabled ones). Default: none.
     std::function<void(bool forceAll)> clearIssuedNumbers;

@@ -108,6 +108,8 @@ void InventoryIssue::UseStock(Stock s) {
     h.issueInventory = [this] { IssueInventory(); };
     h.clearIssuedNumbers = [this](bool forceAll) { ClearIssuedNumbers(forceAll); };
     h.markUnstickerUnassigned = [this] { markUnstickerUnassigned(); };
+    h.reservationsTried = [this] { return ReservationsTried(); };
+    h.keepOpenForMissingSticker = [this](int triedBefore) { return KeepOpenForMissingSticker(triedBefore); };
     session_.renewals().issueInventory = [this] { IssueInventory(); };
 }
 
@@ -176,6 +178,10 @@ void InventoryIssue::unstickerByBox(Item& slot, FieldId box) const {
 void InventoryIssue::IssueInventory() {
     if (!stock.reserve || !editable())
         return;
+    // Told already for the values the fields hold: the next change of one,
+    // or Exit, tries again (the page's exits come here more than once).
+    if (failedForShownValues())
+        return;
     const Scenario scenario = DealScenario();
     const bool held = InventoryHeld();
     FieldModel& fm = m();
@@ -189,7 +195,7 @@ void InventoryIssue::IssueInventory() {
                 r.sticker.inUse = fm.code(F::mcbTagStickerCurrentRegistrationPeriod) != QLatin1String("00");
                 r.sticker.seriesId = stickerSeries(yearOf(F::deTagStickerNewExpirationDate));
                 unstickerByBox(r.unsticker, F::cbCorrectionInv);
-                if (stock.reserve(r.plate, r.sticker, r.unsticker, s().Control.str())) {
+                if (reserve(r)) {
                     if (r.sticker.inUse) {
                         s().StickerId = r.sticker.detailId;
                         s().Sticker = r.sticker.serial;
@@ -278,7 +284,7 @@ void InventoryIssue::ReserveInventoryItem(Scenario scenario) {
         s().StickerId = 0;
         markUnstickerUnassigned();
     } else if (std::optional<Reservation> res = reservationFor(scenario)) {
-        const bool ok = stock.reserve(res->r.plate, res->r.sticker, res->r.unsticker, s().Control.str());
+        const bool ok = reserve(res->r);
         storeReservation(*res, ok);
     }
     ShowIssuedInventory();
@@ -392,6 +398,63 @@ InventoryIssue::Reservation InventoryIssue::substituteStickerRequest() const {
     return res;
 }
 
+bool InventoryIssue::reserve(Request& r) {
+    ++attempts_;
+    int failedText = 0;
+    const QString control = s().Control.str();
+    if (stock.reserve(r.plate, r.sticker, r.unsticker, control, failedText)) {
+        failedText_ = 0;
+        return true;
+    }
+    failedText_ = failedText;
+    failedKey_ = attemptKey();
+    failedControl_ = control;
+    if (tell && failedText > 0)
+        tell(failedText);
+    return false;
+}
+
+bool InventoryIssue::failedForShownValues() const {
+    switch (DealScenario()) {
+    case Scenario::NewIssue:
+    case Scenario::TagOnly:
+    case Scenario::Transfer:
+    case Scenario::TagTransfer:
+    case Scenario::RenewalTransfer:
+    case Scenario::TagTransferRenewal:
+        break; // the Tag/Sticker page's fields decide the series (wantedKey)
+    default:
+        return false;
+    }
+    return failedText_ > 0 && failedControl_ == s().Control.str() && failedKey_ == attemptKey() && !InventoryHeld();
+}
+
+QString InventoryIssue::attemptKey() const {
+    // The correction box decides the unsticker of a new plate.
+    return wantedKey() + u'/' + m().text(F::cbCorrectionInv);
+}
+
+bool InventoryIssue::stickerMissingForShownValues() const {
+    const Scenario scenario = DealScenario();
+    return failedForShownValues() && failedText_ == 40002
+           && (scenario == Scenario::NewIssue || scenario == Scenario::TagOnly) && !inventoryFromHost() && editable()
+           && !session_.engine().context().inCorrection;
+}
+
+bool InventoryIssue::KeepOpenForMissingSticker(int triedBefore) {
+    if (!stickerMissingForShownValues())
+        return false;
+    if (attempts_ == triedBefore) {
+        failedKey_.clear(); // tried again, whatever was tried before
+        IssueInventory();
+        session_.engine().ApplyDealStateToScreen();
+        if (!stickerMissingForShownValues())
+            return false;
+    }
+    emit focusRequested(F::mcbTagStickerCurrentRegistrationPeriod);
+    return true;
+}
+
 // What the stock answered goes into the deal: the kept slots' ids and
 // numbers, the plate type, and the series the held items fit.
 void InventoryIssue::storeReservation(const Reservation& res, bool ok) {
@@ -454,7 +517,7 @@ void InventoryIssue::reserveCorrectionItem(Scenario scenario) {
         }
         r.unsticker.inUse = true;
         r.unsticker.seriesId = unstickerSeries();
-        if (stock.reserve(r.plate, r.sticker, r.unsticker, d.Control.str())) {
+        if (reserve(r)) {
             swap_ = true;
             session_.hooks().correctionSwapMark = true;
             d.UnstickerId = r.unsticker.detailId;
@@ -464,7 +527,7 @@ void InventoryIssue::reserveCorrectionItem(Scenario scenario) {
     }
     r.sticker.inUse = fm.text(box).toUpper() == QLatin1String(kSticker);
     r.sticker.seriesId = stickerSeries(yearText);
-    if (stock.reserve(r.plate, r.sticker, r.unsticker, d.Control.str())) {
+    if (reserve(r)) {
         swap_ = r.sticker.inUse;
         session_.hooks().correctionSwapMark = swap_;
         if (swap_) {
@@ -728,8 +791,8 @@ void InventoryIssue::ChangeButtonClick(FieldId button) {
     if (!ok) {
         ReleaseDealInventory();
         session_.pageHooks().call(DealHook::RebuildPlateTypeList);
-        if (postMessage)
-            postMessage(t.textId);
+        if (tell)
+            tell(t.textId);
     }
     afterChange();
 }

@@ -38,9 +38,12 @@ public:
 
     struct Stock {
         // Reserves the in-use slots in the order plate, sticker, unsticker
-        // for the deal `control`; on a failure the stock reports it to the
-        // clerk, gives back what it had reserved and answers false.
-        std::function<bool(Item& plate, Item& sticker, Item& unsticker, const QString& control)> reserve;
+        // for the deal `control`; on a failure the stock gives back what it
+        // had reserved, answers false and names the failure text of the slot
+        // that failed in `failedText` (40003 plate, 40002 sticker, 40004
+        // unsticker), which the form tells the clerk.
+        std::function<bool(Item& plate, Item& sticker, Item& unsticker, const QString& control, int& failedText)>
+            reserve;
         // Reserves the chosen item (useChosen) or the next available one of
         // item.seriesId for the deal `control`; false when none could be.
         std::function<bool(Item& item, bool useChosen, const QString& control)> reserveOne;
@@ -77,8 +80,10 @@ public:
         askChange;
     // Asks the returned tag number again; false when cancelled.
     std::function<bool(QString& typed)> askReturnTag;
-    // A failure text of the message library for the main window.
-    std::function<void(int textId)> postMessage;
+    // Tells the clerk a failure text of the message library at once, over
+    // the deal it is about (a box posted to show later would come up over
+    // whatever deal is shown by then).
+    std::function<void(int textId)> tell;
     // Whether the New action's host preload failed (the returned tag's
     // expiration date is then required).
     std::function<bool()> preloadFailed;
@@ -100,6 +105,15 @@ public:
     // other series go back, then what the deal needs is reserved.
     void DecidingFieldsChanged();
     void ReleaseDealInventory();
+    // The reservations tried so far (a count).
+    int ReservationsTried() const { return attempts_; }
+    // Exit: a new issue or tag-only deal whose last reservation, for the
+    // values its fields hold now, found no sticker (it holds no plate and
+    // no sticker) stays open, the focus on the registration period to
+    // change, and true is answered. Unless the leaving itself tried (the
+    // count is no longer `triedBefore`), it is tried once more first, and
+    // told once when it fails again; taken, the deal may go.
+    bool KeepOpenForMissingSticker(int triedBefore);
     void ClearIssuedNumbers(bool forceAll);
     void ShowIssuedInventory();
     void SetDealItemsStatus(QChar status, int plateId, const QString& control, int otherId, int unstickerId,
@@ -142,6 +156,17 @@ private:
     Reservation renewalPlateRequest() const;
     Reservation duplicateRegistrationRequest() const;
     Reservation substituteStickerRequest() const;
+    // Sends one request to the stock; a failure is told at once and kept
+    // with the values it was tried for.
+    bool reserve(Request& r);
+    // The last reservation failed for the values the Tag/Sticker page's
+    // fields hold now, and the deal holds nothing.
+    bool failedForShownValues() const;
+    // Those values: the series asked for and the correction box.
+    QString attemptKey() const;
+    // The same for a new issue or tag-only deal being entered, for want of
+    // the sticker its period asks for.
+    bool stickerMissingForShownValues() const;
     void storeReservation(const Reservation& res, bool ok);
     void reserveCorrectionItem(Scenario scenario);
     FieldModel& m() const;
@@ -172,6 +197,10 @@ private:
     DealSession& session_;
     QString heldKey_;     // the series the held items were reserved for
     QString heldControl_; // the deal heldKey_ belongs to
+    int attempts_ = 0;
+    int failedText_ = 0;     // the failure text of the last reservation (0: it succeeded)
+    QString failedKey_;      // the values it was tried for (attemptKey)
+    QString failedControl_;  // the deal it was tried for
     bool swap_ = false;
     bool rechecking_ = false;   // a correction certificate reserved for a correction deal
     int savedStickerId_ = 0, savedUnstickerId_ = 0;

@@ -327,9 +327,10 @@ TEST_F(DealStockPurgeTest, APurgedDealGivesBackWhatIsStillReservedForIt) {
         pending.StickerItem = {true, 2, QString(), 0};
         issued.PlateItem = {true, 1, QString(), 0};
         orphan.PlateItem = {true, 1, QString(), 0};
-        ASSERT_TRUE(services_.ReserveRec(pending, "N0000001"));
-        ASSERT_TRUE(services_.ReserveRec(issued, "T0000001"));
-        ASSERT_TRUE(services_.ReserveRec(orphan, "T0000001"));
+        int failedText = 0;
+        ASSERT_TRUE(services_.ReserveRec(pending, "N0000001", failedText));
+        ASSERT_TRUE(services_.ReserveRec(issued, "T0000001", failedText));
+        ASSERT_TRUE(services_.ReserveRec(orphan, "T0000001", failedText));
         services_.SetRecStatus(u'T', DealItemsOf(issued.PlateItem.DetailId, 0, 0, 0), "T0000001");
         deal("N0000001", "N", pending.PlateItem.DetailId, pending.StickerItem.DetailId);
         deal("T0000001", "T", issued.PlateItem.DetailId, 0);

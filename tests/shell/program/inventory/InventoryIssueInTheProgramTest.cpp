@@ -6,7 +6,9 @@
 // year gives it back; the deal saves it and deleting the deal gives it back.
 // A new issue typed on the Tag/Sticker page takes the plate of its plate
 // class and a sticker, gives the plate back when the class changes and the
-// sticker when non-expiring. The
+// sticker when non-expiring. A tag-only deal whose period asks for a
+// sticker the stock lacks is told so once, kept open by Exit and never told
+// over the next deal. The
 // Admin Flags page of an AF deal shows its flag lines formatted in boxes that
 // cannot be typed in, and a returned tag number typed differently the second
 // time is refused. Pictures of the pages are kept beside the test program
@@ -26,6 +28,7 @@
 #include "core/config/TQELApplication.h"
 #include "platform/CiPath.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -107,6 +110,47 @@ QStringList otherStationTakes(int series, int count) {
     return serials;
 }
 
+// What the stock holds for deals: each item's status and deal, each
+// batch's counters.
+QStringList stockRows() {
+    QStringList rows;
+    for (const char* sql : {"select DetailIdCode, IvSerial, IvStat, IvControlID from IvDetail order by DetailIdCode",
+                            "select MasterIdCode, IvAvailable, IvUnassigned, IvAssigned, IvCount from IvMaster "
+                            "order by MasterIdCode"}) {
+        db::Query q(db::Database::inventory());
+        q.setSql(QString::fromLatin1(sql));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values << q.field(i).asString();
+            rows << values.join('|');
+        }
+    }
+    return rows;
+}
+
+// The fields of the deal's stored row, "name=value" each.
+QStringList dealFields(const QString& control) {
+    db::Query q(db::Database::dbCompany());
+    q.setSql("select * from Regt where Control = ?");
+    q.setParam(0, control);
+    q.open();
+    QStringList values;
+    for (int i = 0; !q.eof() && i < q.fieldCount(); ++i)
+        values << q.field(i).name() + '=' + q.field(i).asString();
+    return values;
+}
+
+// The fields whose values differ between two rows of one deal.
+QStringList changedFields(const QStringList& before, const QStringList& after) {
+    QStringList changed;
+    for (int i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i])
+            changed << after[i];
+    return changed;
+}
+
 QString stockStatus(const QString& serial) {
     return db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = ?", {serial}).toString();
 }
@@ -140,7 +184,18 @@ struct StockClerk {
     QString shownSerial, caption;
     QStringList offered;
     QString typedAgain;
+    int newDeals = 0;
     ProgramClerk clerk{[this](QWidget* modal, QStringList&) {
+        if (auto* dialog = qobject_cast<TRegNewForm*>(modal)) {
+            // New: a title registration with the number proposed.
+            if (!dialog->property("answered").toBool()) {
+                dialog->setProperty("answered", true);
+                ++newDeals;
+                QTest::mouseClick(dialog->typeButtons.value(RegNew::dtTitleRegistration), Qt::LeftButton);
+                QTest::mouseClick(dialog->btnDone, Qt::LeftButton);
+            }
+            return true;
+        }
         if (auto* change = dynamic_cast<TInvCorrForm*>(modal)) {
             shownSerial = change->edSerialNumber->text();
             caption = change->rgbStatusCorrection->title();
@@ -631,3 +686,102 @@ TEST(InventoryIssueOtherStation, ReservesStickers) {
     db::Database::closeAll();
 }
 
+
+
+// A tag-only deal typed on the Tag/Sticker page: PAS takes a plate and the
+// 1 YEAR sticker; 2 YEAR asks for a sticker of a year the stock has none of
+// (the plate goes back with the sticker), and the clerk is told once, over
+// this deal; the page's other boxes left tell nothing more. Exit (Alt+X)
+// tries once more, tells once and keeps the deal open on the registration
+// period. The clerk's next action, New, stores the deal as typed with no
+// plate and no sticker, and the next deal comes up with no box over it; the
+// stock is as it was before the deal took anything.
+TEST(InventoryIssueInTheProgram, ATagOnlyDealWithoutItsStickerIsToldOnceAndNeverOverTheNextDeal) {
+    StockClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.startAfter([] { TInvDM().AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3); }));
+    const QString twoYears = QString::number(QDate::currentDate().year() + 2);
+    ASSERT_EQ(db::Database::inventory()
+                  .scalar("select count(*) from IvDetail d join IvMaster m on m.MasterIdCode = d.IvMasterID "
+                          "where m.IvSelectID = ? and d.IvStat = 'A'",
+                          {InvDM->StickerSeriesId(twoYears)})
+                  .toInt(),
+              0)
+        << "no " << twoYears.toStdString() << " sticker in stock";
+    const QStringList stock = stockRows();
+    RegEntryWindow* entry = openStockDeal(program, "T0000001",
+                                          {{"TransactionStatus", "J"}, {"TransType", "REGT"}, {"PlateTagCode", "NR"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    const DealSnapshot& s = entry->session().snapshot();
+    const QStringList stored = dealFields("T0000001");
+
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    ASSERT_EQ(m.text(F::edTagStickerNewTagNumber), "1AB1000") << clerk.clerk.boxes.join('|').toStdString();
+    const QString sticker = m.text(F::edTagStickerSticker);
+    ASSERT_FALSE(sticker.isEmpty());
+    EXPECT_EQ(stockStatus(sticker), "V");
+    clerk.clerk.boxes.clear();
+
+    entry_keys::typeKeys(entry, F::mcbTagStickerCurrentRegistrationPeriod, "2 YEAR");
+    ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "24");
+    EXPECT_EQ(m.storage(F::deTagStickerNewExpirationDate).left(4), twoYears);
+    EXPECT_EQ(clerk.clerk.boxes, QStringList{"No sticker is available in inventory for this transaction."});
+    EXPECT_EQ(stockStatus("1AB1000"), "A") << "the plate went back with the sticker";
+    EXPECT_EQ(stockStatus(sticker), "A");
+    EXPECT_EQ(s.PlateId, 0);
+    EXPECT_EQ(s.StickerId, 0);
+    EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), "");
+    // The plate class and the period visited and left again with Tab:
+    // nothing more is told.
+    for (F id : {F::mcbTagStickerNewVehicleClass, F::mcbTagStickerCurrentRegistrationPeriod}) {
+        entry_keys::focus(entry, entry->binder().widget(id));
+        entry_keys::press(entry, Qt::Key_Tab);
+    }
+    ASSERT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PAS");
+    ASSERT_EQ(m.code(F::mcbTagStickerCurrentRegistrationPeriod), "24");
+    EXPECT_EQ(clerk.clerk.boxes.size(), 1) << clerk.clerk.boxes.join('|').toStdString();
+    entry_keys::shootField(entry, F::mcbTagStickerCurrentRegistrationPeriod, "inventory-issue-tag-only-no-sticker");
+
+    // Alt+X: tried once more and told once; the deal stays open, the focus
+    // on the registration period.
+    clerk.clerk.boxes.clear();
+    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return !clerk.clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }))
+        << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RegEntryWindow::Instance(), entry) << "the deal stays open";
+    entry_keys::backToWindow(entry);
+    QWidget* period = entry->binder().widget(F::mcbTagStickerCurrentRegistrationPeriod);
+    EXPECT_TRUE(waitFor([&] { return period->isAncestorOf(QApplication::focusWidget()) || period->hasFocus(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    EXPECT_EQ(clerk.clerk.boxes, QStringList{"No sticker is available in inventory for this transaction."});
+    EXPECT_EQ(entry->session().currentControl(), "T0000001");
+    EXPECT_EQ(stockRows(), stock) << "nothing is held";
+
+    // New: the deal is stored as typed, with no plate and no sticker, and
+    // the next deal comes up with no box over it.
+    clerk.clerk.boxes.clear();
+    entry_keys::click(entry, entry->actionList().NewBtn);
+    ASSERT_TRUE(waitFor([&] {
+        return clerk.newDeals == 1 && !QApplication::activeModalWidget() &&
+               entry->session().currentControl() != "T0000001" && !entry->session().currentControl().isEmpty();
+    })) << clerk.clerk.boxes.join('|').toStdString();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(clerk.clerk.boxes.isEmpty()) << clerk.clerk.boxes.join('|').toStdString();
+    const QStringList after = dealFields("T0000001");
+    EXPECT_TRUE(after.contains("TransactionStatus=J")) << after.join('|').toStdString();
+    for (const char* empty : {"Plate=", "PlateId=", "StickerId=", "Lien1FirstName="})
+        EXPECT_TRUE(after.contains(QLatin1String(empty))) << empty << " " << after.join('|').toStdString();
+    // The period and its dates as the keys set them; the owner's county and
+    // the defaults the form gives a deal it shows.
+    const QDate today = QDate::currentDate();
+    const QDate expires = today.addMonths(24);
+    EXPECT_EQ(changedFields(stored, after),
+              QStringList({"OwnCounty=BALTIMORE COUNTY", "Own2Sex=N", "Lien1Chg=N", "VehicleStatus=U",
+                           "VehicleClass=S", "TradeBody=/", "PlateIssueDate=" + today.toString("yyyyMMdd"),
+                           "PlateExpDate=" + QDate(expires.year(), expires.month(), expires.daysInMonth())
+                                                 .toString("yyyyMMdd"),
+                           "RegMonths=24", "RepPlateType=YNN  "}));
+    EXPECT_EQ(stockRows(), stock);
+}

@@ -8,10 +8,8 @@
 #include "core/config/TQELApplication.h"
 #include "core/data/TableUpkeepLock.h"
 #include "platform/IoError.h"
-#include "platform/OffThread.h"
 #include "platform/UiServices.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -49,32 +47,16 @@ void CheckDatabasesAhead(const QStringList& moreDatabaseFolders) {
     DatabaseCheck::CheckAhead(DataRootDatabaseFolders() + moreDatabaseFolders);
 }
 
-namespace {
-
-// Runs `what` on the window thread, where RunTableUpkeep was called (or at
-// once when there is none: then nothing ran off it).
-void onCallersThread(std::function<void()> what) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        plat::onWindowThread(app, std::move(what));
-    else
-        what();
-}
-
-} // namespace
-
 QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     TableUpkeepLock lock(AppPaths->DataDir);
     bool waited = false;
-    // A wait for another station's lock runs off the window thread, which
-    // goes on painting (the note onWait shows, there).
-    if (!lock.tryAcquire())
-        plat::runOffThread([&] {
-            lock.acquire([&](const QString& text, const QString& holder) {
-                waited = true;
-                if (run.onWait)
-                    onCallersThread([&run, text, holder] { run.onWait(text, holder); });
-            });
-        });
+    lock.acquire(
+        [&](const QString& text, const QString& holder) {
+            waited = true;
+            if (run.onWait)
+                run.onWait(text, holder);
+        },
+        run.idle);
     TableUpkeepLockGuard hold(lock);
     if (waited && run.onWaitEnd)
         run.onWaitEnd();

@@ -20,10 +20,10 @@ struct TableUpkeepRun {
     // Databases of the data root kept by other layers (the host stand-in's
     // folder), checked with the root's own.
     QStringList moreDatabaseFolders;
-    // Called on the calling thread once when another station holds the lock
-    // (text, holder), and once the wait has ended; the wait itself runs off
-    // the window thread (plat::runOffThread).
+    // Called once when another station holds the lock (text, holder), and
+    // repeatedly while waiting.
     std::function<void(const QString& text, const QString& holder)> onWait;
+    std::function<void()> idle;
     std::function<void()> onWaitEnd;
 };
 

@@ -10,13 +10,14 @@ const char* const TableUpkeepLock::WaitText = "Another station is updating the t
 TableUpkeepLock::TableUpkeepLock(const QString& dataFolder)
     : lock_(QDir(dataFolder).absoluteFilePath(QString::fromLatin1(FileName))) {}
 
-void TableUpkeepLock::acquire(const std::function<void(const QString&, const QString&)>& onWait) {
+void TableUpkeepLock::acquire(const std::function<void(const QString&, const QString&)>& onWait,
+                              const std::function<void()>& idle) {
     if (lock_.tryLock(0))
         return;
     if (lock_.unusable())
         throw plat::IoError(lock_.unusableText());
     if (onWait)
         onWait(lock_.busyText(QString::fromUtf8(WaitText)), lock_.holder());
-    if (!lock_.tryLock(-1))
+    if (!lock_.tryLock(-1, idle))
         throw plat::IoError(lock_.unusableText());
 }

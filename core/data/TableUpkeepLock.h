@@ -22,12 +22,11 @@ public:
     // Takes the lock, waiting as long as another live station holds it.
     // `onWait` is called once when the wait begins (with WaitText and a line
     // naming the holder and the lock file, or what damaged lock lies there,
-    // and the holder); the caller's thread is held meanwhile (run it off the
-    // window thread). Throws plat::IoError when the lock file cannot be made
+    // and the holder), `idle` every few hundred milliseconds while waiting (to keep a
+    // window painted). Throws plat::IoError when the lock file cannot be made
     // (a read-only folder or a full disk), naming the file and the cause.
-    void acquire(const std::function<void(const QString& text, const QString& holder)>& onWait = {});
-    // Takes the lock if nobody holds it, at once; false otherwise.
-    bool tryAcquire() { return lock_.tryLock(0); }
+    void acquire(const std::function<void(const QString& text, const QString& holder)>& onWait = {},
+                 const std::function<void()>& idle = {});
     void release() { lock_.unlock(); }
     bool isHeld() const { return lock_.isLocked(); }
     QString lockPath() const { return lock_.filePath(); }

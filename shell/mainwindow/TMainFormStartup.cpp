@@ -252,6 +252,7 @@ void TMainForm::RunTablePasses() {
         waitNote = std::make_unique<TableWaitNote>(text);
         waitNote->show();
     };
+    run.idle = [] { plat::ui().processEvents(); };
     run.onWaitEnd = [&waitNote] {
         waitNote.reset();
         plat::ui().showStatus(QString());

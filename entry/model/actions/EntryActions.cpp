@@ -669,6 +669,10 @@ bool EntryActions::actOptionPrintExecute() {
 // ---- Exit -----------------------------------------------------------------------------------
 
 void EntryActions::actExitExecute() {
+    // Exit leaves the box being typed in: a date it cannot read keeps the
+    // clerk in it, as typed, and the window open.
+    if (session_.refuseUnreadableDate())
+        return;
     if (session_.model().enabled(F::ControlCombo)) {
         emit focusRequested(F::ControlCombo);
         emit closeRequested();

@@ -14,8 +14,10 @@ TfrmAINewPostRequest::TfrmAINewPostRequest(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("New Posting Request"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Accounting Date:"), this));
+    auto* caption = new QLabel(QStringLiteral("Accounting Date:"), this);
+    row->addWidget(caption);
     deAccountingDate = new TDateMaskEdit(this);
+    caption->setBuddy(deAccountingDate);
     deAccountingDate->setObjectName("deAccountingDate");
     deAccountingDate->setToolTip(QStringLiteral("Enter the date of the registration records to be posted to accounting."));
     row->addWidget(deAccountingDate);

@@ -6,6 +6,7 @@
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/validation/TValForm.h"
 #include "core/forms/validation/WidgetControl.h"
+#include "entry/model/fields/ControlCaption.h"
 #include "entry/model/fields/FieldModel.h"
 
 #include <QApplication>
@@ -169,6 +170,10 @@ void FieldBinder::hookEdit(FieldId id, QWidget* w) {
     if (!edit)
         return;
     auto typed = [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); };
+    // A date box the clerk leaves with what it cannot read names itself by
+    // the caption a message gives the field.
+    if (auto* date = qobject_cast<TDateMaskEdit*>(edit))
+        date->setAccessibleName(ControlCaption::Of(model_, id));
     if (qobject_cast<TDateMaskEdit*>(edit) || qobject_cast<TCurrencyEdit*>(edit))
         connect(edit, &QLineEdit::textChanged, this, typed);
     else

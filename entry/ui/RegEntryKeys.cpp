@@ -1,5 +1,6 @@
 #include "entry/ui/RegEntryKeys.h"
 
+#include "core/forms/controls/ControlEvents.h"
 #include "core/forms/controls/SlotGuard.h"
 #include "core/forms/windows/MainWindowKeys.h"
 #include "entry/model/actions/RegEntryController.h"
@@ -53,10 +54,15 @@ std::optional<bool> RegEntryKeys::filter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
-                || key->key() == Qt::Key_Enter)
-            && !movingOn_) {
+        const bool movesOn = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                             && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
+                                 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        // A box that refuses to be left (a date it cannot read) keeps the
+        // clerk before the key moves on: a page's last box hands the focus
+        // to the next page, which hides the box before its check could run.
+        if (movesOn && refusedToLeave())
+            return true;
+        if (movesOn && !movingOn_) {
             // The key's own focus move runs before the events posted now.
             movingOn_ = true;
             QTimer::singleShot(0, &w_, [this] { movingOn_ = false; });
@@ -102,6 +108,15 @@ std::optional<bool> RegEntryKeys::filter(QObject* watched, QEvent* event) {
         }
     }
     return std::nullopt;
+}
+
+bool RegEntryKeys::refusedToLeave() const {
+    QWidget* focused = QApplication::focusWidget();
+    auto* gate = dynamic_cast<FocusGate*>(focused);
+    if (!gate || !w_.isAncestorOf(focused) || gate->acceptExit())
+        return false;
+    gate->exitRefused();
+    return true;
 }
 
 bool RegEntryKeys::ownsKeysOf(QObject* watched) const {

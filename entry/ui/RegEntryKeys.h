@@ -35,6 +35,9 @@ private:
     // True when a key sent to `watched` is the window's: one of its own
     // widgets or a drop-down of one, not a dialog over it.
     bool ownsKeysOf(QObject* watched) const;
+    // True when the box the focus is in refuses to be left (its check said
+    // why, and the clerk stays in it).
+    bool refusedToLeave() const;
     // The page whose tab carries the key as its Alt key (Shell when none).
     static EntryPage pageOfKey(const QKeyEvent* key);
     // An Alt key with a character that no command of the window took: a

@@ -95,9 +95,20 @@ QDate DateMaskLogic::parseTyped(const QString& typed, bool suppressDays, int epo
     int m = 0, d = 0, y = 0;
     if (!toIntStrict(parts.at(0), m) || !toIntStrict(parts.at(1), d) || !toIntStrict(parts.at(2), y))
         throw invalid();
+    const qsizetype yearDigits = parts.at(2).trimmed().size();
+    if (yearDigits != 2 && yearDigits != 4)
+        throw invalid();
     y = expandYear(y, epoch);
     const QDate date(y, m, d);
     if (!date.isValid() || y < 1)
         throw invalid();
     return date;
+}
+
+QString DateMaskLogic::refusalText(const QString& typed, const QString& caption, bool suppressDays) {
+    const QString text = QStringLiteral("Invalid input value: ") + typed;
+    if (caption.isEmpty())
+        return text;
+    return text + QStringLiteral("\n%1 takes a whole date, as %2.")
+                      .arg(caption, suppressDays ? QStringLiteral("mm/yyyy") : QStringLiteral("mm/dd/yyyy"));
 }

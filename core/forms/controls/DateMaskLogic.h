@@ -33,6 +33,12 @@ public:
     // Reads typed text "m/d/y" (or "m/y" with suppressDays, the first of the
     // month): parts between slashes as integers, two-digit years expanded.
     // Throws EConvertError("Invalid input value: <text>") when a part does
-    // not convert or the date is impossible.
+    // not convert, the date is impossible, or the year has neither two nor
+    // four digits: a year with a digit missing ("12/01/202") is no year the
+    // clerk meant, and read as it stands it would be stored as 0202.
     static QDate parseTyped(const QString& text, bool suppressDays, int epoch);
+    // What the clerk is told when a box refuses `typed`: the text of
+    // parseTyped's error, and, when the box has a name (`caption`, "Delivery
+    // Date"), a line naming it with the form it takes.
+    static QString refusalText(const QString& typed, const QString& caption, bool suppressDays);
 };

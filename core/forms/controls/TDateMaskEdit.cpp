@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <utility>
@@ -57,7 +58,24 @@ QDate TDateMaskEdit::GetDate() const {
         return {};
     if (allowZeroDate_ && DateMaskLogic::isZeroText(t))
         return {};
-    return DateMaskLogic::parseTyped(t, suppressDays_, Epoch());
+    try {
+        return DateMaskLogic::parseTyped(t, suppressDays_, Epoch());
+    } catch (const EConvertError&) {
+        throw EConvertError(DateMaskLogic::refusalText(t.trimmed(), Caption(), suppressDays_));
+    }
+}
+
+QString TDateMaskEdit::Caption() const {
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    for (const QLabel* label : window()->findChildren<QLabel*>())
+        if (label->buddy() == this) {
+            QString text = label->text().remove(QLatin1Char('&')).trimmed();
+            if (text.endsWith(QLatin1Char(':')))
+                text.chop(1);
+            return text.trimmed();
+        }
+    return {};
 }
 
 void TDateMaskEdit::SetDate(const QDate& date) {
@@ -143,7 +161,7 @@ void TDateMaskEdit::validateEdit() {
     } catch (const EConvertError&) {
         QApplication::beep();
         setText(enteredText_);
-        throw EConvertError(QStringLiteral("Invalid input value: ") + t);
+        throw EConvertError(DateMaskLogic::refusalText(t, Caption(), suppressDays_));
     }
 }
 

@@ -12,9 +12,10 @@
 // SuppressDays), "C" puts today's date, "/" after a single month or day digit
 // adds the leading zero; a read-only box ignores these keys. A box left for
 // another field of its form with changed text is checked: a blank box is
-// accepted, a date is shown again in full, anything else is refused with
-// "Invalid input value", the text the box had when it was entered returns
-// and the focus stays. "Entered" and "left" are the form's enter and exit
+// accepted, a date is shown again in full, anything else (a day that does
+// not exist, a year of neither two nor four digits) is refused with
+// "Invalid input value" and a line naming the box (Caption), the text the
+// box had when it was entered returns and the focus stays. "Entered" and "left" are the form's enter and exit
 // (ControlEvents.h): a window switch, a popup or a message box is neither,
 // so typing 02/30/2026, switching windows and coming back to press Tab is
 // still checked.
@@ -47,7 +48,7 @@ public:
 
     // --- value ------------------------------------------------------------------
     // The box's date; no date when blank (or all zeros with AllowZeroDate).
-    // Throws EConvertError for text that is not a date.
+    // Throws EConvertError, naming the box, for text that is not a date.
     QDate GetDate() const;
     // No date clears the box.
     void SetDate(const QDate& date);
@@ -60,6 +61,11 @@ public:
     // The text as digits only, without separators and blanks: "mmddyyyy"
     // for a full date ("mmyyyy" with SuppressDays); empty when blank.
     QString DigitsText() const;
+
+    // What a message calls the box: its accessible name, else the text of
+    // the label it is the buddy of (without the shortcut mark and closing
+    // colon); empty when it has neither.
+    QString Caption() const;
 
     // FocusGate: the check on leaving and the text recorded on entering.
     bool acceptExit() override;

@@ -671,6 +671,10 @@ bool EntryActions::actOptionPrintExecute() {
 // ---- Exit -----------------------------------------------------------------------------------
 
 void EntryActions::actExitExecute() {
+    // Exit leaves the box being typed in: a date it cannot read keeps the
+    // clerk in it, as typed, and the window open.
+    if (session_.refuseUnreadableDate())
+        return;
     if (session_.model().enabled(F::ControlCombo)) {
         const EntryHooks& h = session_.hooks();
         const int tried = h.reservationsTried ? h.reservationsTried() : 0;

@@ -514,6 +514,13 @@ void FieldModel::moveFocusQuietly(FieldId id) {
     entryValue_ = id == FieldId::Count ? QString() : entryValueOf(id);
 }
 
+bool FieldModel::unreadableDate(FieldId id) const {
+    if (def(id).type != ControlType::DateEdit)
+        return false;
+    const QString& shown = state(id).text;
+    return !DateMaskLogic::isBlankText(shown) && dateStorageOf(shown).isEmpty();
+}
+
 bool FieldModel::changedSinceEntry(FieldId id) const {
     return entryValueOf(id) != entryValue_;
 }

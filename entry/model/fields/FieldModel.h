@@ -97,6 +97,10 @@ public:
     QString code(FieldId id) const;
     // A date edit's "yyyymmdd" (empty for no date); a money edit's cents.
     QString storage(FieldId id) const;
+    // A date edit whose text is neither blank nor a whole date (a day that
+    // does not exist, a year of neither two nor four digits): it has no
+    // storage value, and what it shows must not be stored as no date.
+    bool unreadableDate(FieldId id) const;
     // True while a map combo runs without a list (nothing to select from):
     // the code is shown and stored as typed.
     bool mapListOff(FieldId id) const;

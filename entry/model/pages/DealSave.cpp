@@ -3,6 +3,8 @@
 #include "core/data/DealColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
+#include "core/forms/controls/DateMaskLogic.h"
+#include "entry/model/fields/ControlCaption.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/CodeSet.h"
@@ -232,6 +234,8 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
         return SaveResult::Saved;
     if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
         return SaveResult::Saved;
+    if (refuseUnreadableDate())
+        return SaveResult::Refused;
     exitFocusedBox();
     // A deal the clerk only looked at is left as it is stored; one this
     // window saved is saved whole (its status letter with it).
@@ -433,6 +437,16 @@ void DealSave::exitFocusedBox() {
             || t == ControlType::MapCombo)
             hooks_.runExit(model_, focused);
     }
+}
+
+bool DealSave::refuseUnreadableDate() {
+    const FieldId focused = model_.focused();
+    if (focused == F::Count || !model_.unreadableDate(focused))
+        return false;
+    const QString text =
+        DateMaskLogic::refusalText(model_.text(focused).trimmed(), ControlCaption::Of(model_, focused), false);
+    plat::ui().showMessage(text, plat::MsgIcon::Error);
+    return true;
 }
 
 DealSave::SaveResult DealSave::dealGone() {

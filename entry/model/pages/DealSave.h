@@ -67,7 +67,8 @@ public:
     enum class SaveResult {
         Saved,    // written, or nothing to save
         DealGone, // no longer in Regt
-        Refused,  // another station changed a field the clerk changed
+        Refused,  // another station changed a field the clerk changed, or
+                  // the box being typed in holds a date it cannot read
     };
 
     // `showAgain` reads the deal with that control number again and shows
@@ -108,6 +109,10 @@ public:
     SaveResult save(bool showAgainWhenRefused, SaveReason reason);
     // As save(true, reason), whatever the deal's status (also T, V and W).
     SaveResult saveAnyStatus(SaveReason reason);
+    // A date typed into the box being typed in that cannot be read whole is
+    // stored neither as typed nor as no date: the clerk is told which box
+    // and stays in it (true); a save then writes nothing of the deal.
+    bool refuseUnreadableDate();
 
     // The writes of the loaders' save events (see the class comment).
     void putDerived(LoaderRow* row, const QString& field, const QString& value);

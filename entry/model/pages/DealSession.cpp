@@ -136,9 +136,15 @@ void DealSession::RefreshListState() {
 }
 
 void DealSession::ControlComboChange() {
-    // A refused save leaves the clerk on the refused deal, shown again.
-    if (!skipSave && save_->save(true, SaveReason::Leave) == SaveResult::Refused)
+    // A refused save leaves the clerk on the refused deal, shown again (or
+    // still shown, in the box whose date it could not read).
+    if (!skipSave && save_->save(true, SaveReason::Leave) == SaveResult::Refused) {
+        if (const int shown = list_.indexOf(snap_.Control.str()); shown >= 0 && shown != current_) {
+            current_ = shown;
+            emit listChanged();
+        }
         return;
+    }
     skipSave = false;
     showCurrentDeal();
 }
@@ -295,6 +301,8 @@ void DealSession::loadShownDeal() {
 bool DealSession::SaveCurrentDeal(SaveReason reason) { return save_->save(true, reason) == SaveResult::Saved; }
 
 DealSession::SaveResult DealSession::saveShownDeal(SaveReason reason) { return save_->save(true, reason); }
+
+bool DealSession::refuseUnreadableDate() { return save_->refuseUnreadableDate(); }
 
 bool DealSession::SaveLoadersDirectly(SaveReason reason) { return save_->saveAnyStatus(reason) == SaveResult::Saved; }
 

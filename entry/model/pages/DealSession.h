@@ -92,6 +92,10 @@ public:
     SaveResult saveShownDeal(SaveReason reason = SaveReason::Leave);
     // saveShownDeal() == Saved.
     bool SaveCurrentDeal(SaveReason reason = SaveReason::Leave);
+    // True when the box being typed in holds a date it cannot read whole:
+    // the clerk has been told which box and stays in it, and the command
+    // that would leave it (a save, Exit) does not run.
+    bool refuseUnreadableDate();
     // Saves the shown deal through both loaders whatever its status (also
     // T, V and W), as the temporary-tag correction does; otherwise as
     // SaveCurrentDeal.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 TRlstForm::TRlstForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("RlstForm"));
@@ -35,10 +36,12 @@ TRlstForm::TRlstForm(QWidget* parent) : QDialog(parent) {
     const QDate today = plat::clock().today();
     deFrom->SetDate(today.addDays(-1));
     deTo->SetDate(today);
-    left->addWidget(new QLabel(QStringLiteral("From:"), this));
-    left->addWidget(deFrom);
-    left->addWidget(new QLabel(QStringLiteral("To:"), this));
-    left->addWidget(deTo);
+    for (const auto& [caption, box] : {std::pair{"From:", deFrom}, std::pair{"To:", deTo}}) {
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        label->setBuddy(box);
+        left->addWidget(label);
+        left->addWidget(box);
+    }
     left->addStretch();
     layout->addLayout(left);
     lbControls = new QListWidget(this);

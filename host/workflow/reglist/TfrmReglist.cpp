@@ -176,6 +176,8 @@ QWidget* TfrmReglist::buildFilterPanel() {
     filter->addWidget(deFilterBeginDate);
     filter->addWidget(new QLabel(QStringLiteral("To"), pnlRegFilter));
     filter->addWidget(deFilterEndDate);
+    deFilterBeginDate->setAccessibleName(QStringLiteral("Show records From"));
+    deFilterEndDate->setAccessibleName(QStringLiteral("Show records To"));
     filter->addStretch();
     connect(cbxFilter, &QCheckBox::clicked, this, [this] { filterClicked(); });
     connect(cbxTempTagsOnly, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });

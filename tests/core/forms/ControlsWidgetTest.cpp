@@ -1,3 +1,4 @@
+#include "core/config/EConvertError.h"
 #include "core/forms/controls/TCombo2Box.h"
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TDateMaskEdit.h"
@@ -10,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -263,6 +265,47 @@ TEST(DateMaskEdit, SlashAddsLeadingZeroAndLeavingChecksTheDate) {
     win.leaveTo(win.other);
     EXPECT_TRUE(ui->shown().isEmpty());
     EXPECT_TRUE(date->IsEmpty());
+}
+
+// A box the clerk leaves with a date it cannot read whole (a digit of the
+// year deleted) is refused with a message that names it: by the label it
+// is the buddy of, or by its accessible name, which wins.
+TEST(DateMaskEdit, ARefusalNamesTheBox) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    plat::ScopedScriptedUi ui;
+    Window win;
+    auto* label = win.add(new QLabel(QStringLiteral("&Delivery Date:")));
+    auto* date = win.add(new TDateMaskEdit);
+    label->setBuddy(date);
+    win.show();
+    const struct {
+        const char* accessibleName;
+        const char* named;
+    } cases[] = {{"", "Delivery Date"}, {"Owner Date of Birth", "Owner Date of Birth"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        ui->clear();
+        date->setAccessibleName(QString::fromLatin1(c.accessibleName));
+        win.leaveTo(win.other);
+        date->SetDate(QDate(2026, 12, 1));
+        win.leaveTo(date);
+        QTest::keyClick(date, Qt::Key_End);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        ASSERT_EQ(date->displayText(), "12/01/202 ");
+        win.leaveTo(win.other);
+        ASSERT_EQ(ui->texts(), QStringList{QStringLiteral("Invalid input value: 12/01/202\n%1 takes a whole date, as "
+                                                          "mm/dd/yyyy.").arg(QLatin1String(c.named))});
+        EXPECT_EQ(date->displayText(), "12/01/2026");
+        EXPECT_TRUE(testing_support::waitFor([date] { return date->hasFocus(); }));
+    }
+    // Read by the program, the box throws the same words.
+    date->setText("12/01/202");
+    try {
+        date->GetDate();
+        ADD_FAILURE() << "12/01/202 read as a date";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(), "Invalid input value: 12/01/202\nOwner Date of Birth takes a whole date, as mm/dd/yyyy.");
+    }
 }
 
 TEST(CurrencyEdit, KeysLeavingAndNegativeForms) {

@@ -37,7 +37,9 @@ TEST(DateConversion, ParseTyped) {
     EXPECT_EQ(DateMaskLogic::parseTyped("1/5/26", false, epoch), QDate(2026, 1, 5));
     EXPECT_EQ(DateMaskLogic::parseTyped("01/ 5/2024  ", false, epoch), QDate(2024, 1, 5));
     EXPECT_EQ(DateMaskLogic::parseTyped("03/2026", true, epoch), QDate(2026, 3, 1));
-    for (const char* bad : {"02/30/2026", "13/01/2026", "1 /  /    ", "ab/01/2026", "0105"}) {
+    // A year with a digit missing is no year the clerk meant (read as it
+    // stands it would be 0202); two digits are a year of this century's window.
+    for (const char* bad : {"02/30/2026", "13/01/2026", "1 /  /    ", "ab/01/2026", "0105", "12/01/202", "12/01/2"}) {
         try {
             DateMaskLogic::parseTyped(bad, false, epoch);
             ADD_FAILURE() << bad;
@@ -45,6 +47,12 @@ TEST(DateConversion, ParseTyped) {
             EXPECT_TRUE(e.message().startsWith("Invalid input value: ")) << qPrintable(e.message());
         }
     }
+    EXPECT_EQ(DateMaskLogic::parseTyped("12/01/0202", false, epoch), QDate(202, 12, 1));
+    EXPECT_EQ(DateMaskLogic::refusalText("12/01/202", "Delivery Date", false),
+              "Invalid input value: 12/01/202\nDelivery Date takes a whole date, as mm/dd/yyyy.");
+    EXPECT_EQ(DateMaskLogic::refusalText("13/2026", "Period", true),
+              "Invalid input value: 13/2026\nPeriod takes a whole date, as mm/yyyy.");
+    EXPECT_EQ(DateMaskLogic::refusalText("12/01/202", "", false), "Invalid input value: 12/01/202");
     EXPECT_TRUE(DateMaskLogic::isBlankText("  /  /    "));
     EXPECT_FALSE(DateMaskLogic::isBlankText("00/00/0000"));
     EXPECT_TRUE(DateMaskLogic::isZeroText("00/00/0000"));

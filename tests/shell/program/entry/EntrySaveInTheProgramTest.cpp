@@ -233,6 +233,71 @@ TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWh
     }
 }
 
+// A title deal whose Delivery Date (07/04/2026) the clerk types over with
+// what no date box reads whole: a year with a digit missing ("12/01/202")
+// and a day that does not exist ("02/30/2026"). Alt+X, with the focus
+// still in the box, stores nothing: the window stays, a message names the
+// box, and the clerk is back in it; Tab out of it is refused the same way
+// and the box gets back the date it had when the clerk entered it. The
+// clerk's next action, the date typed whole and Alt+X, stores it.
+TEST(EntrySaveInTheProgram, ADateTheBoxCannotReadWholeIsRefusedAndNothingIsStored) {
+    ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    entry_keys::typeKeys(entry, F::deDeliveryDate, "07042026");
+    ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(RunningProgram::regt(control, "NotaryDate"), "20260704");
+    const QStringList before = saveRows(control);
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    QWidget* box = entry->binder().widget(F::deDeliveryDate);
+    ASSERT_TRUE(box);
+    ASSERT_EQ(m.text(F::deDeliveryDate), "07/04/2026");
+    const struct {
+        const char* keys;
+        const char* shown;
+    } unreadable[] = {{"1201202", "12/01/202"}, {"02302026", "02/30/2026"}};
+    for (const auto& u : unreadable) {
+        SCOPED_TRACE(u.shown);
+        const QString told = QStringLiteral("Invalid input value: %1\nDelivery Date takes a whole date, as mm/dd/yyyy.")
+                                 .arg(QLatin1String(u.shown));
+        entry_keys::focus(entry, box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QLatin1String(u.keys));
+        ASSERT_EQ(m.text(F::deDeliveryDate).trimmed(), u.shown);
+        int boxesBefore = clerk.boxes.size();
+        entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore; })) << "Alt+X said nothing";
+        EXPECT_EQ(clerk.boxes.mid(boxesBefore), QStringList{told});
+        ASSERT_EQ(RegEntryWindow::Instance(), entry) << "the window stays on the deal";
+        entry_keys::backToWindow(entry);
+        EXPECT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is back in the box";
+        EXPECT_EQ(m.text(F::deDeliveryDate).trimmed(), u.shown);
+        EXPECT_EQ(saveRows(control), before);
+
+        boxesBefore = clerk.boxes.size();
+        QTest::keyClick(box, Qt::Key_Tab);
+        ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore; })) << "Tab said nothing";
+        EXPECT_EQ(clerk.boxes.mid(boxesBefore), QStringList{told});
+        entry_keys::backToWindow(entry);
+        EXPECT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is back in the box";
+        EXPECT_EQ(m.text(F::deDeliveryDate), "07/04/2026");
+        EXPECT_EQ(saveRows(control), before);
+        entry_keys::shootField(entry, F::deDeliveryDate, QString("entry-save-unreadable-date-%1").arg(u.keys));
+    }
+
+    entry_keys::focus(entry, box);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "12012026");
+    ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(saveChanges(before, saveRows(control)), QStringList{"Regt.NotaryDate=20261201"});
+}
+
 // The other station: a second program process on the first one's data root
 // and host, run only by the test below. It opens the deal, chooses the
 // passenger plate class by keys (its plate and sticker go back, a passenger

@@ -10,11 +10,6 @@ TRegistryStandIn::TRegistryStandIn(QString fileName)
 
 TRegistryStandIn::~TRegistryStandIn() = default;
 
-bool TRegistryStandIn::KeyExists(const QString& key) const {
-    doc_->refreshFrom(fileName_);
-    return !doc_->keys(key).isEmpty();
-}
-
 bool TRegistryStandIn::CanOpenForWrite() const {
     const QFileInfo file(fileName_);
     if (file.exists() && !file.isWritable())

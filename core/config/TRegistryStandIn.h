@@ -17,8 +17,6 @@ public:
     TRegistryStandIn& operator=(const TRegistryStandIn&) = delete;
 
     const QString& FileName() const { return fileName_; }
-    // Whether the key exists (it holds at least one value).
-    bool KeyExists(const QString& key) const;
     // Whether the key could be opened for writing (the file can be replaced).
     bool CanOpenForWrite() const;
     bool ValueExists(const QString& key, const QString& name) const;

@@ -14,12 +14,6 @@ namespace {
 using db::Database;
 } // namespace
 
-void ShowMessageOk(const QString& text, int dlgType, int) {
-    static constexpr plat::MsgIcon icons[] = {plat::MsgIcon::Warning, plat::MsgIcon::Error,
-                                              plat::MsgIcon::Information, plat::MsgIcon::Confirmation};
-    plat::ui().showMessage(text, dlgType >= 0 && dlgType < 4 ? icons[dlgType] : plat::MsgIcon::None);
-}
-
 void TNameAddressRec::Fit() {
     Id.truncate(13);
     Name.truncate(45);

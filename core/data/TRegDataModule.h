@@ -232,6 +232,3 @@ private:
 
 // The one registration data module, made at start-up by the main window.
 extern TRegDataModule* RegDataModule;
-
-// A message box with only an OK button.
-void ShowMessageOk(const QString& text, int dlgType = 2, int helpCtx = 0);

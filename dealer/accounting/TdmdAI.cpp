@@ -310,13 +310,6 @@ void TdmdAI::SealSecrets(Tbl t)
     }
 }
 
-void TdmdAI::StampTemplateCMF()
-{
-    StampVersion(Tbl::Def);
-    const QString code = hostCode();
-    database().execSql("update AIPostTmpltDef set CMF = ?", {code.isEmpty() ? QVariant() : QVariant(code)});
-}
-
 void TdmdAI::StampTemplateCmfIn(const QString& companyFolder)
 {
     QString code;

@@ -63,9 +63,8 @@ public:
     void EnsureFileVersion(Tbl t);
     // Creates the table when its file is missing, then EnsureFileVersion.
     void CreateMissingTable(Tbl t);
-    // Every element row gets the company host code, after a stamp.
-    void StampTemplateCMF();
-    // Same for the element table of another company folder (table creation).
+    // Every element row of the element table of a company folder gets that
+    // company's host code, after a stamp (table creation).
     static void StampTemplateCmfIn(const QString& companyFolder);
 
     bool ElementInUse(int seqNo);

@@ -79,12 +79,6 @@ FeeEstimateAction::FeeEstimateAction(RegEntryWindow& window) : QObject(&window),
 
 FeeEstimateAction::~FeeEstimateAction() = default;
 
-FeeEstimateAction* FeeEstimateAction::of(const RegEntryWindow* window) {
-    return window ? window->findChild<FeeEstimateAction*>(QStringLiteral("FeeEstimateAction"),
-                                                          Qt::FindDirectChildrenOnly)
-                  : nullptr;
-}
-
 FeeEstimateValues FeeEstimateAction::ValuesOf(TTempTagFrm& d) {
     FeeEstimateValues v;
     v.plateTagCode = code(d.mcbPlateTagCode);

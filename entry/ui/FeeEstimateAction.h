@@ -28,8 +28,6 @@ public:
     QAction* actEstimatedFees = nullptr;
     QToolButton* btnEstimatedFees = nullptr;
 
-    // The action of a window (nullptr when it has none).
-    static FeeEstimateAction* of(const RegEntryWindow* window);
     // What the clerk confirmed in the dialog.
     static FeeEstimateValues ValuesOf(TTempTagFrm& dialog);
 

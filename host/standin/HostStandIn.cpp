@@ -190,11 +190,6 @@ void HostStandIn::clearFaults() {
     faults_->clear();
 }
 
-QString HostStandIn::fault(const QString& name) {
-    Lock lock(HostStore::stateMutex());
-    return faults_->value(name);
-}
-
 void HostStandIn::putRemoteFile(const QString& company, const QString& name, const QByteArray& content,
                                 const QString& stamp) {
     Lock lock(HostStore::stateMutex());

@@ -128,7 +128,6 @@ public:
     void clearRules();
     void setFault(const QString& name, const QString& value);
     void clearFaults();
-    QString fault(const QString& name);
     void putRemoteFile(const QString& company, const QString& name, const QByteArray& content,
                        const QString& stamp = QString());
     void addHostMessage(const QString& text);

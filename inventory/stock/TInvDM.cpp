@@ -816,13 +816,6 @@ bool TInvDM::SetItemStatusImpl(const QString& newStat, int& detailId, const QStr
 
 // ---- serial templates and new batches -----------------------------------------------------------
 
-bool TInvDM::ValidateSerial(const QString& serial) {
-    if (!IvSelectTbl.active() || IvSelectTbl.isEmpty())
-        return inv::ValidateSerial(serial, QString(), QString());
-    return inv::ValidateSerial(serial, IvSelectTbl["IvbeginTemplate"].asString(),
-                               IvSelectTbl["IvEndTemplate"].asString());
-}
-
 QString TInvDM::EndTemplateOfTagCode(const QString& tagCode) {
     if (IvSelectTbl.active()) IvSelectTbl.locate("IvTagCode", tagCode);
     const std::optional<Series> s = readSeries(QStringLiteral("IvTagCode = ?"), {tagCode});

@@ -152,8 +152,6 @@ public:
     int EditMode = 0;
 
     // ---- serial templates and new batches ----------------------------------------------------
-    // Against the templates of the series that is current in IvSelectTbl.
-    bool ValidateSerial(const QString& serial);
     // Positions IvSelectTbl on the first series of the tag code; its end template.
     QString EndTemplateOfTagCode(const QString& tagCode);
     // Adds received goods: computes every serial first, then writes the batch

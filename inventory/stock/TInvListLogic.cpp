@@ -24,10 +24,6 @@ QList<Station> ReadStations() {
     return list;
 }
 
-QString StationName(int stationId) {
-    return logicText(invDb().scalar("select Name from Stations where IvStationIdCode = ?", {stationId})).trimmed();
-}
-
 BatchCounts CountBatch(int masterId) {
     BatchCounts c;
     db::Stmt st = invDb().connection().prepare(

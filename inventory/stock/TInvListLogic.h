@@ -12,8 +12,6 @@ using Station = QPair<int, QString>; // id, name
 
 // Every station of Stations.db in id order.
 QList<Station> ReadStations();
-// The name of a station; empty when it is not there.
-QString StationName(int stationId);
 
 // The counts of one batch's items by status letter, and its S items by station.
 struct BatchCounts {

@@ -38,8 +38,6 @@ void DataSetModel::setColumns(const QList<ModelColumn>& columns)
     endResetModel();
 }
 
-QList<ModelColumn> DataSetModel::columns() const { return effective_; }
-
 void DataSetModel::setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
 QList<ModelColumn> DataSetModel::effectiveColumns() const

@@ -53,7 +53,6 @@ public:
 
     // Empty = every visible field of the dataset, with its display label and width.
     void setColumns(const QList<ModelColumn>& columns);
-    QList<ModelColumn> columns() const;
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
 

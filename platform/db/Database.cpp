@@ -198,8 +198,6 @@ void Database::setPath(const QString& folder)
 
 bool Database::isConnected() const { return conn_ != nullptr; }
 
-void Database::connect() { connection(); }
-
 void Database::disconnect()
 {
     if (!open_.isEmpty())

@@ -103,8 +103,6 @@ public:
 
     // ---- connection ----------------------------------------------------------
     bool isConnected() const;
-    // Opens the connection now (creating the file). Throws when the folder is missing.
-    void connect();
     // Releases this database's hold on the connection; throws State while a
     // dataset is open or a transaction runs. The file can then be moved or deleted
     // (as long as no other Database of the same folder holds it).

@@ -421,13 +421,7 @@ bool Field::visible() const
     const auto it = ds_->attrs_.constFind(def_.name.toLower());
     return it == ds_->attrs_.constEnd() || it->visible;
 }
-void Field::setVisible(bool v) { ds_->attrs_[def_.name.toLower()].visible = v; }
 
 bool Field::readOnly() const { return readOnly_; }
-void Field::setReadOnly(bool v)
-{
-    ds_->attrs_[def_.name.toLower()].readOnly = v;
-    readOnly_ = v;
-}
 
 } // namespace db

@@ -78,9 +78,7 @@ public:
     void setDisplayLabel(const QString& label);
     int displayWidth() const; // defaults to the field size for Alpha, 10 for numbers and dates
     bool visible() const;
-    void setVisible(bool v);
-    bool readOnly() const;
-    void setReadOnly(bool v); // writing a read-only field throws ErrorCode::State
+    bool readOnly() const; // writing a read-only field throws ErrorCode::State
 
     Field(DataSet* ds, int index, FieldDef def) : ds_(ds), index_(index), def_(std::move(def)) {}
     Field(const Field&) = delete;

@@ -87,8 +87,6 @@ void TfraReports::SetConfig(TConfig* config) {
     updateCheckAll();
 }
 
-TConfig* TfraReports::Config() const { return fraList1->Config(); }
-
 void TfraReports::SetOnConfigChange(std::function<void(int, const TChoiceItem&)> handler) {
     fraList1->OnConfigChange = std::move(handler);
 }

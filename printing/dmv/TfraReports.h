@@ -16,7 +16,6 @@ public:
     TfraReports(const TReportList& forms, const TPrinterSet* printers, QWidget* parent = nullptr);
 
     void SetConfig(TConfig* config);
-    TConfig* Config() const;
     void SetOnConfigChange(std::function<void(int kind, const TChoiceItem& choice)> handler);
 
     QCheckBox* chkSelectAll;

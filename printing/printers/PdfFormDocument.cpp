@@ -62,11 +62,9 @@ PdfFormDocument PdfFormDocument::fromBytes(const QByteArray& bytes, const QStrin
 }
 
 int PdfFormDocument::pageCount() const { return engine().pageCount(); }
-QSizeF PdfFormDocument::pageSize(int pageIndex) const { return engine().pageSize(pageIndex); }
 QList<PdfFieldLayout> PdfFormDocument::fieldLayouts() const { return engine().fieldLayouts(); }
 void PdfFormDocument::removeFields() { engine().removeFields(); }
 QList<PdfFormField> PdfFormDocument::fields() const { return engine().fields(); }
-bool PdfFormDocument::hasField(const QString& name) const { return engine().hasField(name); }
 void PdfFormDocument::setText(const QString& name, const QString& value) { engine().setText(name, value); }
 void PdfFormDocument::setChecked(const QString& name, bool checked) { engine().setChecked(name, checked); }
 void PdfFormDocument::createFields(const QList<PdfNewField>& fields) { engine().createFields(fields); }
@@ -74,9 +72,6 @@ void PdfFormDocument::fillText(const QString& name, const QString& value) { engi
 QStringList PdfFormDocument::onStates(const QString& name) const { return engine().onStates(name); }
 void PdfFormDocument::setRadio(const QString& name, const QString& state) { engine().setRadio(name, state); }
 QString PdfFormDocument::unprintable(const QString& text) { return plugin().unprintable(text); }
-double PdfFormDocument::helveticaWidth(const QString& text, double size) {
-    return plugin().helveticaWidth(text, size);
-}
 void PdfFormDocument::flatten() { engine().flatten(); }
 void PdfFormDocument::stampText(int pageIndex, double x, double y, const QString& text, double fontSize) {
     engine().stampText(pageIndex, x, y, text, fontSize);

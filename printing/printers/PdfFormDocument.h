@@ -79,8 +79,6 @@ public:
 
     const QString& fileName() const { return name_; }
     int pageCount() const;
-    // The page size in points (the page's media box).
-    QSizeF pageSize(int pageIndex) const;
 
     // Every form field (push buttons and signatures too) with its widgets,
     // in the document's order.
@@ -91,7 +89,6 @@ public:
 
     // Form fields that take a value, in the document's order.
     QList<PdfFormField> fields() const;
-    bool hasField(const QString& name) const;
     // Sets a text (or choice) field's value. Raises for an unknown field or
     // one of another kind.
     void setText(const QString& name, const QString& value);
@@ -112,8 +109,6 @@ public:
     void setRadio(const QString& name, const QString& state);
     // The characters of `text` Helvetica in WinAnsi cannot show.
     static QString unprintable(const QString& text);
-    // The width of `text` in Helvetica at `size` points.
-    static double helveticaWidth(const QString& text, double size);
 
     // Writes the appearances of the filled fields and makes them part of the
     // page content; the document has no form fields afterwards.

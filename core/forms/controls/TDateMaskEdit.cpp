@@ -35,14 +35,6 @@ QString TDateMaskEdit::DateToStorage(const QDate& date) {
     return DateMaskLogic::dateToStorage(date);
 }
 
-QDate TDateMaskEdit::StorageToDate(const QString& text) {
-    return DateMaskLogic::storageToDate(text);
-}
-
-QString TDateMaskEdit::StorageToDisplay(const QString& text) {
-    return DateMaskLogic::storageToDisplay(text);
-}
-
 void TDateMaskEdit::setSuppressDays(bool on) {
     suppressDays_ = on;
     setInputMask(QString::fromLatin1(on ? MonthMask : DateMask));

@@ -31,8 +31,6 @@ public:
 
     // --- conversions without a box ------------------------------------------
     static QString DateToStorage(const QDate& date);
-    static QDate StorageToDate(const QString& text);
-    static QString StorageToDisplay(const QString& text);
 
     // --- settings ---------------------------------------------------------------
     bool AllowDayIncDec() const { return allowDayIncDec_; }

@@ -5,10 +5,6 @@
 
 TLoaderControlItem::TLoaderControlItem(TLoader* loader) : QObject(loader) {}
 
-void TLoaderControlItem::setControl(QWidget* widget) {
-    control_ = EntryControl::forWidget(widget);
-}
-
 void TLoaderControlItem::setDataField(const QString& field) {
     dataField_ = field;
     if (name_.isEmpty())

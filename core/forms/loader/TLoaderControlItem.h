@@ -8,7 +8,6 @@
 #include <functional>
 
 class EntryControl;
-class QWidget;
 class TLoader;
 
 // OnLoad / OnSave (loader, control, field name): the handler moves the value itself.
@@ -26,7 +25,6 @@ public:
 
     EntryControl* Control() const { return control_.data(); }
     void setControl(EntryControl* control) { control_ = control; }
-    void setControl(QWidget* widget);
 
     QString DataField() const { return dataField_; }
     // Also names the item when it has no name yet.

@@ -25,12 +25,6 @@ void TValControlItem::setControl(QWidget* widget) {
     setControl(EntryControl::forWidget(widget));
 }
 
-QString TValControlItem::displayName() const {
-    if (!name_.isEmpty())
-        return name_;
-    return control_ ? control_->controlName() : QString();
-}
-
 TValStatus TValControlItem::BlankStatus(EntryControl* target) {
     QString text;
     try {

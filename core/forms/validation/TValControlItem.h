@@ -35,8 +35,6 @@ public:
 
     QString Name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
-    // Its Name, else its control's name, else empty.
-    QString displayName() const;
 
     // The cached result of the last check (False at creation).
     bool Valid() const { return valid_; }

@@ -23,17 +23,7 @@ void TValGroupItem::setValControlGroup(TValGroup* group) {
     }
 }
 
-bool TValGroupItem::Enabled() const {
-    return group_ ? group_->Enabled() : false;
-}
-
 void TValGroupItem::setEnabled(bool enabled) {
     if (group_)
         group_->setEnabledFlag(enabled);
-}
-
-QString TValGroupItem::displayName() const {
-    if (!name_.isEmpty())
-        return name_;
-    return group_ ? group_->objectName() : QString();
 }

@@ -22,13 +22,11 @@ public:
     // loses its link); an item without a name takes the group's name.
     void setValControlGroup(TValGroup* group);
 
-    // The group's Enabled; writing sets the group's flag only.
-    bool Enabled() const;
+    // Sets the group's Enabled flag only.
     void setEnabled(bool enabled);
 
     QString Name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
-    QString displayName() const;
 
     // Kept for forms that set them; they play no part in the roll-up.
     bool Validate = true;

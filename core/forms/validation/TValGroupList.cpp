@@ -14,12 +14,6 @@ TValGroupItem* TValGroupList::Add(TValGroup* group) {
     return item;
 }
 
-void TValGroupList::Delete(int index) {
-    if (index < 0 || index >= items_.size())
-        return;
-    delete items_.takeAt(index).data();
-}
-
 QList<TValGroupItem*> TValGroupList::items() const {
     QList<TValGroupItem*> list;
     for (const auto& p : items_)

@@ -15,7 +15,6 @@ public:
     TValGroupItem* Add();
     TValGroupItem* Add(TValGroup* group);
     int Count() const { return int(items_.size()); }
-    void Delete(int index);
     QList<TValGroupItem*> items() const;
 
 private:

@@ -105,11 +105,6 @@ FieldModel::FieldModel(QObject* parent) : QObject(parent), states_(size_t(FieldC
 
 FieldModel::~FieldModel() = default;
 
-FieldControl* FieldModel::control(const QString& name) const {
-    const ControlDef* d = ControlRegistry::find(name);
-    return d ? control(d->id) : nullptr;
-}
-
 bool FieldModel::effectivelyEnabled(FieldId id) const {
     for (const QString& n : ControlRegistry::parentChain(ControlRegistry::nameOf(id)))
         if (!enabled(ControlRegistry::idOf(n)))

@@ -74,7 +74,6 @@ public:
     ~FieldModel() override;
 
     FieldControl* control(FieldId id) const { return controls_[size_t(id)].get(); }
-    FieldControl* control(const QString& name) const;
     const ControlDef& def(FieldId id) const { return ControlRegistry::def(id); }
 
     bool enabled(FieldId id) const { return state(id).enabled; }

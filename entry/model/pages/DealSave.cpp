@@ -17,6 +17,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <utility>
+
 using F = FieldId;
 using CodeSet::in;
 
@@ -53,20 +55,41 @@ void DealSave::followClerk() {
         if (origin != ChangeOrigin::User || !shown_ || clerkTyped_)
             return;
         clerkTyped_ = true;
-        if (workBegins_)
-            workBegins_();
+        beginWork();
     });
+}
+
+bool DealSave::derivedByLoad(FieldId box) {
+    static const QList<FieldId> boxes{F::deDeliveryDate, F::de60dayPlateExpDate, F::mcbOwn1City, F::edOwn1State,
+                                      F::cbOwn1County,   F::mcbOwn2City,         F::edOwn2State, F::cbOwn2County};
+    return boxes.contains(box);
+}
+
+void DealSave::beginWork() {
+    workBegun_ = true;
+    for (const HeldBack& h : std::exchange(heldBack_, {}))
+        if (model_.storage(h.box) == h.stored)
+            model_.setStorage(h.box, h.derived);
+    if (workBegins_)
+        workBegins_();
 }
 
 void DealSave::dealShown() {
     // A box a rule keeps disabled and empty shows only what the deal holds,
     // never what the form looked up for it on the way (the co-owner's city
-    // and county of a deal with one owner).
+    // and county of a deal with one owner); one whose value the load
+    // derived shows it too, until the clerk's work.
+    heldBack_.clear();
     for (TLoader* loader : loadersInUse())
         for (TLoaderControlItem* item : loader->LoaderControls()) {
-            const std::optional<QString> v = keptEmpty(item) ? itemValue(loader, item) : std::nullopt;
-            if (v && *v != rowOf(loader->row()).shownText(item->DataField()))
-                loader->LoadItem(item);
+            const FieldId box = item->Control() ? ControlRegistry::idOf(item->Control()->controlName()) : F::Count;
+            const bool kept = keptEmpty(item);
+            const std::optional<QString> v = kept || derivedByLoad(box) ? itemValue(loader, item) : std::nullopt;
+            if (!v || *v == rowOf(loader->row()).shownText(item->DataField()))
+                continue;
+            loader->LoadItem(item);
+            if (!kept)
+                heldBack_.append({box, *v, model_.storage(box)});
         }
     capture();
     shown_ = true;
@@ -241,8 +264,7 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
     // window saved is saved whole (its status letter with it).
     if (reason == SaveReason::Leave && !savedDeals_.contains(snap_.Control.str()) && !changedSinceShown())
         return SaveResult::Saved;
-    if (workBegins_)
-        workBegins_();
+    beginWork();
 
     db::Transaction tx(dm_.RegTbl.database());
     if (!s_.LocateDeal(snap_.Control))

@@ -89,11 +89,24 @@ public:
     // Called when the clerk's work on the shown deal begins (the first box
     // the clerk changes since it was shown or saved) and before a save that
     // writes: what the deal takes with the clerk's work (an unsent deal's
-    // issue date) is shown from then on.
+    // issue date, what its load left to derive) is shown from then on.
     void setWorkBegins(std::function<void()> workBegins) { workBegins_ = std::move(workBegins); }
+    // True while the shown deal is only looked at: shown, and the clerk's
+    // work on it (or a save that writes) not begun. Its boxes show what it
+    // holds; a rule that derives a value from others waits for the work.
+    bool lookedAtOnly() const { return shown_ && !workBegun_; }
     // A deal is being loaded: no shown state until dealShown.
-    void dealLoading() { shown_ = false; }
-    // The deal is shown: what it shows now is its shown state.
+    void dealLoading() {
+        shown_ = false;
+        workBegun_ = false;
+        heldBack_.clear();
+    }
+    // The deal is shown: what it shows now is its shown state. A box whose
+    // value its load derived instead of reading it (a 60-day tag's delivery
+    // date and expiration, the owners' city, state and county from their
+    // ZIPs) shows what the deal holds; the derived value is held back and
+    // shown with the clerk's work (setWorkBegins), unless the clerk changed
+    // the box first.
     void dealShown();
     // The rows take what they hold now as their shown values.
     void rememberLoaded();
@@ -159,6 +172,11 @@ private:
     bool changedSinceShown();
     ShownDataSetRow& rowOf(LoaderRow* row);
     QString keyOf(const ShownDataSetRow& row, const QString& field) const;
+    // The clerk's work on the shown deal begins (see setWorkBegins): the
+    // values held back are shown.
+    void beginWork();
+    // The boxes whose load derives a value the deal may not hold.
+    static bool derivedByLoad(FieldId box);
     // The box being typed in is checked and stored before the deal is read.
     void exitFocusedBox();
     void saveLoaders();
@@ -200,5 +218,12 @@ private:
     int moveDepth_ = 0;            // nested focus moves and page changes
     bool untouchedAtMove_ = false; // the deal was as shown when the move began
     bool clerkTyped_ = false;      // the clerk changed a box since the shown state was taken
+    bool workBegun_ = false;       // the clerk's work on the shown deal began (see lookedAtOnly)
+    struct HeldBack {
+        FieldId box;
+        QString derived; // what the load derived
+        QString stored;  // what the box shows instead: the deal's own
+    };
+    QList<HeldBack> heldBack_;     // the load's derived values, shown with the work
     bool staleRefusal_ = false;    // a refused stock change waits to show the deal again
 };

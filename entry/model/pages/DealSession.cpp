@@ -304,6 +304,8 @@ DealSession::SaveResult DealSession::saveShownDeal(SaveReason reason) { return s
 
 bool DealSession::refuseUnreadableDate() { return save_->refuseUnreadableDate(); }
 
+bool DealSession::lookedAtOnly() const { return save_->lookedAtOnly(); }
+
 bool DealSession::SaveLoadersDirectly(SaveReason reason) { return save_->saveAnyStatus(reason) == SaveResult::Saved; }
 
 void DealSession::StoreNewDeal() {

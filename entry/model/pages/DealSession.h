@@ -96,6 +96,10 @@ public:
     // the clerk has been told which box and stays in it, and the command
     // that would leave it (a save, Exit) does not run.
     bool refuseUnreadableDate();
+    // True while the shown deal is only looked at (DealSave::lookedAtOnly):
+    // its boxes show what it holds, and a value its load derived is shown
+    // and stored from the clerk's work on (a save, the send).
+    bool lookedAtOnly() const;
     // Saves the shown deal through both loaders whatever its status (also
     // T, V and W), as the temporary-tag correction does; otherwise as
     // SaveCurrentDeal.

@@ -35,8 +35,6 @@ void OwnerPage::recheck(const QList<FieldId>& ids) {
         session_.groups().recheck(id);
 }
 
-void OwnerPage::valChange(FieldId id) { session_.engine().ValChange(id); }
-
 void OwnerPage::applyDefault(FieldId combo) { session_.pageHooks().call(DealHook::ApplyComboDefault, combo); }
 
 bool OwnerPage::ClearsOwnerData(const QString& from, const QString& to) {

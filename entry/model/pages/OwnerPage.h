@@ -61,7 +61,6 @@ private:
     void placeLesseeGroup();
     bool individual() const;
     void recheck(const QList<FieldId>& ids);
-    void valChange(FieldId id);
     void applyDefault(FieldId combo);
     void clearOwner1();
     void installHandlers();

@@ -499,7 +499,10 @@ void PlatePage::applyPeriod() {
             else
                 m_.clear(next);
         }
-    } else if (k == KindX || k == KindXI) {
+    } else if ((k == KindX || k == KindXI) && !s_.lookedAtOnly()) {
+        // A 60-day tag only looked at shows the expiration it holds (a page
+        // entered does not move it); it follows the delivery date with the
+        // clerk's work.
         const QDate expires = TempTagPage::Expiration(k == KindXI ? QStringLiteral("XI") : QStringLiteral("X"),
                                                       dateOf(F::deDeliveryDate), m_.code(F::mcb60dayNewStatus));
         if (expires.isValid())

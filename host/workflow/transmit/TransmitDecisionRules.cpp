@@ -30,12 +30,6 @@ QString CentsText(qint64 value) {
                              static_cast<long long>(rest < 0 ? -rest : rest));
 }
 
-QString CommitFees::fee(const QString& edit) const {
-    for (const auto& [name, text] : fees)
-        if (name == edit) return text;
-    return QString();
-}
-
 QString CommitDealText(const QString& control, const db::DataSet* deal) {
     QString text = QStringLiteral("Deal ") + control;
     if (!deal || valueOf(*deal, "Control") != control)

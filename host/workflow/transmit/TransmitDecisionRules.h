@@ -27,7 +27,6 @@ struct CommitFees {
     QList<QPair<QString, QString>> fees; // edit name, text
     bool showDiscount = false;
     QString discount;
-    QString fee(const QString& edit) const;
 };
 CommitFees CommitFeeView(const db::DataSet& reply, const db::DataSet& deal, int companyType);
 // The deal the commit dialog is about, as the clerk knows it: "Deal " and

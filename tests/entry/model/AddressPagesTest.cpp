@@ -442,9 +442,9 @@ TEST_F(AddressPagesTest, ADealOpenedWhileTheFocusIsInAZipBoxKeepsItsAddresses) {
 
 // A shown deal's ZIP completes an address stored without its city, state
 // and county (as an imported deal comes), and a ZIP the table does not know
-// leaves the stored place as it is. The completed place is stored with the
-// clerk's work on the deal or when it goes to the host; a deal only looked
-// at stays as it was.
+// leaves the stored place as it is. A deal only looked at shows and keeps
+// what it holds; the completed place is shown and stored with the clerk's
+// work on the deal or when it goes to the host.
 TEST_F(AddressPagesTest, AShownZipCompletesOnlyWhatIsBlank) {
     addPennsylvaniaZip();
     deal("B0000001", "N", "I", {{"OwnZIP", "17401"}, {"OwnAddress1", "1 MAIN ST"}});
@@ -452,13 +452,17 @@ TEST_F(AddressPagesTest, AShownZipCompletesOnlyWhatIsBlank) {
          {{"OwnZIP", "90210"}, {"OwnCity", "BEVERLY HILLS"}, {"OwnState", "CA"}, {"OwnCounty", "LOS ANGELES"}});
     DealSession& s = show({{"B0000001", 'I'}, {"B0000002", 'I'}});
     FieldModel& m = s.model();
-    EXPECT_EQ(m.text(F::edOwn1State), "PA");
-    EXPECT_EQ(m.text(F::mcbOwn1City), "YORK");
-    EXPECT_EQ(m.text(F::cbOwn1County), "YORK");
+    EXPECT_EQ(m.text(F::edOwn1State), "");
+    EXPECT_EQ(m.text(F::mcbOwn1City), "");
+    EXPECT_EQ(m.text(F::cbOwn1County), "");
+    EXPECT_TRUE(m.items(F::mcbOwn1City).join('|').contains("YORK")) << "the ZIP's cities are offered";
     s.selectDeal(1);
     EXPECT_EQ(regtField("B0000001", "OwnState"), "");
     s.selectDeal(0);
     ASSERT_TRUE(s.SaveCurrentDeal(DealSession::SaveReason::Send));
+    EXPECT_EQ(m.text(F::edOwn1State), "PA");
+    EXPECT_EQ(m.text(F::mcbOwn1City), "YORK");
+    EXPECT_EQ(m.text(F::cbOwn1County), "YORK");
     EXPECT_EQ(regtField("B0000001", "OwnState"), "PA");
     EXPECT_EQ(regtField("B0000001", "OwnCity"), "YORK");
     s.selectDeal(1);

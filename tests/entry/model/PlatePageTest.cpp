@@ -491,6 +491,13 @@ TEST_F(PlatePageTest, ThePeriodSetsTheNewExpiration) {
             m.focus(F::mcbTagStickerCurrentRegistrationPeriod);
             m.userSelectCode(F::mcbTagStickerCurrentRegistrationPeriod, c.period);
             m.focus(F::mcbPlateTagCode);
+        } else {
+            // A temporary tag's expiration follows its delivery date from
+            // the clerk's first change on; shown, it is the one it holds.
+            EXPECT_EQ(m.storage(c.date), "");
+            m.focus(F::edOwn1Street);
+            m.userText(F::edOwn1Street, QStringLiteral("1 MAIN ST"));
+            m.focus(F::mcbPlateTagCode);
         }
         EXPECT_EQ(m.storage(c.date), c.expected);
     }
@@ -503,7 +510,7 @@ TEST_F(PlatePageTest, ReissueMonthEndAndLeasePeriod) {
                         {"TransactionStatus", "I"}});
     DealSession& x = shown("R1");
     x.model().setItems(F::mcb60dayNewStatus, {"Correction|8", "Reissue|2", "Stolen|5"});
-    x.model().selectCode(F::mcb60dayNewStatus, "2");
+    x.model().userSelectCode(F::mcb60dayNewStatus, "2");
     x.plate().mcbTagStickerCurrentRegistrationPeriodChange();
     EXPECT_EQ(x.model().storage(F::de60dayPlateExpDate), "20260531");
 

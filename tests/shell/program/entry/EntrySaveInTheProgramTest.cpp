@@ -5,7 +5,9 @@
 // the clerk typed and what the form derives from it and showed, never a
 // value its box does not show nor one from a box the screen rules keep
 // empty; an unsent deal shows its issue date as stored until the clerk's
-// first change dates it; a plate class chosen over another station's change
+// first change dates it, and so every value its load would derive (a
+// 60-day tag's delivery date and expiration, the owners' counties); a date
+// no box reads whole is refused by Tab and Exit alike and nothing stored; a plate class chosen over another station's change
 // of the deal's stock is refused at once and the deal shown again as stored
 // (two program processes on one data root); Alt keys do what the captions
 // underline. Rows are compared whole before and after. Pictures are kept
@@ -230,6 +232,93 @@ TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWh
                 EXPECT_EQ(change.section(u'=', 1), shown.value(field)) << field.toStdString() << " as its box showed";
             }
         }
+    }
+}
+
+// Every box shows what the deal holds; what a deal's load would derive is
+// shown and stored from the clerk's first change on, as the issue date is:
+// an imported 60-day deal without a delivery date (today's, and the
+// expiration 60 days on) and the owner's county from the ZIP; a 60-day deal
+// of two owners whose co-owner county is not stored (the co-owner ZIP's).
+// A tag return without its return date is dated today by that first change.
+// Each deal opened and left first stores nothing; opened again, the boxes
+// show the stored values until the clerk's first key, then the derived
+// ones, which Alt+X stores; the clerk's next visit, opened and left,
+// changes nothing.
+TEST(EntrySaveInTheProgram, WhatTheLoadDerivesIsShownAndStoredFromTheClerksFirstChange) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    ASSERT_NO_FATAL_FAILURE(saveGetDeals(program, clerk));
+    const QString today = saveToday();
+    const QList<std::pair<QString, QString>> sixtyDay{
+        {"StateCode", "MD01"},      {"TransactionStatus", "I"},  {"TransType", "REGT"},       {"PlateTagCode", "X"},
+        {"RegMonths", "24"},        {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"},
+        {"VehYear", "2018"},        {"VehMake", "TOYT"},         {"VehType", "P"},            {"Lease2Character", "BLK"},
+        {"Own1Type", "I"},          {"OwnNames", "2"},           {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},
+        {"Own2LastName", "BELL"},   {"Own2FirstName", "JOHN"},   {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
+        {"OwnState", "MD"},         {"OwnZIP", "21204"},         {"OwnCounty", "BALTIMORE COUNTY"},
+        {"OwnDwellAddr1", "9 ELM RD"}, {"OwnDwellCity", "ESSEX"}, {"OwnDwellState", "MD"}, {"OwnDwellZIP", "21221"},
+        {"LienNames", "N"},         {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"NotaryDate", "20261201"},
+        {"PlateExpDate", "20270129"}};
+    RunningProgram::addDeal(QList<std::pair<QString, QString>>{{"Control", "B0000001"}} + sixtyDay);
+    RunningProgram::addDeal({{"Control", "C0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "I"},
+                             {"TransType", "REGT"}, {"PlateTagCode", "CP"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                             {"Own1FirstName", "ANNA"}, {"Own1LastName", "BELL"}, {"OwnAddress1", "5 ELM ST"},
+                             {"OwnCity", "TOWSON"}, {"OwnState", "MD"}, {"OwnZIP", "21204"},
+                             {"OwnCounty", "BALTIMORE COUNTY"}, {"VehVIN", "2T1BURHE0JC012345"},
+                             {"VehYear", "2018"}, {"VehMake", "TOYT"}, {"Plate", "2DX4817"}},
+                            {{"PlateType", "PAS"}});
+    const QString expires = QDate::currentDate().addDays(60).toString("yyyyMMdd");
+    const struct {
+        const char* control;
+        F firstChange;
+        const char* keys;
+        QList<std::pair<F, QString>> shownBefore; // storage of the box as the deal holds it
+        QList<std::pair<F, QString>> shownAfter;  // after the clerk's first key
+        QStringList stored;                       // among the columns Alt+X changes
+    } deals[] = {
+        {"A0000003", F::deOwn1DateOfBirth, "01021980",
+         {{F::deDeliveryDate, ""}, {F::de60dayPlateExpDate, ""}, {F::cbOwn1County, ""}},
+         {{F::deDeliveryDate, today}, {F::de60dayPlateExpDate, expires}, {F::cbOwn1County, "BALTIMORE CITY"}},
+         {"Regt.NotaryDate=" + today, "Regt.PlateExpDate=" + expires, "Regt.OwnCounty=BALTIMORE CITY"}},
+        {"B0000001", F::deOwn1DateOfBirth, "01021980",
+         {{F::cbOwn2County, ""}, {F::deDeliveryDate, "20261201"}, {F::de60dayPlateExpDate, "20270129"}},
+         {{F::cbOwn2County, "BALTIMORE COUNTY"}},
+         {"Regt.OwnMailCity=BALTIMORE COUNTY"}},
+        {"C0000001", F::edTagStickerReturnSticker, "40012345", {}, {{F::deTagStickerReturnReturnDate, today}},
+         {"Regt.InsEffDate=" + today, "Regt.PlateIssueDate=" + today}},
+    };
+    for (const auto& deal : deals) {
+        const QString control = QString::fromLatin1(deal.control);
+        SCOPED_TRACE(deal.control);
+        const QStringList before = saveRows(control);
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(saveAltX(entry));
+        ASSERT_EQ(saveRows(control), before) << "shown and left, the deal is stored as it was";
+
+        entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        for (const auto& [box, value] : deal.shownBefore)
+            EXPECT_EQ(m.storage(box), value) << ControlRegistry::nameOf(box).toStdString() << " before the first key";
+        entry_keys::typeKeys(entry, deal.firstChange, QLatin1String(deal.keys));
+        for (const auto& [box, value] : deal.shownAfter)
+            EXPECT_EQ(m.storage(box), value) << ControlRegistry::nameOf(box).toStdString() << " after the first key";
+        ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+        const QStringList after = saveRows(control);
+        const QStringList changes = saveChanges(before, after);
+        for (const QString& column : deal.stored)
+            EXPECT_TRUE(changes.contains(column)) << column.toStdString() << " in " << changes.join(", ").toStdString();
+
+        entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        for (const auto& [box, value] : deal.shownAfter)
+            EXPECT_EQ(entry->session().model().storage(box), value) << ControlRegistry::nameOf(box).toStdString();
+        ASSERT_TRUE(saveAltX(entry));
+        EXPECT_EQ(saveRows(control), after);
     }
 }
 

@@ -97,6 +97,16 @@ QStringList takeLesseeFromSecondOwner(QMap<QString, QString>& row) {
 
 namespace LesseeColumns {
 
+QString FirstLesseeName(const QString& names) {
+    const qsizetype hash = names.indexOf(u'#');
+    return (hash < 0 ? names : names.left(hash)).trimmed();
+}
+
+QString SecondLesseeName(const QString& names) {
+    const qsizetype hash = names.indexOf(u'#');
+    return hash < 0 ? QString() : names.mid(hash + 1).trimmed();
+}
+
 QString WholeName(const QString& first, const QString& middle, const QString& last) {
     QStringList parts;
     for (const QString& part : {first, middle, last})

@@ -35,6 +35,13 @@ inline constexpr const char* Names = "LeaseName";
 inline constexpr const char* SecondCustomerId = "LeaseFirstName";
 inline constexpr const char* SecondBirthDate = "LeaseMiddleName";
 
+// The first lessee's name out of LeaseName as stored: all of it, or what
+// stands before "#" ("MARY K JONES#JOHN JONES" gives "MARY K JONES").
+QString FirstLesseeName(const QString& names);
+// The second lessee's name out of LeaseName: what stands after "#", or
+// empty when there is no second lessee.
+QString SecondLesseeName(const QString& names);
+
 // First, middle and last name, each without its surrounding blanks, joined
 // by one blank; an empty part is left out ("MARY JONES", never two blanks).
 QString WholeName(const QString& first, const QString& middle, const QString& last);

@@ -1,6 +1,7 @@
 #include "printing/dealdocuments/TqrRegCert.h"
 
 #include "core/data/DealColumns.h"
+#include "core/data/LesseeColumns.h"
 #include "printing/hub/ReportValueRules.h"
 #include "printing/hub/TdmReport.h"
 
@@ -19,9 +20,7 @@ DealDocumentRules::OwnerValues RegCertOwnerValues(const TdmReport& hub) {
     v.city = f("OwnCity");
     v.state = f("OwnState");
     v.zip = f("OwnZip");
-    v.leaseFirstName = f("LeaseFirstName");
-    v.leaseMiddleName = f("LeaseMiddleName");
-    v.leaseName = f("LeaseName");
+    v.leaseName = f(LesseeColumns::Names);
     v.leaseAddress = f("LeaseAddress");
     v.leaseCity = f("LeaseCity");
     v.leaseState = f("LeaseState");

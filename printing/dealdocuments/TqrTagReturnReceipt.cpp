@@ -1,6 +1,7 @@
 #include "printing/dealdocuments/TqrTagReturnReceipt.h"
 
 #include "core/data/DealColumns.h"
+#include "core/data/LesseeColumns.h"
 #include "printing/hub/DealDocumentRules.h"
 #include "printing/hub/ReportLookups.h"
 #include "printing/hub/ReportValueRules.h"
@@ -72,13 +73,6 @@ QString TqrTagReturnReceipt::ReturnDateText(const QString& d) {
     return ddr::FormatText(QStringLiteral("%02s-%02s-%04s"), {d.mid(4, 2), d.mid(6, 2), d.left(4)});
 }
 
-QString TqrTagReturnReceipt::LesseeName(const QString& first, const QString& middle, const QString& last) {
-    QString name;
-    if (!first.isEmpty()) name += first + QLatin1Char(' ');
-    if (!middle.isEmpty()) name += middle + QLatin1Char(' ');
-    return name + last;
-}
-
 std::array<QString, 4> TqrTagReturnReceipt::AddressLines(const AddressValues& v) {
     const QString cityLine = TqrTagReturn::CityLine(v.city, v.state, v.zip);
     if (v.ownerType == QLatin1String("C")) {
@@ -109,7 +103,7 @@ TqrTagReturnReceipt::AddressValues TqrTagReturnReceipt::addressValues() const {
     v.city = f("OwnCity");
     v.state = f("OwnState");
     v.zip = f("OwnZIP");
-    v.lesseeName = LesseeName(f("LeaseFirstName"), f("LeaseMiddleName"), f("LeaseName"));
+    v.lesseeName = LesseeColumns::FirstLesseeName(f(LesseeColumns::Names));
     v.leaseAddress = f("LeaseAddress");
     v.leaseCity = f("LeaseCity");
     v.leaseState = f("LeaseState");

@@ -27,9 +27,6 @@ public:
     // "%02s-%02s-%04s" of month, day and year of a "yyyymmdd" date; empty
     // stays empty.
     static QString ReturnDateText(const QString& insEffDate);
-    // The lessee's name: first, middle and last, each present one followed by
-    // a blank but the last.
-    static QString LesseeName(const QString& first, const QString& middle, const QString& last);
     // The four name and address lines by the owner type.
     struct AddressValues {
         QString ownerType; // first character of Own1Type

@@ -1,5 +1,6 @@
 #include "printing/dmv/KVFieldRules_p.h"
 
+#include "core/data/LesseeColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "platform/db/Query.h"
 #include "printing/dmv/FieldCodes.h"
@@ -145,8 +146,9 @@ QString ownerName(const KVFieldRules& c) {
     return TRegDataModule::JoinNamesSuffix(c.f("Own1FirstName"), c.f("Own1MiddleName"), c.f("Own1LastName"));
 }
 
+// The first lessee's whole name, as the Lessee page shows it.
 QString lesseeName(const KVFieldRules& c) {
-    return TRegDataModule::JoinNamesSuffix(c.f("LeaseFirstName"), c.f("LeaseMiddleName"), c.f("LeaseName"));
+    return LesseeColumns::FirstLesseeName(c.f(QString::fromLatin1(LesseeColumns::Names)));
 }
 
 QString ownerFirstOrMiddle(const KVFieldRules& c, const char* first, const char* middle, const char* letter) {
@@ -213,22 +215,22 @@ Value coOwnerNamePart(const KVFieldRules& c) {
         if (lease) {
             const QString kind = c.f("LeaseNameType");
             if (kind == QLatin1String("C"))
-                return c.f("LeaseName");
+                return lesseeName(c);
             if (kind == QLatin1String("I"))
-                return TKVBuilder2::NamePart(c.f("LeaseName"), "F");
+                return TKVBuilder2::NamePart(lesseeName(c), "F");
         } else if (individual) {
             return ownerFirstOrMiddle(c, "Own2FirstName", "Own2MiddleName", "F");
         }
     } else if (part == QLatin1String("M")) {
         if (lease && c.f("LeaseNameType") == QLatin1String("I"))
-            return TKVBuilder2::NamePart(c.f("LeaseName"), "M");
+            return TKVBuilder2::NamePart(lesseeName(c), "M");
         if (individual)
             return ownerFirstOrMiddle(c, "Own2FirstName", "Own2MiddleName", "M");
     } else if (part == QLatin1String("L")) {
         if (individual)
             return c.f("Own2LastName");
         if (lease && c.f("LeaseNameType") == QLatin1String("I"))
-            return TKVBuilder2::NamePart(c.f("LeaseName"), "L");
+            return TKVBuilder2::NamePart(lesseeName(c), "L");
     }
     return QString();
 }

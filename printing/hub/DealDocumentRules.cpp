@@ -1,5 +1,6 @@
 #include "printing/hub/DealDocumentRules.h"
 
+#include "core/data/LesseeColumns.h"
 #include "printing/hub/ReportValueRules.h"
 #include "printing/hub/TdmReport.h"
 
@@ -93,7 +94,7 @@ std::array<QString, 4> OwnerLines(const OwnerValues& v, bool layout2011) {
     if (v.ownerKind == QLatin1String("L")) {
         const QString line2 = layout2011
                                   ? QStringLiteral("C/O ") + v.leaseName
-                                  : ReportValueRules::NameInReadingOrder(v.leaseFirstName, v.leaseMiddleName, v.leaseName);
+                                  : LesseeColumns::FirstLesseeName(v.leaseName);
         const bool leaseAddress = !v.leaseAddress.isEmpty();
         return {v.ownerName, line2, leaseAddress ? v.leaseAddress : v.address,
                 leaseAddress ? CertCityLine(v.leaseCity, v.leaseState, v.leaseZip) : cityLine};

@@ -27,7 +27,7 @@ struct OwnerValues {
     QString coOwnerName;    // second owner, reading order
     QString own2LastName;
     QString address, city, state, zip;
-    QString leaseFirstName, leaseMiddleName, leaseName;
+    QString leaseName; // LeaseName as stored: the lessees' names
     QString leaseAddress, leaseCity, leaseState, leaseZip;
 };
 // The four owner lines of a registration certificate (both layouts); the

@@ -1,5 +1,6 @@
 #include "host/workflow/reglist/TfRegInfo.h"
 
+#include "core/data/LesseeColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "host/workflow/reglist/RegListRules.h"
@@ -33,7 +34,10 @@ QString RegInfoText(const std::function<QString(const char*)>& f, int companyTyp
     lines << f("OwnCity") + QStringLiteral(", ") + f("OwnState") + QLatin1Char(' ') + f("OwnZIP");
     if (f("Own1Type") == QLatin1String("L") && !f("LeaseName").isEmpty()) {
         lines << QString() << QStringLiteral("Lessee Information");
-        lines << person(f("LeaseName"), f("LeaseFirstName"), f("LeaseMiddleName"));
+        const QString names = f(LesseeColumns::Names);
+        lines << LesseeColumns::FirstLesseeName(names);
+        if (const QString second = LesseeColumns::SecondLesseeName(names); !second.isEmpty())
+            lines << second;
         lines << f("LeaseAddress");
         lines << f("LeaseCity") + QStringLiteral(", ") + f("LeaseState") + QLatin1Char(' ') + f("LeaseZip");
     }

@@ -41,7 +41,6 @@ TEST(DealDocumentRules, OwnerRule) {
     base.city = "ANNAPOLIS";
     base.state = "MD";
     base.zip = "21401";
-    base.leaseFirstName = "";
     base.leaseName = "ALLY BANK";
     struct Case {
         const char* name;
@@ -77,6 +76,11 @@ TEST(DealDocumentRules, OwnerRule) {
         v.leaseZip = "19801";
         EXPECT_EQ(OwnerLines(v, c.layout2011), c.lines) << c.name;
     }
+    // The older card names the first lessee alone.
+    OwnerValues two = base;
+    two.ownerKind = "L";
+    two.leaseName = "ANN LEE#BOB LEE";
+    EXPECT_EQ(OwnerLines(two, false)[1], "ANN LEE");
 }
 
 TEST(DealDocumentRules, StickerOf2011Certificate) {

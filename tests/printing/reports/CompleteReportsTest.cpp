@@ -156,8 +156,6 @@ TEST(TagReturnRules, ValueRules) {
     EXPECT_EQ(TqrTagReturnReceipt::TagsReturnedText("C"), "BOTH");
     EXPECT_EQ(TqrTagReturnReceipt::ReturnDateText("20261210"), "12-10-2026");
     EXPECT_EQ(TqrTagReturnReceipt::ReturnDateText("2026"), "  -  -2026");
-    EXPECT_EQ(TqrTagReturnReceipt::LesseeName("ANN", "", "LEE"), "ANN LEE");
-    EXPECT_EQ(TqrTagReturnReceipt::LesseeName("", "", "ACME LEASING"), "ACME LEASING");
 }
 
 TEST(TagReturnRules, AddressLinesByOwnerType) {

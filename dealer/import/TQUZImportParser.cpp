@@ -109,7 +109,15 @@ bool TQUZImportParser::Parse() {
         return false;
     }
     KeepLesseeNameWhole();
+    if (lease)
+        KeepLessorAlone();
     return true;
+}
+
+void TQUZImportParser::KeepLessorAlone() {
+    for (auto& [field, value] : fieldValues_)
+        if (field.compare(QLatin1String("OwnNames"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("1");
 }
 
 void TQUZImportParser::KeepLesseeNameWhole() {

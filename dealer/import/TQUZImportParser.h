@@ -25,7 +25,9 @@
 // it): the deal keeps the lessee's whole name in LeaseName, those two
 // columns being the second lessee's customer ID and date of birth
 // (LesseeColumns), so the parser puts them in front of LeaseName and never
-// gives them a value.
+// gives them a value. The owner of a lease is its lessor alone: an owner
+// count the map gives a lease (the buyers the service counts, who are the
+// lessees) is "1".
 class TQUZImportParser {
 public:
     // The map file of the program folder.
@@ -66,6 +68,8 @@ private:
     // The lessee's first and middle name the map gave put in front of
     // LeaseName, and out of the second lessee's columns.
     void KeepLesseeNameWhole();
+    // A lease's owner count, when the map gave one, is "1".
+    void KeepLessorAlone();
     void ComputeField(const QString& field, const QString& definition);
     bool IsLease() const;
 

@@ -178,6 +178,12 @@ TEST_F(DirectImport, WholeRunThroughTheService) {
     EXPECT_EQ(dealValue("10475", "Cost"), "1599990");
     EXPECT_EQ(dealValue("10452", "Own2LastName"), "JOHNSON");
     EXPECT_EQ(dealValue("10452", "OwnZIP"), "212041234");
+    // The buyers' licences in their customer IDs; their dates of birth empty.
+    EXPECT_EQ(dealValue("10452", "OwnSupp1"), "J52512345678");
+    EXPECT_EQ(dealValue("10452", "OwnSupp2"), "J52598765432");
+    EXPECT_EQ(dealValue("10452", "Own1ID"), "");
+    EXPECT_EQ(dealValue("10452", "Own2ID"), "");
+    EXPECT_EQ(dealValue("10452", "OwnNames"), "2");
     EXPECT_EQ(dealValue("10452", "VehOdomStatus"), "A");
     EXPECT_EQ(dealValue("10471", "Own1Type"), "L");
     EXPECT_EQ(dealValue("10471", "Own1LastName"), "TOYOTA LEASE TRUST");
@@ -186,6 +192,15 @@ TEST_F(DirectImport, WholeRunThroughTheService) {
     EXPECT_EQ(dealValue("10471", "LeaseName"), "CHIDI A OKAFOR");
     EXPECT_EQ(dealValue("10471", "LeaseFirstName"), "");
     EXPECT_EQ(dealValue("10471", "LeaseMiddleName"), "");
+    // The lessee's licence, ZIP and count are the lessee's; the lessor owns
+    // alone, without the lessee's customer ID or ZIP.
+    EXPECT_EQ(dealValue("10471", "Lease1Id"), "O21655501022");
+    EXPECT_EQ(dealValue("10471", "LeaseZIP"), "20715");
+    EXPECT_EQ(dealValue("10471", "LeaseNames"), "1");
+    EXPECT_EQ(dealValue("10471", "OwnNames"), "1");
+    EXPECT_EQ(dealValue("10471", "OwnSupp1"), "");
+    EXPECT_EQ(dealValue("10471", "Own1ID"), "");
+    EXPECT_EQ(dealValue("10471", "OwnZIP"), "");
     EXPECT_EQ(dealValue("10471", "RegMonths"), "24");
     EXPECT_EQ(dealValue("10471", "PlateTagCode"), "T");
     EXPECT_TRUE(ui_->texts().contains("Deal number 99999 was not found.")) << ui_->texts().join('|').toStdString();

@@ -169,11 +169,12 @@ TEST_F(Parser, ShippedMapReadsTheServicesDeals) {
     EXPECT_EQ(p.FieldValue("Own1LastName"), "SMITH, JR");
     EXPECT_EQ(p.FieldValue("Own1FirstName"), "ROBERT");
     EXPECT_EQ(p.FieldValue("Cost"), "1599990");
+    EXPECT_EQ(p.FieldValue("OwnZIP"), "21842");
 
     // A lease: the lessor owns, the buyer leases; no co-owner block.
     p.SetDealLine("DealNumber=10471,OwnerType=L,CompanyName=TOYOTA LEASE TRUST,LessorCity=ADDISON,BuyerType=I,"
                   "LastName=OKAFOR,FirstName=CHIDI,City=BOWIE,Zip=20715,BuyerLicense=O-216-555-010-22,"
-                  "CoBuyerLastName=OKAFOR,IsLeaseDeal=True");
+                  "OwnerCount=2,CoBuyerLastName=OKAFOR,IsLeaseDeal=True");
     ASSERT_TRUE(p.Parse());
     EXPECT_EQ(p.FieldValue("Own1Type"), "L");
     EXPECT_EQ(p.FieldValue("Own1LastName"), "TOYOTA LEASE TRUST");
@@ -184,16 +185,29 @@ TEST_F(Parser, ShippedMapReadsTheServicesDeals) {
     EXPECT_EQ(p.FieldValue("LeaseZIP"), "20715");
     EXPECT_EQ(p.FieldValue("Lease1Id"), "O21655501022");
     EXPECT_EQ(p.FieldValue("Own2LastName"), "");
+    // The lessee's licence, ZIP and count are the lessee's alone: the lessor
+    // has no customer ID, date of birth or ZIP from them and owns alone.
+    EXPECT_EQ(p.FieldValue("OwnSupp1"), "");
+    EXPECT_EQ(p.FieldValue("Own1ID"), "");
+    EXPECT_EQ(p.FieldValue("OwnZIP"), "");
+    EXPECT_EQ(p.FieldValue("LeaseNames"), "2");
+    EXPECT_EQ(p.FieldValue("OwnNames"), "1");
 
     // A sale with a co-buyer, a lien and a trade-in.
     p.SetDealLine("DealNumber=10453,OwnerType=B,CompanyName=PATEL DELIVERY LLC,LastName=PATEL,CoBuyerLastName=PATEL,"
-                  "CoBuyerLicense=P-340-1,LienName=TRUIST BANK,LienZip=27894-1847,LienDate=03152024,"
+                  "BuyerLicense=P-340-2,OwnerCount=2,CoBuyerLicense=P-340-1,LienName=TRUIST BANK,LienZip=27894-1847,LienDate=03152024,"
                   "TradeYear=2018,TradeMake=HOND,TradeModel=CIVIC,TradeAllowance=9500.50,TradePayoff=1200,"
                   "IsLeaseDeal=False");
     ASSERT_TRUE(p.Parse());
     EXPECT_EQ(p.FieldValue("Own1LastName"), "PATEL DELIVERY LLC");
     EXPECT_EQ(p.FieldValue("Own2LastName"), "PATEL");
-    EXPECT_EQ(p.FieldValue("Own2ID"), "P3401");
+    // The buyers' licence numbers are their customer IDs, never their dates
+    // of birth.
+    EXPECT_EQ(p.FieldValue("OwnSupp1"), "P3402");
+    EXPECT_EQ(p.FieldValue("OwnSupp2"), "P3401");
+    EXPECT_EQ(p.FieldValue("Own1ID"), "");
+    EXPECT_EQ(p.FieldValue("Own2ID"), "");
+    EXPECT_EQ(p.FieldValue("OwnNames"), "2");
     EXPECT_EQ(p.FieldValue("Lien1LastName"), "TRUIST BANK");
     EXPECT_EQ(p.FieldValue("Lien1ZIP"), "278941847");
     EXPECT_EQ(p.FieldValue("Lien1Date"), "20240315");

@@ -7,17 +7,22 @@
 // conversion left with its lessee as the second owner made a 60-day tag,
 // show their lessee and owner count as stored, and the first save keeps
 // them. Rows are compared whole before and after each save. Pictures are
-// kept beside the test program (screens/).
+// kept beside the test program (screens/). Print-outs go to a PDF printer
+// and are read back as text.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
+#include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
+#include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -28,7 +33,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poppler-qt6.h>
 
 using F = FieldId;
 
@@ -78,6 +86,45 @@ QStringList partyChanges(const QStringList& changes) {
     return out;
 }
 
+// The text of every page of a printed PDF, blanks run together.
+QString printedText(const QByteArray& pdf) {
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    QStringList pages;
+    for (int i = 0; doc && i < doc->numPages(); ++i)
+        pages << doc->page(i)->text(QRectF()).simplified();
+    return pages.join(u' ');
+}
+
+// The information box of `control`: F7 on the deal picked in the list by a
+// click; the box's text as the clerk's answer read it (empty when no box came).
+QString informationBox(TfrmReglist* list, const QString& control, const QString& shown) {
+    if (!clicks::selectByClicks(list, {control}))
+        return QString();
+    clicks::press(list->lvRegListGrid, Qt::Key_F7);
+    waitFor([&shown] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
+    return shown;
+}
+
+// Reports > Registration, the deal picked by a click, "Ta&g Return" and
+// Print clicked on the report bar: the text of the one print-out that
+// reached the printer (empty when none or more came).
+QString printedTagReturnReceipt(RunningProgram& program, const QString& control) {
+    program.printers().clearJobs();
+    typeCommandKey(program.form(), "actRegReports");
+    if (!waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }))
+        return QString();
+    TfrmReglist* list = TfrmReglist::Instance();
+    if (!clicks::selectByClicks(list, {control}))
+        return QString();
+    TRegListReports* bar = list->pnlReport;
+    QTest::mouseClick(bar->tbReportTypes->widgetForAction(bar->btnTagReturn), Qt::LeftButton);
+    QTest::mouseClick(bar->tbReportOptions->widgetForAction(bar->btnPrint), Qt::LeftButton);
+    if (!waitFor([&program] { return !program.printers().jobs().isEmpty() && !QApplication::activeModalWidget(); },
+                 30000))
+        return QString();
+    return program.printers().jobs().size() == 1 ? printedText(program.printers().jobs().first().pdf) : QString();
+}
+
 // Exit by its Alt key where the focus is; true once the window is gone.
 bool leaseAltX(RegEntryWindow* entry) {
     entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
@@ -89,18 +136,36 @@ bool leaseAltX(RegEntryWindow* entry) {
 // The stand-in's lease (stock L3307: CHIDI A OKAFOR leasing from TOYOTA
 // LEASE TRUST) brought in by Get Deals on a station set up for the direct
 // import with no default deal type: a 60-day tag whose lessee's whole name
-// is in LeaseName, the second lessee's ID and date of birth empty. The form
-// shows the lessee so and Exit changes nothing. Opened again, the clerk adds
-// a co-lessee (number of lessees 2, ADA OKAFOR, her customer ID and date of
-// birth) and saves: the row holds both lessees, the first as before, and
-// the form shows them so when the deal is opened again.
+// is in LeaseName, the second lessee's ID and date of birth empty, her
+// licence her customer ID and her ZIP and count hers, the lessor owning
+// alone. The form shows them so and Exit changes nothing. Opened again, the
+// clerk adds a co-lessee (number of lessees 2, ADA OKAFOR, her customer ID
+// and date of birth) and saves: the row holds both lessees, the first as
+// before. The deal's information box (F7 in the list) and its tag return
+// receipt printed from the report bar name the first lessee whole, without
+// the co-lessee's ID and date of birth; the form shows both lessees when the
+// deal is opened again, and its Exit changes nothing.
 TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIsTyped) {
-    ProgramClerk clerk([](QWidget* modal, QStringList&) {
-        return ProgramClerk::ImportByNumbers(modal, "L3307");
+    printer_clicks::OptionsAnswer options;
+    QString information; // the text of the information box the clerk saw
+    ProgramClerk clerk([&options, &information](QWidget* modal, QStringList&) {
+        if (auto* box = dynamic_cast<TfRegInfo*>(modal)) {
+            information = box->memoInfo->toPlainText();
+            QTest::keyClick(box, Qt::Key_Escape);
+            return true;
+        }
+        return options(modal) || ProgramClerk::ImportByNumbers(modal, "L3307");
     });
     RunningProgram program;
+    program.printers().addPrinter("Office", {{"Tray 1", 1}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
+    // The reports on the office printer, chosen in the options.
+    options.printerSlots = {1};
+    options.printer = "Office";
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
     // The station set up for the direct import as the options store it; no
     // default deal type chosen.
     const QString company = TCompany::SettingsKeyOf(ActiveCompany->QELCode);
@@ -125,10 +190,21 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIs
     EXPECT_TRUE(imported.contains("Regt.LeaseName=CHIDI A OKAFOR"));
     EXPECT_TRUE(imported.contains("Regt.LeaseFirstName="));
     EXPECT_TRUE(imported.contains("Regt.LeaseMiddleName="));
+    // The lessee's licence, ZIP and count are hers; the lessor owns alone
+    // with no customer ID, date of birth or ZIP of hers.
+    for (const char* column : {"Regt.Lease1Id=O21655501022", "Regt.LeaseZIP=20715", "Regt.LeaseNames=1",
+                               "Regt.OwnNames=1", "Regt.OwnSupp1=", "Regt.Own1ID=", "Regt.OwnZIP="})
+        EXPECT_TRUE(imported.contains(column)) << column;
     FieldModel& m = entry->session().model();
     EXPECT_EQ(m.text(F::edLesseeLastName), "CHIDI A OKAFOR");
     EXPECT_EQ(m.text(F::edLesseeSoundex2), "");
     EXPECT_EQ(m.storage(F::deLesseeDateOfBirth2), "");
+    EXPECT_EQ(m.text(F::edLesseeSoundex), "O21655501022");
+    EXPECT_EQ(m.code(F::mcbNumOfLessee), "1");
+    EXPECT_EQ(m.code(F::mcbNumOfOwners), "1");
+    EXPECT_EQ(m.text(F::edOwn1Soundex), "");
+    EXPECT_EQ(m.storage(F::deOwn1DateOfBirth), "");
+    EXPECT_EQ(m.text(F::edOwn1Zip), "");
     entry_keys::shootField(entry, F::edLesseeLastName, "lease-imported-lessee");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(leaseChanges(imported, leaseRows(control)), QStringList{});
@@ -153,6 +229,21 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIs
               QStringList({"Regt.LeaseFirstName=Z12345678901", "Regt.LeaseMiddleName=19850102",
                            "Regt.LeaseName=CHIDI A OKAFOR#ADA OKAFOR", "Regt.LeaseNames=2"}))
         << leaseChanges(before, saved).join("; ").toStdString();
+
+    // The deal's information box and its tag return receipt, printed from
+    // the report bar, name the first lessee whole and never the second's
+    // customer ID or date of birth.
+    TfrmReglist* regList = program.freshRegistrationList();
+    ASSERT_TRUE(regList);
+    const QString shown = informationBox(regList, control, information);
+    EXPECT_TRUE(shown.contains("Lessee Information\nCHIDI A OKAFOR\nADA OKAFOR\n7 ELM CT")) << shown.toStdString();
+    const QString printed = printedTagReturnReceipt(program, control);
+    EXPECT_TRUE(printed.contains("C/O CHIDI A OKAFOR 7 ELM CT")) << printed.toStdString();
+    for (const QString& text : {shown, printed}) {
+        EXPECT_FALSE(text.contains("Z12345678901")) << text.toStdString();
+        EXPECT_FALSE(text.contains("19850102")) << text.toStdString();
+    }
+    EXPECT_EQ(leaseChanges(saved, leaseRows(control)), QStringList{});
 
     // Opened again, the form shows both lessees as typed.
     entry = entry_keys::openDeals(program, {control});

@@ -15,6 +15,7 @@ enum Mark : int {
     TempTagColumnsMoved = 1,
     PlateTypeCodesMapped = 2,
     LesseesMended = 4,
+    LicencesMended = 8,
 };
 
 bool Has(db::Database& database, Mark mark);

@@ -1,8 +1,7 @@
 #include "core/data/LesseeColumns.h"
 
+#include "core/data/RowMending.h"
 #include "core/data/TableDefs.h"
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
 
 #include <algorithm>
 #include <iterator>
@@ -136,35 +135,7 @@ QString UnshownSecondOwner(const QMap<QString, QString>& row) {
 }
 
 int MendLesseeRows(db::Database& database, const QString& table) {
-    if (!database.tableExists(table)) return 0;
-    const QStringList columns = MendedColumns();
-    db::Query rows(database);
-    rows.setSql(
-        QStringList{QStringLiteral("select rowid as RowNumber, %1 from %2").arg(columns.join(u','), table),
-                    QStringLiteral("where Own1Type = 'L'")});
-    rows.open();
-    int changed = 0;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        QMap<QString, QString> row;
-        for (const QString& column : columns)
-            row.insert(column, rows[column].asString());
-        const QStringList mended = MendLessee(row);
-        if (mended.isEmpty()) continue;
-        QStringList sets;
-        QVariantList values;
-        for (const QString& column : mended) {
-            sets << column + QStringLiteral(" = ?");
-            // Blank text is stored as NULL, as the table layer stores it.
-            values << (row.value(column).isEmpty() ? QVariant() : QVariant(row.value(column)));
-        }
-        values << rows[QStringLiteral("RowNumber")].asString().toLongLong();
-        database.execSql(
-            QStringLiteral("update %1 set %2 where rowid = ?").arg(table, sets.join(QStringLiteral(", "))),
-            values);
-        ++changed;
-    }
-    rows.close();
-    return changed;
+    return RowMending::MendRows(database, table, MendedColumns(), QStringLiteral("Own1Type = 'L'"), MendLessee);
 }
 
 } // namespace LesseeColumns

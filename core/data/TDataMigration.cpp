@@ -2,6 +2,7 @@
 
 #include "core/data/TGenTable.h"
 #include "core/data/DealLayoutMarks.h"
+#include "core/data/ImportedLicences.h"
 #include "core/data/LesseeColumns.h"
 #include "core/config/TGlobal.h"
 #include "core/config/AtomicFile.h"
@@ -514,6 +515,13 @@ bool TDataMigration::MendLessees() {
     });
 }
 
+bool TDataMigration::MendImportedLicences() {
+    return MoveOnceInDealFolders(DealLayoutMarks::LicencesMended, [](db::Database& database, bool) {
+        for (int id : kDealTables)
+            ImportedLicences::MendLicenceRows(database, dealTableName(id));
+    });
+}
+
 void TDataMigration::NameFirstStations() {
     for (int companyId : TGenTable::CompanyIds()) {
         const QString folder = TGenTable::CompanyFolder(companyId);
@@ -578,6 +586,7 @@ void UpgradeTables() {
     m.WidenDealTables();
     m.MoveTempTagColumns();
     m.MendLessees();
+    m.MendImportedLicences();
     m.NameFirstStations();
     if (s.TableRecreateWithData() == 1) {
         if (m.RecreateWithArchive(TableDefs::tiInquiry) && m.RecreateWithArchive(TableDefs::tiInquiryArch) &&

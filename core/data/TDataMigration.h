@@ -73,6 +73,11 @@ public:
     // RecreateWithArchive does and leaves that folder as it was; the answer
     // is False then.
     bool MendLessees();
+    // Puts the buyers' licence numbers an earlier direct import wrote into
+    // the owners' dates of birth back in their customer IDs
+    // (ImportedLicences::MendLicences), in the same tables, once per
+    // database file, as MendLessees; a failure likewise.
+    bool MendImportedLicences();
     // Station 1 of every company still named as the old seed named it gets
     // the name the station rules require (TGenTable::NameFirstStation). Runs
     // at every start: it changes nothing once the rows are named.

@@ -618,3 +618,105 @@ TEST_F(MigrationTest, ALeasesLesseeIsPutWhereTheEntryFormReadsIt) {
     EXPECT_TRUE(m.MendLessees());
     EXPECT_EQ(row("Regt", "L1"), expected[0]);
 }
+
+// An earlier direct import wrote the buyer's licence number into the owner's
+// date of birth (Own1ID, on a lease beside the lessee's customer ID) and the
+// co-buyer's into the co-owner's (Own2ID). A start moves each into its
+// owner's empty customer ID, drops one the customer ID already holds and
+// empties a lease's copy of the lessee's, in every deal table; it leaves a
+// date of birth, a licence beside another customer ID typed since, a
+// safety inspection's station number and a lease's other value as they are.
+// Every stored field of each row is compared; a start on a file already
+// mended changes nothing, and one put back from before it is mended again.
+TEST_F(MigrationTest, ImportedLicencesLeaveTheDatesOfBirth) {
+    using Row = QList<std::pair<QString, QString>>;
+    struct Case {
+        const char* what;
+        const char* table;
+        Row stored;
+        Row after; // the fields that change, with their values after the start
+    };
+    const Case cases[] = {
+        {"an imported sale with a co-buyer", "Regt",
+         {{"Control", "D1"}, {"PlateTagCode", "T"}, {"Own1Type", "I"}, {"OwnNames", "2"},
+          {"Own1ID", "J52512345678"}, {"Own2ID", "J52598765432"}},
+         {{"Own1ID", ""}, {"OwnSupp1", "J52512345678"}, {"Own2ID", ""}, {"OwnSupp2", "J52598765432"}}},
+        {"an imported lease", "Regt",
+         {{"Control", "D2"}, {"PlateTagCode", "X"}, {"Own1Type", "L"}, {"Own1ID", "O21655501022"},
+          {"Lease1Id", "O21655501022"}},
+         {{"Own1ID", ""}}},
+        {"the same customer ID typed since", "Regt",
+         {{"Control", "D3"}, {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"Own1ID", "J52512345678"},
+          {"OwnSupp1", "J52512345678"}},
+         {{"Own1ID", ""}}},
+        {"in the archive", "RegtPurge",
+         {{"Control", "D4"}, {"PlateTagCode", "T"}, {"Own1Type", "C"}, {"Own1ID", "P3402"}},
+         {{"Own1ID", ""}, {"OwnSupp1", "P3402"}}},
+        {"staged, not yet copied", "RegtImport",
+         {{"Control", "D5"}, {"Own1Type", "I"}, {"Own1ID", "J52512345678"}, {"OwnSupp1", "J52512345678"},
+          {"Own2ID", "J52598765432"}},
+         {{"Own1ID", ""}, {"Own2ID", ""}, {"OwnSupp2", "J52598765432"}}},
+        {"another customer ID typed since", "Regt",
+         {{"Control", "D6"}, {"PlateTagCode", "T"}, {"Own1Type", "I"}, {"Own1ID", "J52512345678"},
+          {"OwnSupp1", "S123456789012"}},
+         {}},
+        {"dates of birth", "Regt",
+         {{"Control", "D7"}, {"PlateTagCode", "T"}, {"Own1Type", "I"}, {"OwnNames", "2"}, {"Own1ID", "19850102"},
+          {"Own2ID", "19870304"}},
+         {}},
+        {"a safety inspection's station number", "Regt",
+         {{"Control", "D8"}, {"PlateTagCode", "SI"}, {"Own1ID", "MD0042A"}},
+         {}},
+        {"a lease's other value", "Regt",
+         {{"Control", "D9"}, {"PlateTagCode", "X"}, {"Own1Type", "L"}, {"Own1ID", "B1"},
+          {"Lease1Id", "O21655501022"}},
+         {}},
+    };
+    db::Database& c1 = db::Database::atPath(company(1));
+    for (const Case& c : cases) {
+        db::Table t(c1, c.table);
+        t.open();
+        t.append();
+        for (const auto& [field, value] : c.stored)
+            t[field].setAsString(value);
+        t.post();
+        t.close();
+    }
+    const auto row = [&](const char* table, const QString& control) {
+        QStringList fields;
+        db::Query q(c1);
+        q.setSql(QString("select * from %1 where Control = :c").arg(table));
+        q.setParam("c", control);
+        q.open();
+        for (db::Field* f : q.fields())
+            fields << f->name() + "=" + f->asString();
+        return fields;
+    };
+    QList<QStringList> expected;
+    for (const Case& c : cases) {
+        QStringList fields = row(c.table, c.stored.first().second);
+        for (const auto& [field, value] : c.after)
+            for (QString& f : fields)
+                if (f.section('=', 0, 0) == field)
+                    f = field + "=" + value;
+        expected << fields;
+    }
+    TGenTable gen;
+    TDataMigration m(gen);
+    for (int start = 1; start <= 2; ++start) {
+        EXPECT_TRUE(m.MendImportedLicences());
+        EXPECT_TRUE(DealLayoutMarks::Has(c1, DealLayoutMarks::LicencesMended));
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            EXPECT_EQ(row(cases[i].table, cases[i].stored.first().second), expected[i])
+                << cases[i].what << ", start " << start;
+    }
+
+    // A marked file's deals are not read again; a file put back from before
+    // the mending (no mark) is mended.
+    c1.execSql("update Regt set Own1ID = 'J52512345678', OwnSupp1 = NULL where Control = 'D1'");
+    EXPECT_TRUE(m.MendImportedLicences());
+    EXPECT_NE(row("Regt", "D1"), expected[0]);
+    c1.execSql("PRAGMA user_version = 0");
+    EXPECT_TRUE(m.MendImportedLicences());
+    EXPECT_EQ(row("Regt", "D1"), expected[0]);
+}

@@ -92,6 +92,14 @@ bool EntryTransmit::runChecks() {
     FieldModel& model = session_.model();
     controller_.documentLoadTag = 0;
 
+    // A date the box being typed in cannot read whole keeps the clerk there:
+    // the box would give back its old date as the focus leaves, and the deal
+    // would go with that one.
+    if (session_.refuseUnreadableDate()) {
+        stopped();
+        return false;
+    }
+
     QString cmf = port.cmfType ? port.cmfType() : QString();
     if (cmf.isEmpty())
         cmf = QStringLiteral("Dealer");
@@ -115,8 +123,7 @@ bool EntryTransmit::runChecks() {
         const bool left = model.focus(F::ControlCombo);
         emit focusRequested(F::ControlCombo);
         if (!left) {
-            namedFor_.clear();
-            plat::ui().showStatus(QString::fromLatin1(NotSentText));
+            stopped();
             return false;
         }
     } else if (!controller_.inCorrection()) {
@@ -157,6 +164,11 @@ bool EntryTransmit::runChecks() {
         }
     }
     return true;
+}
+
+void EntryTransmit::stopped() {
+    namedFor_.clear();
+    plat::ui().showStatus(QString::fromLatin1(NotSentText));
 }
 
 void EntryTransmit::dispatch(int count) {

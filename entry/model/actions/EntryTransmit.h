@@ -78,8 +78,9 @@ public:
     // ---- the action ----
     // The checks in order, then the dispatch by the ready count. The
     // checks move the focus off the clerk's box, which runs its exit rules:
-    // one that refuses what the clerk left there stops the Transmit before
-    // anything is saved, sent or printed, and the status line says so.
+    // one that refuses what the clerk left there, or a date the box cannot
+    // read whole, stops the Transmit before anything is saved, sent or
+    // printed, and the status line says so.
     void actTransmitExecute();
     static constexpr const char* NotSentText = "Transmit stopped: the deal was not sent.";
     void SendSingleClick();
@@ -136,6 +137,8 @@ signals:
 
 private:
     bool runChecks();
+    // A check refused what the clerk left in a box: the status line says the deal was not sent.
+    void stopped();
     void dispatch(int count);
     void tempTagCorrectionSend();
     // A temporary tag's correction the host did not accept: the deal goes

@@ -32,7 +32,10 @@ DealLoaderEvents::DealLoaderEvents(DealSession& session, TRegDataModule& dataMod
     : s_(session), dm_(dataModule), save_(save), model_(session.model()), snap_(session.snapshot()),
       hooks_(session.hooks()), pageHooks_(session.pageHooks()), loaders_(session.loaders()) {
     wire();
-    save_.setWorkBegins([this] { stampIssueDate(); });
+    save_.setWorkBegins([this] {
+        stampIssueDate();
+        completeHiddenLicence();
+    });
 }
 
 QString DealLoaderEvents::regt(const QString& field) const { return save_.regt(field); }
@@ -248,6 +251,14 @@ void DealLoaderEvents::stampIssueDate() {
     if (issuedToday_ && DealBinding::isTitleLoader(s_.primaryLoader())
         && model_.storage(F::dePlateIssueDate) != loaderToday())
         model_.setStorage(F::dePlateIssueDate, loaderToday());
+}
+
+void DealLoaderEvents::completeHiddenLicence() {
+    if (!isTempTagDeal() || model_.visible(F::mcb60dayOwn1License) || !model_.code(F::mcb60dayOwn1License).isEmpty())
+        return;
+    model_.selectCode(F::mcb60dayOwn1License, QStringLiteral("MD"));
+    // A box the program set fires no change: what it shows now is checked.
+    s_.groups().recheck(F::mcb60dayOwn1License);
 }
 
 void DealLoaderEvents::titleAfterLoad() {

@@ -49,6 +49,11 @@ private:
     // An unsent title deal takes today's issue date with the clerk's work:
     // the issue date box shows it from then on.
     void stampIssueDate();
+    // A temporary tag whose Owner page shows no licence box for its owner
+    // (the lessor of a lease, a company) takes Maryland's licence state with
+    // the clerk's work, as a new deal does from New on: the clerk cannot
+    // choose it, and the deal is not ready without it.
+    void completeHiddenLicence();
     void setBox(FieldId id, const QString& code);
 
     DealSession& s_;

@@ -226,7 +226,9 @@ TEST_F(DealSessionTest, ADealShownAndLeftIsNotWrittenAndASendWritesWhatTheFormCo
         {"temporary tag", {{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "J"},
                            {"Own1Type", "C"}, {"OwnNames", "1"}, {"Own1LastName", "ACME LEASING"},
                            {"Own2LastName", "OF MD"}, {"Plate", "T123456"}, {"InsAgentNo", "CAN|MEX"}},
-         titleCompleted + QStringList{"NotaryDate=" + t, "PlateExpDate=" + sixtyDays, "PlateIssueDate=" + t}},
+         // A company's licence box is not shown: the send gives it Maryland's.
+         titleCompleted + QStringList{"NotaryDate=" + t, "PlateExpDate=" + sixtyDays, "PlateIssueDate=" + t,
+                                      "Own1TimeState=MD"}},
         // The renewal page stamps the issue date of an I deal; the
         // address-change page an empty notary date.
         {"renewal", {{"PlateTagCode", "SR"}, {"TransType", "RENI"}, {"TransactionStatus", "I"}},

@@ -20,9 +20,13 @@
 #include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "host/exchange/TParse.h"
+#include "host/standin/HostStandIn.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/HostTestRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -32,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -148,14 +153,16 @@ bool leaseAltX(RegEntryWindow* entry) {
 TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIsTyped) {
     printer_clicks::OptionsAnswer options;
     QString information; // the text of the information box the clerk saw
-    ProgramClerk clerk([&options, &information](QWidget* modal, QStringList&) {
+    ProgramClerk clerk([&options, &information](QWidget* modal, QStringList& boxes) {
         if (auto* box = dynamic_cast<TfRegInfo*>(modal)) {
             information = box->memoInfo->toPlainText();
             QTest::keyClick(box, Qt::Key_Escape);
             return true;
         }
-        return options(modal) || ProgramClerk::ImportByNumbers(modal, "L3307");
+        return options(modal) || ProgramClerk::ImportByNumbers(modal, "L3307") ||
+               list_keys::answerTransmitDialogs(modal, boxes);
     });
+    clerk.answerNo = QStringLiteral("Save owner information");
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Tray 1", 1}});
     ASSERT_TRUE(program.start());
@@ -255,6 +262,58 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIs
     EXPECT_EQ(again.storage(F::deLesseeDateOfBirth2), "19850102");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(leaseChanges(saved, leaseRows(control)), QStringList{});
+
+    // The lessee's licence state, which the Owner page of a lease does not
+    // show, is Maryland's from the clerk's first change on (the co-lessee).
+    EXPECT_TRUE(imported.contains("Regt.Own1TimeState="));
+    EXPECT_TRUE(saved.contains("Regt.Own1TimeState=MD"));
+
+    // The clerk's next action: the lessor's customer ID typed (its name and
+    // address typed again, as a new ID empties them), the vehicle's missing
+    // values chosen, and Alt+T. The deal is ready and goes to the host: the
+    // request and the row hold both lessees as typed.
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& sent = entry->session().model();
+    const std::pair<F, QString> completed[] = {
+        {F::edOwn1Soundex, "T987654321098"},   {F::edOwn1FirstMiddleCompany, "TOYOTA LEASE TRUST"},
+        {F::edOwn1Street, "PO BOX 9013"},      {F::edOwn1Zip, "75001"},
+        {F::mcbOwn1City, "ADDISON"},           {F::edOwn1State, "TX"},
+        {F::mcbVehicleType, "P"},              {F::mcbUseType, "P"},
+        {F::mcbColor, "BLA"},                  {F::edVehMileage, "12"},
+        {F::deOdometerDate, QDate::currentDate().toString("MMddyyyy")}, {F::mcbCALLEV, "Y"},
+    };
+    for (const auto& [field, keys] : completed)
+        entry_keys::typeKeys(entry, field, keys);
+    EXPECT_EQ(sent.code(F::mcb60dayOwn1License), "MD");
+    ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
+        << entry->ReadyToGoLabel->text().toStdString() << " "
+        << program.form().statusBar()->currentMessage().toStdString();
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
+        ASSERT_TRUE(entry_keys::exitDeal(open));
+    }
+    QStringList request;
+    for (const StandInRequest& r : program.host().requests())
+        if (r.kind == 0 && r.control.trimmed() == control) {
+            host::MemoryRow row = host_testing::rowForKind(hmkTransaction);
+            TParse().Parse(row, r.request, hmkTransaction);
+            request.clear();
+            for (const char* slot : {"LeaseNames", "LeaseName", "LeaseFirstName", "LeaseMiddleName", "Own1TimeState"})
+                request << QString::fromLatin1(slot) + "=" + row.value(QString::fromLatin1(slot));
+        }
+    EXPECT_EQ(request, QStringList({"LeaseNames=2", "LeaseName=CHIDI A OKAFOR#ADA OKAFOR",
+                                    "LeaseFirstName=Z12345678901", "LeaseMiddleName=19850102", "Own1TimeState=MD"}));
+    const QStringList after = leaseRows(control);
+    EXPECT_TRUE(after.contains("Regt.TransactionStatus=T")) << leaseChanges(saved, after).join("; ").toStdString();
+    EXPECT_EQ(partyChanges(leaseChanges(saved, after)), QStringList{})
+        << leaseChanges(saved, after).join("; ").toStdString();
+    EXPECT_TRUE(after.contains("Regt.Own1TimeState=MD"));
 }
 
 namespace {

@@ -495,6 +495,74 @@ TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from RegtCorr").toInt(), 0);
 }
 
+// A 60-day deal ready to send, its owner's Date of Birth typed over with
+// what no date box reads whole (a year with a digit missing, a day that
+// does not exist) and Alt+T at once, the box not left: a message names the
+// box, the Transmit stops there, nothing reaches the stand-in or a printer,
+// the status line says the deal was not sent and its rows are as before,
+// to the byte. The clerk's next action, the date typed whole and Alt+T,
+// sends the deal with that date.
+TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
+            QTest::keyClick(preview, Qt::Key_Escape);
+            return true;
+        }
+        return list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    recordAddSixtyDayDeal("D0000011", {});
+    const QStringList before = recordRows("D0000011");
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"D0000011"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
+        << entry->ReadyToGoLabel->text().toStdString();
+    FieldModel& m = entry->session().model();
+    QWidget* box = entry->binder().widget(F::deOwn1DateOfBirth);
+    ASSERT_TRUE(box);
+    ASSERT_EQ(m.text(F::deOwn1DateOfBirth), "01/01/1980");
+    QStatusBar* status = program.form().statusBar();
+    const struct {
+        const char* keys;
+        const char* shown;
+    } unreadable[] = {{"0102198", "01/02/198"}, {"02301980", "02/30/1980"}};
+    for (const auto& u : unreadable) {
+        SCOPED_TRACE(u.shown);
+        const QString told = QStringLiteral("Invalid input value: %1\nOwner Date of Birth takes a whole date, as mm/dd/yyyy.")
+                                 .arg(QLatin1String(u.shown));
+        entry_keys::focus(entry, box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QLatin1String(u.keys));
+        ASSERT_EQ(m.text(F::deOwn1DateOfBirth).trimmed(), u.shown);
+        const int boxesBefore = clerk.boxes.size();
+        status->clearMessage();
+        entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return !status->currentMessage().isEmpty(); }, 60000))
+            << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
+        EXPECT_EQ(clerk.boxes.mid(boxesBefore), QStringList{told});
+        entry_keys::backToWindow(entry);
+        EXPECT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is back in the box";
+        EXPECT_EQ(m.text(F::deOwn1DateOfBirth).trimmed(), u.shown);
+        EXPECT_TRUE(recordRequestsOf(program, "D0000011").isEmpty());
+        EXPECT_TRUE(program.printers().jobs().isEmpty());
+        const QStringList after = recordRows("D0000011");
+        EXPECT_EQ(after, before) << recordDifferences(before, after).toStdString();
+    }
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "01021980");
+    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    recordExitIfOpen();
+    EXPECT_EQ(RunningProgram::regt("D0000011", "Own1ID"), "19800102");
+    EXPECT_EQ(RunningProgram::regt("D0000011", "TransactionStatus"), "T");
+    EXPECT_FALSE(recordRequestsOf(program, "D0000011").isEmpty());
+}
+
 // A lease's 60-day tag with a second lessee (type I, PAUL Q DOE, as the
 // dealer-system import writes it): sent, the 60-day group shows neither the
 // lessee's type as the tag's status nor the lessee's name as the police

@@ -5,12 +5,6 @@
 
 namespace {
 
-bool hasTable(db::Database& database, const QString& table) {
-    return database.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"),
-                           {table})
-               .toInt() > 0;
-}
-
 // An empty text column: NULL, or blank text written around the table layer.
 QString blank(const char* column) { return QStringLiteral("coalesce(%1, '') = ''").arg(QLatin1String(column)); }
 
@@ -19,7 +13,7 @@ QString blank(const char* column) { return QStringLiteral("coalesce(%1, '') = ''
 namespace TempTagColumns {
 
 int MoveFromLesseeColumns(db::Database& database, const QString& table) {
-    if (!hasTable(database, table))
+    if (!database.tableExists(table))
         return 0;
     const QString tempTag = QStringLiteral("PlateTagCode in ('X', 'XI')");
     db::Query status(database);
@@ -49,7 +43,7 @@ int MoveFromLesseeColumns(db::Database& database, const QString& table) {
 }
 
 int MoveTransferTagFromPlate(db::Database& company) {
-    if (!hasTable(company, QStringLiteral("Regt")))
+    if (!company.tableExists(QStringLiteral("Regt")))
         return 0;
     db::Query move(company);
     move.setSql(QStringList{

@@ -1,10 +1,9 @@
 #include "dealer/accounting/AdpExchange.h"
 
 #include "dealer/accounting/PostingDayRecord.h"
-#include "dealer/accounting/TdmdAI.h"
+#include "dealer/accounting/PostingFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -14,17 +13,6 @@ const QString kAdpDetailStep = QStringLiteral("AI_PST_DETAIL");
 const QString kAdpRemovalStep = QStringLiteral("AI_PST_COMMIT");
 const QString kAdpErrorStep = QStringLiteral("AI_PST_ERROR");
 const QString kAdpPlaceholder = QStringLiteral("sTransIDs");
-
-QString postingFile(const QString& name)
-{
-    return TdmdAI::WSXMLPath() + name;
-}
-
-QByteArray fileBytes(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -59,8 +47,8 @@ void AdpExchange::Close()
 AdpExchange::Reply AdpExchange::Exchange(const QString& name)
 {
     Reply out;
-    const QString request = postingFile(name + "_Request.xml");
-    const QString reply = postingFile(name + "_Reply.xml");
+    const QString request = PostingFiles::Path(name + "_Request.xml");
+    const QString reply = PostingFiles::Path(name + "_Reply.xml");
     const int timeout = address.timeoutSeconds > 0 ? address.timeoutSeconds : 30;
     try {
         if (!offThread([&] { return link_.socketWrite(request, Delimiter()); })) {
@@ -72,7 +60,7 @@ AdpExchange::Reply AdpExchange::Exchange(const QString& name)
             out.error = cancelled_ ? CancelledText() : NoReplyText();
             return out;
         }
-        out.bytes = fileBytes(reply);
+        out.bytes = PostingFiles::Read(reply);
     } catch (const std::exception& e) {
         out.error = QStringLiteral("Accounting Interface exchange %1 failed: ").arg(name) + QString::fromUtf8(e.what());
     } catch (...) {
@@ -100,7 +88,7 @@ AdpExchange::UserAnswer AdpExchange::ValidateUser(const std::function<void()>& o
     }
     Close();
     // The request carries the DMS password: it does not outlive the validation.
-    QFile::remove(postingFile(kAdpUserStep + "_Request.xml"));
+    QFile::remove(PostingFiles::Path(kAdpUserStep + "_Request.xml"));
     return answer;
 }
 
@@ -167,17 +155,15 @@ QString AdpExchange::Remove(const QString& transId)
 
 void AdpExchange::ReplaceInRequest(const QString& search, const QString& replacement, const QString& fileName)
 {
-    const QString file = postingFile(fileName);
+    const QString file = PostingFiles::Path(fileName);
     if (search.isEmpty() || !QFile::exists(file)) return;
-    QList<QByteArray> lines = fileBytes(file).split('\n');
+    QList<QByteArray> lines = PostingFiles::Read(file).split('\n');
     for (int i = 1; i < lines.size(); ++i) {
         QString line = QString::fromUtf8(lines[i]);
         line.replace(search, replacement, Qt::CaseInsensitive);
         lines[i] = line.toUtf8();
     }
-    QSaveFile out(file);
-    const QByteArray text = lines.join('\n');
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) out.commit();
+    PostingFiles::Write(file, lines.join('\n'));
 }
 
 QString AdpExchange::ReferenceOf(const QString& transId)

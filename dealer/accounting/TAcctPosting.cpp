@@ -3,6 +3,7 @@
 #include "core/config/TLogFile.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
+#include "dealer/accounting/PostingFiles.h"
 #include "dealer/accounting/TTemplateTransfer.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "platform/Clock.h"
@@ -11,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QTime>
 #include <QXmlStreamReader>
 
@@ -22,17 +22,6 @@ const QString kNoValues = QStringLiteral("No XML Values Loaded");
 const QString kInvalidGroup = QStringLiteral("Invalid Accounting Interface Group or IP Address");
 const QString kFailedStatus = QStringLiteral("Failed - Journal Entry ");
 const QString kSendingStatus = QStringLiteral("Sending - Journal Entry ");
-
-QString path(const QString& name)
-{
-    return TdmdAI::WSXMLPath() + name;
-}
-
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The debit and credit totals (cents) of a detail request: the sums of the
 // positive and of the negative "Amount" attributes of its lines.
@@ -52,7 +41,8 @@ std::pair<qint64, qint64> detailRequestTotals(const QByteArray& request)
 // The day's amounts as its detail request has them (none when it has none).
 void appendRequestAmounts(PostingDayRecord::Fields& row)
 {
-    const auto [debit, credit] = detailRequestTotals(readAll(path("AI_PST_DETAIL_Request.xml")));
+    const auto [debit, credit] =
+        detailRequestTotals(PostingFiles::Read(PostingFiles::Path("AI_PST_DETAIL_Request.xml")));
     if (debit == 0 && credit == 0) return;
     row.append({"CreditAmount", TAcctPosting::MoneyText(QString::number(credit))});
     row.append({"DebitAmount", TAcctPosting::MoneyText(QString::number(debit))});
@@ -212,7 +202,7 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     if (transfer) transfer->SendTemplates(sendAll);
     okEnabled(false);
     outcome_ = {PostingOutcome::Failed, QStringLiteral("The posting stopped before it was made.")};
-    GenerateAndExchange(postingDate, path("AI_PST_START_Request.xml"), unattended);
+    GenerateAndExchange(postingDate, PostingFiles::Path("AI_PST_START_Request.xml"), unattended);
     outcome_ = dayOnDms_ ? *dayOnDms_ : dayOutcome(postingDate);
     if (Cancelled() && interactive() && !PostingDayRecord::DayWith(postingDate, PostingDayRecord::Entry::OnDms)) {
         const std::optional<PostingDayRecord::Row> row = PostingDayRecord::Read(postingDate);
@@ -252,13 +242,14 @@ void TAcctPosting::GeneratePosting(const QString& postingDate, bool& failed, boo
     try {
         const QString date = SeqDate(postingDate);
         const QString system = TdmdAI::AccountingSystem() == "ADP" ? QStringLiteral("ADP") : QStringLiteral("RR");
-        for (const QString& f : ExchangeFiles()) QFile::remove(path(f));
+        for (const QString& f : ExchangeFiles()) QFile::remove(PostingFiles::Path(f));
         label(QStringLiteral("Accounting Interface:"));
         panel(QStringLiteral("Generating posting request for %1").arg(postingDate));
         QString errorText;
-        const QStringList requests{path("AI_VALID_USER_Request.xml"), path("AI_PST_START_Request.xml"),
-                                   path("AI_PST_DETAIL_Request.xml"), path("AI_PST_QELDOC_Request.txt"),
-                                   path("AI_PST_COMMIT_Request.xml"), path("AI_PST_ERROR_Request.xml")};
+        const QStringList requests{
+            PostingFiles::Path("AI_VALID_USER_Request.xml"), PostingFiles::Path("AI_PST_START_Request.xml"),
+            PostingFiles::Path("AI_PST_DETAIL_Request.xml"), PostingFiles::Path("AI_PST_QELDOC_Request.txt"),
+            PostingFiles::Path("AI_PST_COMMIT_Request.xml"), PostingFiles::Path("AI_PST_ERROR_Request.xml")};
         ResultCode = link_.generate(ActiveCompany ? ActiveCompany->QELCode : QString(), date, system, requests,
                                     errorText);
         if (ResultCode > 3) ResultCode = 1; // unknown results read as processing errors
@@ -391,7 +382,8 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
         QString booked = entry->detailRequest;
         if (!entry->transactionId.isEmpty())
             booked.replace(entry->transactionId, QStringLiteral("sTransIDs"), Qt::CaseInsensitive);
-        const QString now = QString::fromUtf8(readAll(path("AI_PST_DETAIL_Request.xml")));
+        const QString now =
+            QString::fromUtf8(PostingFiles::Read(PostingFiles::Path("AI_PST_DETAIL_Request.xml")));
         leaveDayOnDms(*entry, postingDate, !booked.isEmpty() && booked == now);
         return;
     }
@@ -564,8 +556,9 @@ bool TAcctPosting::removeEntryLeftOpen(const PostingDayRecord::Row& entry, const
     // The removal request is the day's again for this run; the reply stays
     // the removal's own, in the row it cleared.
     AdpExchange::ReplaceInRequest(entry.transactionId, QStringLiteral("sTransIDs"), "AI_PST_COMMIT_Request.xml");
-    const QString reply = QString::fromUtf8(readAll(path("AI_PST_COMMIT_Reply.xml")));
-    QFile::remove(path("AI_PST_COMMIT_Reply.xml"));
+    const QString reply =
+        QString::fromUtf8(PostingFiles::Read(PostingFiles::Path("AI_PST_COMMIT_Reply.xml")));
+    QFile::remove(PostingFiles::Path("AI_PST_COMMIT_Reply.xml"));
     if (notRemoved.isEmpty()) {
         const QString note = QStringLiteral("Journal Entry %1 of an earlier attempt was removed from the DMS on %2 "
                                             "before the day was posted again.")
@@ -644,12 +637,13 @@ PostingDayRecord::Fields TAcctPosting::exchangeFields(const QString& postingDate
                                            {"QELDoc", "AI_PST_QELDOC_"}};
     lastStatusErrorReply_.clear();
     for (const auto& p : pairs) {
-        const QString request = path(QString::fromLatin1(p[1]) + "Request.xml");
-        const QString reply = path(QString::fromLatin1(p[1]) + "Reply.xml");
+        const QString request = PostingFiles::Path(QString::fromLatin1(p[1]) + "Request.xml");
+        const QString reply = PostingFiles::Path(QString::fromLatin1(p[1]) + "Reply.xml");
         if (QFile::exists(request))
-            row.append({QString::fromLatin1(p[0]) + "Request", QString::fromUtf8(readAll(request))});
+            row.append(
+                {QString::fromLatin1(p[0]) + "Request", QString::fromUtf8(PostingFiles::Read(request))});
         if (QFile::exists(reply)) {
-            const QString text = QString::fromUtf8(readAll(reply));
+            const QString text = QString::fromUtf8(PostingFiles::Read(reply));
             row.append({QString::fromLatin1(p[0]) + "Reply", text});
             if (qstrcmp(p[0], "ErrorMsg") == 0) lastStatusErrorReply_ = text;
         }
@@ -731,13 +725,12 @@ void TAcctPosting::UpdateAdpPostingStatus(const QString& postingDate, const QStr
 
 QByteArray TAcctPosting::StripLinesContaining(const QString& fileName, const QString& marker)
 {
-    const QString file = path(fileName);
+    const QString file = PostingFiles::Path(fileName);
     QList<QByteArray> kept;
-    for (const QByteArray& line : readAll(file).split('\n'))
+    for (const QByteArray& line : PostingFiles::Read(file).split('\n'))
         if (!line.contains(marker.toUtf8())) kept << line;
     const QByteArray text = kept.join('\n');
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) out.commit();
+    PostingFiles::Write(file, text);
     return text;
 }
 
@@ -755,7 +748,7 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
     AdpExchange::ReplaceInRequest("sTimeStampDates", QDate::currentDate().toString("MM/dd/yyyy"), requestName);
     AdpExchange::ReplaceInRequest("sTimeStampTimes", QTime::currentTime().toString("hh:mm:ss"), requestName);
     ReplyValues.Clear();
-    const bool ok = scanRr(readAll(path(requestName)), "RequestData_");
+    const bool ok = scanRr(PostingFiles::Read(PostingFiles::Path(requestName)), "RequestData_");
     StripLinesContaining(requestName, "<Echo>");
     if (!ok) {
         errorBox(kScannerFailed);
@@ -778,7 +771,7 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
         panel(QStringLiteral("Sending Journal Voucher to DMS"));
     }
     QString status, statusCode, message;
-    if (!PostKux(path(requestName), path("AI_PST_START_Reply.xml"))) {
+    if (!PostKux(PostingFiles::Path(requestName), PostingFiles::Path("AI_PST_START_Reply.xml"))) {
         message = QStringLiteral("Failure - Sending Journal Voucher");
         if (interactive()) panel(message);
         errorBox(message);

@@ -24,6 +24,19 @@ void ageLockFilesLeftIn(const QString& folder) {
     }
 }
 
+// True once the program counts its data root as set up: the schedule in the
+// settings' [APPLICATION] section. A station's own section gets the schedule
+// first, so a start killed between the two writes is a first start cut short,
+// where an empty database file counts as a new one.
+bool rootSetUp(const QString& dataRoot) {
+    const QString text = readText(dataRoot + "PLCONFIG.INI");
+    const qsizetype section = text.indexOf("[APPLICATION]");
+    if (section < 0)
+        return false;
+    const qsizetype next = text.indexOf("\n[", section);
+    return text.mid(section, next < 0 ? -1 : next - section).contains("\nNextDailyProcessingTime=");
+}
+
 } // namespace
 
 TEST(ProgramStart, AnEmptiedStandInDatabaseIsFoundAtStart) {
@@ -33,9 +46,7 @@ TEST(ProgramStart, AnEmptiedStandInDatabaseIsFoundAtStart) {
     auto first = startProgram(root, {"--demo-company"});
     ASSERT_TRUE(first->waitForStarted(10000));
     // Set up once: the first start's schedule is written after the table work.
-    ASSERT_TRUE(waitFor([&] { return readText(dataRoot + "PLCONFIG.INI").contains("NextDailyProcessingTime"); },
-                        120000))
-        << first->readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([&] { return rootSetUp(dataRoot); }, 120000)) << first->readAllStandardError().toStdString();
     ASSERT_TRUE(QFileInfo(standIn + "plovan.sqlite").size() > 0);
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(10000));
@@ -55,6 +66,12 @@ TEST(ProgramStart, AnEmptiedStandInDatabaseIsFoundAtStart) {
     const QString log = readText(dataRoot + "LOGS/Error.log");
     second->kill();
     second->waitForFinished(10000);
-    ASSERT_TRUE(found) << log.toStdString();
-    EXPECT_TRUE(log.contains(named)) << log.toStdString();
+    // A start that ended by itself did so before the kill.
+    const std::string seen = "Error.log: " + log.toStdString() + "\nthe second start " +
+                             (second->exitStatus() == QProcess::NormalExit
+                                  ? "ended by itself, exit code " + std::to_string(second->exitCode())
+                                  : std::string("was still running")) +
+                             "; its error output:\n" + second->readAllStandardError().toStdString();
+    ASSERT_TRUE(found) << seen;
+    EXPECT_TRUE(log.contains(named)) << seen;
 }

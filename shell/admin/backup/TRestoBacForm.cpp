@@ -66,7 +66,6 @@ void TRestoBacForm::showFile(const QString& file, qint64 size, int done, int cou
     NumberPanel->setText(QStringLiteral("%1 of %2 files").arg(FilesDone).arg(FileCount));
     Meter->setValue(100);
     TotalMeter->setValue(FileCount > 0 ? int(std::lround(FilesDone * 100.0 / FileCount)) : 0);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // The events of a job, told on whichever thread runs it, shown on the
@@ -113,8 +112,8 @@ void TRestoBacForm::begin() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LastError.clear();
     startCompany(ActiveCompany ? ActiveCompany->Name1 : QString());
+    // Painted by the wait for the job (plat::runOffThread), as each step is.
     show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TRestoBacForm::startCompany(const QString& name) {
@@ -173,7 +172,6 @@ bool TRestoBacForm::BackupAll(const QString& zipFileName) {
     QStringList written, failed;
     for (const CompanyArchive::Planned& company : plan) {
         startCompany(company.name);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const CompanyArchive::Result result =
             writeArchive(company.folder, company.archive,
                          company.companyId == ActiveCompany->CompanyId ? CompanyArchive::Place::ChosenFolder

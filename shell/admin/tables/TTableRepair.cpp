@@ -2,6 +2,7 @@
 
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
+#include "core/data/DealListMirror.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TableUpkeepLock.h"
 #include "platform/db/Database.h"
@@ -195,6 +196,12 @@ void TTableRepair::finishPass(db::DatabaseRepair& engine)
     if (!plat::runOffThread<bool>([&] { return engine.finish(); }))
         return;
     engine.refreshTarget();
+    // A rebuilt deal table comes back without the triggers of the deal list's
+    // mirror (they are the mirror's, not the table's): the mirror is made
+    // again now, from the rows the rebuild kept, rather than by the next
+    // start's walk of every deal.
+    if (!repaired_.isEmpty())
+        plat::runOffThread([this] { EstablishDealListMirror(sourceDirectory_); });
     // What became of single rows is written down whole: the work folder
     // that holds them is emptied.
     mended_ = engine.mendedRows();

@@ -3,7 +3,8 @@
 // tells how many of the company's tables it checked and which damaged ones it
 // rebuilt, the deals of the undamaged pages still there, and which values
 // beyond their field's limit it mended. The rebuilt file keeps its header's
-// marks, so the next start reads no deal table through.
+// marks and the deal list's mirror, so the next start reads no deal table
+// through beyond what every start reads.
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -70,6 +71,17 @@ int rebuildSmashLeafOf(const QString& folder, const QString& table) {
     return cells;
 }
 
+// The statements in `walked` that read a deal table through, one a line, in
+// the order of their texts.
+QString dealTableWalksIn(const QMap<QString, QStringList>& walked) {
+    QStringList out;
+    for (auto it = walked.cbegin(); it != walked.cend(); ++it)
+        if (it.key().startsWith("Regt", Qt::CaseInsensitive))
+            out << it.value();
+    out.sort();
+    return out.join('\n');
+}
+
 } // namespace
 
 TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndRebuilt) {
@@ -85,11 +97,9 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
     });
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    TMainForm& form = program.form();
-    const QString name = ActiveCompany->Name1.trimmed();
     const QString companyFolder = ActiveCompany->Folder;
-    db::Database& company = db::Database::dbCompany();
     {
+        db::Database& company = db::Database::dbCompany();
         db::Transaction tx(company);
         for (int i = 1; i <= 1500; ++i)
             company.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName, OwnAddress1) VALUES (?, 'I', ?, ?)",
@@ -97,6 +107,18 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
                              QString("%1 %2").arg(i).arg(QString(20, QChar('A' + i % 26)))});
         tx.commit();
     }
+    // An every-day start over these deals: what every start reads through.
+    QString everyStart;
+    {
+        program.stop();
+        db::Database::closeAll();
+        UpdatesSeenOnOpen seen(companyFolder);
+        ASSERT_TRUE(program.start());
+        everyStart = dealTableWalksIn(seen.walkedByTable());
+    }
+    TMainForm& form = program.form();
+    const QString name = ActiveCompany->Name1.trimmed();
+    db::Database& company = db::Database::dbCompany();
     // The tables Rebuild All checks: the company's that have a template.
     const QSet<QString> templated =
         rebuildTablesOf(company) & rebuildTablesOf(db::Database::atPath(AppPaths->DataBaseDir));
@@ -180,8 +202,8 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
                     .contains("Mended: Regt R0000001: Own1LastName cut to its width of 45 characters"));
     EXPECT_EQ(company.scalar("PRAGMA user_version").toInt(), marks);
 
-    // The next start: the rebuilt file is known as moved, so no deal table
-    // is read through again.
+    // The next start: the rebuilt file is known as moved and its deal list's
+    // mirror stands, so no deal table is read through again.
     program.stop();
     db::Database::closeAll();
     UpdatesSeenOnOpen updates(companyFolder);
@@ -192,5 +214,6 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
         if (it.key().startsWith("Regt", Qt::CaseInsensitive))
             dealTablesUpdated << it.key();
     EXPECT_EQ(dealTablesUpdated, QStringList{});
+    EXPECT_EQ(dealTableWalksIn(updates.walkedByTable()), everyStart);
     EXPECT_EQ(RunningProgram::regtRow("R0000001"), mended);
 }

@@ -107,6 +107,11 @@ void EntryActions::actNewExecute() {
         }
     } exitAgain{*this};
 
+    // The field being left runs its exit (a reservation among them) while
+    // its deal is shown and before it is saved: what that exit tells the
+    // clerk comes over this deal, never over the next one.
+    if (!s.list().isEmpty() && m.enabled(F::ControlCombo))
+        emit focusRequested(F::ControlCombo);
     // A refused save keeps the clerk on the deal, shown again as stored.
     if (!s.list().isEmpty() && s.saveShownDeal() == DealSession::SaveResult::Refused)
         return;

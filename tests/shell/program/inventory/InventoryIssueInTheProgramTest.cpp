@@ -30,6 +30,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
@@ -42,6 +43,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -784,4 +787,62 @@ TEST(InventoryIssueInTheProgram, ATagOnlyDealWithoutItsStickerIsToldOnceAndNever
                                                  .toString("yyyyMMdd"),
                            "RegMonths=24", "RepPlateType=YNN  "}));
     EXPECT_EQ(stockRows(), stock);
+}
+
+// A tag-only deal stored without its sticker (PAS and 2 YEAR typed, the
+// stock without a sticker of that year, the entry window closed from the
+// File menu), opened again from the list: its Tag/Sticker page clicked, the
+// plate class box holding the focus, then New. Leaving the box tries the
+// deal's sticker once more: the box is told once, over that deal and before
+// the New dialog, never over the next deal. The deal only looked at is
+// stored as it was and the stock holds nothing for it.
+TEST(InventoryIssueInTheProgram, NewOnAReopenedDealWithoutItsStickerNeverTellsOverTheNextDeal) {
+    StockClerk clerk;
+    // Each box: the deal the entry window shows under it and the New
+    // dialogs answered by then.
+    QStringList boxOver;
+    clerk.clerk.leaveBox = [&clerk, &boxOver](QMessageBox*) {
+        const QPointer<RegEntryWindow> entry = RegEntryWindow::Instance();
+        boxOver << (entry ? entry->session().currentControl() : QString()) + '/' + QString::number(clerk.newDeals);
+        return false;
+    };
+    RunningProgram program;
+    ASSERT_TRUE(program.startAfter([] { TInvDM().AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3); }));
+    const QStringList stock = stockRows();
+    RegEntryWindow* entry = openStockDeal(program, "T0000003",
+                                          {{"TransactionStatus", "J"}, {"TransType", "REGT"}, {"PlateTagCode", "NR"}});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    clerk.clerk.boxes.clear();
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    entry_keys::typeKeys(entry, F::mcbTagStickerCurrentRegistrationPeriod, "2 YEAR");
+    ASSERT_EQ(clerk.clerk.boxes, QStringList{"No sticker is available in inventory for this transaction."});
+    ASSERT_TRUE(closeChildWindow(program.form(), entry)) << clerk.clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; })) << "the entry window is gone";
+    const QStringList stored = dealFields("T0000003");
+    ASSERT_TRUE(stored.contains("RegMonths=24")) << stored.join('|').toStdString();
+    ASSERT_EQ(stockRows(), stock);
+
+    clerk.clerk.boxes.clear();
+    boxOver.clear();
+    entry = entry_keys::openDeals(program, {"T0000003"});
+    ASSERT_TRUE(entry) << clerk.clerk.boxes.join('|').toStdString();
+    entry_keys::clickTab(entry, EntryPage::TagSticker);
+    QWidget* plateClass = entry->binder().widget(F::mcbTagStickerNewVehicleClass);
+    ASSERT_TRUE(waitFor([plateClass] {
+        return plateClass->hasFocus() || plateClass->isAncestorOf(QApplication::focusWidget());
+    })) << "the page's first box takes the focus";
+    ASSERT_EQ(entry->session().model().code(F::mcbTagStickerCurrentRegistrationPeriod), "24");
+    EXPECT_TRUE(clerk.clerk.boxes.isEmpty()) << clerk.clerk.boxes.join('|').toStdString();
+
+    entry_keys::click(entry, entry->actionList().NewBtn);
+    ASSERT_TRUE(waitFor([&] {
+        return clerk.newDeals == 1 && !QApplication::activeModalWidget() &&
+               entry->session().currentControl() != "T0000003" && !entry->session().currentControl().isEmpty();
+    })) << clerk.clerk.boxes.join('|').toStdString();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.clerk.boxes, QStringList{"No sticker is available in inventory for this transaction."});
+    EXPECT_EQ(boxOver, QStringList{"T0000003/0"}) << "told over this deal, before the New dialog";
+    EXPECT_EQ(dealFields("T0000003"), stored);
+    EXPECT_EQ(stockRows(), stock) << "nothing is held";
 }

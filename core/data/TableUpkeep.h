@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include "platform/SteppedWork.h"
+
 #include <functional>
+#include <vector>
 
 // The table work of a start-up on a shared data root: seed files installed,
 // every database checked, shared and company tables created, seeded and
@@ -33,6 +36,14 @@ struct TableUpkeepRun {
 // clerk told (see DatabaseCheck); one that cannot be moved aside ends the
 // run with plat::IoError. Returns the messages shown about damaged files.
 QStringList RunTableUpkeep(const TableUpkeepRun& run);
+
+// RunTableUpkeep as steps (plat::SteppedWork), for a run beside the clerk's
+// work: the waits for the checks started ahead and the walks of the deal
+// list mirrors run off the window thread, the rest on it in steps of their
+// own; the lock is held from the first step to the mirrors' proofs taken.
+// `onTold` is given the messages shown about damaged files, last.
+std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run,
+                                                      const std::function<void(const QStringList& told)>& onTold = {});
 
 // Starts the checks RunTableUpkeep makes of the data root's databases (and
 // of `moreDatabaseFolders`) ahead, side by side on threads of their own, so

@@ -120,8 +120,7 @@ std::vector<plat::SteppedWork::Step> StepsBeforeMirrors(const std::shared_ptr<Up
 
 } // namespace
 
-std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run,
-                                                      const std::function<void(const QStringList& told)>& onTold) {
+std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run) {
     const auto u = std::make_shared<UpkeepRun>(run);
     std::vector<plat::SteppedWork::Step> steps = StepsBeforeMirrors(u);
     // Last: a table re-created above has lost the mirror's triggers.
@@ -132,8 +131,6 @@ std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run,
                      },
                      true});
     steps.push_back({[u] { TakeMirrorProofs(*u); }});
-    if (onTold)
-        steps.push_back({[u, onTold] { onTold(u->told); }});
     return steps;
 }
 

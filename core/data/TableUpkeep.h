@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include "platform/SteppedWork.h"
 
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -41,9 +41,7 @@ QStringList RunTableUpkeep(const TableUpkeepRun& run);
 // work: the waits for the checks started ahead and the walks of the deal
 // list mirrors run off the window thread, the rest on it in steps of their
 // own; the lock is held from the first step to the mirrors' proofs taken.
-// `onTold` is given the messages shown about damaged files, last.
-std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run,
-                                                      const std::function<void(const QStringList& told)>& onTold = {});
+std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run);
 
 // Starts the checks RunTableUpkeep makes of the data root's databases (and
 // of `moreDatabaseFolders`) ahead, side by side on threads of their own, so

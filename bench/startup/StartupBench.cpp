@@ -6,7 +6,8 @@
 // start of the process, CPU time is the process's own. A second pair of
 // figures watches the window thread after the first window: the longest it
 // did not turn its event loop, the program's on a dealership's data root
-// (BM_ProgramHeldAfterLogon). See README.md.
+// (BM_ProgramHeldAfterLogon), and through the clerk's log-on given at once
+// (BM_ProgramHeldThroughLogon). See README.md.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ public:
     }
 
     // Starts `program` with `args`, waiting for `until` ("window", "logon",
-    // or either watched after, "windowheld" and "held"); nothing when it did
+    // or either watched after, "windowheld", "held" and "logonheld"); nothing when it did
     // not get there within a minute.
     std::optional<Start> run(const QString& program, const QStringList& args, const QString& until) {
         const QString out = runtime_.path() + QStringLiteral("/times.txt");
@@ -308,10 +309,39 @@ void BM_ProgramHeldAfterLogon(benchmark::State& state) {
     noteHolds(state, holds);
 }
 
+// The same, the clerk's log-on given at once in the log-on window: watched
+// until the log-on window has gone and the work after the log-on has ended.
+void timeHeldThroughLogon(benchmark::State& state, const QString& program) {
+    if (!dealershipStarter().prepareDataRoot()) {
+        state.SkipWithError("the dealership's data root could not be set up");
+        return;
+    }
+    std::vector<double> holds;
+    for (auto _ : state) {
+        const auto start = dealershipStarter().run(program, {}, QStringLiteral("logonheld"));
+        if (!start || !start->at.count("held")) {
+            state.SkipWithError("the log-on did not end");
+            return;
+        }
+        state.SetIterationTime(start->at.at("settled"));
+        holds.push_back(start->at.at("held"));
+    }
+    noteHolds(state, holds);
+}
+
+void BM_ProgramHeldThroughLogon(benchmark::State& state) {
+    timeHeldThroughLogon(state, QStringLiteral(PLOVAN_PROGRAM));
+}
+
+void BM_EarlierProgramHeldThroughLogon(benchmark::State& state) {
+    timeHeldThroughLogon(state, qEnvironmentVariable("STARTUP_BENCH_EARLIER"));
+}
+
 BENCHMARK(BM_MinimalWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ProgramLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_MinimalWindowHeld)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ProgramHeldAfterLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ProgramHeldThroughLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
@@ -322,6 +352,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsEmpty("STARTUP_BENCH_EARLIER"))
         BENCHMARK(BM_EarlierProgramLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+    if (!qEnvironmentVariableIsEmpty("STARTUP_BENCH_EARLIER"))
+        BENCHMARK(BM_EarlierProgramHeldThroughLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -85,6 +85,13 @@ void DatabaseCheck::CheckAhead(const QStringList& folders) {
     }
 }
 
+std::function<void()> DatabaseCheck::AheadChecksEnd() {
+    return [checks = aheadChecks().values()] {
+        for (const std::shared_future<AheadCheck>& check : checks)
+            check.wait();
+    };
+}
+
 QString DatabaseCheck::AsideName(const QString& file) {
     const QString stem = file + ".DAMAGED-" + plat::clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = stem;

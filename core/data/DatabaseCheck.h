@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The start-up check of a data folder's database file. A file that was there
 // and is now empty, cannot be read as a database or fails SQLite's quick check
 // is never used nor silently replaced: it is moved aside under a dated name
@@ -33,6 +35,10 @@ public:
     // failed, changed or was not checked ahead is checked there as always,
     // so what a damaged file leads to is the same either way. Window thread.
     static void CheckAhead(const QStringList& folders);
+    // A wait for the checks started ahead so far to end, to be made on any
+    // thread (off the window thread: so that CheckFolder then only takes
+    // their results). Window thread.
+    static std::function<void()> AheadChecksEnd();
 
     // The clerk's message for a damaged file.
     static QString Message(const Result& result);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -47,3 +49,27 @@ const db::TextMirror& DealListMirror();
 // that cannot be written, is left as it is (the list reads the deal table)
 // and tried again at the next start.
 void EstablishDealListMirror(const QString& companyFolder);
+
+// The mirror made or proven for one company's database on a connection of
+// its own, so that a dealership's deals are walked off the window thread,
+// and the proof then handed to the window thread's connection of the file,
+// so the list's first read takes the mirror without walking them again.
+class DealListMirrorProof {
+public:
+    // What the walk needs of the database of `companyFolder`; nothing when
+    // it holds no deal table. Window thread.
+    static std::optional<DealListMirrorProof> For(const QString& companyFolder);
+    // EstablishDealListMirror on a connection of its own. Any thread.
+    void Make();
+    // The proof noted on the folder's own connection (when its schema is
+    // still the one proven), or why the mirror was not made logged, as
+    // EstablishDealListMirror does. Window thread.
+    void Take() const;
+
+private:
+    QString folder_;
+    QString file_;
+    int busyTimeoutMs_ = 0;
+    qint64 provenAt_ = -1; // the schema version proven at; -1: not proven
+    QString error_;
+};

@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 QString CheckDatabaseOf(const QString& folder, bool emptyIsDamaged) {
     if (!QFileInfo(folder).isDir())
         return QString();
@@ -47,39 +51,96 @@ void CheckDatabasesAhead(const QStringList& moreDatabaseFolders) {
     DatabaseCheck::CheckAhead(DataRootDatabaseFolders() + moreDatabaseFolders);
 }
 
-QStringList RunTableUpkeep(const TableUpkeepRun& run) {
-    TableUpkeepLock lock(AppPaths->DataDir);
+namespace {
+
+// What the steps of one run share: the lock held from the first to the
+// last, the messages shown, the mirrors' proofs made off the window thread.
+struct UpkeepRun {
+    explicit UpkeepRun(TableUpkeepRun r) : run(std::move(r)), lock(AppPaths->DataDir) {}
+    TableUpkeepRun run;
+    TableUpkeepLock lock;
+    QStringList told;
+    std::function<void()> checksEnd;
+    std::vector<DealListMirrorProof> proofs;
+};
+
+void TakeLock(UpkeepRun& u) {
     bool waited = false;
-    lock.acquire(
+    u.lock.acquire(
         [&](const QString& text, const QString& holder) {
             waited = true;
-            if (run.onWait)
-                run.onWait(text, holder);
+            if (u.run.onWait)
+                u.run.onWait(text, holder);
         },
-        run.idle);
-    TableUpkeepLockGuard hold(lock);
-    if (waited && run.onWaitEnd)
-        run.onWaitEnd();
+        u.run.idle);
+    if (waited && u.run.onWaitEnd)
+        u.run.onWaitEnd();
+    if (!u.run.seedFolder.isEmpty())
+        TGenTable::InstallSeedFiles(u.run.seedFolder);
+    u.checksEnd = DatabaseCheck::AheadChecksEnd();
+}
 
-    QStringList told;
-    const auto check = [&told, &run](const QString& folder) {
-        const QString text = CheckDatabaseOf(folder, run.rootSetUpBefore);
+void CheckFolders(UpkeepRun& u) {
+    for (const QString& folder : DataRootDatabaseFolders() + u.run.moreDatabaseFolders) {
+        const QString text = CheckDatabaseOf(folder, u.run.rootSetUpBefore);
         if (!text.isEmpty())
-            told << text;
+            u.told << text;
+    }
+}
+
+void FindMirrorsToProve(UpkeepRun& u) {
+    for (int companyId : TGenTable::CompanyIds())
+        if (std::optional<DealListMirrorProof> proof = DealListMirrorProof::For(TGenTable::CompanyFolder(companyId)))
+            u.proofs.push_back(*proof);
+}
+
+void TakeMirrorProofs(UpkeepRun& u) {
+    for (const DealListMirrorProof& proof : u.proofs)
+        proof.Take();
+    u.lock.release();
+}
+
+// The steps up to the deal list mirrors.
+std::vector<plat::SteppedWork::Step> StepsBeforeMirrors(const std::shared_ptr<UpkeepRun>& u) {
+    const auto here = [u](void (*step)(UpkeepRun&)) { return plat::SteppedWork::Step{[u, step] { step(*u); }}; };
+    std::vector<plat::SteppedWork::Step> steps{
+        here(&TakeLock),
+        {[u] { u->checksEnd(); }, true},
+        here(&CheckFolders),
+        {[u] { TGenTable::CreateSharedTables(u->run.force); }},
     };
-    if (!run.seedFolder.isEmpty())
-        TGenTable::InstallSeedFiles(run.seedFolder);
-    for (const QString& folder : DataRootDatabaseFolders() + run.moreDatabaseFolders)
-        check(folder);
-    TGenTable::CreateSharedTables(run.force);
-    if (run.beforeCompanyTables)
-        run.beforeCompanyTables();
-    TGenTable::CreateCompanyTables(run.force);
-    UpgradeTables();
-    if (!run.seedFolder.isEmpty())
-        ShippedReferenceRows::Mend(run.seedFolder);
+    if (u->run.beforeCompanyTables)
+        steps.push_back({u->run.beforeCompanyTables});
+    steps.push_back({[u] { TGenTable::CreateCompanyTables(u->run.force); }});
+    steps.push_back({&UpgradeTables});
+    if (!u->run.seedFolder.isEmpty())
+        steps.push_back({[u] { ShippedReferenceRows::Mend(u->run.seedFolder); }});
+    return steps;
+}
+
+} // namespace
+
+std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run) {
+    const auto u = std::make_shared<UpkeepRun>(run);
+    std::vector<plat::SteppedWork::Step> steps = StepsBeforeMirrors(u);
+    // Last: a table re-created above has lost the mirror's triggers.
+    steps.push_back({[u] { FindMirrorsToProve(*u); }});
+    steps.push_back({[u] {
+                         for (DealListMirrorProof& proof : u->proofs)
+                             proof.Make();
+                     },
+                     true});
+    steps.push_back({[u] { TakeMirrorProofs(*u); }});
+    return steps;
+}
+
+QStringList RunTableUpkeep(const TableUpkeepRun& run) {
+    const auto u = std::make_shared<UpkeepRun>(run);
+    for (const plat::SteppedWork::Step& step : StepsBeforeMirrors(u))
+        step.work();
     // Last: a table re-created above has lost the mirror's triggers.
     for (int companyId : TGenTable::CompanyIds())
         EstablishDealListMirror(TGenTable::CompanyFolder(companyId));
-    return told;
+    u->lock.release();
+    return u->told;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/SteppedWork.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // The table work of a start-up on a shared data root: seed files installed,
 // every database checked, shared and company tables created, seeded and
@@ -33,6 +36,12 @@ struct TableUpkeepRun {
 // clerk told (see DatabaseCheck); one that cannot be moved aside ends the
 // run with plat::IoError. Returns the messages shown about damaged files.
 QStringList RunTableUpkeep(const TableUpkeepRun& run);
+
+// RunTableUpkeep as steps (plat::SteppedWork), for a run beside the clerk's
+// work: the waits for the checks started ahead and the walks of the deal
+// list mirrors run off the window thread, the rest on it in steps of their
+// own; the lock is held from the first step to the mirrors' proofs taken.
+std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run);
 
 // Starts the checks RunTableUpkeep makes of the data root's databases (and
 // of `moreDatabaseFolders`) ahead, side by side on threads of their own, so

@@ -103,6 +103,19 @@ bool TextMirror::provenAsNoted(Connection& c) const
     return true;
 }
 
+qint64 TextMirror::notedProof(const Connection& c) const
+{
+    return c.provenAt(proofName());
+}
+
+bool TextMirror::takeProof(Connection& c, qint64 version) const
+{
+    if (version < 0 || schemaVersion(c) != version)
+        return false;
+    c.noteProven(proofName(), version);
+    return true;
+}
+
 bool TextMirror::hasUniqueIndex(Connection& c) const
 {
     Stmt st = c.prepare(QStringLiteral("SELECT 1 FROM pragma_index_list(?, 'main') WHERE \"unique\""));

@@ -75,6 +75,14 @@ public:
     // after; one it made or proved in a transaction of its own is noted as
     // proven on `c`, so the next reader of `c` does not walk the tables again.
     bool establish(Connection& c) const;
+    // The schema version a proof of the mirror was noted at on `c` (by
+    // establish or provenAsNoted), or -1: what a proof made on a connection
+    // of its own (off the window thread) hands to another connection.
+    qint64 notedProof(const Connection& c) const;
+    // Notes on `c` a proof made on another connection of the same file at
+    // schema version `version`, when `c` reads that version still (a schema
+    // changed since proves nothing); returns whether it was noted.
+    bool takeProof(Connection& c, qint64 version) const;
     // Drops the mirror's triggers and table, where they exist.
     void drop(Connection& c) const;
 

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 QLabel* link(const QString& text, QWidget* parent) {
     auto* label = new QLabel(QString("<a href=\"#\">%1</a>").arg(text), parent);
@@ -147,7 +149,19 @@ void TLoginForm::done(int result) {
     // Only Cancel, or Logon while the fields allow it, closes the dialog.
     if (result == QDialog::Accepted && !LogonBtn->isEnabled())
         return;
+    if (holding_) {
+        heldAnswer_ = result;
+        return;
+    }
     QDialog::done(result);
+}
+
+void TLoginForm::HoldAnswer() { holding_ = true; }
+
+void TLoginForm::ReleaseAnswer() {
+    holding_ = false;
+    if (const std::optional<int> answer = std::exchange(heldAnswer_, std::nullopt))
+        done(*answer);
 }
 
 bool TLoginForm::eventFilter(QObject* watched, QEvent* event) {

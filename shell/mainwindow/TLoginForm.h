@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +49,13 @@ public:
     QString CmfText() const override;
     QString UserId() const override;
     QString Password() const override;
+    // From HoldAnswer to ReleaseAnswer the clerk's Logon or Cancel is kept
+    // (the dialog stays, its boxes take the keys) and acted on at the
+    // release: work the log-on must wait for runs meanwhile.
+    void HoldAnswer();
+    void ReleaseAnswer();
+    // A Logon or Cancel given is kept.
+    bool AnswerHeld() const { return heldAnswer_.has_value(); }
 
     QLabel* lblCMF = nullptr;
     QLabel* lblRefusal = nullptr;
@@ -64,4 +74,7 @@ protected:
 
 private:
     void UpdateLogonButton();
+
+    bool holding_ = false;
+    std::optional<int> heldAnswer_;
 };

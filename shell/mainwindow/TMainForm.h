@@ -6,6 +6,7 @@
 #include "shell/mainwindow/CommandTable.h"
 #include "shell/mainwindow/DailyRunTimer.h"
 #include "shell/mainwindow/TChildFormRegistry.h"
+#include "platform/SteppedWork.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,10 +14,13 @@
 #include <QSet>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
 class TdmdAI;
+class TLoginForm;
+struct TableUpkeepRun;
 class WidgetUi;
 class TdmdAWS;
 class QComboBox;
@@ -221,7 +225,13 @@ private:
     void FormShow();
     void FormClose();
     void CreateSharedObjects();
+    // The table work of the start, in a row.
     void RunTablePasses();
+    // What the table work is run with: the start's settings and the note
+    // shown while another station holds the table lock.
+    TableUpkeepRun TablePassRun();
+    // The active company loaded and its tables opened after the table work.
+    void OpenCompanyAfterPasses();
     bool MayDeferTablePasses() const;
     // The data root completed a start before.
     static bool RootSetUpBefore();
@@ -232,9 +242,21 @@ private:
     // The table work left for after the log-on window, when it is still to
     // do; false (said, the program ending) when it failed.
     bool RunDeferredTablePasses();
+    // The deferred table work started in steps (plat::SteppedWork) beside
+    // the log-on window, which holds a log-on given meanwhile until the
+    // work has ended (EndDeferredTablePasses).
+    void StartDeferredTablePasses();
+    void EndDeferredTablePasses(std::exception_ptr failure);
+    // The company box, the update markers and the commands after the work.
+    void FinishTablePasses();
+    // The start's table work failed: said, and the program ends.
+    void TellStartFailed(const QString& cause);
     // The update markers the table work has read go.
     void RemoveUpdateMarkers();
     bool tablePassesDeferred_ = false;
+    bool tablePassesFailed_ = false;
+    std::unique_ptr<plat::SteppedWork> tableWork_;
+    QPointer<TLoginForm> logonWindow_; // the log-on window the work started behind
     void CompanyComboChange(int index);
     void SetFunctionsEnabled(bool enabled);
     void ShowStatusText(const QString& text);

@@ -54,6 +54,7 @@
 #include "shell/mainwindow/LogonRules.h"
 #include "shell/mainwindow/SubsystemRegistration.h"
 #include "shell/mainwindow/TAboutBox.h"
+#include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TableWaitNote.h"
 
 #include <QApplication>
@@ -230,11 +231,7 @@ void TMainForm::CreateSharedObjects() {
                          [](const QString& folder) { TdmdAI::StampTemplateCmfIn(folder); }});
 }
 
-void TMainForm::RunTablePasses() {
-    Step("15 table passes");
-    // Another station starting on the same data root may hold the table
-    // lock: a small window says so while this one waits.
-    std::unique_ptr<TableWaitNote> waitNote;
+TableUpkeepRun TMainForm::TablePassRun() {
     TableUpkeepRun run;
     run.force = ForceTableUpdate;
     run.seedFolder = AppPaths->AppDir + "TBLS/";
@@ -245,19 +242,37 @@ void TMainForm::RunTablePasses() {
     // (and its tables created) when the program first calls the host.
     if (HostLinkIsStandIn())
         run.moreDatabaseFolders << AddBackslash(HostStandInFolder());
-    CheckDatabasesAhead(run.moreDatabaseFolders);
-    run.onWait = [this, &waitNote](const QString& text, const QString& holder) {
+    // Another station starting on the same data root may hold the table
+    // lock: a small window says so while this one waits. It belongs to the
+    // log-on window when that is up (which may take it down with it).
+    struct Note {
+        QPointer<TableWaitNote> window;
+        ~Note() { delete window.data(); }
+    };
+    const auto waitNote = std::make_shared<Note>();
+    run.onWait = [this, waitNote](const QString& text, const QString& holder) {
         LogError(text + " (" + holder + ")");
         plat::ui().showStatus(text);
-        waitNote = std::make_unique<TableWaitNote>(text);
-        waitNote->show();
+        waitNote->window = new TableWaitNote(text, QApplication::activeModalWidget());
+        waitNote->window->show();
     };
     run.idle = [] { plat::ui().processEvents(); };
-    run.onWaitEnd = [&waitNote] {
-        waitNote.reset();
+    run.onWaitEnd = [waitNote] {
+        delete waitNote->window.data();
         plat::ui().showStatus(QString());
     };
+    return run;
+}
+
+void TMainForm::RunTablePasses() {
+    Step("15 table passes");
+    const TableUpkeepRun run = TablePassRun();
+    CheckDatabasesAhead(run.moreDatabaseFolders);
     RunTableUpkeep(run);
+    OpenCompanyAfterPasses();
+}
+
+void TMainForm::OpenCompanyAfterPasses() {
     int activeId = Settings->ActiveCompanyId();
     // A first start cut short may have left the company row without the
     // setting that names it: a company that is there is used, never reported
@@ -323,16 +338,81 @@ bool TMainForm::RootSetUpBefore() {
 }
 
 void TMainForm::RunTablePassesOnceShown(QWidget* logonWindow) {
-    if (!tablePassesDeferred_)
+    if (!tablePassesDeferred_ || tableWork_)
         return;
-    // Queued behind the log-on window's first paint: the clerk sees it at
-    // once, and keys typed meanwhile wait in the queue.
-    AfterFirstPaint(logonWindow, this, [this] { RunDeferredTablePasses(); });
+    if (!logonWindow) {
+        RunDeferredTablePasses();
+        return;
+    }
+    // Started behind the log-on window's first paint: the clerk sees it at
+    // once, and types into it while the work runs.
+    logonWindow_ = qobject_cast<TLoginForm*>(logonWindow);
+    AfterFirstPaint(logonWindow, this, [this] {
+        if (tablePassesDeferred_ && !tableWork_)
+            StartDeferredTablePasses();
+    });
+}
+
+void TMainForm::StartDeferredTablePasses() {
+    Step("15 table passes");
+    plat::ui().setBusy(true);
+    // A log-on the clerk gives meanwhile waits for the work's end: nothing
+    // goes to the host before it.
+    if (logonWindow_)
+        logonWindow_->HoldAnswer();
+    const TableUpkeepRun run = TablePassRun();
+    CheckDatabasesAhead(run.moreDatabaseFolders);
+    std::vector<plat::SteppedWork::Step> steps = TableUpkeepSteps(run);
+    steps.push_back({[this] { OpenCompanyAfterPasses(); }});
+    steps.push_back({[this] {
+        // The tables are ready: the entries whose rules read them take their place.
+        tablePassesDeferred_ = false;
+        FinishTablePasses();
+    }});
+    tableWork_ = std::make_unique<plat::SteppedWork>(std::move(steps), [this](std::exception_ptr failure) {
+        EndDeferredTablePasses(failure);
+    });
+    tableWork_->start();
+}
+
+void TMainForm::FinishTablePasses() {
+    FillCompanyCombo();
+    RemoveUpdateMarkers();
+    // The entries whose rules read the company's tables take their place.
+    RefreshCommands();
+}
+
+void TMainForm::EndDeferredTablePasses(std::exception_ptr failure) {
+    tablePassesDeferred_ = false;
+    plat::ui().setBusy(false);
+    if (failure) {
+        tablePassesFailed_ = true;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            TellStartFailed(QString::fromUtf8(e.what()));
+        } catch (...) {
+            TellStartFailed(QStringLiteral("an unexpected error in the table work"));
+        }
+    }
+    if (logonWindow_)
+        logonWindow_->ReleaseAnswer();
+}
+
+void TMainForm::TellStartFailed(const QString& cause) {
+    // As a start that could not make its tables: said, and the program ends.
+    plat::ui().showMessage(QStringLiteral("Plovan could not start: ") + cause, plat::MsgIcon::Error);
+    QCoreApplication::exit(1);
 }
 
 bool TMainForm::RunDeferredTablePasses() {
+    // Started and still running (a log-on window that did not wait for it):
+    // what is left runs here.
+    if (tableWork_ && tableWork_->running())
+        tableWork_->finishHere();
     if (!tablePassesDeferred_)
-        return true;
+        return !tablePassesFailed_;
+    // Not started: no log-on window painted.
     tablePassesDeferred_ = false;
     plat::ui().setBusy(true);
     struct BusyEnd {
@@ -340,16 +420,11 @@ bool TMainForm::RunDeferredTablePasses() {
     } busyEnd;
     try {
         RunTablePasses();
-        FillCompanyCombo();
-        RemoveUpdateMarkers();
-        // The entries whose rules read the company's tables take their place.
-        RefreshCommands();
+        FinishTablePasses();
         return true;
     } catch (const std::exception& e) {
-        // As a start that could not make its tables: said, and the program ends.
-        plat::ui().showMessage(QStringLiteral("Plovan could not start: ") + QString::fromUtf8(e.what()),
-                               plat::MsgIcon::Error);
-        QCoreApplication::exit(1);
+        tablePassesFailed_ = true;
+        TellStartFailed(QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -411,6 +486,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
     MainTimer->stop();
+    // Table work still running is left (its lock goes with it).
+    if (tableWork_ && tableWork_->running())
+        plat::ui().setBusy(false);
+    tableWork_.reset();
     delete ActiveVinExplosion;
     ActiveVinExplosion = nullptr;
     if (RegDataModule) {

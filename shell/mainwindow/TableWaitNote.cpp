@@ -21,7 +21,8 @@ QString breakablePaths(QString text) {
 
 } // namespace
 
-TableWaitNote::TableWaitNote(const QString& text) : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint) {
+TableWaitNote::TableWaitNote(const QString& text, QWidget* modalWindow)
+    : QWidget(modalWindow, Qt::Window | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QApplication::applicationDisplayName());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);

@@ -348,6 +348,9 @@ private:
             if (notice->isVisible())
                 click(notice->OkBtn);
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
+            // Logged on already: the window waits for the start's work.
+            if (logon->AnswerHeld())
+                return;
             if (!logon->lblRefusal->isHidden())
                 refusals << logon->lblRefusal->text();
             offeredCompanies << logon->cbCMF->currentText();

@@ -13,6 +13,11 @@
 //   (its busy cursor gone): "held" is the longest gap between two of the
 //   timer's turns, the longest the window thread did not answer the clerk,
 //   "settled" the moment the work had ended;
+// - "logonheld": as "held", the clerk's log-on given at once in the log-on
+//   window (user ID "CLERK" and password "DEMO123" typed, Logon clicked),
+//   and watched until the log-on window has gone and the work after the
+//   log-on has ended too: "held" covers the log-on window's first paint to
+//   the main window after the log-on;
 // - "windowheld": the first main window painted, then watched as in "held"
 //   (the minimal window, for the figure beside the program's).
 // STARTWATCH_DEBUG set: the class and title of each window painted are
@@ -25,7 +30,10 @@
 #include <QGenericPlugin>
 #include <QMainWindow>
 #include <QDialog>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -79,15 +87,49 @@ protected:
                     answered->accept();
             });
         } else if (noticed_ && !watching_ && widget->inherits("TLoginForm")) {
-            if (until_ != QLatin1String("held"))
+            if (until_ != QLatin1String("held") && until_ != QLatin1String("logonheld"))
                 finish("logon");
             note("logon");
+            if (until_ == QLatin1String("logonheld")) {
+                logon_ = widget;
+                QTimer::singleShot(0, widget, [widget] { logOn(widget); });
+            }
             watchTurns();
         }
         return false;
     }
 
 private:
+    // The clerk's keys typed into `edit`, as the window system hands them on.
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        for (const QChar c : text) {
+            const int key = c.toUpper().unicode();
+            QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+    }
+
+    // The log-on given at once: the user ID (when the box is empty) and the
+    // password typed, then Logon clicked once the keys have reached their
+    // boxes.
+    static void logOn(QWidget* window) {
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            if (qobject_cast<QComboBox*>(edit->parentWidget()))
+                continue;
+            if (edit->echoMode() == QLineEdit::Password)
+                type(edit, QStringLiteral("DEMO123"));
+            else if (edit->text().isEmpty())
+                type(edit, QStringLiteral("CLERK"));
+        }
+        QPointer<QWidget> shown(window);
+        QTimer::singleShot(0, window, [shown] {
+            for (QPushButton* button : shown->findChildren<QPushButton*>())
+                if (button->text().remove(u'&') == QLatin1String("Logon"))
+                    button->click();
+        });
+    }
+
     // The start's access notice: a dialog showing its text.
     static bool isAccessNotice(const QDialog* box) {
         for (const QLabel* label : box->findChildren<QLabel*>())
@@ -112,7 +154,7 @@ private:
             lastTurn_ = now;
             // The work runs with the busy cursor from the paint on; a few
             // turns after it has gone, nothing is left behind the window.
-            if (QApplication::overrideCursor())
+            if (QApplication::overrideCursor() || (logon_ && logon_->isVisible()))
                 quietTurns_ = 0;
             else if (++quietTurns_ == 25)
                 finishHeld();
@@ -149,6 +191,7 @@ private:
     int quietTurns_ = 0;
     const bool debug_ = qEnvironmentVariableIsSet("STARTWATCH_DEBUG");
     QSet<QWidget*> seen_;
+    QPointer<QWidget> logon_; // the log-on window ("logonheld")
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/data/TableUpkeep.h"
 #include "core/data/TableUpkeepLock.h"
 #include "platform/IoError.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/TextMirror.h"
 #include "platform/db/Transaction.h"
@@ -13,9 +14,11 @@
 #include "tests/support/TextRowReads.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -255,6 +258,59 @@ TEST_F(TableUpkeepTest, EachCompanyHasItsDealListMirrorAndARunFindingItWritesNot
     for (const int id : {1, 2})
         EXPECT_TRUE(mirror.live(db::Database::atPath(company(id)).connection())) << id;
     EXPECT_EQ(read(true), deals);
+}
+
+// The start's table work in steps beside the clerk (TableUpkeepSteps): the
+// walk of a dealership's deals that makes or proves each company's mirror
+// runs off the window thread, on a connection of its own, and the proof is noted on the company's own
+// connection, so the list's first read takes the mirror without a walk.
+TEST_F(TableUpkeepTest, InStepsTheDealListMirrorsAreProvenOffTheWindowThreadAndTheProofKept) {
+    buildDataRoot();
+    db::Database& first = db::Database::atPath(company(1));
+    {
+        db::Transaction tx(first);
+        for (int i = 1; i <= 3000; ++i)
+            first.execSql("INSERT INTO Regt (Control, Own1LastName, Plate) VALUES (?, ?, ?)",
+                          {QString("C%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i), "1AB234"});
+        tx.commit();
+    }
+    const db::TextMirror& mirror = DealListMirror();
+    // Twice: a root of an earlier version (no mirror yet), then an every-day
+    // start on a fresh connection (the mirror there, proven again).
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "standing" : "missing");
+        db::Database::closeAll();
+        EXPECT_EQ(mirror.live(first.connection()), made);
+        std::vector<plat::SteppedWork::Step> steps = TableUpkeepSteps(TableUpkeepRun{});
+        // The walk is the last worker step.
+        const auto walk = std::find_if(steps.rbegin(), steps.rend(), [](const auto& s) { return s.offThread; });
+        ASSERT_NE(walk, steps.rend());
+        QThread* walkedOn = nullptr;
+        walk->work = [&walkedOn, work = walk->work] {
+            walkedOn = QThread::currentThread();
+            work();
+        };
+        QEventLoop loop;
+        bool failed = true;
+        plat::SteppedWork stepped(std::move(steps), [&](std::exception_ptr failure) {
+            failed = bool(failure);
+            loop.quit();
+        });
+        stepped.start();
+        loop.exec();
+        EXPECT_FALSE(failed);
+        EXPECT_NE(walkedOn, nullptr);
+        EXPECT_NE(walkedOn, QThread::currentThread());
+        for (const int id : {1, 2}) {
+            db::Connection& c = db::Database::atPath(company(id)).connection();
+            EXPECT_TRUE(mirror.live(c)) << id;
+            EXPECT_EQ(mirror.notedProof(c), db::Database::atPath(company(id)).scalar("PRAGMA schema_version").toLongLong())
+                << id;
+        }
+    }
+    const QStringList deals = TextRowsRead(first, "Regt", mirror, false);
+    ASSERT_EQ(deals.size(), 3000);
+    EXPECT_EQ(TextRowsRead(first, "Regt", mirror, true), deals);
 }
 
 // Start-up checks every database of the data root, the archive folders of

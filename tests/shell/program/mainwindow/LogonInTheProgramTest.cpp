@@ -8,6 +8,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
 #include "core/data/TGenTable.h"
+#include "core/data/TableUpkeepLock.h"
 #include "platform/db/Table.h"
 #include "shell/admin/maintenance/MaintViewLogic.h"
 #include "shell/admin/maintenance/TfCompMaint.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -184,4 +186,50 @@ TEST(LogonInTheProgram, AnEveryDayStartShowsTheAccountingEntryBeforeTheLogOn) {
     EXPECT_TRUE(workDone);
     EXPECT_TRUE(entryShown);
     EXPECT_TRUE(program.form().Command("actAccounting")->isVisible());
+}
+
+// The clerk's log-on, given at once while an every-day start's table work
+// still runs behind the log-on window (here it waits for another station's
+// table lock), waits for that work's end by the work's own end, not in a
+// loop of the log-on: the window stays, holds the log-on, and the log-on
+// goes to the host only once the work has ended. The registration list the
+// clerk then opens shows the deal, stored as it was.
+TEST(LogonInTheProgram, ALogOnGivenWhileTheStartsTableWorkRunsWaitsForItsEnd) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    std::unique_ptr<TableUpkeepLock> otherStation;
+    QStringList dealBefore;
+    bool heldWhileWorking = false, loggedOnWhileWorking = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TMainForm* form = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            form = form ? form : qobject_cast<TMainForm*>(window);
+        if (!form)
+            return;
+        if (form->TablePassesPending() && form->MessagesMenu->isEnabled())
+            loggedOnWhileWorking = true;
+        auto* logon = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
+        if (logon && logon->AnswerHeld() && otherStation) {
+            heldWhileWorking = form->TablePassesPending() && logon->isVisible();
+            otherStation.reset();
+        }
+    });
+    ASSERT_TRUE(program.startAfter([&] {
+        RunningProgram::addDeal({{"Control", "C0000901"}, {"Own1LastName", "HELD"}, {"Plate", "1AB901"}});
+        dealBefore = RunningProgram::regtRow("C0000901");
+        otherStation = std::make_unique<TableUpkeepLock>(AppPaths->DataDir);
+        otherStation->acquire();
+        watch.start();
+    })) << clerk.boxes.join('|').toStdString();
+    watch.stop();
+    EXPECT_TRUE(heldWhileWorking);
+    EXPECT_FALSE(loggedOnWhileWorking);
+    EXPECT_FALSE(otherStation);
+    EXPECT_FALSE(program.form().TablePassesPending());
+    EXPECT_TRUE(program.form().MessagesMenu->isEnabled());
+    ASSERT_NE(program.registrationList(), nullptr);
+    ASSERT_FALSE(dealBefore.isEmpty());
+    EXPECT_EQ(RunningProgram::regtRow("C0000901"), dealBefore);
 }

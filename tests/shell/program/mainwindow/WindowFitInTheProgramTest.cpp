@@ -591,7 +591,8 @@ TEST_F(WindowFitInTheProgram, TableLockWaitNote) {
                         !note->text().contains(QString::fromUtf8(TableUpkeepLock::WaitText)))
                         continue;
                     watch.stop();
-                    seen = lookAt(window, "table-lock-" + holder.name);
+                    // The note's own window (it may belong to the log-on window).
+                    seen = lookAt(note->window(), "table-lock-" + holder.name);
                     noteWhole = shownWhole(note);
                     holder.letGo();
                 }

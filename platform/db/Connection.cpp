@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <chrono>
@@ -330,7 +331,8 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_handler(db_, &Connection::onBusy, this);
-    static quint64 serials = 0;
+    // Connections open on workers too: each takes a number no other has.
+    static std::atomic<quint64> serials{0};
     serial_ = ++serials;
     sqlite3_preupdate_hook(db_, &Connection::onPreUpdate, this);
     // The first statements read the file: a damaged file, a folder that cannot

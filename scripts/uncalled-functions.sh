@@ -31,10 +31,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program_only=0
-if [ "${1:-}" = "--program-only" ]; then
-  program_only=1
-  shift
-fi
+case "${1:-}" in
+  --program-only) program_only=1; shift ;;
+  "") ;;
+  *) echo "Usage: scripts/uncalled-functions.sh [--program-only]" >&2; exit 2 ;;
+esac
 BUILD_DIR=${PLOVAN_UNCALLED_DIR:-build-uncalled}
 JOBS=${PLOVAN_JOBS:-$(nproc)}
 

@@ -100,8 +100,8 @@ void TakeMirrorProofs(UpkeepRun& u) {
     u.lock.release();
 }
 
-// The steps up to the deal list mirrors.
-std::vector<plat::SteppedWork::Step> StepsBeforeMirrors(const std::shared_ptr<UpkeepRun>& u) {
+// The steps of one run, in their order.
+std::vector<plat::SteppedWork::Step> UpkeepSteps(const std::shared_ptr<UpkeepRun>& u) {
     const auto here = [u](void (*step)(UpkeepRun&)) { return plat::SteppedWork::Step{[u, step] { step(*u); }}; };
     std::vector<plat::SteppedWork::Step> steps{
         here(&TakeLock),
@@ -115,32 +115,26 @@ std::vector<plat::SteppedWork::Step> StepsBeforeMirrors(const std::shared_ptr<Up
     steps.push_back({&UpgradeTables});
     if (!u->run.seedFolder.isEmpty())
         steps.push_back({[u] { ShippedReferenceRows::Mend(u->run.seedFolder); }});
+    // Last: a table re-created above has lost the mirror's triggers.
+    steps.push_back(here(&FindMirrorsToProve));
+    steps.push_back({[u] {
+                         for (DealListMirrorProof& proof : u->proofs)
+                             proof.Make();
+                     },
+                     true});
+    steps.push_back(here(&TakeMirrorProofs));
     return steps;
 }
 
 } // namespace
 
 std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run) {
-    const auto u = std::make_shared<UpkeepRun>(run);
-    std::vector<plat::SteppedWork::Step> steps = StepsBeforeMirrors(u);
-    // Last: a table re-created above has lost the mirror's triggers.
-    steps.push_back({[u] { FindMirrorsToProve(*u); }});
-    steps.push_back({[u] {
-                         for (DealListMirrorProof& proof : u->proofs)
-                             proof.Make();
-                     },
-                     true});
-    steps.push_back({[u] { TakeMirrorProofs(*u); }});
-    return steps;
+    return UpkeepSteps(std::make_shared<UpkeepRun>(run));
 }
 
 QStringList RunTableUpkeep(const TableUpkeepRun& run) {
     const auto u = std::make_shared<UpkeepRun>(run);
-    for (const plat::SteppedWork::Step& step : StepsBeforeMirrors(u))
+    for (const plat::SteppedWork::Step& step : UpkeepSteps(u))
         step.work();
-    // Last: a table re-created above has lost the mirror's triggers.
-    for (int companyId : TGenTable::CompanyIds())
-        EstablishDealListMirror(TGenTable::CompanyFolder(companyId));
-    u->lock.release();
     return u->told;
 }

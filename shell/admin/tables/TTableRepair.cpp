@@ -201,7 +201,10 @@ void TTableRepair::finishPass(db::DatabaseRepair& engine)
     // again now, from the rows the rebuild kept, rather than by the next
     // start's walk of every deal.
     if (!repaired_.isEmpty())
-        plat::runOffThread([this] { EstablishDealListMirror(sourceDirectory_); });
+        if (std::optional<DealListMirrorProof> proof = DealListMirrorProof::For(sourceDirectory_)) {
+            plat::runOffThread([&proof] { proof->Make(); });
+            proof->Take();
+        }
     // What became of single rows is written down whole: the work folder
     // that holds them is emptied.
     mended_ = engine.mendedRows();

@@ -1,9 +1,9 @@
 #include "dealer/accounting/PostingFiles.h"
 
+#include "core/config/AtomicFile.h"
 #include "dealer/accounting/TdmdAI.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace PostingFiles {
 
@@ -14,9 +14,6 @@ QByteArray Read(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool Write(const QString& file, const QByteArray& bytes) {
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-}
+bool Write(const QString& file, const QByteArray& bytes) { return AtomicFile::Replace(file, bytes); }
 
 } // namespace PostingFiles

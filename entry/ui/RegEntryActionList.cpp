@@ -75,7 +75,10 @@ RegEntryActionList::RegEntryActionList(RegEntryWindow& window, TRegDataModule& d
     dmvPlace_ = bar->insertWidget(exitPlace_, btnDMVPDFForms);
 
     connect(actNew, &QAction::triggered, this,
-            [this] { window_.RunNew([this] { run(&EntryActions::actNewExecute); }); });
+            [this] { window_.RunNew([this] {
+                run(&EntryActions::actNewExecute);
+                return !actions_->NewKeptTheClerkInTheBox;
+            }); });
     connect(actRemove, &QAction::triggered, this, [this] { run(&EntryActions::actRemoveExecute); });
     connect(actDelete, &QAction::triggered, this, [this] { run(&EntryActions::actDeleteExecute); });
     connect(actCorrection, &QAction::triggered, this, [this] { run(&EntryActions::actCorrectionExecute); });

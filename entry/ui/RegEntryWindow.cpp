@@ -666,12 +666,14 @@ void RegEntryWindow::scrollToTop(EntryPage page) {
             area->verticalScrollBar()->setValue(0);
 }
 
-void RegEntryWindow::RunNew(const std::function<void()>& run) {
+void RegEntryWindow::RunNew(const std::function<bool()>& run) {
+    bool shown = true;
     {
         const QScopedValueRollback inNew(inNew_, true);
-        run();
+        shown = run();
     }
-    ShowNewDeal();
+    if (shown)
+        ShowNewDeal();
 }
 
 void RegEntryWindow::ShowNewDeal() {

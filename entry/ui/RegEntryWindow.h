@@ -92,8 +92,9 @@ public:
     bool FocusFirstEnabled(const QList<FieldId>& controls);
     // New: `run` asks for the deal (its dialog over the window), then the
     // window comes to the front again with the deal's page shown from its
-    // top and the focus in the page's first box.
-    void RunNew(const std::function<void()>& run);
+    // top and the focus in the page's first box; unless `run` answers false
+    // (it kept the clerk where they were typing).
+    void RunNew(const std::function<bool()>& run);
     // Number of saves and reloads the window ran (diagnostics for tests).
     int activations() const { return activations_; }
     int deactivations() const { return deactivations_; }

@@ -98,6 +98,7 @@ void EntryActions::actNewExecute() {
     controller_.documentLoadTag = 0;
     m.setEnabled(F::ExitBtn, false);
     PreloadFailed = false;
+    NewKeptTheClerkInTheBox = false;
     int result = 2;
     struct ExitAgain {
         EntryActions& a;
@@ -107,6 +108,12 @@ void EntryActions::actNewExecute() {
         }
     } exitAgain{*this};
 
+    // A date the box being typed in cannot read keeps the clerk there (the
+    // box would give back its old date as the focus leaves it).
+    if (!s.list().isEmpty() && s.refuseUnreadableDate()) {
+        NewKeptTheClerkInTheBox = true;
+        return;
+    }
     // The field being left runs its exit (a reservation among them) while
     // its deal is shown and before it is saved: what that exit tells the
     // clerk comes over this deal, never over the next one.

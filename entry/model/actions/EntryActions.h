@@ -30,6 +30,9 @@ public:
     void setTempTagCorrection(bool on);
     // Set by New from the dialog's preload result.
     bool PreloadFailed = false;
+    // Set by New when it refused to leave the box being typed in (a date it
+    // cannot read): the clerk stays there, on the deal shown.
+    bool NewKeptTheClerkInTheBox = false;
 
     // ---- the actions ----
     void actNewExecute();

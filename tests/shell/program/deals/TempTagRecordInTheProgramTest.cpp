@@ -554,6 +554,20 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
         EXPECT_EQ(after, before) << recordDifferences(before, after).toStdString();
     }
 
+    // New from that box: told the same, the deal kept as stored and shown,
+    // the clerk still in the box; no new deal.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "0102198");
+    const int boxesBeforeNew = clerk.boxes.size();
+    entry_keys::press(entry, Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBeforeNew; })) << "New said nothing";
+    EXPECT_EQ(clerk.boxes.mid(boxesBeforeNew),
+              QStringList{"Invalid input value: 01/02/198\nOwner Date of Birth takes a whole date, as mm/dd/yyyy."});
+    entry_keys::backToWindow(entry);
+    EXPECT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is back in the box";
+    EXPECT_EQ(entry->session().currentControl(), "D0000011");
+    EXPECT_EQ(recordRows("D0000011"), before) << recordDifferences(before, recordRows("D0000011")).toStdString();
+
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, "01021980");
     EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();

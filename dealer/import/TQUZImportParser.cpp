@@ -68,7 +68,11 @@ QString TQUZImportParser::FieldValue(const QString& field) const {
     return QString();
 }
 
-void TQUZImportParser::Assign(const QString& field, const QString& value) {
+void TQUZImportParser::Assign(const QString& field, const QString& value, Kind kind) {
+    if (kind == Kind::IdOrDate)
+        idsAndDates_.insert(field.toLower());
+    else
+        idsAndDates_.remove(field.toLower());
     for (auto& pair : fieldValues_)
         if (pair.first.compare(field, Qt::CaseInsensitive) == 0) {
             pair.second = value;
@@ -83,6 +87,7 @@ bool TQUZImportParser::IsLease() const {
 
 bool TQUZImportParser::Parse() {
     fieldValues_.clear();
+    idsAndDates_.clear();
     error_.clear();
     const bool lease = IsLease();
     try {
@@ -110,14 +115,16 @@ bool TQUZImportParser::Parse() {
     }
     KeepLesseeNameWhole();
     if (lease)
-        KeepLessorAlone();
+        KeepLeaseCounts();
     return true;
 }
 
-void TQUZImportParser::KeepLessorAlone() {
+void TQUZImportParser::KeepLeaseCounts() {
     for (auto& [field, value] : fieldValues_)
         if (field.compare(QLatin1String("OwnNames"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("1");
+    if (!LesseeColumns::SecondLesseeName(FieldValue(QString::fromLatin1(LesseeColumns::Names))).isEmpty())
+        Assign(QStringLiteral("LeaseNames"), QStringLiteral("2"));
 }
 
 void TQUZImportParser::KeepLesseeNameWhole() {
@@ -126,7 +133,8 @@ void TQUZImportParser::KeepLesseeNameWhole() {
     bool named = false;
     for (int i = 0; i < 2; ++i)
         for (qsizetype at = 0; at < fieldValues_.size(); ++at)
-            if (fieldValues_.at(at).first.compare(QLatin1String(columns[i]), Qt::CaseInsensitive) == 0) {
+            if (fieldValues_.at(at).first.compare(QLatin1String(columns[i]), Qt::CaseInsensitive) == 0 &&
+                !idsAndDates_.contains(fieldValues_.at(at).first.toLower())) {
                 parts[i] = fieldValues_.takeAt(at).second;
                 named = true;
                 break;
@@ -223,28 +231,42 @@ void TQUZImportParser::ComputeField(const QString& field, const QString& definit
     if (function == QLatin1String("ComputeTradeAmount")) {
         Assign(field, QString::number(Cents(value(0)) + Cents(value(1))));
     } else if (function == QLatin1String("ConvertDateSTD")) {
-        Assign(field, ConvertDate(value(0), arg(1), arg(2)));
+        Assign(field, ConvertDate(value(0), arg(1), arg(2)), Kind::IdOrDate);
     } else if (function == QLatin1String("YearToCurrDateStr")) {
         if (!value(0).trimmed().isEmpty())
-            Assign(field, YearToCurrDateStr(value(0), arg(1)));
+            Assign(field, YearToCurrDateStr(value(0), arg(1)), Kind::IdOrDate);
     } else if (function == QLatin1String("ComputeCost")) {
         if (!value(0).trimmed().isEmpty())
             Assign(field, QString::number(Cents(value(0))));
     } else if (function == QLatin1String("GetLastName")) {
         Assign(field, value(0).trimmed() == QLatin1String("I") ? value(1) : value(2));
-    } else if (function == QLatin1String("FormatSoundex") || function == QLatin1String("FormatZip")) {
+    } else if (function == QLatin1String("FormatSoundex")) {
+        Assign(field, withoutDashes(value(0)), Kind::IdOrDate);
+    } else if (function == QLatin1String("FormatZip")) {
         Assign(field, withoutDashes(value(0)));
-    } else if (function == QLatin1String("FormatSecondOwnerSoundex") ||
-               function == QLatin1String("FormatSecondOwnerZip")) {
+    } else if (function == QLatin1String("FormatSecondOwnerSoundex")) {
+        Assign(field, secondOwner(), Kind::IdOrDate);
+    } else if (function == QLatin1String("FormatSecondOwnerZip")) {
         Assign(field, secondOwner());
     } else if (function == QLatin1String("TradeInDate")) {
         if (!value(1).trimmed().isEmpty())
-            Assign(field, ConvertDate(value(0), arg(2), arg(3)));
+            Assign(field, ConvertDate(value(0), arg(2), arg(3)), Kind::IdOrDate);
     } else if (function == QLatin1String("GetFullName")) {
         QString name;
         for (int i = 0; i < 3; ++i)
             if (!value(i).isEmpty())
                 name += value(i) + QLatin1Char(' ');
         Assign(field, name.trimmed());
+    } else if (function == QLatin1String("GetLesseeNames")) {
+        if (IsLease())
+            Assign(field, LesseeNames(value(0), value(1), value(2), value(3), value(4), value(5)));
     }
+}
+
+QString TQUZImportParser::LesseeNames(const QString& first, const QString& middle, const QString& last,
+                                      const QString& coFirst, const QString& coMiddle,
+                                      const QString& coLast) {
+    const QString lessee = LesseeColumns::WholeName(first, middle, last);
+    const QString coLessee = LesseeColumns::WholeName(coFirst, coMiddle, coLast);
+    return coLessee.isEmpty() ? lessee : lessee + QLatin1Char('#') + coLessee;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,14 +21,18 @@
 // earlier value. A deal value the line lacks reads as empty. Money is exact
 // decimal ("19.99" gives 1999 cents).
 //
-// A map names the lessee's first and middle name LeaseFirstName and
-// LeaseMiddleName (the shipped map does, and dealers' own maps made after
-// it): the deal keeps the lessee's whole name in LeaseName, those two
-// columns being the second lessee's customer ID and date of birth
-// (LesseeColumns), so the parser puts them in front of LeaseName and never
-// gives them a value. The owner of a lease is its lessor alone: an owner
-// count the map gives a lease (the buyers the service counts, who are the
-// lessees) is "1".
+// A lease keeps its lessees' names in LeaseName, the second lessee after
+// "#", and LeaseFirstName and LeaseMiddleName are the second lessee's
+// customer ID and date of birth (LesseeColumns). The shipped map gives them
+// so: GetLesseeNames joins the buyer's and the co-buyer's names, and the
+// co-buyer's licence is the second lessee's customer ID. Older maps (and
+// dealers' own maps made after them) name the lessee's first and middle
+// name LeaseFirstName and LeaseMiddleName: a name mapped there, or given by
+// a name function, goes in front of LeaseName and leaves those columns
+// empty; a customer ID or a date a function gives them stays. The owner of
+// a lease is its lessor alone: an owner count the map gives a lease (the
+// buyers the service counts, who are the lessees) is "1"; a lease naming a
+// second lessee has two lessees, whatever count the service gave.
 class TQUZImportParser {
 public:
     // The map file of the program folder.
@@ -62,14 +67,23 @@ public:
     // Today with its year replaced by `year` (29 February becomes the 28th in
     // a year without one); "YYYYMMDD" only, else empty. Raises for no year.
     static QString YearToCurrDateStr(const QString& year, const QString& targetFormat);
+    // A lease's lessees as LeaseName keeps them: the lessee's whole name,
+    // and with a co-lessee named "#" and the co-lessee's ("CHIDI A
+    // OKAFOR#ADA OKAFOR"); each name's parts joined by one blank.
+    static QString LesseeNames(const QString& first, const QString& middle, const QString& last,
+                               const QString& coFirst, const QString& coMiddle, const QString& coLast);
 
 private:
-    void Assign(const QString& field, const QString& value);
+    // What a value stands for where the second lessee's columns take it:
+    // a name, or what those columns hold (a customer ID, a date).
+    enum class Kind { Name, IdOrDate };
+    void Assign(const QString& field, const QString& value, Kind kind = Kind::Name);
     // The lessee's first and middle name the map gave put in front of
     // LeaseName, and out of the second lessee's columns.
     void KeepLesseeNameWhole();
-    // A lease's owner count, when the map gave one, is "1".
-    void KeepLessorAlone();
+    // A lease's owner count, when the map gave one, is "1"; its lessee
+    // count is "2" when LeaseName names a second lessee.
+    void KeepLeaseCounts();
     void ComputeField(const QString& field, const QString& definition);
     bool IsLease() const;
 
@@ -78,6 +92,8 @@ private:
     QList<QPair<QString, QStringList>> sections_; // section name -> its Key=Value lines
     QList<QPair<QString, QString>> dealValues_;
     QList<QPair<QString, QString>> fieldValues_;
+    // The fields whose value a customer-ID or date function gave, in lower case.
+    QSet<QString> idsAndDates_;
     QString error_;
 };
 

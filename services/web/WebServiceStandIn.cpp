@@ -306,7 +306,8 @@ void WebServiceStandIn::Reset() {
     jyvLaunchBase_ = QStringLiteral("https://jyv.plovan.example/launch");
     // The demo deals in the service's vocabulary (see QUZImport.ini): a sale
     // to an individual with a co-buyer, a business sale with a lien and a
-    // trade-in, a pick-up, a lease, and a buyer whose name holds a comma.
+    // trade-in, a pick-up, a lease with a co-lessee, and a buyer whose name
+    // holds a comma.
     AddImportDeal({{"DealNumber", "10452"}, {"StockNumber", "T8841"}, {"VIN", "4T1B11HK5KU123456"},
                    {"Year", "2019"}, {"Make", "TOYT"}, {"Model", "CAMRY"}, {"OwnerType", "I"},
                    {"LastName", "JOHNSON"}, {"FirstName", "MARIA"}, {"Address", "12 MAIN ST"},
@@ -337,7 +338,7 @@ void WebServiceStandIn::Reset() {
                    {"FirstName", "CHIDI"}, {"MiddleName", "A"}, {"Address", "7 ELM CT"}, {"City", "BOWIE"}, {"State", "MD"},
                    {"Zip", "20715"}, {"County", "PRINCE GEORGES"}, {"BuyerLicense", "O-216-555-010-22"},
                    {"OwnerCount", "1"}, {"CoBuyerFirstName", "ADA"}, {"CoBuyerLastName", "OKAFOR"},
-                   {"SalePrice", "38990.00"}, {"IsLeaseDeal", "True"}});
+                   {"CoBuyerLicense", "O-216-555-020-44"}, {"SalePrice", "38990.00"}, {"IsLeaseDeal", "True"}});
     AddImportDeal({{"DealNumber", "10475"}, {"StockNumber", "C1188"}, {"VIN", "1G1ZD5ST8JF123456"},
                    {"Year", "2018"}, {"Make", "CHEV"}, {"Model", "MALIBU"}, {"OwnerType", "I"},
                    {"LastName", "SMITH, JR"}, {"FirstName", "ROBERT"}, {"City", "OCEAN CITY"}, {"State", "MD"},

@@ -187,20 +187,26 @@ TEST_F(DirectImport, WholeRunThroughTheService) {
     EXPECT_EQ(dealValue("10452", "VehOdomStatus"), "A");
     EXPECT_EQ(dealValue("10471", "Own1Type"), "L");
     EXPECT_EQ(dealValue("10471", "Own1LastName"), "TOYOTA LEASE TRUST");
-    // The lessee's whole name where the Lessee page shows it; the second
-    // lessee's customer ID and date of birth stay empty.
-    EXPECT_EQ(dealValue("10471", "LeaseName"), "CHIDI A OKAFOR");
-    EXPECT_EQ(dealValue("10471", "LeaseFirstName"), "");
+    // The lessees' whole names where the Lessee page shows them, the
+    // co-buyer second; her licence the second lessee's customer ID, her date
+    // of birth (which the service does not send) empty.
+    EXPECT_EQ(dealValue("10471", "LeaseName"), "CHIDI A OKAFOR#ADA OKAFOR");
+    EXPECT_EQ(dealValue("10471", "LeaseFirstName"), "O21655502044");
     EXPECT_EQ(dealValue("10471", "LeaseMiddleName"), "");
     // The lessee's licence, ZIP and count are the lessee's; the lessor owns
     // alone, without the lessee's customer ID or ZIP.
     EXPECT_EQ(dealValue("10471", "Lease1Id"), "O21655501022");
     EXPECT_EQ(dealValue("10471", "LeaseZIP"), "20715");
-    EXPECT_EQ(dealValue("10471", "LeaseNames"), "1");
+    EXPECT_EQ(dealValue("10471", "LeaseNames"), "2");
     EXPECT_EQ(dealValue("10471", "OwnNames"), "1");
     EXPECT_EQ(dealValue("10471", "OwnSupp1"), "");
     EXPECT_EQ(dealValue("10471", "Own1ID"), "");
     EXPECT_EQ(dealValue("10471", "OwnZIP"), "");
+    EXPECT_EQ(dealValue("10471", "Own2LastName"), "");
+    // The sale's co-buyer stays its second owner, with no lessee.
+    EXPECT_EQ(dealValue("10452", "Own2FirstName"), "LUIS");
+    EXPECT_EQ(dealValue("10452", "LeaseName"), "");
+    EXPECT_EQ(dealValue("10452", "LeaseFirstName"), "");
     EXPECT_EQ(dealValue("10471", "RegMonths"), "24");
     EXPECT_EQ(dealValue("10471", "PlateTagCode"), "T");
     EXPECT_TRUE(ui_->texts().contains("Deal number 99999 was not found.")) << ui_->texts().join('|').toStdString();

@@ -14,8 +14,9 @@ namespace {
 class Parser : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QString map(const QByteArray& text) {
-        const QString path = dir.path() + "/QUZImport.ini";
+    // The map written into a file of its own (`name` in the test's folder).
+    QString map(const QByteArray& text, const QString& name = "QUZImport.ini") {
+        const QString path = dir.path() + "/" + name;
         testing_support::writeFile(path, text);
         return path;
     }
@@ -108,31 +109,59 @@ TEST_F(Parser, LeaseChoosesTheOwnerSectionAndLaterAssignmentsWin) {
     }
 }
 
-// The lessee's first and middle name, which a map names LeaseFirstName and
-// LeaseMiddleName (the shipped map, and a dealer's own map that names them
-// in another section or order), go in front of the lessee's last name in
-// LeaseName; the two columns, the second lessee's customer ID and date of
-// birth, get no value from any map.
-TEST_F(Parser, TheLesseesNameIsKeptWholeInLeaseName) {
+// A lease's lessees where the deal keeps them: their whole names in
+// LeaseName, the co-lessee's after "#", and the co-lessee's customer ID in
+// LeaseFirstName (the second lessee's customer ID; LeaseMiddleName, the
+// second lessee's date of birth, has nothing from the service); a co-lessee
+// named makes two lessees whatever count the service gave. A map that names
+// the lessee's first and middle name LeaseFirstName and LeaseMiddleName (an
+// older shipped map, and a dealer's own map that names them in another
+// section or order) has them put in front of the lessee's last name in
+// LeaseName, those columns getting no name; a customer ID or date a map
+// computes for them stays there.
+TEST_F(Parser, TheLesseesAreKeptWhereTheDealKeepsThem) {
     const QByteArray older = "[FieldMap]\nDealNumber=Control\nMiddle=LeaseMiddleName\n"
                              "[LeaseOwner]\nLast=LeaseName\nFirst=LeaseFirstName\n";
     const QByteArray calculated = "[LeaseOwner]\nLast=LeaseName\n"
                                   "[CalcFields]\nLeaseFirstName=GetFullName,First|Middle|None\n";
+    const QByteArray secondLesseeComputed = "[LeaseOwner]\nLast=LeaseName\n"
+                                            "[CalcFields]\nLeaseFirstName=FormatSecondOwnerSoundex,CoId|L\n"
+                                            "LeaseMiddleName=ConvertDateSTD,CoBorn|MMDDYYYY|YYYYMMDD\n";
     struct Case {
         const char* what;
         QString map;
         const char* line;
         const char* leaseName;
+        const char* secondId;   // LeaseFirstName; nullptr: the map gives it no value
+        const char* secondBorn; // LeaseMiddleName; nullptr: no value
+        const char* lessees;    // LeaseNames (the service's count, "" without one); nullptr: no value
     } cases[] = {
         {"shipped", shipped(),
-         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName=CHIDI,MiddleName=A,LastName=OKAFOR,IsLeaseDeal=True",
-         "CHIDI A OKAFOR"},
+         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName=CHIDI,MiddleName=A,LastName=OKAFOR,OwnerCount=1,"
+         "IsLeaseDeal=True",
+         "CHIDI A OKAFOR", "", nullptr, "1"},
         {"shipped, no middle name", shipped(),
-         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName= CHIDI ,LastName=OKAFOR,IsLeaseDeal=True", "CHIDI OKAFOR"},
+         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName= CHIDI ,LastName=OKAFOR,IsLeaseDeal=True",
+         "CHIDI OKAFOR", "", nullptr, ""},
         {"shipped, a company lessee", shipped(),
-         "DealNumber=1,OwnerType=L,BuyerType=C,LastName=OKAFOR FARMS LLC,IsLeaseDeal=True", "OKAFOR FARMS LLC"},
-        {"an older map", map(older), "DealNumber=1,First=ADA,Middle=B,Last=OKAFOR,IsLeaseDeal=True",
-         "ADA B OKAFOR"},
+         "DealNumber=1,OwnerType=L,BuyerType=C,LastName=OKAFOR FARMS LLC,IsLeaseDeal=True",
+         "OKAFOR FARMS LLC", "", nullptr, ""},
+        {"shipped, a co-buyer counted one", shipped(),
+         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName=CHIDI,MiddleName=A,LastName=OKAFOR,OwnerCount=1,"
+         "CoBuyerFirstName=ADA,CoBuyerLastName= OKAFOR ,CoBuyerLicense=O-216-555-020-44,IsLeaseDeal=True",
+         "CHIDI A OKAFOR#ADA OKAFOR", "O21655502044", nullptr, "2"},
+        {"shipped, a co-buyer without a licence or a count", shipped(),
+         "DealNumber=1,OwnerType=L,BuyerType=I,FirstName=CHIDI,LastName=OKAFOR,CoBuyerFirstName=ADA,"
+         "CoBuyerMiddleName=B,CoBuyerLastName=OKAFOR,IsLeaseDeal=True",
+         "CHIDI OKAFOR#ADA B OKAFOR", "", nullptr, "2"},
+        {"an older map", map(older, "older.ini"),
+         "DealNumber=1,First=ADA,Middle=B,Last=OKAFOR,IsLeaseDeal=True", "ADA B OKAFOR", nullptr, nullptr,
+         nullptr},
+        {"a name computed for the second lessee's ID", map(calculated, "calculated.ini"),
+         "First=ADA,Middle=B,Last=OKAFOR,IsLeaseDeal=True", "ADA B OKAFOR", nullptr, nullptr, nullptr},
+        {"an ID and a date computed for the second lessee", map(secondLesseeComputed, "computed.ini"),
+         "Last=OKAFOR,CoId=Z-123-456-789-012,CoBorn=01021985,IsLeaseDeal=True", "OKAFOR", "Z123456789012",
+         "19850102", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,13 +169,18 @@ TEST_F(Parser, TheLesseesNameIsKeptWholeInLeaseName) {
         p.SetDealLine(c.line);
         ASSERT_TRUE(p.Parse()) << p.Error().toStdString();
         EXPECT_EQ(p.FieldValue("LeaseName"), c.leaseName);
+        QMap<QString, QString> given;
         for (const auto& [field, value] : p.FieldValues())
-            EXPECT_TRUE(field != "LeaseFirstName" && field != "LeaseMiddleName") << field.toStdString();
+            given.insert(field, value);
+        for (const auto& [column, expected] :
+             {std::pair{"LeaseFirstName", c.secondId}, std::pair{"LeaseMiddleName", c.secondBorn},
+              std::pair{"LeaseNames", c.lessees}}) {
+            EXPECT_EQ(given.contains(column), expected != nullptr) << column;
+            if (expected) {
+                EXPECT_EQ(given.value(column), expected) << column;
+            }
+        }
     }
-    TQUZImportParser computed(map(calculated));
-    computed.SetDealLine("First=ADA,Middle=B,Last=OKAFOR,IsLeaseDeal=True");
-    ASSERT_TRUE(computed.Parse());
-    EXPECT_EQ(computed.FieldValues(), (QList<QPair<QString, QString>>{{"LeaseName", "ADA B OKAFOR"}}));
 }
 
 TEST_F(Parser, MissingMapFileIsReported) {
@@ -171,20 +205,25 @@ TEST_F(Parser, ShippedMapReadsTheServicesDeals) {
     EXPECT_EQ(p.FieldValue("Cost"), "1599990");
     EXPECT_EQ(p.FieldValue("OwnZIP"), "21842");
 
-    // A lease: the lessor owns, the buyer leases; no co-owner block.
-    p.SetDealLine("DealNumber=10471,OwnerType=L,CompanyName=TOYOTA LEASE TRUST,LessorCity=ADDISON,BuyerType=I,"
-                  "LastName=OKAFOR,FirstName=CHIDI,City=BOWIE,Zip=20715,BuyerLicense=O-216-555-010-22,"
-                  "OwnerCount=2,CoBuyerLastName=OKAFOR,IsLeaseDeal=True");
+    // A lease: the lessor owns, the buyers lease; no co-owner block, the
+    // co-buyer is the second lessee.
+    p.SetDealLine(
+        "DealNumber=10471,OwnerType=L,CompanyName=TOYOTA LEASE TRUST,LessorCity=ADDISON,BuyerType=I,"
+        "LastName=OKAFOR,FirstName=CHIDI,City=BOWIE,Zip=20715,BuyerLicense=O-216-555-010-22,"
+        "OwnerCount=2,CoBuyerType=I,CoBuyerLastName=OKAFOR,CoBuyerLicense=O-216-555-020-44,"
+        "IsLeaseDeal=True");
     ASSERT_TRUE(p.Parse());
     EXPECT_EQ(p.FieldValue("Own1Type"), "L");
     EXPECT_EQ(p.FieldValue("Own1LastName"), "TOYOTA LEASE TRUST");
     EXPECT_EQ(p.FieldValue("Own1FirstName"), "");
     EXPECT_EQ(p.FieldValue("OwnCity"), "ADDISON");
-    EXPECT_EQ(p.FieldValue("LeaseName"), "CHIDI OKAFOR");
+    EXPECT_EQ(p.FieldValue("LeaseName"), "CHIDI OKAFOR#OKAFOR");
+    EXPECT_EQ(p.FieldValue("LeaseFirstName"), "O21655502044");
     EXPECT_EQ(p.FieldValue("LeaseCity"), "BOWIE");
     EXPECT_EQ(p.FieldValue("LeaseZIP"), "20715");
     EXPECT_EQ(p.FieldValue("Lease1Id"), "O21655501022");
-    EXPECT_EQ(p.FieldValue("Own2LastName"), "");
+    for (const char* coOwner : {"Own2Type", "Own2LastName", "OwnSupp2"})
+        EXPECT_EQ(p.FieldValue(coOwner), "") << coOwner;
     // The lessee's licence, ZIP and count are the lessee's alone: the lessor
     // has no customer ID, date of birth or ZIP from them and owns alone.
     EXPECT_EQ(p.FieldValue("OwnSupp1"), "");
@@ -213,7 +252,9 @@ TEST_F(Parser, ShippedMapReadsTheServicesDeals) {
     EXPECT_EQ(p.FieldValue("Lien1Date"), "20240315");
     EXPECT_EQ(p.FieldValue("TradeAmount"), "1070050");
     EXPECT_EQ(p.FieldValue("TradeTitle"), "2018 HOND CIVIC");
-    EXPECT_EQ(p.FieldValue("LeaseZIP"), "");
+    // The co-buyer stays the second owner: no lessee of a sale.
+    for (const char* lessee : {"LeaseZIP", "LeaseName", "LeaseFirstName", "LeaseNames"})
+        EXPECT_EQ(p.FieldValue(lessee), "") << lessee;
 }
 
 } // namespace

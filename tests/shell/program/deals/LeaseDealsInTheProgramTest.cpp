@@ -1,8 +1,8 @@
 // Where a lease keeps its lessee, in the running program on the
 // demonstration company, driven only by the clerk's keys and clicks: a lease
 // brought in by the direct import (Get Deals, its stock number typed into
-// the request) shows its lessee's whole name and keeps it when the clerk
-// adds a co-lessee; a completed 60-day lease made an in-transit tag or a
+// the request) shows its lessee's whole name and its co-buyer as the second
+// lessee, keeps them through the clerk's save and sends both; a completed 60-day lease made an in-transit tag or a
 // title registration by Deal Type, and an unsent lease an earlier
 // conversion left with its lessee as the second owner made a 60-day tag,
 // show their lessee and owner count as stored, and the first save keeps
@@ -11,6 +11,7 @@
 // and are read back as text.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -130,6 +131,15 @@ QString printedTagReturnReceipt(RunningProgram& program, const QString& control)
     return program.printers().jobs().size() == 1 ? printedText(program.printers().jobs().first().pdf) : QString();
 }
 
+// What the clerk reads in a box: a line box's text, a list box's closed text.
+QString leaseShown(QWidget* box) {
+    if (auto* list = qobject_cast<TMapComboBox*>(box))
+        return list->closedText();
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        return edit->text();
+    return QStringLiteral("<no box the clerk reads>");
+}
+
 // Exit by its Alt key where the focus is; true once the window is gone.
 bool leaseAltX(RegEntryWindow* entry) {
     entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
@@ -139,18 +149,21 @@ bool leaseAltX(RegEntryWindow* entry) {
 } // namespace
 
 // The stand-in's lease (stock L3307: CHIDI A OKAFOR leasing from TOYOTA
-// LEASE TRUST) brought in by Get Deals on a station set up for the direct
-// import with no default deal type: a 60-day tag whose lessee's whole name
-// is in LeaseName, the second lessee's ID and date of birth empty, her
-// licence her customer ID and her ZIP and count hers, the lessor owning
-// alone. The form shows them so and Exit changes nothing. Opened again, the
-// clerk adds a co-lessee (number of lessees 2, ADA OKAFOR, her customer ID
-// and date of birth) and saves: the row holds both lessees, the first as
-// before. The deal's information box (F7 in the list) and its tag return
+// LEASE TRUST with her co-buyer ADA OKAFOR) brought in by Get Deals on a
+// station set up for the direct import with no default deal type: a 60-day
+// tag of two lessees, their whole names in LeaseName (the co-buyer second),
+// the co-buyer's licence the second lessee's customer ID, the buyer's
+// licence, ZIP and the lessees' count theirs, the lessor owning alone with
+// no second owner. The lessee group (on a 60-day tag's Owner page) shows
+// "Number of Lessee" 2 and both lessees, and Exit changes nothing. Opened
+// again, the clerk types the co-lessee's date of birth, the one thing the
+// service does not send, and saves: the row holds both lessees, the first
+// as before. The deal's information box (F7 in the list) and its tag return
 // receipt printed from the report bar name the first lessee whole, without
-// the co-lessee's ID and date of birth; the form shows both lessees when the
-// deal is opened again, and its Exit changes nothing.
-TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIsTyped) {
+// the co-lessee's customer ID and date of birth; opened again the form shows
+// both lessees and its Exit changes nothing. Completed and sent, the host
+// receives both lessees as the row holds them.
+TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseWithACoBuyerShowsTwoLesseesAndSendsBoth) {
     printer_clicks::OptionsAnswer options;
     QString information; // the text of the information box the clerk saw
     ProgramClerk clerk([&options, &information](QWidget* modal, QStringList& boxes) {
@@ -194,47 +207,52 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIs
     const QStringList imported = leaseRows(control);
     EXPECT_TRUE(imported.contains("Regt.PlateTagCode=X"));
     EXPECT_TRUE(imported.contains("Regt.Own1LastName=TOYOTA LEASE TRUST"));
-    EXPECT_TRUE(imported.contains("Regt.LeaseName=CHIDI A OKAFOR"));
-    EXPECT_TRUE(imported.contains("Regt.LeaseFirstName="));
-    EXPECT_TRUE(imported.contains("Regt.LeaseMiddleName="));
-    // The lessee's licence, ZIP and count are hers; the lessor owns alone
-    // with no customer ID, date of birth or ZIP of hers.
-    for (const char* column : {"Regt.Lease1Id=O21655501022", "Regt.LeaseZIP=20715", "Regt.LeaseNames=1",
-                               "Regt.OwnNames=1", "Regt.OwnSupp1=", "Regt.Own1ID=", "Regt.OwnZIP="})
+    // Both lessees where the Lessee page reads them; the co-buyer is no
+    // second owner.
+    for (const char* column :
+         {"Regt.LeaseNames=2", "Regt.LeaseName=CHIDI A OKAFOR#ADA OKAFOR", "Regt.LeaseFirstName=O21655502044",
+          "Regt.LeaseMiddleName=", "Regt.Own2LastName=", "Regt.Own2FirstName=", "Regt.OwnSupp2="})
         EXPECT_TRUE(imported.contains(column)) << column;
+    // The lessee's licence and ZIP are hers; the lessor owns alone with no
+    // customer ID, date of birth or ZIP of hers.
+    for (const char* column : {"Regt.Lease1Id=O21655501022", "Regt.LeaseZIP=20715", "Regt.OwnNames=1",
+                               "Regt.OwnSupp1=", "Regt.Own1ID=", "Regt.OwnZIP="})
+        EXPECT_TRUE(imported.contains(column)) << column;
+    // Each box on its page: the first lessee on the Owner page, the count
+    // and the second lessee on the Lessee page.
+    const std::pair<F, const char*> shownLessees[] = {
+        {F::mcbNumOfLessee, "2"},          {F::edLesseeLastName, "CHIDI A OKAFOR"},
+        {F::edLesseeSoundex, "O21655501022"}, {F::edLesseeLastName2, "ADA OKAFOR"},
+        {F::edLesseeSoundex2, "O21655502044"},
+    };
+    for (const auto& [field, text] : shownLessees) {
+        QWidget* box = entry->binder().widget(field);
+        ASSERT_TRUE(box) << ControlRegistry::nameOf(field).toStdString();
+        entry_keys::showField(entry, field);
+        EXPECT_TRUE(box->isVisible()) << ControlRegistry::nameOf(field).toStdString();
+        EXPECT_EQ(leaseShown(box), text) << ControlRegistry::nameOf(field).toStdString();
+    }
     FieldModel& m = entry->session().model();
-    EXPECT_EQ(m.text(F::edLesseeLastName), "CHIDI A OKAFOR");
-    EXPECT_EQ(m.text(F::edLesseeSoundex2), "");
     EXPECT_EQ(m.storage(F::deLesseeDateOfBirth2), "");
-    EXPECT_EQ(m.text(F::edLesseeSoundex), "O21655501022");
-    EXPECT_EQ(m.code(F::mcbNumOfLessee), "1");
     EXPECT_EQ(m.code(F::mcbNumOfOwners), "1");
     EXPECT_EQ(m.text(F::edOwn1Soundex), "");
     EXPECT_EQ(m.storage(F::deOwn1DateOfBirth), "");
     EXPECT_EQ(m.text(F::edOwn1Zip), "");
     entry_keys::shootField(entry, F::edLesseeLastName, "lease-imported-lessee");
+    entry_keys::shootField(entry, F::edLesseeLastName2, "lease-imported-co-lessee");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(leaseChanges(imported, leaseRows(control)), QStringList{});
 
-    // A co-lessee added and typed; the deal saved.
+    // The co-lessee's date of birth typed; the deal saved.
     entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const QStringList before = leaseRows(control);
-    const std::pair<F, QString> typed[] = {
-        {F::mcbNumOfLessee, "2"},
-        {F::edLesseeLastName2, "ADA OKAFOR"},
-        {F::edLesseeSoundex2, "Z12345678901"},
-        {F::deLesseeDateOfBirth2, "01021985"},
-    };
-    for (const auto& [field, keys] : typed)
-        entry_keys::typeKeys(entry, field, keys);
+    entry_keys::typeKeys(entry, F::deLesseeDateOfBirth2, "01021985");
     EXPECT_EQ(entry->session().model().text(F::edLesseeLastName), "CHIDI A OKAFOR");
-    entry_keys::shootField(entry, F::edLesseeSoundex2, "lease-imported-co-lessee");
+    entry_keys::shootField(entry, F::deLesseeDateOfBirth2, "lease-imported-co-lessee-born");
     ASSERT_TRUE(leaseAltX(entry));
     const QStringList saved = leaseRows(control);
-    EXPECT_EQ(partyChanges(leaseChanges(before, saved)),
-              QStringList({"Regt.LeaseFirstName=Z12345678901", "Regt.LeaseMiddleName=19850102",
-                           "Regt.LeaseName=CHIDI A OKAFOR#ADA OKAFOR", "Regt.LeaseNames=2"}))
+    EXPECT_EQ(partyChanges(leaseChanges(before, saved)), QStringList({"Regt.LeaseMiddleName=19850102"}))
         << leaseChanges(before, saved).join("; ").toStdString();
 
     // The deal's information box and its tag return receipt, printed from
@@ -247,31 +265,31 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIs
     const QString printed = printedTagReturnReceipt(program, control);
     EXPECT_TRUE(printed.contains("C/O CHIDI A OKAFOR 7 ELM CT")) << printed.toStdString();
     for (const QString& text : {shown, printed}) {
-        EXPECT_FALSE(text.contains("Z12345678901")) << text.toStdString();
+        EXPECT_FALSE(text.contains("O21655502044")) << text.toStdString();
         EXPECT_FALSE(text.contains("19850102")) << text.toStdString();
     }
     EXPECT_EQ(leaseChanges(saved, leaseRows(control)), QStringList{});
 
-    // Opened again, the form shows both lessees as typed.
+    // Opened again, the form shows both lessees as stored.
     entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& again = entry->session().model();
     EXPECT_EQ(again.text(F::edLesseeLastName), "CHIDI A OKAFOR");
     EXPECT_EQ(again.text(F::edLesseeLastName2), "ADA OKAFOR");
-    EXPECT_EQ(again.text(F::edLesseeSoundex2), "Z12345678901");
+    EXPECT_EQ(again.text(F::edLesseeSoundex2), "O21655502044");
     EXPECT_EQ(again.storage(F::deLesseeDateOfBirth2), "19850102");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(leaseChanges(saved, leaseRows(control)), QStringList{});
 
     // The lessee's licence state, which the Owner page of a lease does not
-    // show, is Maryland's from the clerk's first change on (the co-lessee).
+    // show, is Maryland's from the clerk's first change on.
     EXPECT_TRUE(imported.contains("Regt.Own1TimeState="));
     EXPECT_TRUE(saved.contains("Regt.Own1TimeState=MD"));
 
     // The clerk's next action: the lessor's customer ID typed (its name and
     // address typed again, as a new ID empties them), the vehicle's missing
     // values chosen, and Alt+T. The deal is ready and goes to the host: the
-    // request and the row hold both lessees as typed.
+    // request and the row hold both lessees.
     entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& sent = entry->session().model();
@@ -308,7 +326,7 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseKeepsItsLesseeWhenACoLesseeIs
                 request << QString::fromLatin1(slot) + "=" + row.value(QString::fromLatin1(slot));
         }
     EXPECT_EQ(request, QStringList({"LeaseNames=2", "LeaseName=CHIDI A OKAFOR#ADA OKAFOR",
-                                    "LeaseFirstName=Z12345678901", "LeaseMiddleName=19850102", "Own1TimeState=MD"}));
+                                    "LeaseFirstName=O21655502044", "LeaseMiddleName=19850102", "Own1TimeState=MD"}));
     const QStringList after = leaseRows(control);
     EXPECT_TRUE(after.contains("Regt.TransactionStatus=T")) << leaseChanges(saved, after).join("; ").toStdString();
     EXPECT_EQ(partyChanges(leaseChanges(saved, after)), QStringList{})

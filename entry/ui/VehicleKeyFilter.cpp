@@ -53,6 +53,29 @@ VehicleKeyFilter::VehicleKeyFilter(FieldBinder& binder, FieldModel& model, QObje
             if (auto* edit = qobject_cast<QLineEdit*>(w))
                 edit->setMaxLength(25);
         });
+    // Only the clerk's move into the box selects: the focus coming back to
+    // it from a question (the VIN question a key raised) or another window
+    // leaves the caret where the typing goes on.
+    connect(&model_, &FieldModel::fieldEntered, this, [this](FieldId id) {
+        if (among(kEnteredVins, id))
+            if (auto* edit = qobject_cast<QLineEdit*>(binder_.widget(id)))
+                selectOnEntering(edit);
+    });
+}
+
+void VehicleKeyFilter::selectOnEntering(QLineEdit* edit) {
+    // After the line edit's own select-all on entering; keys that came with
+    // the focus (typed fast, or by a scanner, behind the Tab) were handled
+    // before it and have the box: their text stands.
+    enteredUntyped_ = edit;
+    QPointer<QLineEdit> guard(edit);
+    QTimer::singleShot(0, this, [this, guard] {
+        if (!guard || enteredUntyped_ != guard)
+            return;
+        enteredUntyped_ = nullptr;
+        const VinEntry::Selection s = VinEntry::EnterSelection(guard->text());
+        guard->setSelection(s.start, s.length);
+    });
 }
 
 bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -60,21 +83,6 @@ bool VehicleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!edit)
         return false;
     const FieldId id = FieldId(edit->property("entryFieldId").toInt());
-    if (event->type() == QEvent::FocusIn && among(kEnteredVins, id)) {
-        // After the line edit's own select-all on entering; keys that came
-        // with the focus (typed fast, or by a scanner, behind the Tab) were
-        // handled before it and have the box: their text stands.
-        enteredUntyped_ = edit;
-        QPointer<QLineEdit> guard(edit);
-        QTimer::singleShot(0, this, [this, guard] {
-            if (!guard || enteredUntyped_ != guard)
-                return;
-            enteredUntyped_ = nullptr;
-            const VinEntry::Selection s = VinEntry::EnterSelection(guard->text());
-            guard->setSelection(s.start, s.length);
-        });
-        return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return false;
     if (enteredUntyped_ == edit)

@@ -224,6 +224,14 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
         activate(window);
 }
 
+void typeOn(RegEntryWindow* entry, const QString& keys) {
+    for (QChar c : keys) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && entry->window()->isAncestorOf(focused) ? focused : entry, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
 QString screensFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);

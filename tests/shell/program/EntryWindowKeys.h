@@ -61,6 +61,10 @@ void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers = Qt:
 // With `leave` false the field keeps the focus: an open list takes its item
 // with Return instead of the Tab.
 void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool leave = true);
+// The clerk typing on where the focus is in the window, without reaching a
+// field first (nothing selected): `keys` one at a time, the event loop
+// running between them as between a clerk's keys.
+void typeOn(RegEntryWindow* entry, const QString& keys);
 
 // The folder pictures are kept in (screens/ beside the test program).
 QString screensFolder();

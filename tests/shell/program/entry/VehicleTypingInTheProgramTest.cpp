@@ -218,3 +218,82 @@ TEST(VehicleTypingInTheProgram, KeysTypedRightBehindTheTabIntoTheVinAreAllKept) 
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "1HGCM82633A004352");
 }
+
+namespace {
+
+// An item's status in the stock and the deal it is reserved for, "V:<deal>"
+// or "A:" once it is back.
+QString stockHolder(const QString& serial) {
+    return db::Database::inventory()
+        .scalar("select IvStat || ':' || coalesce(IvControlID, '') from IvDetail where IvSerial = ?", {serial})
+        .toString();
+}
+
+} // namespace
+
+// A deal holding a plate and a sticker from stock, its VIN box empty. The
+// VIN's first key asks "Do you wish to change the Vehicle VIN? (This will
+// return current inventory)". Yes: the key stands, the clerk types the rest
+// of the VIN on (the focus back in the box from the question selects
+// nothing), Tab and Exit store all 17 characters, and the plate and sticker
+// are back in stock. No (the box's default button): the change is undone,
+// the box keeps the VIN it had (none) and the deal its plate and sticker.
+TEST(VehicleTypingInTheProgram, TheKeyThatRaisedTheVinQuestionIsKept) {
+    const struct {
+        const char* answer;
+        bool yes;
+    } answers[] = {{"Yes", true}, {"No", false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        ProgramClerk clerk(newTitleDeal());
+        RunningProgram program;
+        ASSERT_TRUE(program.start());
+        // The deal: a new issue whose passenger plate class took a plate and
+        // a sticker, saved by Exit.
+        RegEntryWindow* entry = entry_keys::newDeal(program);
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        const QString control = entry->session().currentControl();
+        entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+        entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PASB");
+        const QString plate = entry->session().snapshot().Plate.str();
+        const QString sticker = entry->session().snapshot().Sticker.str();
+        ASSERT_FALSE(plate.isEmpty()) << clerk.boxes.join('|').toStdString();
+        ASSERT_FALSE(sticker.isEmpty()) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+        ASSERT_EQ(RunningProgram::regt(control, "VehVIN"), "");
+
+        entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        auto* vin = qobject_cast<QLineEdit*>(entry->binder().widget(F::edVehVIN));
+        ASSERT_TRUE(vin);
+        if (a.yes)
+            clerk.answerYes = QStringLiteral("Vehicle VIN?");
+        clerk.boxes.clear();
+        entry_keys::typeKeys(entry, F::edVehVIN, "1", false);
+        EXPECT_EQ(clerk.boxes,
+                  QStringList{"Do you wish to change the Vehicle VIN?\n(This will return current inventory)"});
+        // The question closed, the window is the clerk's again.
+        entry_keys::backToWindow(entry);
+        ASSERT_TRUE(waitFor([vin] { return !QApplication::activeModalWidget() && vin->hasFocus(); }));
+        entry_keys::shootField(entry, F::edVehVIN, QString("vehicle-typing-vin-question-%1").arg(a.answer));
+        if (!a.yes) {
+            EXPECT_EQ(vin->text(), "") << "the change is undone";
+            QTest::keyClick(vin, Qt::Key_Tab);
+            ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.boxes.join('|').toStdString();
+            EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "");
+            EXPECT_EQ(stockHolder(plate), "V:" + control);
+            EXPECT_EQ(stockHolder(sticker), "V:" + control);
+            continue;
+        }
+        EXPECT_EQ(vin->text(), "1");
+        EXPECT_FALSE(vin->hasSelectedText()) << vin->selectedText().toStdString();
+        entry_keys::typeOn(entry, "FAHP2E86GG100247");
+        EXPECT_EQ(vin->text(), "1FAHP2E86GG100247");
+        QTest::keyClick(vin, Qt::Key_Tab);
+        ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "1FAHP2E86GG100247");
+        EXPECT_EQ(stockHolder(plate), "A:");
+        EXPECT_EQ(stockHolder(sticker), "A:");
+        EXPECT_EQ(clerk.boxes.size(), 1) << "asked once: " << clerk.boxes.join('|').toStdString();
+    }
+}

@@ -18,6 +18,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QScopedValueRollback>
+
 using F = FieldId;
 
 namespace {
@@ -205,8 +207,11 @@ void DealSession::showCurrentDeal() {
         engine_.SetScreenReady(true);
         EnableDealGroups();
         groups_.status()->Validate();
-        // The first open page by the validity of this deal's groups.
-        pageHooks_.call(DealHook::ShowFirstOpenPage);
+        // The first open page by the validity of this deal's groups; a deal
+        // shown again after its save was refused keeps the clerk on the page
+        // they were on, while the deal still shows it.
+        if (keptPage_ == EntryPage::Shell || model_.activePage() != keptPage_ || !pageOpen(keptPage_))
+            pageHooks_.call(DealHook::ShowFirstOpenPage);
         pageHooks_.call(DealHook::ShowMessages);
         model_.setCaption(F::lblTmpTagFeeEstMsg, hooks_.FeeEstimateRequired()
                                                      ? QStringLiteral("Fee Estimate must be completed before Transmit.")
@@ -233,9 +238,15 @@ void DealSession::showAgain(const QString& control) {
     const int index = list_.indexOf(control);
     if (index >= 0) {
         current_ = index;
+        const QScopedValueRollback kept(keptPage_, model_.activePage());
         showCurrentDeal();
         emit listChanged();
     }
+}
+
+bool DealSession::pageOpen(EntryPage page) const {
+    const FieldId sheet = sheetOf(page);
+    return sheet != F::Count && model_.visible(sheet) && model_.enabled(sheet);
 }
 
 void DealSession::forgetShownDeal() {

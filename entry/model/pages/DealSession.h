@@ -174,8 +174,10 @@ private:
     // form out for it.
     void showCurrentDeal();
     // After a refused save: the deal read again and shown, the
-    // control-number box back on it.
+    // control-number box back on it, the clerk on the page they were on.
     void showAgain(const QString& control);
+    // The page's tab is shown and can be clicked for the shown deal.
+    bool pageOpen(EntryPage page) const;
     // Forgets what belonged to the deal shown before (anotherDealShown).
     void forgetShownDeal();
     void loadShownDeal();
@@ -197,6 +199,8 @@ private:
     int current_ = -1;
     // The deal showCurrentDeal showed last.
     QString shownControl_;
+    // The page a deal shown again keeps (Shell: none, the first open page).
+    EntryPage keptPage_ = EntryPage::Shell;
     bool checking_ = true;
     DealRules::DealPages pages_;
     QString statusText_;

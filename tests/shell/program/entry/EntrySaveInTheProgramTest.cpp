@@ -9,8 +9,9 @@
 // 60-day tag's delivery date and expiration, the owners' counties); a date
 // no box reads whole is refused by Tab and Exit alike and nothing stored; a plate class chosen over another station's change
 // of the deal's stock is refused at once and the deal shown again as stored
-// (two program processes on one data root); Alt keys do what the captions
-// underline. Rows are compared whole before and after. Pictures are kept
+// (two program processes on one data root); a save refused for another
+// station's change keeps the clerk on their page; Alt keys do what the
+// captions underline. Rows are compared whole before and after. Pictures are kept
 // beside the test program (screens/).
 #include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/fields/DealBinding.h"
@@ -87,6 +88,11 @@ void saveGetDeals(RunningProgram& program, ProgramClerk& clerk) {
 bool saveAltX(RegEntryWindow* entry) {
     entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
     return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+}
+
+// Whether the window shows that page (its tab the current one).
+bool savePageShown(RegEntryWindow* entry, EntryPage page) {
+    return entry->RegEntryPageControl->currentWidget() == entry_keys::pageArea(entry, page);
 }
 
 } // namespace
@@ -492,6 +498,7 @@ TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedA
     EXPECT_TRUE(clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
         << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(RegEntryWindow::Instance(), entry);
+    EXPECT_TRUE(savePageShown(entry, EntryPage::TagSticker)) << "the clerk stays on the page of the plate class";
     EXPECT_EQ(m.code(F::mcbTagStickerNewVehicleClass), "PASB");
     EXPECT_EQ(m.text(F::edTagStickerNewTagNumber), theirPlate);
     EXPECT_EQ(qobject_cast<TMapComboBox*>(classBox)->closedText(), m.text(F::mcbTagStickerNewVehicleClass));
@@ -505,6 +512,70 @@ TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedA
     QStringList held{theirPlate, theirSticker};
     held.sort();
     EXPECT_EQ(saveReservedFor(control), held);
+}
+
+// Two new title deals, incomplete (their first open page is the Owner
+// page), opened together. On the first one's Vehicle page the clerk types
+// an insurance policy; meanwhile another station stored another one for
+// the deal (written into the shared table as its save writes it). The
+// clerk's Exit (Alt+X), and the next deal (Page Down), are refused with
+// "changed by another station": the deal is shown again as stored, and the
+// window stays on the Vehicle page the clerk was on. The clerk's next
+// action, the policy typed again and Alt+X, stores it.
+TEST(EntrySaveInTheProgram, ARefusedSaveKeepsTheClerkOnTheirPage) {
+    const struct {
+        const char* what;
+        Qt::Key key;
+        const char* mine;   // the policy the clerk types
+        const char* theirs; // the policy the other station stored
+    } leavings[] = {{"Exit", Qt::Key_X, "P1111111", "P2222222"},
+                    {"the next deal", Qt::Key_PageDown, "P3333333", "P4444444"}};
+    ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    QStringList deals;
+    for (int i = 0; i < 2; ++i) {
+        RegEntryWindow* made = entry_keys::newDeal(program);
+        ASSERT_TRUE(made) << clerk.boxes.join('|').toStdString();
+        deals << made->session().currentControl();
+        ASSERT_TRUE(entry_keys::exitDeal(made));
+    }
+    for (const auto& leaving : leavings) {
+        SCOPED_TRACE(leaving.what);
+        RegEntryWindow* entry = entry_keys::openDeals(program, deals);
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        const QString control = deals.first();
+        ASSERT_EQ(entry->session().currentControl(), control);
+        ASSERT_TRUE(savePageShown(entry, EntryPage::Owner)) << "the deal's first open page";
+        entry_keys::typeKeys(entry, F::edVehPolicyNumber, leaving.mine, false);
+        ASSERT_TRUE(savePageShown(entry, EntryPage::Vehicle));
+        db::Database::dbCompany().execSql("update Regt set InsPolicy = ? where Control = ?",
+                                          {QString(leaving.theirs), control});
+        const QStringList theirs = saveRows(control);
+
+        const int boxesBefore = clerk.boxes.size();
+        if (leaving.key == Qt::Key_X)
+            entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+        else
+            entry_keys::press(entry, Qt::Key_PageDown);
+        ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
+            << clerk.boxes.join('|').toStdString();
+        ASSERT_EQ(RegEntryWindow::Instance(), entry) << "the window stays on the refused deal";
+        entry_keys::backToWindow(entry);
+        EXPECT_EQ(entry->session().currentControl(), control);
+        EXPECT_EQ(entry->session().model().text(F::edVehPolicyNumber), leaving.theirs) << "the deal as stored";
+        EXPECT_TRUE(savePageShown(entry, EntryPage::Vehicle)) << "the page the clerk was on";
+        entry_keys::shoot(entry->window(),
+                          QString("entry-save-refused-%1").arg(leaving.key == Qt::Key_X ? "exit" : "next"));
+        EXPECT_EQ(saveRows(control), theirs);
+
+        // The clerk's next action: the policy typed again, Alt+X.
+        entry_keys::typeKeys(entry, F::edVehPolicyNumber, leaving.mine);
+        ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(saveChanges(theirs, saveRows(control)), QStringList{QString("Regt.InsPolicy=") + leaving.mine});
+    }
 }
 
 // A lease's imported 60-day deal with a second lessee and an owner outside

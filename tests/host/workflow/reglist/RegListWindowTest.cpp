@@ -8,6 +8,7 @@
 #include "host/workflow/dialogs/ControlNumberRules.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/ListClicks.h"
+#include "platform/db/Transaction.h"
 #include "tests/common/RegFixture.h"
 
 #include <QAction>
@@ -306,6 +307,36 @@ TEST_F(RegListWindowTest, ColumnsFitTheirTextAndRememberTheClerksWidth) {
     again.lvRegListGrid->header()->resizeSection(rcControl, 10);
     again.RefreshList();
     EXPECT_EQ(again.lvRegListGrid->columnWidth(rcControl), fitted);
+}
+
+// The Status column is as wide as its widest text and a cell's margins,
+// never wider: at first a pending temporary tag's "Pending - Transmit again
+// to complete" among many completed deals; once those deals are completed
+// (written behind the list's back, as another station's send writes them)
+// and the list comes to the front again, the widest of what is left.
+TEST_F(RegListWindowTest, TheStatusColumnIsAsWideAsItsWidestText) {
+    {
+        db::Transaction tx(db::Database::dbCompany());
+        for (int i = 0; i < 400; ++i)
+            deal(QString("T%1").arg(i, 4, 10, QChar('0')), "T", i % 2 ? "X" : "LR");
+        deal("P0001", "P", "X");
+        deal("P0002", "P", "X");
+        deal("I0001", "I");
+        tx.commit();
+    }
+    TfrmReglist& list = open();
+    const QFontMetrics font(list.lvRegListGrid->font());
+    const auto statusFits = [&](const QString& widest) {
+        const int width = list.lvRegListGrid->columnWidth(rcStatus);
+        const int text = font.horizontalAdvance(widest);
+        return width >= text + 4 && width <= std::max(text, font.horizontalAdvance("Status")) + 32;
+    };
+    ASSERT_EQ(list.model->rowCount(), 403);
+    EXPECT_TRUE(statusFits("Pending - Transmit again to complete")) << list.lvRegListGrid->columnWidth(rcStatus);
+
+    db::Database::dbCompany().execSql("update Regt set TransactionStatus = 'T' where Control like 'P%'");
+    list.Activated();
+    EXPECT_TRUE(statusFits("Incomplete")) << list.lvRegListGrid->columnWidth(rcStatus);
 }
 
 TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {

@@ -755,7 +755,12 @@ QByteArray TAcctPosting::StripLinesContaining(const QString& fileName, const QSt
 
 bool TAcctPosting::PostKux(const QString& requestFile, const QString& replyFile)
 {
-    return link_.postKux(requestFile, replyFile);
+    // The service answers when it does: the windows paint meanwhile and the
+    // clerk's keys and clicks wait for its answer (a web call cannot be cut
+    // short, so there is no Cancel to take). Its exception reaches the caller.
+    bool posted = false;
+    plat::runOffThread([&] { posted = link_.postKux(requestFile, replyFile); });
+    return posted;
 }
 
 void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)

@@ -30,7 +30,8 @@ struct PostingOutcome {
 // and the one status row per posting date (PostingDayRecord, which holds the
 // rule of a day posted once). Runs on the window thread; while the dealer
 // system is waited for the windows paint and only the window's Cancel is
-// taken (`clerkCancel`), which ends the exchange at once (Cancel). Window
+// taken (`clerkCancel`), which ends the exchange at once (Cancel); while the
+// R&R posting service is waited for, every input waits (PostKux). Window
 // updates go through the view callbacks, boxes and questions through
 // UiServices (none when Unattended, none after Cancel), and never while the
 // dealer system is waited for: the question whether to keep an entry booked
@@ -106,6 +107,7 @@ public:
 
     // R&R.
     void PostToRr(const QString& postingDate, bool unattended);
+    // The posting service's call, off the window thread (plat::runOffThread).
     bool PostKux(const QString& requestFile, const QString& replyFile);
     void UpdateRrPostingStatus(const QString& postingDate, const QString& status, const QString& statusCode,
                                const QString& errorMessage, bool skip);

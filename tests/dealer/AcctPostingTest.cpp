@@ -31,8 +31,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTcpServer>
+#include <QThread>
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <memory>
 
 using testing_support::waitFor;
 
@@ -1250,6 +1253,46 @@ TEST_F(RrPostingTest, TheRequestSentHasNoEchoLineAndTheStampsAreFilled)
     EXPECT_FALSE(sent.contains("sTimeStampDates"));
     EXPECT_TRUE(sent.contains(QDate::currentDate().toString("MM/dd/yyyy")));
     EXPECT_EQ(statusField("Status"), "Posted to DMS");
+}
+
+// The posting service's call waits off the window thread: the service,
+// slow here, answers only once the window thread has handled an event posted
+// to it during the call, which a call on the window thread would never let
+// happen. The day is posted as without the wait.
+TEST_F(RrPostingTest, TheWebCallLeavesTheWindowThreadFree)
+{
+    stand_.SetPostingReply(WebServiceStandIn::PostingReply{"", "Success", "", "", "", true, false});
+    bool offWindowThread = false;
+    bool windowThreadAnswered = false;
+    PostingLink l = link();
+    l.postKux = [&](const QString& request, const QString& reply) {
+        offWindowThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        if (offWindowThread) {
+            auto handled = std::make_shared<std::promise<void>>();
+            std::future<void> seen = handled->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handled] { handled->set_value(); }, Qt::QueuedConnection);
+            windowThreadAnswered = seen.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+        }
+        return PostJournalToRnR(CacheValues(), request, reply);
+    };
+    posting_ = std::make_unique<TAcctPosting>(log_.get(), l);
+    postRr();
+    EXPECT_TRUE(offWindowThread);
+    EXPECT_TRUE(windowThreadAnswered);
+    EXPECT_EQ(stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR), 1);
+    EXPECT_EQ(statusField("Status"), "Posted to DMS");
+}
+
+// A refused call's box comes from the window thread's wait, and the day is
+// recorded as failed.
+TEST_F(RrPostingTest, TheServicesRefusalIsShownFromTheWait)
+{
+    stand_.SetPostingReply(WebServiceStandIn::PostingReply{"", "", "", "Batch refused", "Fatal", false, false});
+    postRr();
+    EXPECT_TRUE(ui_->texts().contains("Batch refused")) << ui_->texts().join('|').toStdString();
+    EXPECT_TRUE(ui_->texts().contains("Failure - Sending Journal Voucher"));
+    EXPECT_EQ(statusField("Status"), "Processing Error Encountered");
 }
 
 TEST_F(RrPostingTest, AnExpiredTicketIsRenewedOnce)

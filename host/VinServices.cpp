@@ -1,14 +1,5 @@
 #include "host/VinServices.h"
 
-bool VinDecodeResult::resultCodeAllZero() const {
-    if (resultCode.isEmpty())
-        return false;
-    for (QChar c : resultCode)
-        if (c != QLatin1Char('0'))
-            return false;
-    return true;
-}
-
 VinServices& vinServices() {
     static VinServices services;
     return services;
@@ -46,5 +37,7 @@ bool VinDecodeAccepted(const VinDecodeResult& result) {
         return true;
     if (!result.make.trimmed().isEmpty() && !result.body.trimmed().isEmpty() && !result.year.trimmed().isEmpty())
         return true;
-    return result.resultCodeAllZero();
+    // The decoder's clean decode; its no-match (its all-zero description)
+    // is no decode at all.
+    return result.decoded && result.status == 0;
 }

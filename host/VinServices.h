@@ -11,7 +11,7 @@
 // model year and weight for its fast entry and colours its VIN boxes.
 //
 // Default without a registration: a decode finds nothing (not decoded, check
-// digit not right, no make, body or year, no result code), so the inquiry
+// digit not right, no make, body or year, status 2), so the inquiry
 // windows do not accept a 17-character VIN and the new-registration dialog
 // writes no decoded values.
 //
@@ -27,9 +27,6 @@ struct VinDecodeResult {
     QString make;
     QString body;
     QString year; // two digits
-    // The decoder's result code (its description field; twenty "0" when it
-    // matched no vehicle pattern).
-    QString resultCode;
     // The decoded weight; 9999 when the decode has no readable weight.
     int weight = 9999;
     // The decode's status: 0 decoded cleanly, 1 decoded with a wrong check
@@ -41,9 +38,6 @@ struct VinDecodeResult {
     QString fuel;
     QString vehicleType;
     bool noMatch = true;
-
-    // True when the decoder answered with its all-zero result code.
-    bool resultCodeAllZero() const;
 };
 
 struct VinServices {
@@ -80,7 +74,9 @@ bool CheckVinHistoryRules(const QString& body, const QString& vehicleType, const
 // available (no registration, or the library could not be loaded).
 std::optional<VinDecodeResult> DecodeVinWithLibrary(const QString& vin);
 
-// The 17-character verdict of the inquiry and registration windows: the check
-// digit is right, or make, body and model year were decoded, or the decoder
-// answered with its all-zero result code.
+// The 17-character verdict of the inquiry window and the new-registration
+// dialog, one reading of a decode for both: the check digit is right, or
+// make, body and model year were decoded, or the decoder decoded the VIN
+// cleanly (status 0). A VIN the decoder cannot match (status 2) with a wrong
+// check digit is refused.
 bool VinDecodeAccepted(const VinDecodeResult& result);

@@ -168,6 +168,8 @@ public:
     QString QelBodyCodeOfDesc(const QString& dmvBodyDesc);
     bool GvwRequired(const QString& bodyCode, const QString& useType, const QString& vehicleClass);
     bool IsPlateSwitchCode(const QString& code);
+    // A temporary tag (PlateTagCode X or XI) of the company is pending (P);
+    // false also when the database cannot answer.
     bool HasOpenTempTags();
     bool ZipLookup(const QString& zip, QStringList& cities, QString& county, QString& state);
 

@@ -338,11 +338,14 @@ bool TRegDataModule::IsPlateSwitchCode(const QString& code) {
 }
 
 bool TRegDataModule::HasOpenTempTags() {
+    // Asked at every log-on: the database answers whether one such deal
+    // exists and hands no row over.
     try {
         return db::Database::dbCompany()
-            .scalar("select Control from Regt where ((PlateTagCode = 'X') or (PlateTagCode = 'XI')) "
-                    "and TransactionStatus = 'P'")
-            .isValid();
+                   .scalar("select exists (select 1 from Regt where PlateTagCode in (?, ?) and "
+                           "TransactionStatus = ?)",
+                           {QStringLiteral("X"), QStringLiteral("XI"), QStringLiteral("P")})
+                   .toInt() == 1;
     } catch (const std::exception&) {
         return false;
     }

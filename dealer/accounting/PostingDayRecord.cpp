@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -31,6 +32,53 @@ QString withAttemptNote(const QString& message, const QString& note)
         kept = end < 0 ? QString() : kept.mid(end + 2);
     }
     return kept.isEmpty() ? note : note + QStringLiteral("\r\r") + kept;
+}
+
+// Paragraphs of a row's message are parted by an empty line.
+const QString kParagraphBreak = QStringLiteral("\r\r");
+
+// The record of a header sent with no answer recorded (HeaderSentText); its
+// first capture is the day and time it was sent.
+const QRegularExpression& headerSentRecord()
+{
+    static const QRegularExpression record(
+        QStringLiteral("^The Journal Entry Header was sent to the DMS on "
+                       "(\\d\\d/\\d\\d/\\d{4} at \\d\\d:\\d\\d:\\d\\d); no answer is recorded"));
+    return record;
+}
+
+// The note of an entry that may be open (unnamedEntryNote).
+const QRegularExpression& unnamedEntryRecord()
+{
+    static const QRegularExpression record(
+        QStringLiteral("^A journal entry of \\S+ may be open on the DMS from the attempt of "));
+    return record;
+}
+
+QString unnamedEntryNote(const QString& date, const QString& sentAt)
+{
+    return QStringLiteral("A journal entry of %1 may be open on the DMS from the attempt of %2: that attempt sent the "
+                          "Journal Entry Header and no answer is recorded, so the DMS never named the entry and it "
+                          "cannot be removed from here. Look for it on the DMS and remove it there.")
+        .arg(date, sentAt);
+}
+
+QStringList unnamedEntryNotesIn(const QString& message)
+{
+    QStringList notes;
+    for (const QString& paragraph : message.split(kParagraphBreak))
+        if (unnamedEntryRecord().match(paragraph).hasMatch()) notes << paragraph;
+    return notes;
+}
+
+// `message` with `notes` in front of it, none twice.
+QString withUnnamedEntryNotes(const QString& message, const QStringList& notes)
+{
+    const QStringList paragraphs = message.isEmpty() ? QStringList() : message.split(kParagraphBreak);
+    QStringList joined;
+    for (const QString& note : notes)
+        if (!paragraphs.contains(note) && !joined.contains(note)) joined << note;
+    return (joined + paragraphs).join(kParagraphBreak);
 }
 
 QString fieldOf(const PostingDayRecord::Fields& fields, const char* name)
@@ -135,11 +183,12 @@ PostingDayRecord::Stored PostingDayRecord::Store(const QString& date, const Fiel
     db::Transaction tx(*d);
     const std::optional<Row> kept = Read(date);
     const bool keptEntry = kept && EntryOf(*kept) != Entry::None;
+    const QStringList carried = kept ? unnamedEntryNotesIn(kept->errorMessage) : QStringList();
+    if ((keptEntry || !carried.isEmpty()) && skip) {
+        tx.commit();
+        return Stored::Dropped;
+    }
     if (keptEntry) {
-        if (skip) {
-            tx.commit();
-            return Stored::Dropped;
-        }
         const QString status = fieldOf(fields, "Status");
         const QString entry = fieldOf(fields, "TransactionID").trimmed();
         if (!Booked(status) && (entry.isEmpty() || entry != kept->transactionId)) {
@@ -150,7 +199,13 @@ PostingDayRecord::Stored PostingDayRecord::Store(const QString& date, const Fiel
         }
     }
     d->execSql("delete from AIPostStatus where VoucherDate = ?", {date});
-    if (!skip) insertRow(*d, fields);
+    if (!skip) {
+        Fields row = fields;
+        row.removeIf([](const auto& field) { return field.first == QLatin1String("ErrorMessage"); });
+        row.append(
+            {QStringLiteral("ErrorMessage"), withUnnamedEntryNotes(fieldOf(fields, "ErrorMessage"), carried)});
+        insertRow(*d, row);
+    }
     tx.commit();
     return skip ? Stored::Dropped : Stored::Written;
 }
@@ -173,9 +228,46 @@ void PostingDayRecord::MarkRemoved(const QString& date, const QString& removalRe
     db::Database* d = statusDatabase();
     if (!d) return;
     db::Transaction tx(*d);
+    const QString kept =
+        d->scalar("select ErrorMessage from AIPostStatus where VoucherDate = ?", {date}).toString();
     d->execSql("update AIPostStatus set Status = ?, PostWIPReply = ?, ErrorMessage = ? where VoucherDate = ?",
-               {RemovedStatus(), removalReply, note, date});
+               {RemovedStatus(), removalReply, withUnnamedEntryNotes(note, unnamedEntryNotesIn(kept)), date});
     tx.commit();
+}
+
+QString PostingDayRecord::HeaderSentText(const QDateTime& when)
+{
+    return QStringLiteral("The Journal Entry Header was sent to the DMS on %1 at %2; no answer is recorded. The DMS "
+                          "may hold a journal entry opened by it that it never named.")
+        .arg(when.toString("MM/dd/yyyy"), when.toString("hh:mm:ss"));
+}
+
+void PostingDayRecord::NoteUnnamedEntries(const QString& date)
+{
+    db::Database* d = statusDatabase();
+    if (!d) return;
+    db::Transaction tx(*d);
+    const std::optional<Row> row = Read(date);
+    if (!row) return;
+    // Only a header of an attempt that ended keeps this record: the next
+    // step of an attempt replaces it at once.
+    QStringList paragraphs = row->errorMessage.split(kParagraphBreak);
+    bool noted = false;
+    for (QString& paragraph : paragraphs)
+        if (const QRegularExpressionMatch sent = headerSentRecord().match(paragraph); sent.hasMatch()) {
+            paragraph = unnamedEntryNote(date, sent.captured(1));
+            noted = true;
+        }
+    if (noted)
+        d->execSql("update AIPostStatus set ErrorMessage = ? where VoucherDate = ?",
+                   {paragraphs.join(kParagraphBreak), date});
+    tx.commit();
+}
+
+QStringList PostingDayRecord::UnnamedEntryNotes(const QString& date)
+{
+    const std::optional<Row> row = Read(date);
+    return row ? unnamedEntryNotesIn(row->errorMessage) : QStringList();
 }
 
 QString PostingDayRecord::AttemptNote(const QString& status, const QString& message)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -28,6 +30,14 @@
 // it was validated with no errors and the posting option is still "V": the
 // nightly run skips such a day and counts it as posted; any other day is
 // posted. Every row is written through Store, which applies the rule.
+//
+// A header sent with no answer recorded (the program cut off while it
+// waited, a time-out, the clerk's Cancel) may have opened an entry the
+// dealer system never named: no request of the exchange asks it for its
+// open entries, so nothing removes that entry from here. The next attempt
+// turns the row's record of that header into a note of the entry that may
+// be open (NoteUnnamedEntries), the clerk is told, and every later row of
+// the day keeps the note (Store), also once the day is posted.
 class PostingDayRecord {
 public:
     enum class Entry { None, OnDms, LeftOpen };
@@ -71,8 +81,10 @@ public:
     // replaced only by a row whose entry the dealer system confirmed or by a
     // row naming the same entry (what this attempt learnt of it); any other
     // row is noted in front of the kept row's message (AttemptNote). With
-    // `skip` the day's row is deleted and none written (a kept row stays).
-    // `note` (when given) gets the note of a Noted row.
+    // `skip` the day's row is deleted and none written (a kept row, or one
+    // noting an entry that may be open, stays). The notes of entries that
+    // may be open go over to the new row, in front of its message. `note`
+    // (when given) gets the note of a Noted row.
     static Stored Store(const QString& date, const Fields& fields, bool skip = false, QString* note = nullptr);
     // Notes a failed attempt in front of the day's message; the note.
     static QString NoteAttempt(const QString& date, const QString& status, const QString& message);
@@ -82,6 +94,17 @@ public:
     // The text put in front of a kept day's message by a later attempt that
     // failed ("Posting again on mm/dd/yyyy failed ...").
     static QString AttemptNote(const QString& status, const QString& message);
+
+    // What the row of a header sent at `when` says while its answer is not
+    // recorded.
+    static QString HeaderSentText(const QDateTime& when);
+    // An attempt begins on `date`'s row: a header of an earlier attempt that
+    // got no answer becomes the note of the entry it may have left open on
+    // the dealer system.
+    static void NoteUnnamedEntries(const QString& date);
+    // The notes of entries that may be open the day's row holds, to tell the
+    // clerk (none: nothing may be open).
+    static QStringList UnnamedEntryNotes(const QString& date);
 
     static QString RemovedStatus() { return QStringLiteral("Removed from the DMS"); }
 };

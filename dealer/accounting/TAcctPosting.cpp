@@ -216,6 +216,9 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
 void TAcctPosting::GenerateAndExchange(const QString& postingDate, const QString& requestFile, bool unattended)
 {
     PostingDate = postingDate;
+    // Before this attempt writes the day's row: an earlier header that got
+    // no answer is kept as the note of the entry it may have left open.
+    if (!postingDate.isEmpty()) PostingDayRecord::NoteUnnamedEntries(postingDate);
     bool failed = false;
     GeneratePosting(postingDate, failed, unattended);
     const bool exists = QFile::exists(requestFile);
@@ -389,6 +392,7 @@ void TAcctPosting::PostToAdp(const QString& postingDate, bool unattended)
     }
     if (const std::optional<PostingDayRecord::Row> open = PostingDayRecord::DayWith(postingDate, Entry::LeftOpen))
         if (!removeEntryLeftOpen(*open, postingDate)) return;
+    tellUnnamedEntries(postingDate);
     // A row with an empty status (a day the generation found nothing in)
     // goes when its header is rejected, as the header's row never came.
     const std::optional<PostingDayRecord::Row> before = PostingDayRecord::Read(postingDate);
@@ -438,10 +442,14 @@ AdpExchange::HeaderAnswer TAcctPosting::sendHeader()
 void TAcctPosting::headerUnanswered(const AdpExchange::Reply& reply)
 {
     // Nothing is booked without a detail, and no transaction id came back
-    // to remove.
+    // to remove; a header that reached the dealer system may have opened an
+    // entry all the same, which the row keeps in mind.
     exchange_.Close();
     exchangeStepFailed(QStringLiteral("Header"), QString(), reply.error);
-    UpdateAdpPostingStatus(PostingDate, QString(), false, reply.error);
+    UpdateAdpPostingStatus(PostingDate, QString(), false,
+                           reply.notWritten ? reply.error
+                                            : reply.error + QStringLiteral("\r\r") +
+                                                  PostingDayRecord::HeaderSentText(headerSentAt_));
 }
 
 void TAcctPosting::headerRejected(const AdpExchange::HeaderAnswer& header, bool emptyRowBefore)
@@ -530,6 +538,16 @@ void TAcctPosting::askToKeepEntry(const QString& transId)
         logE("Accounting Interface " + text);
     }
     UpdateAdpPostingStatus(PostingDate, transId, false, QString());
+}
+
+void TAcctPosting::tellUnnamedEntries(const QString& postingDate)
+{
+    const QStringList notes = PostingDayRecord::UnnamedEntryNotes(postingDate);
+    if (notes.isEmpty()) return;
+    const QString text = notes.join(QStringLiteral("\r\r"));
+    if (interactive()) panel(text);
+    if (interactive() && !Cancelled()) plat::ui().showMessage(text, plat::MsgIcon::Warning);
+    logE("Accounting Interface " + text);
 }
 
 void TAcctPosting::exchangeStepFailed(const QString& step, const QString& reference, const QString& reason)
@@ -669,9 +687,10 @@ void TAcctPosting::recordSending(const QString& step, const QString& transId)
     appendRequestAmounts(row);
     const QDateTime now = plat::clock().now();
     const QString when = now.toString("MM/dd/yyyy") + QStringLiteral(" at ") + now.toString("hh:mm:ss");
+    if (transId.isEmpty()) headerSentAt_ = now;
     const QString message =
         transId.isEmpty()
-            ? QStringLiteral("The Journal Entry Header was sent to the DMS on %1; no answer is recorded.").arg(when)
+            ? PostingDayRecord::HeaderSentText(now)
             : QStringLiteral("Journal Entry %1 was opened on the DMS and its detail sent on %2; no answer is "
                              "recorded. The entry is removed from the DMS before the day is sent again.")
                   .arg(AdpExchange::ReferenceOf(transId), when);
@@ -736,7 +755,12 @@ QByteArray TAcctPosting::StripLinesContaining(const QString& fileName, const QSt
 
 bool TAcctPosting::PostKux(const QString& requestFile, const QString& replyFile)
 {
-    return link_.postKux(requestFile, replyFile);
+    // The service answers when it does: the windows paint meanwhile and the
+    // clerk's keys and clicks wait for its answer (a web call cannot be cut
+    // short, so there is no Cancel to take). Its exception reaches the caller.
+    bool posted = false;
+    plat::runOffThread([&] { posted = link_.postKux(requestFile, replyFile); });
+    return posted;
 }
 
 void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)

@@ -6,6 +6,7 @@
 #include "dealer/accounting/XmlReplyScanner.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,7 +30,8 @@ struct PostingOutcome {
 // and the one status row per posting date (PostingDayRecord, which holds the
 // rule of a day posted once). Runs on the window thread; while the dealer
 // system is waited for the windows paint and only the window's Cancel is
-// taken (`clerkCancel`), which ends the exchange at once (Cancel). Window
+// taken (`clerkCancel`), which ends the exchange at once (Cancel); while the
+// R&R posting service is waited for, every input waits (PostKux). Window
 // updates go through the view callbacks, boxes and questions through
 // UiServices (none when Unattended, none after Cancel), and never while the
 // dealer system is waited for: the question whether to keep an entry booked
@@ -42,10 +44,13 @@ struct PostingOutcome {
 // Journal Entry Detail" with the entry's id, before the detail goes. An
 // entry the dealer system may hold without having confirmed it is removed
 // from it by the next attempt before anything is sent, so a day is booked
-// once. A header or detail the dealer system did not answer (time-out,
-// connection dropped, request not sent, Cancel) leaves the day failed: its
-// row says "Failed - Journal Entry Header" or "... Detail" with the day's
-// amounts and the reason, and the clerk is told at once.
+// once; one the dealer system never named (its header got no answer) cannot
+// be removed from here, so the next attempt tells the clerk that it may be
+// open, with the day and time of that header, and the day's rows keep the
+// note (PostingDayRecord). A header or detail the dealer system did not
+// answer (time-out, connection dropped, request not sent, Cancel) leaves the
+// day failed: its row says "Failed - Journal Entry Header" or "... Detail"
+// with the day's amounts and the reason, and the clerk is told at once.
 //
 // A day whose entry the dealer system confirmed is posted once: a later
 // attempt runs up to the user validation and sends nothing, telling the
@@ -102,6 +107,7 @@ public:
 
     // R&R.
     void PostToRr(const QString& postingDate, bool unattended);
+    // The posting service's call, off the window thread (plat::runOffThread).
     bool PostKux(const QString& requestFile, const QString& replyFile);
     void UpdateRrPostingStatus(const QString& postingDate, const QString& status, const QString& statusCode,
                                const QString& errorMessage, bool skip);
@@ -167,6 +173,10 @@ private:
     // The row of a step in flight: `step` sent (or about to be), for entry
     // `transId` (none for the header).
     void recordSending(const QString& step, const QString& transId);
+    // Tells the clerk of the entries the dealer system may hold from earlier
+    // headers that got no answer (PostingDayRecord::NoteUnnamedEntries);
+    // logged.
+    void tellUnnamedEntries(const QString& postingDate);
     // A header or detail exchange that got no answer: told and logged,
     // recorded by the status row as failed at `step` with `reason`.
     void exchangeStepFailed(const QString& step, const QString& reference, const QString& reason);
@@ -191,6 +201,7 @@ private:
     PostingLink link_;
     AdpExchange exchange_;
     QString failedStep_;     // "Header" or "Detail": the exchange step not answered
+    QDateTime headerSentAt_; // when the run's header was sent
     bool detailErrors_ = false; // the detail was answered with a return code other than "0"
     QString lastStatusErrorReply_;
     PostingOutcome outcome_;

@@ -155,10 +155,10 @@ void TdlgAIAcctgTrans::Execute()
                 Outcome = {PostingOutcome::Failed, failure};
             }
         } else {
-            btnCancel->setEnabled(true);
+            btnCancel->setEnabled(cancellable());
             // While the dealer system is waited for, Cancel (its click, or
             // Escape) is all the clerk's keys and clicks reach.
-            posting_->clerkCancel = {btnCancel, [this] { CancelPosting(); }};
+            if (cancellable()) posting_->clerkCancel = {btnCancel, [this] { CancelPosting(); }};
             posting_->PostDay(transfer_.get(), SendAll, PostingDate, false);
             Outcome = posting_->Outcome();
         }
@@ -175,8 +175,7 @@ void TdlgAIAcctgTrans::Execute()
 void TdlgAIAcctgTrans::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Only a posting waits for the dealer system.
-    btnCancel->setVisible(Action == PostAction);
+    btnCancel->setVisible(cancellable());
     SlotGuard::setHandler([this](std::exception_ptr e) { HandleDataError(e); });
     if (Unattended) hide();
     if (!executed_) {
@@ -206,9 +205,16 @@ void TdlgAIAcctgTrans::reject()
     CancelPosting();
 }
 
+bool TdlgAIAcctgTrans::cancellable() const
+{
+    // Only a posting waits for the dealer system, and only the ADP socket's
+    // wait can be cut short: the R&R web call runs to its end.
+    return Action == PostAction && TdmdAI::AccountingSystem() == "ADP";
+}
+
 void TdlgAIAcctgTrans::CancelPosting()
 {
-    if (!running_ || Action != PostAction) return;
+    if (!running_ || !cancellable()) return;
     btnCancel->setEnabled(false);
     posting_->Cancel();
 }

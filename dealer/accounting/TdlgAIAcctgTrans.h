@@ -17,9 +17,10 @@ class TdmdAI;
 // one progress line. Shown modally from the accounting
 // option pages, or run without showing (Unattended) from the daily processing.
 // Its errors go to the daily log "OvrNight.Log". While a posting exchanges
-// with the dealer system, Cancel (or Escape) ends the exchange and the window
-// shows how the day stands; closing the window ends it too and the window
-// goes once the day's row is written.
+// with an ADP dealer system, Cancel (or Escape) ends the exchange and the
+// window shows how the day stands; closing the window ends it too and the
+// window goes once the day's row is written. An R&R posting has no Cancel:
+// its web call runs to its end, and a window closed meanwhile goes then.
 class TdlgAIAcctgTrans : public QDialog {
     Q_OBJECT
 public:
@@ -64,6 +65,8 @@ private:
     void HandleDataError(std::exception_ptr error);
     // The clerk's Cancel of a running posting.
     void CancelPosting();
+    // The action's wait can be cancelled: an ADP posting.
+    bool cancellable() const;
     TdmdAI& ai_;
     std::unique_ptr<TTemplateTransfer> transfer_;
     std::unique_ptr<TAcctPosting> posting_;

@@ -153,7 +153,6 @@ void InstallVinServices(TVINExplosion* decoder) {
         result.make = rec.Make.trimmed();
         result.body = rec.Body.trimmed();
         result.year = rec.Year.trimmed();
-        result.resultCode = rec.Description;
         result.weight = VinDecodedWeight(rec.Weight);
         result.status = rec.Status;
         result.decoded = true;

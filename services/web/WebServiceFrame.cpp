@@ -362,14 +362,17 @@ void RunOuterWrapper(TCacheValues& cache, WrappedCall& call) {
 }
 
 void ShowWebServiceMessage(const QString& text, WebBox kind) {
-    if (IsUnattended()) {
-        logError(text);
-        return;
-    }
     const plat::MsgIcon icon = kind == WebBox::Error     ? plat::MsgIcon::Error
                                : kind == WebBox::Warning ? plat::MsgIcon::Warning
                                                          : plat::MsgIcon::Information;
-    runOnGuiThread([text, icon] { plat::ui().showMessage(text, icon); });
+    // Whether the program runs unattended is the main window's to say, on
+    // its own thread.
+    runOnGuiThread([text, icon] {
+        if (IsUnattended())
+            logError(text);
+        else
+            plat::ui().showMessage(text, icon);
+    });
 }
 
 void SetWebServiceBusy(bool busy) {

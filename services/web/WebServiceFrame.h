@@ -187,7 +187,7 @@ bool IdentityComplete(const IdentitySlots& id, bool needJurisdiction);
 
 // Message boxes of the wrappers and operations (one OK button). In unattended
 // mode the text goes to the error log instead; from a worker thread the box
-// is queued to the GUI thread.
+// or the log line is queued to the GUI thread.
 enum class WebBox { Error, Warning, Information };
 void ShowWebServiceMessage(const QString& text, WebBox kind);
 // After a wrapped call: a success or an ineffective service (status "3")

@@ -18,6 +18,7 @@
 #include "services/web/TKuxParams.h"
 #include "services/web/WebServiceStandIn.h"
 #include "host/exchange/TCacheValues.h"
+#include "platform/Clock.h"
 #include "tests/common/RegFixture.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTcpServer>
+#include <QThread>
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <memory>
 
 using testing_support::waitFor;
 
@@ -557,6 +561,8 @@ TEST_F(AcctPostingTest, HeaderFaultsFailTheStep)
     };
     setAdp("S", -1, "1");
     for (const Case& c : cases) {
+        // Each fault on a day not posted yet.
+        dbc().execSql("delete from AIPostStatus");
         peer_.Reset();
         ui_->clear();
         peer_.SetFault(AdpDmsStandIn::Step::Start, c.fault);
@@ -569,7 +575,12 @@ TEST_F(AcctPostingTest, HeaderFaultsFailTheStep)
         EXPECT_EQ(statusField("DebitAmount"), "19.75") << int(c.fault);
         EXPECT_EQ(statusField("TransactionID"), "") << int(c.fault);
         if (unanswered) {
-            EXPECT_EQ(statusField("ErrorMessage"), "Timeout while waiting for XML reply.");
+            // The reason, and when the header went out: it may have opened
+            // an entry the dealer system never named.
+            EXPECT_TRUE(statusField("ErrorMessage")
+                            .startsWith("Timeout while waiting for XML reply.\r\rThe Journal Entry Header was sent "
+                                        "to the DMS on "))
+                << statusField("ErrorMessage").toStdString();
             EXPECT_TRUE(ui_->texts().contains("The Journal Entry Header of " + today_ +
                                               " was not confirmed by the DMS: Timeout while waiting for XML reply.\r"
                                               "The day is not posted. Post it again with New or Transmit once the "
@@ -752,7 +763,8 @@ TEST_F(AcctPostingTest, CancelEndsTheWaitForTheDetailAtOnce)
 // no entry; before the detail's answer, the entry the header named (its id
 // and reference) with the day's amounts. Either wait cut off (Cancel stands
 // in here for the program killed; the program test kills it) leaves no row
-// that claims more or less than that.
+// that claims more or less than that; the header cut off stays noted as the
+// entry it may have opened.
 TEST_F(AcctPostingTest, TheRowTellsEachStepWhileTheDmsIsWaitedFor)
 {
     setAdp("S", -1, "30");
@@ -777,7 +789,9 @@ TEST_F(AcctPostingTest, TheRowTellsEachStepWhileTheDmsIsWaitedFor)
             if (!seen.isEmpty() || !requestRoots(peer_, 0).contains(c.request)) return;
             for (const char* f : {"Status", "TransactionID", "Reference", "DebitAmount", "CreditAmount"})
                 seen << statusField(f);
-            seen << statusField("ErrorMessage").left(c.said.size());
+            // Its own words last: the header cut off before it is noted as
+            // the entry it may have opened, in front.
+            seen << statusField("ErrorMessage").section("\r\r", -1).left(c.said.size());
             posting_->Cancel();
         });
         clerk.start();
@@ -789,6 +803,104 @@ TEST_F(AcctPostingTest, TheRowTellsEachStepWhileTheDmsIsWaitedFor)
         EXPECT_EQ(statusField("Status"), QString(c.status).replace("Sending", "Failed")) << c.request;
         EXPECT_EQ(statusField("TransactionID"), c.transId) << c.request;
     }
+    EXPECT_TRUE(statusField("ErrorMessage").startsWith("A journal entry of " + today_ + " may be open on the DMS"))
+        << statusField("ErrorMessage").toStdString();
+}
+
+// A header the dealer system never answered may have opened an entry it
+// never named, which nothing removes from here. The row of the failed
+// header says when it was sent; each later attempt that sends the day tells
+// the clerk of that entry (the day and time of its header) and logs it, and
+// every later row of the day keeps the note, in front of its own message:
+// through a failed user validation, a second header never answered (two
+// notes, each once) and the day posted at last.
+TEST_F(AcctPostingTest, AnEntryAnUnansweredHeaderMayHaveOpenedIsToldAndKeptOnTheDaysRow)
+{
+    const QDate day = QDate::currentDate();
+    plat::ScopedFixedClock clock(QDateTime(day, QTime(10, 31, 2)));
+    setAdp("S", -1, "1");
+    const QString sentFirst = day.toString("MM/dd/yyyy") + " at 10:31:02";
+    const QString sentSecond = day.toString("MM/dd/yyyy") + " at 11:05:40";
+    const auto note = [this](const QString& sent) {
+        return "A journal entry of " + today_ + " may be open on the DMS from the attempt of " + sent +
+               ": that attempt sent the Journal Entry Header and no answer is recorded, so the DMS never named the "
+               "entry and it cannot be removed from here. Look for it on the DMS and remove it there.";
+    };
+    const auto opened = [this] {
+        int n = 0;
+        for (const QByteArray& r : peer_.Received()) n += r.contains("<StartWIP") ? 1 : 0;
+        return n;
+    };
+
+    peer_.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::Silence);
+    post();
+    ASSERT_EQ(statusField("Status"), "Failed - Journal Entry Header");
+    EXPECT_EQ(statusField("ErrorMessage"),
+              "Timeout while waiting for XML reply.\r\rThe Journal Entry Header was sent to the DMS on " + sentFirst +
+                  "; no answer is recorded. The DMS may hold a journal entry opened by it that it never named.");
+    EXPECT_EQ(opened(), 1);
+
+    // The validation refused: nothing is sent, the note stays in front.
+    peer_.SetUserError("Password expired");
+    ui_->clear();
+    post();
+    EXPECT_EQ(opened(), 1);
+    EXPECT_EQ(statusField("ErrorMessage"), note(sentFirst) + "\r\rPassword expired");
+
+    // The header sent again, never answered either: the clerk is told first.
+    peer_.SetUserError("");
+    clock->set(QDateTime(day, QTime(11, 5, 40)));
+    ui_->clear();
+    post();
+    EXPECT_EQ(opened(), 2);
+    EXPECT_TRUE(ui_->texts().contains(note(sentFirst))) << ui_->texts().join('|').toStdString();
+    EXPECT_EQ(statusField("Status"), "Failed - Journal Entry Header");
+    EXPECT_TRUE(statusField("ErrorMessage").startsWith(note(sentFirst) + "\r\rTimeout while waiting for XML reply."))
+        << statusField("ErrorMessage").toStdString();
+
+    // The dealer system answers: the clerk is told of both, the day is
+    // posted once and its row keeps both notes.
+    peer_.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::None);
+    ui_->clear();
+    post();
+    const QString both = note(sentFirst) + "\r\r" + note(sentSecond);
+    EXPECT_TRUE(ui_->texts().contains(both)) << ui_->texts().join('|').toStdString();
+    EXPECT_TRUE(logText().contains("Accounting Interface " + note(sentFirst).left(60)));
+    EXPECT_EQ(statusField("Status"), "Posted to WIP");
+    EXPECT_EQ(statusField("DebitAmount"), "19.75");
+    EXPECT_EQ(statusField("ErrorMessage"), both);
+    EXPECT_EQ(peer_.Kept().size(), 1);
+    EXPECT_EQ(statusRows(), 1);
+    EXPECT_TRUE(PostingDayRecord::DayDone(today_, "S"));
+
+    // The posted day met again sends nothing and keeps its notes.
+    ui_->clear();
+    post();
+    EXPECT_EQ(opened(), 3);
+    EXPECT_TRUE(statusField("ErrorMessage").endsWith(both));
+    EXPECT_FALSE(ui_->texts().contains(both));
+}
+
+// A header whose request never went out opened nothing: its row names no
+// entry that may be open, and the next attempt has nothing to tell.
+TEST_F(AcctPostingTest, AHeaderThatNeverWentOutLeavesNothingToTell)
+{
+    PostingLink l = link();
+    bool refuseHeader = true;
+    l.socketWrite = [&refuseHeader, write = l.socketWrite](const QString& file, const QString& delimiter) {
+        return !(refuseHeader && file.endsWith("AI_PST_START_Request.xml")) && write(file, delimiter);
+    };
+    posting_ = std::make_unique<TAcctPosting>(log_.get(), l);
+    post();
+    EXPECT_EQ(statusField("Status"), "Failed - Journal Entry Header");
+    EXPECT_EQ(statusField("ErrorMessage"),
+              "VorcomSocketWriteFromFileDelim failed " + TdmdAI::WSXMLPath() + "AI_PST_START_Request.xml");
+    refuseHeader = false;
+    ui_->clear();
+    post();
+    EXPECT_EQ(statusField("Status"), "Posted to WIP");
+    EXPECT_EQ(statusField("ErrorMessage"), "");
+    EXPECT_TRUE(ui_->texts().filter("may be open on the DMS").isEmpty()) << ui_->texts().join('|').toStdString();
 }
 
 // Validation only, then Save to WIP: the nightly run skips a validated day
@@ -1141,6 +1253,46 @@ TEST_F(RrPostingTest, TheRequestSentHasNoEchoLineAndTheStampsAreFilled)
     EXPECT_FALSE(sent.contains("sTimeStampDates"));
     EXPECT_TRUE(sent.contains(QDate::currentDate().toString("MM/dd/yyyy")));
     EXPECT_EQ(statusField("Status"), "Posted to DMS");
+}
+
+// The posting service's call waits off the window thread: the service,
+// slow here, answers only once the window thread has handled an event posted
+// to it during the call, which a call on the window thread would never let
+// happen. The day is posted as without the wait.
+TEST_F(RrPostingTest, TheWebCallLeavesTheWindowThreadFree)
+{
+    stand_.SetPostingReply(WebServiceStandIn::PostingReply{"", "Success", "", "", "", true, false});
+    bool offWindowThread = false;
+    bool windowThreadAnswered = false;
+    PostingLink l = link();
+    l.postKux = [&](const QString& request, const QString& reply) {
+        offWindowThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        if (offWindowThread) {
+            auto handled = std::make_shared<std::promise<void>>();
+            std::future<void> seen = handled->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handled] { handled->set_value(); }, Qt::QueuedConnection);
+            windowThreadAnswered = seen.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+        }
+        return PostJournalToRnR(CacheValues(), request, reply);
+    };
+    posting_ = std::make_unique<TAcctPosting>(log_.get(), l);
+    postRr();
+    EXPECT_TRUE(offWindowThread);
+    EXPECT_TRUE(windowThreadAnswered);
+    EXPECT_EQ(stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR), 1);
+    EXPECT_EQ(statusField("Status"), "Posted to DMS");
+}
+
+// A refused call's box comes from the window thread's wait, and the day is
+// recorded as failed.
+TEST_F(RrPostingTest, TheServicesRefusalIsShownFromTheWait)
+{
+    stand_.SetPostingReply(WebServiceStandIn::PostingReply{"", "", "", "Batch refused", "Fatal", false, false});
+    postRr();
+    EXPECT_TRUE(ui_->texts().contains("Batch refused")) << ui_->texts().join('|').toStdString();
+    EXPECT_TRUE(ui_->texts().contains("Failure - Sending Journal Voucher"));
+    EXPECT_EQ(statusField("Status"), "Processing Error Encountered");
 }
 
 TEST_F(RrPostingTest, AnExpiredTicketIsRenewedOnce)

@@ -68,6 +68,15 @@ TEST_F(VinSeam, StatusAndWeightOfCleanWrongAndUnknownVins) {
     d = DecodeVinWithLibrary("12345678901234567");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->status, 2);
+
+    // A VIN the decoder cannot match, with a wrong check digit: refused by
+    // the one reading of a decode.
+    d = DecodeVinWithLibrary("ZZZZZZZZZZZZZZZZZ");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->status, 2);
+    EXPECT_FALSE(d->checkDigitValid);
+    EXPECT_FALSE(VinDecodeAccepted(*d));
+    EXPECT_TRUE(VinDecodeAccepted(*DecodeVinWithLibrary("1FTEW1EP0MFA12345")));
 }
 
 TEST_F(VinSeam, WithoutTheLibraryOnlyTheCheckDigitCounts) {

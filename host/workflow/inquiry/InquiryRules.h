@@ -58,6 +58,11 @@ enum class InqFieldState { Valid = 0, Invalid = 1, Disabled = 3 };
 // (VinDecodeAccepted); fewer than 4 are invalid; 4 to 16 are valid.
 InqFieldState InqVinState(bool enabled, const QString& vin);
 
+// Why the VIN box keeps the shown inquiry from being sent, naming the box
+// (empty when the box is empty or its state is not Invalid): a VIN of 17
+// characters the decoder cannot match, or fewer than 4 characters.
+QString InqVinRefusal(bool enabled, const QString& vin);
+
 // The verdict of the whole inquiry: every enabled field among tag, VIN (its
 // test), title, customer ID, transfer option and control number holds a
 // value. True gives the inquiry the ready mark "M".

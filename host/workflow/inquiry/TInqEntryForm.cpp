@@ -541,6 +541,12 @@ void TInqEntryForm::DeleteBtnClick() {
 }
 
 void TInqEntryForm::TransmitBtnClick() {
+    // The shown inquiry's VIN is tested before anything is sent.
+    if (const QString refused = InqVinRefusal(edVIN->isEnabled(), edVIN->text()); !refused.isEmpty()) {
+        plat::ui().showMessage(refused, plat::MsgIcon::Warning);
+        edVIN->setFocus();
+        return;
+    }
     if (ReadyCount() == 0) {
         plat::ui().showMessage(QStringLiteral("No inquiries are ready to send"), plat::MsgIcon::Information);
         updateReadyCount();

@@ -383,14 +383,13 @@ QMap<QString, QString> DecodeValues(const Decode& d, const QString& ratedWeight,
     return v;
 }
 
-int VinTest(const QString& vin, const std::function<std::optional<Decode>(const QString&)>& decode) {
+int VinTest(const QString& vin, const std::function<std::optional<VinDecodeResult>(const QString&)>& decode) {
     if (vin.isEmpty()) return 2;
     if (vin.contains(QLatin1Char('?'))) return 1;
     if (vin.size() < 17) return 0;
-    const std::optional<Decode> d = decode ? decode(vin) : std::nullopt;
+    const std::optional<VinDecodeResult> d = decode ? decode(vin) : std::nullopt;
     if (!d) return 0;
-    const bool decoded = !d->make.trimmed().isEmpty() && !d->body.trimmed().isEmpty() && !d->year.trimmed().isEmpty();
-    return (d->checkDigitValid || decoded || d->resultCode == 0) ? 0 : 1;
+    return VinDecodeAccepted(*d) ? 0 : 1;
 }
 
 bool TagKeyAllowed(QChar c) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/VinServices.h"
+
 #include <QChar>
 #include <QList>
 #include <QMap>
@@ -163,9 +165,10 @@ QString ExpandDecodedYear(const QString& twoDigits);
 QMap<QString, QString> DecodeValues(const Decode& d, const QString& ratedWeight, const DecodeLookups& lookups);
 
 // The VIN boxes' verdict: 0 valid, 1 invalid, 2 optional (empty). `decode`
-// answers a 17-character VIN; nothing means no decoder is available (the VIN
-// then counts as valid).
-int VinTest(const QString& vin, const std::function<std::optional<Decode>(const QString&)>& decode);
+// answers a 17-character VIN, read as the inquiry window reads it
+// (VinDecodeAccepted); nothing means no decoder is available (the VIN then
+// counts as valid).
+int VinTest(const QString& vin, const std::function<std::optional<VinDecodeResult>(const QString&)>& decode);
 
 // Key filters: the tag box drops % ( ) ; < > @ [ \ ] ^ _ ` { | } ~; every
 // other field lets only letters, digits, backspace and the copy, paste, cut

@@ -388,12 +388,7 @@ void TRegNewForm::UpdateControls() {
 }
 
 void TRegNewForm::colourVin(QLineEdit* box) {
-    const int state = box->isEnabled() ? VinTest(box->text(), [](const QString& vin) -> std::optional<Decode> {
-        const std::optional<VinDecodeResult> d = DecodeVinWithLibrary(vin);
-        if (!d) return std::nullopt;
-        return Decode{d->make, d->body, d->year, d->weight, d->status, d->checkDigitValid};
-    })
-                                       : 3;
+    const int state = box->isEnabled() ? VinTest(box->text(), DecodeVinWithLibrary) : 3;
     box->setProperty("ValState", state);
     QPalette p = box->palette();
     const QColor colour = state == 0 ? ColorValid : state == 1 ? ColorInvalid : state == 2 ? ColorOptional : ColorDisabled;

@@ -144,6 +144,16 @@ QString replyReason(const db::DataSet& reply) {
     return lines.join(' ');
 }
 
+// The lines Msg1 to Msg10 of a document notice's reply that are not empty.
+QStringList noticeReplyLines(const db::DataSet& reply) {
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i) {
+        const QString line = reply[QString("Msg%1").arg(i)].asString();
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines;
+}
+
 } // namespace
 
 bool THost::SendDeal(SendOutcome* outcome) {
@@ -293,20 +303,19 @@ void THost::SendDocumentNotice(const QString& control, const QString& reference,
                 if (status.startsWith('0')) {
                     resultText = "Pass";
                 } else if (status.startsWith('1')) {
-                    resultText = "Failed";
-                    for (int i = 1; i <= 10; ++i) {
-                        const QString line = reply[QString("Msg%1").arg(i)].asString();
-                        if (!line.isEmpty()) resultText += "\r\n" + line;
-                    }
+                    resultText = (QStringList(QStringLiteral("Failed")) + noticeReplyLines(reply)).join("\r\n");
                 } else if (status.startsWith('2')) {
                     resultText = "DMV is down";
                 } else {
-                    resultText.clear();
+                    // An answer without a status the notice knows: the
+                    // host's own lines, if it gave any.
+                    const QStringList lines = noticeReplyLines(reply);
+                    resultText = lines.isEmpty() ? DocumentNoticeNotSentText() : lines.join("\r\n");
                 }
             } else if (result == 2) {
-                resultText = errorText;
+                resultText = errorText.trimmed().isEmpty() ? DocumentNoticeNotSentText() : errorText;
             } else if (result >= 3 && result <= 5) {
-                resultText.clear();
+                resultText = DocumentNoticeNotSentText();
             } else {
                 resultText = "Failed";
             }

@@ -98,13 +98,21 @@ public:
     // replaces the notice row. `resultText`:
     //   session not opened "Failed" (the notice row stays); reply "0..."
     //   "Pass"; "1..." "Failed" and each non-empty Msg1..Msg10 after "\r\n";
-    //   "2..." "DMV is down"; another or no status empty; send result 2 the
-    //   host's error text; 3-5 empty; any other "Failed".
+    //   "2..." "DMV is down"; another or no status the non-empty Msg lines
+    //   joined by "\r\n"; send result 2 the host's error text; any other
+    //   "Failed". A notice the host did not take without a word of its own
+    //   (no lines, no error text, send results 3-5) gives
+    //   DocumentNoticeNotSentText(), never an empty text.
     // Nothing is shown: the caller shows every text but "Pass". Under the
     // company's TransmitRunLock; while another station holds it `resultText`
     // is the lock's busyText() and nothing is written or sent.
     static void SubmitDocuments(const QString& control, const QString& reference, QString& resultText);
     static void MarkDocumentsProvided(const QString& control, const QString& reference, QString& resultText);
+    static QString DocumentNoticeNotSentText()
+    {
+        return QStringLiteral("The document notice was not sent: no answer from the host. Try again once the host "
+                              "answers.");
+    }
 
 private:
     static void SendDocumentNotice(const QString& control, const QString& reference, bool provided,

@@ -182,6 +182,40 @@ TEST_F(LookupsTest, ReferenceLookupsBindTheirValues) {
     EXPECT_EQ(module_->QelBodyCodeOfDesc("  "), "");
 }
 
+// The log-on's question whether a temporary tag waits to be completed: a
+// 30-day tag (X) or an in-transit tag (XI) pending at the host (P) counts,
+// wherever it stands among the company's other deals; the same tags in any
+// other state and pending deals of other kinds do not. A database that
+// cannot answer answers no.
+TEST_F(LookupsTest, OpenTempTagsAreThePendingTemporaryTagsOnly) {
+    struct Case {
+        const char* plateTagCode;
+        const char* status;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"X", "P", true},   {"XI", "P", true},  {"X", "T", false}, {"XI", "T", false}, {"X", "R", false},
+        {"XI", "I", false}, {"X", "N", false},  {"X", "", false},  {"N", "P", false},  {"NR", "P", false},
+        {"", "P", false},
+    };
+    const auto deal = [](const QString& control, const QString& plateTagCode, const QString& status) {
+        return QList<std::pair<QString, QString>>{{"Control", control},         {"StateCode", "MD01"},
+                                                  {"TransType", "REGT"},         {"PlateTagCode", plateTagCode},
+                                                  {"TransactionStatus", status}, {"Own1LastName", "TAGG"}};
+    };
+    for (const Case& c : cases) {
+        db::Database::dbCompany().execSql("delete from Regt");
+        // Deals of the company before it that do not count.
+        addDeal(module_->RegTbl, deal("C0000001", "X", "T"));
+        addDeal(module_->RegTbl, deal("C0000002", "N", "P"));
+        addDeal(module_->RegTbl, deal("C0000003", "", "I"));
+        addDeal(module_->RegTbl, deal("C0000004", c.plateTagCode, c.status));
+        EXPECT_EQ(module_->HasOpenTempTags(), c.counts) << c.plateTagCode << "/" << c.status;
+    }
+    db::Database::dbCompany().execSql("drop table Regt");
+    EXPECT_FALSE(module_->HasOpenTempTags());
+}
+
 TEST_F(LookupsTest, ZipLookup) {
     auto& tbls = db::Database::atPath(AppPaths->TblsDir);
     tbls.execSql("insert into ZipCity (ZipCode, City, County, State) values ('21201', 'BALTIMORE', 'BALTIMORE CITY', 'MD')");

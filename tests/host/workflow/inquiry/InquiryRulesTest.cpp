@@ -91,22 +91,51 @@ protected:
     QStringList decoded;
 };
 
+// The decode is read as the new-registration dialog reads it
+// (VinDecodeAccepted): a right check digit, make, body and year, or the
+// decoder's clean decode; the decoder's no-match is refused.
 TEST_F(VinVerdict, SeventeenCharactersAreDecoded) {
+    answer.decoded = true;
     answer.checkDigitValid = true; // no make found
     EXPECT_EQ(InqVinState(true, "1HGCV1F34LA012345"), InqFieldState::Valid);
     answer = {};
+    answer.decoded = true;
     answer.make = "HOND";
     answer.body = "4D";
     answer.year = "20";
+    answer.status = 1;
     EXPECT_EQ(InqVinState(true, "1HGCV1F34LA012345"), InqFieldState::Valid);
     answer = {};
-    answer.resultCode = "00000000000000000000";
+    answer.decoded = true;
+    answer.status = 0;
     EXPECT_EQ(InqVinState(true, "1HGCV1F34LA012345"), InqFieldState::Valid);
     answer = {};
+    answer.decoded = true;
+    answer.status = 2; // no match, wrong check digit
+    EXPECT_EQ(InqVinState(true, "ZZZZZZZZZZZZZZZZZ"), InqFieldState::Invalid);
+    answer = {};
+    answer.decoded = true;
     answer.make = "HOND"; // make alone is not enough
-    answer.resultCode = "00000000000000000001";
+    answer.status = 1;
     EXPECT_EQ(InqVinState(true, "1HGCV1F34LA012346"), InqFieldState::Invalid);
-    EXPECT_EQ(decoded.size(), 4);
+    EXPECT_EQ(decoded.size(), 5);
+}
+
+// The VIN box that keeps the shown inquiry back says why, naming the box;
+// an empty or disabled box, or a VIN the decoder reads, keeps nothing back.
+TEST_F(VinVerdict, TheRefusalNamesTheVinBox) {
+    answer.decoded = true;
+    answer.status = 2;
+    EXPECT_EQ(InqVinRefusal(true, "ZZZZZZZZZZZZZZZZZ"),
+              "The VIN box holds ZZZZZZZZZZZZZZZZZ, which the VIN decoder cannot match to a vehicle. Correct the "
+              "VIN, or clear the box, and transmit again; nothing was sent.");
+    EXPECT_EQ(InqVinRefusal(true, "1HG"), "The VIN box holds 1HG, too short for an inquiry (at least 4 characters). "
+                                          "Correct the VIN, or clear the box, and transmit again; nothing was sent.");
+    EXPECT_TRUE(InqVinRefusal(true, "").isEmpty());
+    EXPECT_TRUE(InqVinRefusal(false, "ZZZZZZZZZZZZZZZZZ").isEmpty());
+    EXPECT_TRUE(InqVinRefusal(true, "1HGCV1F34L").isEmpty());
+    answer.status = 0;
+    EXPECT_TRUE(InqVinRefusal(true, "1FAHP2E86GG100247").isEmpty());
 }
 
 TEST_F(VinVerdict, ShortVinsAndDisabledAreNotDecoded) {

@@ -342,13 +342,26 @@ TEST(RegNewRules, DecodeValues) {
 }
 
 TEST(RegNewRules, VinTestAndRememberedChoices) {
-    const auto decoder = [](Decode d) { return [d](const QString&) { return std::optional<Decode>(d); }; };
+    // A decode of the library: make, body, year, status, check digit.
+    const auto decoder = [](const QString& make, const QString& body, const QString& year, int status,
+                            bool checkDigit) {
+        VinDecodeResult d;
+        d.decoded = true;
+        d.make = make;
+        d.body = body;
+        d.year = year;
+        d.status = status;
+        d.checkDigitValid = checkDigit;
+        return [d](const QString&) { return std::optional<VinDecodeResult>(d); };
+    };
     EXPECT_EQ(VinTest("", nullptr), 2);
     EXPECT_EQ(VinTest("1FAHP2E8?GG100247", nullptr), 1);
     EXPECT_EQ(VinTest("1FAH", nullptr), 0);
-    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder({"", "", "", 9999, 2, true})), 0);
-    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder({"FORD", "4D", "16", 9999, 1, false})), 0);
-    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder({"", "", "", 9999, 2, false})), 1);
+    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder("", "", "", 2, true)), 0);
+    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder("FORD", "4D", "16", 1, false)), 0);
+    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder("", "", "", 0, false)), 0);
+    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder("", "", "", 2, false)), 1);
+    EXPECT_EQ(VinTest("1FAHP2E86GG100247", decoder("FORD", "", "16", 1, false)), 1);
 
     const Remembered created{0, 0, 0, 1};
     RememberWrites w = ToRemember(created, {0, 1, 0, 1}, dtTitleRegistration);

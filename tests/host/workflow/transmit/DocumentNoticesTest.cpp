@@ -33,11 +33,16 @@ TEST_F(DocumentNoticesTest, ResultTextForEachReply) {
          "Failed\r\nM1\r\nM3"},
         {"failed without lines", StandInRule::Overlay, "TransStat=1R", 0, "Failed"},
         {"DMV down", StandInRule::Overlay, "TransStat=2", 0, "DMV is down"},
-        {"no status", StandInRule::Overlay, "TransStat=", 0, ""},
-        {"another status", StandInRule::Overlay, "TransStat=9", 0, ""},
+        // What the host did not take says so: in its own words, or that no
+        // answer came.
+        {"no status", StandInRule::Overlay, "TransStat=", 0, THost::DocumentNoticeNotSentText()},
+        {"another status", StandInRule::Overlay, "TransStat=9", 0, THost::DocumentNoticeNotSentText()},
+        {"another status with lines", StandInRule::Overlay, "TransStat=9\nMsg2=IMAGES PENDING\nMsg4=CALL DMV", 0,
+         "IMAGES PENDING\r\nCALL DMV"},
         {"error text", StandInRule::ErrorText, "NO SUCH DEAL", 0, "NO SUCH DEAL"},
-        {"result 3", StandInRule::Silence, "", 3, ""},
-        {"result 5", StandInRule::Silence, "", 5, ""},
+        {"empty error text", StandInRule::ErrorText, "", 0, THost::DocumentNoticeNotSentText()},
+        {"result 3", StandInRule::Silence, "", 3, THost::DocumentNoticeNotSentText()},
+        {"result 5", StandInRule::Silence, "", 5, THost::DocumentNoticeNotSentText()},
         {"result 7", StandInRule::Silence, "", 7, "Failed"},
     };
     for (const Case& c : cases) {

@@ -9,8 +9,9 @@
 // listens on a free port when its set one is held, and the program reaches
 // it. The dealer system silent at the detail: the day is failed with its
 // amount, Cancel answers at once, and the day is posted once it answers; a
-// day whose entry was removed is posted the next night. Pictures of the
-// windows are kept beside the test program (screens/).
+// day whose entry was removed is posted the next night. A posting killed at
+// the detail or at the header, then posted again. Pictures of the windows
+// are kept beside the test program (screens/).
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
@@ -1005,7 +1006,7 @@ const char* const kKilledStationCommon = "PLOVAN_POSTING_KILLED_COMMON";
 
 } // namespace
 
-// The station whose posting is killed: run only by the test below, in a
+// The station whose posting is killed: run only by the tests below, in a
 // process of its own. It posts the day with Accounting > New and waits in
 // the posting until the test kills it (SIGKILL).
 TEST(AccountingKilledStation, PostsUntilKilled) {
@@ -1100,6 +1101,89 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     // The list shows the day posted.
     ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
     EXPECT_EQ(list->dbgAccountingList->item(0, 5)->text(), "Posted to WIP");
+    EXPECT_TRUE(closeChildWindow(program_->form(), list));
+}
+
+// The dealer system opens an entry at the day's header and never answers;
+// the program is killed (SIGKILL) while it waits. The row says the header
+// was sent and when, that no answer is recorded and that the dealer system
+// may hold an entry it never named. Started again, Accounting > New: the
+// clerk is told that an entry may be open on the dealer system from the cut
+// attempt, with its day and time (the dealer system cannot name it, so
+// nothing removes it from here); the day is posted once, and its row, and
+// the list, keep the cut attempt's record.
+TEST_F(AccountingKilledInTheProgram, APostingKilledAtTheHeaderTellsOfTheEntryItMayHaveLeftOpen) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString dmsLog = AppPaths->LogsDir + "KilledAtHeaderDms.log";
+    dms.SetLogFile(dmsLog);
+    dms.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::Silence);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 300", {QString::number(dms.port())});
+    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString folder = ActiveCompany->Folder;
+    program_->stop();
+
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledStationCommon, program_->root());
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AccountingKilledStation.*"});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return requestsOf(dms, "<StartWIP") > 0 || station.state() == QProcess::NotRunning; },
+                        240000));
+    ASSERT_EQ(requestsOf(dms, "<StartWIP"), 1) << station.readAll().toStdString();
+    // Waiting for the header's answer: no entry is known.
+    const QStringList waiting = wholeDayRow(today_, folder);
+    EXPECT_EQ(rowField(waiting, "Status"), "Sending - Journal Entry Header");
+    EXPECT_EQ(rowField(waiting, "TransactionID"), "");
+    EXPECT_EQ(rowField(waiting, "DebitAmount"), "100.00");
+    const QRegularExpressionMatch said =
+        QRegularExpression("^The Journal Entry Header was sent to the DMS on (\\d\\d/\\d\\d/\\d{4} at "
+                           "\\d\\d:\\d\\d:\\d\\d); no answer is recorded\\. The DMS may hold a journal entry "
+                           "opened by it that it never named\\.$")
+            .match(rowField(waiting, "ErrorMessage"));
+    ASSERT_TRUE(said.hasMatch()) << rowField(waiting, "ErrorMessage").toStdString();
+    const QString sentAt = said.captured(1);
+    station.kill();
+    ASSERT_TRUE(station.waitForFinished(30000));
+    EXPECT_EQ(station.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(station.readAll().contains("NOT KILLED"));
+    EXPECT_EQ(wholeDayRow(today_, folder), waiting);
+    // The dealer system opened an entry and never named it.
+    const QStringList opened = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n').filter(" opened");
+    ASSERT_EQ(opened.size(), 1) << opened.join('\n').toStdString();
+
+    // Started again, the dealer system answering: New.
+    dms.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::None);
+    ASSERT_TRUE(program_->start());
+    TfrmAIAccountingList* list = openAccountingList(program_->form());
+    ASSERT_NE(list, nullptr);
+    clerk_->clerk.boxes.clear();
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk_->postings.panels[0], "Journal Entry " + reference + " Updated on the DMS");
+    const QString note = "A journal entry of " + today_ + " may be open on the DMS from the attempt of " + sentAt +
+                         ": that attempt sent the Journal Entry Header and no answer is recorded, so the DMS never "
+                         "named the entry and it cannot be removed from here. Look for it on the DMS and remove it "
+                         "there.";
+    EXPECT_TRUE(clerk_->clerk.boxes.contains(note)) << clerk_->clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(overnightLog().contains("Accounting Interface " + note)) << overnightLog().toStdString();
+    const QStringList posted = wholeDayRow(today_);
+    EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP");
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(posted, "ErrorMessage"), note);
+    const QString booked = rowField(posted, "TransactionID");
+    EXPECT_EQ(dms.Kept(), QStringList{booked + "=10000"});
+    EXPECT_TRUE(dms.Removed().isEmpty());
+    const QStringList lines = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n');
+    EXPECT_EQ(lines.filter(" opened").size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(": booked").size(), 1) << lines.join('\n').toStdString();
+    // The list shows the day posted, with the cut attempt's record.
+    ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
+    EXPECT_EQ(list->dbgAccountingList->item(0, 5)->text(), "Posted to WIP");
+    EXPECT_EQ(list->dbgAccountingList->item(0, 6)->text(), note);
+    EXPECT_TRUE(program_->form().grab().save(accountingScreenFile("accounting-list-after-header-cut")));
     EXPECT_TRUE(closeChildWindow(program_->form(), list));
 }
 

@@ -3,7 +3,8 @@
 // registration list; the pages come down on a worker while the clerk types on
 // the Owner page (the image service holds the download until the test lets
 // it go), arrive on the Documents page, and "Submit Docs" reports them to the
-// state through the stand-in host, which marks the deal. Pictures during the
+// state through the stand-in host, which marks the deal; before that, a
+// silent host and a host's refusal of "Mark Docs" are told in words. Pictures during the
 // load and after the submit are kept beside the test program (screens/).
 #include "core/data/TCompany.h"
 #include "core/forms/controls/TDateMaskEdit.h"
@@ -12,7 +13,9 @@
 #include "entry/ui/DocumentTransmitActions.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/TCacheValues.h"
+#include "host/standin/StandInRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "host/workflow/transmit/THost.h"
 #include "platform/db/Database.h"
 #include "services/web/TDOCIMAGINGParams.h"
 #include "services/web/WebServiceStandIn.h"
@@ -218,6 +221,36 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     EXPECT_EQ(entry->RegEntryPageControl->tabBar()->tabData(docs).toInt(), 11);
     EXPECT_TRUE(actions->actDocumentTransmit->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(DocImageStore::DealFolder(AppPaths->DataRoot, QString::fromLatin1(kLoadDeal))));
+
+    // The host says nothing to Submit Docs: the box says in words that the
+    // notice was not sent, and the deal is not marked.
+    StandInRule silent;
+    silent.kind = 0;
+    silent.transType = "DOCU";
+    silent.action = StandInRule::Silence;
+    host.addRule(silent);
+    clerk.boxes.clear();
+    entry_keys::click(entry, actions->DocumentTransmitBtn);
+    ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(clerk.boxes, QStringList{THost::DocumentNoticeNotSentText()});
+    EXPECT_EQ(RunningProgram::regt(kLoadDeal, "VehWeightOverride"), "1");
+    // The host refuses Mark Docs in its own words: the box shows them.
+    host.clearRules();
+    StandInRule refused = silent;
+    refused.action = StandInRule::ErrorText;
+    refused.payload = "DEAL NOT ON FILE";
+    host.addRule(refused);
+    clerk.boxes.clear();
+    clerk.answerYes = "NOT uploaded via QEL";
+    entry_keys::backToWindow(entry);
+    entry_keys::click(entry, actions->ManualDocumentTransmitBtn);
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() == 2 && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes.value(1), "DEAL NOT ON FILE");
+    EXPECT_EQ(RunningProgram::regt(kLoadDeal, "VehWeightOverride"), "1");
+    clerk.answerYes.clear();
+    host.clearRules();
+    entry_keys::backToWindow(entry);
 
     // Submit Docs: the host accepts and counts the images, the deal is marked.
     clerk.boxes.clear();

@@ -8,7 +8,8 @@ const QList<FieldId>& FieldKeyBindings::upperCaseFields() {
         F::cbLesseeCounty, F::cbLienholder1Name, F::cbLienholder1City,  F::cbLienholder2Name, F::cbLienholder2City,
         F::cbDlrMailCity, F::cbCity,             F::cbCityM,            F::cbCounty,         F::cbCountyM,
         F::cbStnCity,     F::cbStnCounty,        F::cbbACCity,          F::cbbACCounty,      F::cbbACMCity,
-        F::cbbCountry,    F::edVehPolicyNumber,  F::mcbOwn1City,        F::mcbOwn2City};
+        F::cbbCountry,    F::edVehPolicyNumber,  F::mcbOwn1City,        F::mcbOwn2City,      F::cbVehMake,
+        F::cbSIVehMake,   F::mcbVehInsuranceCompany, F::mcbVehMVAInsuranceCode, F::mcbCALLEV};
     return fields;
 }
 

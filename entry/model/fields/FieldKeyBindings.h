@@ -14,7 +14,8 @@ public:
     // The handlers bound to the field, an or of Handler.
     static int handlersOf(FieldId id);
     // The city, county, country and lienholder-name boxes (the owners' city
-    // boxes among them) and edVehPolicyNumber: typed letters become capitals.
+    // boxes among them), the makes, the vehicle page's insurer and CAL LEV
+    // boxes and edVehPolicyNumber: typed letters become capitals.
     static const QList<FieldId>& upperCaseFields();
     // The edits whose text is upper case however it is typed or pasted: the
     // VINs, the trade-in titles, the model, the title and certificate

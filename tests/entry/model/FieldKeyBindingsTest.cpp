@@ -11,13 +11,12 @@ using F = FieldId;
 using B = FieldKeyBindings;
 
 TEST(FieldKeyBindings, HandlerListsHoldTheirKindsOfField) {
-    EXPECT_EQ(B::upperCaseFields().size(), 24);
+    EXPECT_EQ(B::upperCaseFields().size(), 29);
     EXPECT_EQ(B::numericOnlyFields().size(), 17);
     for (FieldId id : B::upperCaseFields()) {
         SCOPED_TRACE(ControlRegistry::nameOf(id).toStdString());
         const ControlType type = ControlRegistry::def(id).type;
-        EXPECT_TRUE(type == ControlType::Combo || id == F::edVehPolicyNumber || id == F::mcbOwn1City ||
-                    id == F::mcbOwn2City);
+        EXPECT_TRUE(type == ControlType::Combo || type == ControlType::MapCombo || id == F::edVehPolicyNumber);
     }
     for (FieldId id : B::numericOnlyFields()) {
         SCOPED_TRACE(ControlRegistry::nameOf(id).toStdString());
@@ -37,7 +36,8 @@ TEST(FieldKeyBindings, HandlersOfAField) {
         {F::edVehMileage, B::NumericOnly},
         {F::edTagStickerPlateGCW, B::NumericOnly},
         {F::mcbOwnType, B::ComboKeys},
-        {F::cbVehMake, B::ComboKeys},
+        {F::cbVehMake, B::UpperCase | B::ComboKeys}, // the make in capitals while typing
+        {F::mcbVehBody, B::ComboKeys},
         {F::ControlCombo, B::None}, // the window's own box
         {F::edOwn1Street, B::None},
         {F::Count, B::None},

@@ -82,6 +82,7 @@ TEST_F(FieldKeysWindowTest, TypedCharactersFollowTheFieldsKeyHandler) {
     } cases[]{
         {F::cbOwn1County, "baltimore co", "BALTIMORE CO"},  // upper case
         {F::cbLienholder1Name, "first bank", "FIRST BANK"},
+        {F::cbVehMake, "hond", "HOND"},
         {F::edVehPolicyNumber, "ab-12x", "AB12X"},          // upper case, the form drops "-"
         {F::edVehMileage, "12a,3.4 5", "12345"},            // digits only
         {F::edFEIN, "52x1234567", "521234567"},

@@ -36,6 +36,14 @@ void CapitalBoxes::capitalise(FieldId box) {
         return;
     FieldModel& m = s_.model();
     const QString text = m.text(box);
-    if (DealCapitals::Of(text) != text)
-        m.setText(box, DealCapitals::Of(text));
+    const QString capitals = DealCapitals::Of(text);
+    if (capitals == text)
+        return;
+    // A city box's items are the names themselves: the name in capitals is
+    // picked, or kept as an item of its own where the list lacks it, never
+    // dropped for not being listed.
+    if (m.def(box).type == ControlType::MapCombo)
+        m.selectCode(box, capitals);
+    else
+        m.setText(box, capitals);
 }

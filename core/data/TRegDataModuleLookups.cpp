@@ -34,6 +34,15 @@ void sortUnique(QStringList& list) {
     list = out;
 }
 
+// A saved customer's row by its ID, whatever letters the clerk typed or an
+// earlier version stored it in: the state's customer IDs are one number in
+// any case. The row stored in the very letters given comes first. Binds the
+// ID twice; Owner has no index the upper-cased compare would give up.
+constexpr const char* kSavedCustomerMatch = "upper(CustomerId) = upper(?) order by CustomerId = ? desc, rowid";
+// The same by the customer's name: names are typed in capitals now, and the
+// customers saved before in small letters are still found by them.
+constexpr const char* kSavedCustomerNameMatch = "upper(Name) = upper(?) order by Name = ? desc, rowid";
+
 // Refuses a column name that the table does not have.
 void checkColumn(db::Database& database, const QString& table, const QString& column) {
     db::Database::checkName(column);
@@ -301,7 +310,13 @@ QString TRegDataModule::VehicleBodyClass(const QString& vehicleClass) {
 }
 
 QString TRegDataModule::OwnerName(const QString& customerId) {
-    return FirstValue(BaseQuery, "Owner", "Name", "CustomerId", customerId);
+    QString name;
+    RunQuery(BaseQuery, {"select Name from Owner where " + QString::fromLatin1(kSavedCustomerMatch)},
+             {customerId, customerId}, [&name](db::Query& q) {
+                 if (!q.isEmpty())
+                     name = q["Name"].asString();
+             });
+    return name;
 }
 
 QString TRegDataModule::QelBodyCodeOfDesc(const QString& dmvBodyDesc) {
@@ -383,15 +398,17 @@ bool TRegDataModule::ZipLookup(const QString& zip, QStringList& cities, QString&
 void TRegDataModule::LookupNameAddress(NameAddressKind kind, TNameAddressRec& rec) {
     QString table, where, value;
     switch (kind) {
-    case NameAddressKind::OwnerById: table = "Owner", where = "CustomerId = ?", value = rec.Id; break;
-    case NameAddressKind::OwnerByName: table = "Owner", where = "Name = ?", value = rec.Name; break;
+    case NameAddressKind::OwnerById: table = "Owner", where = kSavedCustomerMatch, value = rec.Id; break;
+    case NameAddressKind::OwnerByName: table = "Owner", where = kSavedCustomerNameMatch, value = rec.Name; break;
     case NameAddressKind::LienByCode: table = "Lien", where = "LienCode = ?", value = rec.Id; break;
     case NameAddressKind::PrivateLienByName: table = "Lien", where = "Private = 1 and Name = ?", value = rec.Name; break;
     case NameAddressKind::InsurerByCode: table = "Insco", where = "Code = ?", value = rec.Id; break;
     case NameAddressKind::InsurerByName: table = "Insco", where = "Name = ?", value = rec.Name; break;
     default: return;
     }
-    RunQuery(BaseQuery, {"select * from " + table + " where " + where}, {value}, [&](db::Query& q) {
+    // The saved customers' conditions bind the value twice (see kSavedCustomerMatch).
+    const QVariantList params = table == "Owner" ? QVariantList{value, value} : QVariantList{value};
+    RunQuery(BaseQuery, {"select * from " + table + " where " + where}, params, [&](db::Query& q) {
         if (q.isEmpty()) {
             rec.Clear();
             return;
@@ -425,7 +442,9 @@ void TRegDataModule::SaveOwner(const TNameAddressRec& rec) {
     if (rec.Name.isEmpty())
         return;
     OwnerTbl.open();
-    if (OwnerTbl.locate("CustomerID", rec.Id))
+    // The customer saved before under the same ID in other letters is the
+    // one saved again, now with the ID as given.
+    if (OwnerTbl.locate("CustomerID", rec.Id, db::LocateOption::CaseInsensitive))
         OwnerTbl.edit();
     else
         OwnerTbl.insert();

@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QValidator>
 #include <utility>
 
 namespace {
@@ -233,7 +234,12 @@ void FieldBinder::toWidget(FieldId id) {
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         const QString text = model_.text(id);
         if (edit->text() != text) {
+            // The box shows what the deal holds: its validator shapes the
+            // clerk's typing (capitals), not the value the model puts there.
+            const QValidator* typing = edit->validator();
+            edit->setValidator(nullptr);
             edit->setText(text);
+            edit->setValidator(typing);
             showStart(edit);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {

@@ -20,10 +20,11 @@ class QWidget;
 //   redisplays on leaving, the arrow keys and "C" are the clerk's too);
 // - a map combo box: changed (a pick or the clear key); another combo box:
 //   activated, and the typing in its edit.
-// What the clerk types is never written back into the box being typed in:
-// the model's own form of the value (a money box's formatted amount, a
-// date's full year) reaches the box when the box is left or loaded, so a
-// keystroke is never lost or moved. Only a handler that changes the field
+// A box shows the model's text as it is, whatever its validator makes of
+// typing. What the clerk types is never written back into the box being
+// typed in: the model's own form of the value (a money box's formatted
+// amount, a date's full year) reaches the box when the box is left or
+// loaded, so a keystroke is never lost or moved. Only a handler that changes the field
 // itself while the clerk types writes into it at once.
 //
 // Focus moves into a bound widget become the model's focus (its exit and

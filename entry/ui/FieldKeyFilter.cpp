@@ -1,5 +1,6 @@
 #include "entry/ui/FieldKeyFilter.h"
 
+#include "core/data/DealCapitals.h"
 #include "entry/model/fields/EntryKeys.h"
 #include "entry/model/fields/FieldKeyBindings.h"
 #include "entry/model/fields/FieldModel.h"
@@ -21,7 +22,7 @@ class UpperCaseText : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        input = input.toUpper();
+        input = DealCapitals::Of(input);
         return Acceptable;
     }
 };

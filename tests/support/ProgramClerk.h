@@ -3,6 +3,7 @@
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "dealer/import/TfrmQUZDirectImport.h"
+#include "entry/ui/TfSelectID.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/newreg/RegNewRules.h"
@@ -14,6 +15,7 @@
 #include "printing/engine/ReportPreview.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/admin/tables/TExportFrm.h"
 #include "core/forms/controls/TCombo2Box.h"
 #include "shell/mainwindow/NoticeBox.h"
 #include "shell/mainwindow/TLoginForm.h"
@@ -38,12 +40,14 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
-// Answers a folder question ("PDF file" and the like) with `folder`, typed
-// whole into the dialog's name box by the clerk's keys and taken with Return.
+// Answers a folder question ("PDF file" and the like) with `folder`, or a
+// file question with the file's whole path, typed whole into the dialog's
+// name box by the clerk's keys and taken with Return.
 // A completion list the typing dropped down is closed first with Escape, so
 // that Return reaches the dialog and not the list.
 inline void answerFolderQuestion(QFileDialog* dialog, const QString& folder) {
@@ -271,6 +275,55 @@ public:
         typeIn(d->edtSticker, "S0000001");
         boxes << d->windowTitle();
         QTest::mouseClick(d->btnOk->isEnabled() ? d->btnOk : d->btnCancel, Qt::LeftButton);
+        return true;
+    }
+
+    // Closes the host's fees of a fee estimate (the second "Fee Estimation")
+    // with its Close button.
+    static bool CloseEstimatedFees(QWidget* modal) {
+        auto* fees = dynamic_cast<TCommitAbandon*>(modal);
+        if (!fees || !fees->btnClose->isVisible() || !fees->btnClose->isEnabled())
+            return false;
+        click(fees->btnClose);
+        return true;
+    }
+
+    // Takes the row the "ID Selection" opened on (the customer of the ID in
+    // the box) with Enter; its ID, or "none" when no row is selected, kept
+    // in `picked`.
+    static bool TakeSelectedCustomer(QWidget* modal, QStringList& picked) {
+        auto* ids = dynamic_cast<TfSelectID*>(modal);
+        if (!ids)
+            return false;
+        picked << (ids->SelectedID().isEmpty() ? QStringLiteral("none") : ids->SelectedID());
+        QTest::keyClick(ids->lvIdSelect, Qt::Key_Return);
+        return true;
+    }
+
+    // Answers Tools > Export with the dates it proposes (today) and the
+    // column groups ticked: CSV Export clicked, the file question answered
+    // with `path` typed whole, and Close clicked once the window says
+    // COMPLETE. CSV Export asks for the file in a window of its own, so its
+    // click goes from a timer of its own.
+    static bool ExportAsCsv(QWidget* modal, const QString& path) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal);
+            files && qobject_cast<TExportFrm*>(files->parentWidget())) {
+            answerFolderQuestion(files, path);
+            return true;
+        }
+        auto* exporter = dynamic_cast<TExportFrm*>(modal);
+        if (!exporter)
+            return false;
+        if (exporter->lblComplete->isVisible()) {
+            click(exporter->btnClose);
+        } else if (!exporter->property("answered").toBool()) {
+            exporter->setProperty("answered", true);
+            QPointer<TExportFrm> guard(exporter);
+            QTimer::singleShot(0, [guard] {
+                if (guard)
+                    click(guard->btnExport);
+            });
+        }
         return true;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/DealCapitals.h"
 #include "entry/model/fields/ControlRegistry.h"
 
 #include <QChar>
@@ -23,8 +24,9 @@ public:
     // two of the Tag/Sticker page.
     static bool takesVinPlaceholders(FieldId id);
 
-    // ComboUpperCaseKeyPress: the typed character in upper case.
-    static QChar comboUpperCase(QChar key) { return key.toUpper(); }
+    // ComboUpperCaseKeyPress: the typed character in upper case (one the
+    // host's message carries, DealCapitals).
+    static QChar comboUpperCase(QChar key) { return DealCapitals::Of(QString(key)).at(0); }
 
     // NumericOnlyKeyPress: digits, Backspace and the control characters of
     // copy (3), paste (22), cut (24) and undo (26) pass.

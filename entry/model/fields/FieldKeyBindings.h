@@ -13,14 +13,20 @@ public:
 
     // The handlers bound to the field, an or of Handler.
     static int handlersOf(FieldId id);
-    // The city, county, country and lienholder-name boxes and
-    // edVehPolicyNumber: typed letters become capitals.
+    // The city, county, country and lienholder-name boxes (the owners' city
+    // boxes among them), the makes, the vehicle page's insurer and CAL LEV
+    // boxes and edVehPolicyNumber: typed letters become capitals.
     static const QList<FieldId>& upperCaseFields();
     // The edits whose text is upper case however it is typed or pasted: the
     // VINs, the trade-in titles, the model, the title and certificate
-    // numbers of the vehicle and safety-inspection pages and the station's
-    // ZIP. A value the program puts there stays as it is.
+    // numbers of the vehicle and safety-inspection pages, the station's ZIP
+    // and the edits of capitalBoxes. A value the program puts there shows
+    // as it is (what the deal holds of it is capitalBoxes' rule).
     static const QList<FieldId>& upperCaseEdits();
+    // The boxes of the deal's names, customer IDs, streets, owner cities and
+    // typed tag numbers (DealCapitals): the deal holds them in capitals from
+    // the clerk's work on (CapitalBoxes), whoever filled them.
+    static const QList<FieldId>& capitalBoxes();
     // FEIN, mileage, model year, weights, engine size and expiration year:
     // only digits and the editing control keys.
     static const QList<FieldId>& numericOnlyFields();

@@ -50,8 +50,13 @@ void IdSelectList::ColumnClick(int column) {
 }
 
 int IdSelectList::RowOf(const QString& id) const {
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_.at(i).value(0) == id)
+    int sameInOtherLetters = -1;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const QString rowId = rows_.at(i).value(0);
+        if (rowId == id)
             return i;
-    return -1;
+        if (sameInOtherLetters < 0 && rowId.compare(id, Qt::CaseInsensitive) == 0)
+            sameInOtherLetters = i;
+    }
+    return sameInOtherLetters;
 }

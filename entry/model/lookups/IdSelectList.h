@@ -26,7 +26,8 @@ public:
     // Case-insensitive compare of two rows by the sort column (ID or name
     // only), times the direction.
     int Compare(const QStringList& a, const QStringList& b) const;
-    // The row whose ID is `id` (exact), or -1.
+    // The row whose ID is `id`: the one in the same letters, else the first
+    // in other letters (an ID is the same in any case); -1 for none.
     int RowOf(const QString& id) const;
 
 private:

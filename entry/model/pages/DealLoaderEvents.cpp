@@ -32,7 +32,7 @@ DealLoaderEvents::DealLoaderEvents(DealSession& session, TRegDataModule& dataMod
     : s_(session), dm_(dataModule), save_(save), model_(session.model()), snap_(session.snapshot()),
       hooks_(session.hooks()), pageHooks_(session.pageHooks()), loaders_(session.loaders()) {
     wire();
-    save_.setWorkBegins([this] {
+    save_.whenWorkBegins([this] {
         stampIssueDate();
         completeHiddenLicence();
     });

@@ -70,8 +70,8 @@ void DealSave::beginWork() {
     for (const HeldBack& h : std::exchange(heldBack_, {}))
         if (model_.storage(h.box) == h.stored)
             model_.setStorage(h.box, h.derived);
-    if (workBegins_)
-        workBegins_();
+    for (const auto& workBegins : workBegins_)
+        workBegins();
 }
 
 void DealSave::dealShown() {

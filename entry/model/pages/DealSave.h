@@ -34,7 +34,7 @@ class RecordChanged;
 //    status letter, the boxes the form completed when it showed the deal
 //    (defaults, look-ups) and today's issue date of an unsent deal
 //    (putWithWork; a title deal's issue date box shows it from the clerk's
-//    first change on, setWorkBegins).
+//    first change on, whenWorkBegins).
 // A box the screen rules keep disabled and empty (the co-owner's of a deal
 // with one owner) shows only what the deal holds, never a look-up of the
 // form's, and a save writes nothing from it unless the clerk's change
@@ -86,15 +86,19 @@ public:
     // complete is taken into the shown state. Run once, before the pages
     // follow the model's events.
     void followClerk();
-    // Called when the clerk's work on the shown deal begins (the first box
-    // the clerk changes since it was shown or saved) and before a save that
-    // writes: what the deal takes with the clerk's work (an unsent deal's
-    // issue date, what its load left to derive) is shown from then on.
-    void setWorkBegins(std::function<void()> workBegins) { workBegins_ = std::move(workBegins); }
+    // `workBegins` is called, after those given before, when the clerk's
+    // work on the shown deal begins (the first box the clerk changes since
+    // it was shown or saved) and before a save that writes: what the deal
+    // takes with the clerk's work (an unsent deal's issue date, what its
+    // load left to derive, its names in capitals) is shown from then on.
+    void whenWorkBegins(std::function<void()> workBegins) { workBegins_.append(std::move(workBegins)); }
     // True while the shown deal is only looked at: shown, and the clerk's
     // work on it (or a save that writes) not begun. Its boxes show what it
     // holds; a rule that derives a value from others waits for the work.
     bool lookedAtOnly() const { return shown_ && !workBegun_; }
+    // True once the clerk's work on the shown deal began: what the form puts
+    // in its boxes from then on is the deal's.
+    bool workBegun() const { return shown_ && workBegun_; }
     // A deal is being loaded: no shown state until dealShown.
     void dealLoading() {
         shown_ = false;
@@ -105,7 +109,7 @@ public:
     // value its load derived instead of reading it (a 60-day tag's delivery
     // date and expiration, the owners' city, state and county from their
     // ZIPs) shows what the deal holds; the derived value is held back and
-    // shown with the clerk's work (setWorkBegins), unless the clerk changed
+    // shown with the clerk's work (whenWorkBegins), unless the clerk changed
     // the box first.
     void dealShown();
     // The rows take what they hold now as their shown values.
@@ -172,7 +176,7 @@ private:
     bool changedSinceShown();
     ShownDataSetRow& rowOf(LoaderRow* row);
     QString keyOf(const ShownDataSetRow& row, const QString& field) const;
-    // The clerk's work on the shown deal begins (see setWorkBegins): the
+    // The clerk's work on the shown deal begins (see whenWorkBegins): the
     // values held back are shown.
     void beginWork();
     // The boxes whose load derives a value the deal may not hold.
@@ -201,7 +205,7 @@ private:
     DealSession& s_;
     TRegDataModule& dm_;
     std::function<void(const QString&)> showAgain_;
-    std::function<void()> workBegins_;
+    QList<std::function<void()>> workBegins_;
     FieldModel& model_;
     DealSnapshot& snap_;
     EntryHooks& hooks_;

@@ -5,6 +5,7 @@
 #include "entry/model/pages/BeneficiaryPage.h"
 #include "entry/model/pages/CustomerInquiry.h"
 #include "entry/model/pages/CustomerLookup.h"
+#include "entry/model/pages/CapitalBoxes.h"
 #include "entry/model/pages/DealLoaderEvents.h"
 #include "entry/model/pages/InventoryIssue.h"
 #include "entry/model/pages/LesseePage.h"
@@ -96,6 +97,7 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     groups_.status()->OnValChange = [this](QObject*, bool valid) { StatusValGroupValChange(valid); };
     events_ = std::make_unique<DealLoaderEvents>(*this, dm_, *save_);
     save_->followClerk();
+    new CapitalBoxes(*this, *save_);
     // The pages' enter, change and exit handlers follow the model's events.
     hooks_.attach(model_);
     addresses_ = std::make_unique<AddressPages>(*this, dm_);

@@ -1,5 +1,6 @@
 #include "host/workflow/transmit/DealPreparation.h"
 
+#include "core/data/DealCapitals.h"
 #include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
@@ -235,6 +236,15 @@ void ClearFieldsForKind(db::DataSet& deal, bool reprintingTempTag) {
     if (unsticker == "Unassigned") deal["Unsticker"].setAsString("Unassigned");
 }
 
+void PutCapitals(db::DataSet& deal) {
+    for (const QString& column : DealCapitals::Columns()) {
+        const QString value = deal[column].asString();
+        const QString capitals = DealCapitals::Of(value);
+        if (capitals != value)
+            deal[column].setAsString(capitals);
+    }
+}
+
 void PrepareDealForSend(db::DataSet& deal) {
     deal.edit();
     try {
@@ -246,6 +256,7 @@ void PrepareDealForSend(db::DataSet& deal) {
         deal["Dealer"].setAsString(ActiveCompany ? ActiveCompany->DMVLicense : QString());
         deal["UserID"].setAsString(Settings ? Settings->UserID() : QString());
         ClearFieldsForKind(deal, entryFormServices().ReprintingTempTag());
+        PutCapitals(deal);
         // A 60-day or in-transit tag first sent without an issue date (shown
         // but never worked on, or never shown) is issued today.
         const QString kind = deal["PlateTagCode"].asString().trimmed();

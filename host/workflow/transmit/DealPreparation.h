@@ -24,9 +24,15 @@ class DataSet;
 // cleared, CompanyCode := the active company's host code, Dealer := its DMV
 // licence, UserID := the user setting, ClearFieldsForKind, a 60-day or
 // in-transit tag's first send without PlateIssueDate issued today,
-// Msg1..Msg10 cleared; posted. The entry form's ReprintingTempTag comes from
+// PutCapitals, Msg1..Msg10 cleared; posted. The entry form's ReprintingTempTag comes from
 // EntryFormServices.
 void PrepareDealForSend(db::DataSet& deal);
+
+// The deal's names, customer IDs, streets, cities and tag numbers
+// (DealCapitals) in capitals on the current row of `deal`, which must be in
+// edit state: also those an earlier version or an import stored in small
+// letters go out, and stay, as the host keeps them.
+void PutCapitals(db::DataSet& deal);
 
 // The kind-dependent emptying on the current row of `deal`, which must be in
 // edit state (not posted here). `reprintingTempTag` is the entry form's flag

@@ -269,6 +269,54 @@ TEST_F(LookupsTest, NameAddressRecords) {
     EXPECT_EQ(module_->OwnerName("C123"), "JANE DOE");
 }
 
+// A saved customer is found by its ID and by its name whatever letters the
+// clerk types or an earlier version stored them in, the row in the letters
+// given first; saved again under its ID in other letters it is the same
+// customer, now with the ID as given. The ID stays a bound value.
+TEST_F(LookupsTest, SavedCustomersAreFoundInAnyLetters) {
+    auto& data = db::Database::atPath(AppPaths->DataDir);
+    data.execSql("insert into Owner (CustomerID, Name, Address, City, State, Zip) "
+                 "values ('s123456789012', 'acme trucking', '9 dock rd', 'baltimore', 'MD', '21230')");
+    const struct {
+        NameAddressKind kind;
+        const char* typed;
+    } typedAs[]{
+        {NameAddressKind::OwnerById, "S123456789012"},
+        {NameAddressKind::OwnerById, "s123456789012"},
+        {NameAddressKind::OwnerByName, "ACME TRUCKING"},
+        {NameAddressKind::OwnerByName, "Acme Trucking"},
+    };
+    for (const auto& c : typedAs) {
+        SCOPED_TRACE(c.typed);
+        TNameAddressRec rec;
+        (c.kind == NameAddressKind::OwnerById ? rec.Id : rec.Name) = c.typed;
+        module_->LookupNameAddress(c.kind, rec);
+        EXPECT_EQ(rec.Name, "acme trucking");
+        EXPECT_EQ(rec.Id, "s123456789012") << "the record as saved";
+        EXPECT_EQ(rec.City, "baltimore");
+    }
+    EXPECT_EQ(module_->OwnerName("S123456789012"), "acme trucking");
+    EXPECT_EQ(module_->OwnerName("S12345678901"), "");
+    TNameAddressRec injected;
+    injected.Id = "' or 1=1 --";
+    module_->LookupNameAddress(NameAddressKind::OwnerById, injected);
+    EXPECT_TRUE(injected.Name.isEmpty());
+
+    TNameAddressRec again;
+    again.Id = "S123456789012";
+    again.Name = "ACME TRUCKING";
+    again.City = "BALTIMORE";
+    module_->SaveOwner(again);
+    EXPECT_EQ(data.scalar("select count(*) from Owner").toInt(), 1);
+    EXPECT_EQ(data.scalar("select CustomerID || '|' || Name from Owner").toString(), "S123456789012|ACME TRUCKING");
+
+    // Two rows of one ID in different letters: the one in the letters given.
+    data.execSql("insert into Owner (CustomerID, Name) values ('t1', 'small')");
+    data.execSql("insert into Owner (CustomerID, Name) values ('T1', 'CAPITAL')");
+    EXPECT_EQ(module_->OwnerName("T1"), "CAPITAL");
+    EXPECT_EQ(module_->OwnerName("t1"), "small");
+}
+
 TEST_F(LookupsTest, ItemListsOrderAndFormat) {
     auto& tbls = db::Database::atPath(AppPaths->TblsDir);
     tbls.execSql("insert into Plate (CatCode, PlateCatDesc) values ('PAS', 'PASSENGER')");

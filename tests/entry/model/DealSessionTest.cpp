@@ -317,6 +317,62 @@ TEST_F(DealSessionTest, ACodeTheListLacksIsShownAsStoredAndKept) {
     EXPECT_EQ(diff(firstDetail, readRow("Regt2", "C0000001")), QStringList());
 }
 
+// A deal an earlier version or an import stored in small letters: shown and
+// left, it is not written; the clerk's first change puts its names, IDs,
+// streets and cities in capitals in the boxes and the row, and what a
+// look-up fills in afterwards goes in capitals too. The co-owner's boxes of
+// a deal with one owner, which only show what the deal holds, are left as
+// stored; a send without an edit writes the capitals as well.
+TEST_F(DealSessionTest, NamesStoredInSmallLettersGoInCapitalsWithTheClerksWork) {
+    const QList<std::pair<QString, QString>> small{
+        {"PlateTagCode", "N"},         {"TransType", "REGT"},        {"TransactionStatus", "I"},
+        {"Own1Type", "I"},             {"OwnNames", "1"},            {"Own1FirstName", "peter"},
+        {"Own1MiddleName", "k"},       {"Own1LastName", "o'lowe"},   {"OwnSupp1", "l123456789012"},
+        {"OwnAddress1", "5 elm st"},   {"OwnCity", "towson"},        {"OwnDwellAddr1", "old street"},
+        {"OwnA2MiddleName", "JR/CHILD/20010101"}, {"Own1TimeAddress1", "tom"}, {"Own1TimeAddress2", "smith"}};
+    addRegt("A0000001", small);
+    addRegt("A0000002", small);
+    DealSession& s = session();
+    FieldModel& m = s.model();
+    show(s, {{"A0000001", 'I'}, {"A0000002", 'I'}});
+    const Row stored = readRow("Regt", "A0000001");
+    EXPECT_EQ(m.text(FieldId::edOwn1FirstMiddleCompany), "peter k") << "shown as stored";
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    EXPECT_EQ(diff(stored, readRow("Regt", "A0000001")), QStringList());
+
+    m.userText(FieldId::edOwnCustNumber, "7");
+    EXPECT_EQ(m.text(FieldId::edOwn1FirstMiddleCompany), "PETER K");
+    EXPECT_EQ(m.text(FieldId::edOwn1Soundex), "L123456789012");
+    EXPECT_EQ(m.text(FieldId::mcbOwn1City), "TOWSON");
+    m.setText(FieldId::edOwn1Street, "9 dock rd"); // as a look-up fills it
+    EXPECT_EQ(m.text(FieldId::edOwn1Street), "9 DOCK RD");
+    ASSERT_TRUE(s.SaveCurrentDeal());
+    // The columns of the names and places (the rest is what the form
+    // completes a deal with at the clerk's first change).
+    const QStringList names{"Own1FirstName", "Own1MiddleName", "Own1LastName", "OwnSupp1",       "OwnAddress1",
+                            "OwnCity",       "OwnDwellAddr1",  "Own1TimeAddress1", "Own1TimeAddress2"};
+    const auto namesOf = [&names](const Row& row) {
+        QStringList out;
+        for (const QString& column : names)
+            out << column + "=" + row.value(column);
+        return out.join(' ').toStdString();
+    };
+    EXPECT_EQ(namesOf(readRow("Regt", "A0000001")),
+              "Own1FirstName=PETER K Own1MiddleName= Own1LastName=O'LOWE OwnSupp1=L123456789012 "
+              "OwnAddress1=9 DOCK RD OwnCity=TOWSON OwnDwellAddr1=old street Own1TimeAddress1=TOM "
+              "Own1TimeAddress2=SMITH")
+        << "the co-owner's street stays as stored";
+
+    s.selectDeal(1);
+    EXPECT_EQ(m.text(FieldId::edOwn1LastNameContinuation), "o'lowe");
+    ASSERT_TRUE(s.SaveCurrentDeal(DealSession::SaveReason::Send));
+    const Row sent = readRow("Regt", "A0000002");
+    EXPECT_EQ(sent.value("Own1FirstName"), "PETER K");
+    EXPECT_EQ(sent.value("OwnSupp1"), "L123456789012");
+    EXPECT_EQ(sent.value("OwnCity"), "TOWSON");
+    EXPECT_EQ(sent.value("OwnDwellAddr1"), "old street");
+}
+
 TEST_F(DealSessionTest, TheClerksChangeOverridesWhatTheBeforeSaveWrote) {
     titleDeal("A0000001");
     DealSession& s = session();

@@ -149,6 +149,8 @@ TEST(EntryKeys, FormKeyFilterByFocusedField) {
 
 TEST(EntryKeys, FieldKeyHandlers) {
     EXPECT_EQ(EntryKeys::comboUpperCase(QChar('b')), QChar('B'));
+    EXPECT_EQ(EntryKeys::comboUpperCase(QChar(0xE9)), QChar(0xC9)) << "e acute: its capital";
+    EXPECT_EQ(EntryKeys::comboUpperCase(QChar(0xFF)), QChar(0xFF)) << "y diaeresis: no capital in Latin-1";
     for (char c : {'0', '9', '\b', char(3), char(22), char(24), char(26)})
         EXPECT_TRUE(EntryKeys::numericOnlyPasses(QChar(c))) << int(c);
     for (char c : {'a', '-', '.', ' ', char(1)})

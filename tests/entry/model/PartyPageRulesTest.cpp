@@ -76,5 +76,16 @@ TEST(PartyPageRules, IdSelectionListSorts) {
     EXPECT_EQ(ids(), (QStringList{"C2", "c1", "C3"}));
     EXPECT_EQ(list.Compare({"A", "x", "2"}, {"B", "x", "1"}), 0);
     EXPECT_EQ(list.RowOf("c1"), 1);
-    EXPECT_EQ(list.RowOf("C1"), -1);
+    EXPECT_EQ(list.RowOf("C1"), 1) << "an ID in other letters is the same customer";
+    EXPECT_EQ(list.RowOf("C4"), -1);
+}
+
+// A customer saved twice under one ID in different letters (an earlier
+// version's row beside today's): the ID as given picks its own row.
+TEST(PartyPageRules, IdSelectionPrefersTheIdInItsOwnLetters) {
+    IdSelectList list;
+    list.setRows({{"s123456789012", "ACME TRUCKING"}, {"S123456789012", "ACME TRUCKING INC"}});
+    EXPECT_EQ(list.RowOf("S123456789012"), 1);
+    EXPECT_EQ(list.RowOf("s123456789012"), 0);
+    EXPECT_EQ(list.RowOf("s123456789012 "), -1) << "the ID as typed, no trimming";
 }

@@ -82,16 +82,22 @@ TEST_F(FieldKeysWindowTest, TypedCharactersFollowTheFieldsKeyHandler) {
     } cases[]{
         {F::cbOwn1County, "baltimore co", "BALTIMORE CO"},  // upper case
         {F::cbLienholder1Name, "first bank", "FIRST BANK"},
+        {F::cbVehMake, "hond", "HOND"},
         {F::edVehPolicyNumber, "ab-12x", "AB12X"},          // upper case, the form drops "-"
         {F::edVehMileage, "12a,3.4 5", "12345"},            // digits only
         {F::edFEIN, "52x1234567", "521234567"},
         {F::edRenNewExpirationYear, "20y27", "2027"},
-        {F::edOwn1Street, "5 elm st", "5 elm st"},          // no field handler
+        {F::edOwn1FirstMiddleCompany, "john! q-", "JOHN Q-"}, // capitals as typed, the form drops "!"
+        {F::edOwn1Soundex, "s123456789012", "S123456789012"},
+        {F::edOwn1Street, "5 elm st/b", "5 ELM ST/B"},
+        {F::edVehStockNumber, "a12 #b", "a12 #b"},          // no field handler
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ControlRegistry::nameOf(c.field).toStdString());
         QWidget* w = focusField(c.field);
         ASSERT_TRUE(w);
+        // What the deal holds is typed over.
+        QTest::keyClick(keyTarget(w), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(keyTarget(w), QString::fromLatin1(c.typed));
         EXPECT_EQ(model().text(c.field), QString::fromLatin1(c.shown));
     }

@@ -226,6 +226,34 @@ TEST_F(DealPreparationTest, PrepareStampsIdentityAndClearsReplyFields) {
     EXPECT_EQ(deals().state(), db::DataSetState::Browse);
 }
 
+// A deal stored in small letters (an earlier version's, an import's) goes
+// out with its names, IDs, streets, cities and tag numbers in capitals, and
+// keeps them so; what holds no name keeps its letters ("Unassigned").
+TEST_F(DealPreparationTest, NamesIdsAndPlacesGoOutInCapitals) {
+    addFullDeal({{"PlateTagCode", "SR"}, {"TransType", "REGT"}, {"TransactionStatus", "R"},
+                 {"Own1FirstName", "peter"}, {"Own1MiddleName", "k"}, {"Own1LastName", "o'lowe-smith"},
+                 {"Own2FirstName", "ann"}, {"Own2LastName", "lowe"}, {"OwnSupp1", "l123456789012"},
+                 {"OwnSupp2", "l210987654321"}, {"OwnAddress1", "5 elm st"}, {"OwnCity", "towson"},
+                 {"OwnDwellCity", "bel air"}, {"LeaseName", "mary k jones#john jones"}, {"Lease1Id", "j1"},
+                 {"Lien1LastName", "first bank"}, {"Plate", "2dx4817"}, {"TradeMake", "1ab2345"},
+                 {"RepPlate", "9zz9999"}, {"Unsticker", "Unassigned"}, {"VehModel", "Camry"}});
+    PrepareDealForSend(deals());
+    const struct {
+        const char* field;
+        const char* sent;
+    } expected[]{{"Own1FirstName", "PETER"},      {"Own1MiddleName", "K"},          {"Own1LastName", "O'LOWE-SMITH"},
+                 {"Own2FirstName", "ANN"},        {"Own2LastName", "LOWE"},         {"OwnSupp1", "L123456789012"},
+                 {"OwnSupp2", "L210987654321"},   {"OwnAddress1", "5 ELM ST"},      {"OwnCity", "TOWSON"},
+                 {"OwnDwellCity", "BEL AIR"},     {"LeaseName", "MARY K JONES#JOHN JONES"}, {"Lease1Id", "J1"},
+                 {"Lien1LastName", "FIRST BANK"}, {"Plate", "2DX4817"},         {"TradeMake", "1AB2345"},
+                 {"RepPlate", "9ZZ9999"},         {"Unsticker", "Unassigned"},  {"VehModel", "Camry"}};
+    db::Table& stored = deals();
+    stored.refresh();
+    for (const auto& e : expected)
+        EXPECT_EQ(stored[e.field].asString(), e.sent) << e.field;
+    EXPECT_EQ(stored.state(), db::DataSetState::Browse);
+}
+
 TEST_F(DealPreparationTest, XDealWithPlateAndNoLeaseCheckGetsZero) {
     addFullDeal({{"PlateTagCode", "X"}, {"TransType", "REGT"}, {"TransactionStatus", "P"}});
     deals().edit();

@@ -163,9 +163,10 @@ TEST(EntrySaveInTheProgram, ATemporaryTagTypedIntoATitleDealIsStoredByExitAndThe
 // form completed the deal with from its first picture on (the county of the
 // owner's ZIP, the check boxes' N, the type of vehicle and special use, the
 // acquisition's separator, the plate's characters, the 60-day expiration,
-// a delivery date); every column whose box the form shows is stored as that
-// box showed it; nothing of the co-owner's boxes, which the rules keep
-// empty for one owner, and no licence or titling state the clerk never saw.
+// a delivery date, the owner's names in capitals); every column whose box
+// the form shows is stored as that box showed it; nothing of the co-owner's
+// boxes, which the rules keep empty for one owner, and no licence or
+// titling state the clerk never saw.
 TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWhatTheFormShowed) {
     ProgramClerk clerk;
     RunningProgram program;
@@ -183,10 +184,13 @@ TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWh
           "Regt.VehicleClass=S", "Regt.TradeBody=/",
           "Regt.PlateExpDate=" + QDate::currentDate().addDays(60).toString("yyyyMMdd"), "Regt.NotaryDate=" + today,
           "Regt.RepPlateType=YNN  "}},
-        // A co-owner's address stored with one owner.
+        // A co-owner's address stored with one owner; the owner's first name
+        // the import kept in small letters ("John", "Q") goes in capitals,
+        // stored as the form stores a typed name.
         {"A0000001",
          {"Regt.Own2Sex=N", "Regt.Lien1Chg=N", "Regt.VehicleStatus=N", "Regt.VehicleClass=S", "Regt.TradeBody=/",
-          "Regt.PlateExpDate=20210902", "Regt.RepPlateType=YNN  "}},
+          "Regt.PlateExpDate=20210902", "Regt.RepPlateType=YNN  ", "Regt.Own1FirstName=JOHN Q",
+          "Regt.Own1MiddleName="}},
     };
     for (const auto& deal : deals) {
         const QString control = QString::fromLatin1(deal.control);

@@ -16,7 +16,8 @@ namespace plat {
 
 namespace {
 
-int offThreadWaits = 0; // the window thread's waits in runOffThread
+int offThreadWaits = 0; // the window thread's waits in runOffThread and waitOffThread
+int eventPumps = 0;     // pumpEventsHoldingInput calls under way
 
 // The clerk's keys and clicks, as the window system delivers them. The
 // question a key asks before the shortcuts are tried (ShortcutOverride) is
@@ -104,10 +105,11 @@ private:
 };
 
 // Runs `work` on a thread of its own while the window thread waits in an
-// event loop; what `work` threw is thrown here.
-void waitForWork(const std::function<void()>& work, const ClerkCancel& cancel)
+// event loop; what `work` threw is thrown here. Work is refused while the
+// window thread waits for other work; a plain wait (`nests`) is not.
+void waitForWork(const std::function<void()>& work, const ClerkCancel& cancel, bool nests = false)
 {
-    if (offThreadWaits > 0) throw WorkStillRunning();
+    if (offThreadWaits > 0 && !nests) throw WorkStillRunning();
     std::exception_ptr failure;
     QEventLoop loop;
     HeldInput held(cancel);
@@ -141,7 +143,7 @@ WorkStillRunning::WorkStillRunning()
 {
 }
 
-bool offThreadWorkRunning() { return offThreadWaits > 0; }
+bool offThreadWorkRunning() { return offThreadWaits > 0 || eventPumps > 0; }
 
 void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel)
 {
@@ -153,6 +155,30 @@ void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel)
 }
 
 void runOffThread(const std::function<void()>& work) { runOffThread(work, ClerkCancel{}); }
+
+void waitOffThread(const std::function<void()>& wait)
+{
+    if (!onWindowThreadWithApplication()) {
+        wait();
+        return;
+    }
+    waitForWork(wait, ClerkCancel{}, true);
+}
+
+void pumpEventsHoldingInput()
+{
+    if (!onWindowThreadWithApplication()) return;
+    const ClerkCancel none;
+    HeldInput held(none);
+    struct Counted {
+        Counted() { ++eventPumps; }
+        ~Counted() { --eventPumps; }
+    } counted;
+    // Pump: the one pump of work that stays on the window thread; input
+    // from the window system waits in its queue, any other is held above.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    held.handOn();
+}
 
 void onWindowThread(QObject* context, std::function<void()> what)
 {

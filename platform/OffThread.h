@@ -56,8 +56,27 @@ template <typename T> T runOffThread(const std::function<T()>& work)
     return result;
 }
 
-// True while the window thread waits in runOffThread: what its timers start
-// then must not touch what the work uses (the nightly run waits for it).
+// Waits for something that happens elsewhere and touches nothing of the
+// window thread's (another station's lock to go, the scanner's thread to
+// answer), as runOffThread waits for work: `wait` blocks on a worker while
+// the windows paint and the clerk's keys and clicks are held. Unlike work,
+// such a wait may come while the window thread already waits for other
+// work (a timer's settings change behind a lock another station holds): it
+// then waits in a loop of its own inside that wait.
+void waitOffThread(const std::function<void()>& wait);
+
+// Lets what is pending on the window thread run (paints, timers, what
+// workers posted, windows finishing their close) in the middle of work that
+// stays on it, step by step (a host exchange, one form printed): the
+// clerk's keys and clicks are held as in runOffThread and reach their
+// windows after the work. Never called inside an open transaction or while
+// a deal is half written; every call says why it is there.
+void pumpEventsHoldingInput();
+
+// True while the window thread waits in runOffThread or waitOffThread, or
+// runs pending events inside work (pumpEventsHoldingInput): what its timers
+// start then must not touch what the work uses (the nightly run waits for
+// it).
 bool offThreadWorkRunning();
 
 // Runs `what` on the thread of `context`: at once when called there, else

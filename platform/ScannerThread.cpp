@@ -1,5 +1,7 @@
 #include "platform/ScannerThread.h"
 
+#include "platform/OffThread.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -109,6 +111,19 @@ void ScannerThread::post(std::function<void()> job) {
         state_->lastSign = state_->now();
     }
     state_->cv.notify_all();
+}
+
+bool ScannerThread::waitFor(const std::function<bool(std::chrono::milliseconds)>& ready) {
+    bool answered = true;
+    waitOffThread([&] {
+        while (!ready(std::chrono::milliseconds(10))) {
+            if (silentTooLong() && giveUp([&] { return ready(std::chrono::milliseconds(0)); })) {
+                answered = false;
+                return;
+            }
+        }
+    });
+    return answered;
 }
 
 bool ScannerThread::silentTooLong() const { return state_->now() - state_->lastSign.load() > silenceMs_; }

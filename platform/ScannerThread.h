@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QtGlobal>
+
 #include <chrono>
 #include <functional>
 #include <future>
@@ -39,19 +39,15 @@ public:
     ScannerThread& operator=(const ScannerThread&) = delete;
 
     // Runs `job` on the thread and answers its result (or rethrows what it
-    // threw). On the GUI thread the window repaints meanwhile; the clerk's
-    // input waits.
+    // threw). On the window thread the wait for it runs off that thread
+    // (plat::waitOffThread): the windows paint, the clerk's keys and clicks
+    // are held until the job has answered or is given up.
     template <class R> R run(std::function<R()> job) {
         auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
         std::future<R> result = task->get_future();
         post([task] { (*task)(); });
-        const bool gui = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-        while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-            if (gui)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-            if (silentTooLong() && giveUp([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
-                throw ScannerSilent();
-        }
+        if (!waitFor([&](std::chrono::milliseconds ms) { return result.wait_for(ms) == std::future_status::ready; }))
+            throw ScannerSilent();
         return result.get();
     }
 
@@ -64,6 +60,9 @@ public:
 private:
     struct State;
     void post(std::function<void()> job);
+    // Waits until `ready` (asked with how long it may block) or the job
+    // outlived the bound (false: the job is given up).
+    bool waitFor(const std::function<bool(std::chrono::milliseconds)>& ready);
     bool silentTooLong() const;
     // Marks the running job as abandoned unless `done`; true when it did.
     bool giveUp(const std::function<bool()>& done);

@@ -1,7 +1,9 @@
 #include "platform/StationLock.h"
 
+#include "platform/OffThread.h"
 #include "platform/PlainFile.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -314,58 +316,85 @@ bool StationLock::removeAbandoned(qint64 device, qint64 inode) {
     return removed;
 }
 
-bool StationLock::tryLock(int waitMs, const std::function<void()>& whileWaiting) {
+bool StationLock::tryLock(int waitMs) {
     if (isLocked())
         return true;
     unusableText_.clear();
     const QDeadlineTimer deadline = waitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(waitMs);
-    for (;;) {
-        switch (attempt()) {
-        case Attempt::Taken: return true;
-        case Attempt::Unusable: return false;
-        case Attempt::Held: break;
-        }
-        if (deadline.hasExpired())
-            return false;
-        if (whileWaiting)
-            whileWaiting();
-        QThread::msleep(deadline.isForever() ? kStationLockRetryMs
-                                             : std::clamp<qint64>(deadline.remainingTime(), 1, kStationLockRetryMs));
+    switch (attempt()) {
+    case Attempt::Taken: return true;
+    case Attempt::Unusable: return false;
+    case Attempt::Held: break;
     }
+    if (deadline.hasExpired())
+        return false;
+    bool taken = false;
+    waitOffThread([&] {
+        for (;;) {
+            QThread::msleep(deadline.isForever() ? kStationLockRetryMs
+                                                 : std::clamp<qint64>(deadline.remainingTime(), 1, kStationLockRetryMs));
+            switch (attempt()) {
+            case Attempt::Taken: taken = true; return;
+            case Attempt::Unusable: return;
+            case Attempt::Held: break;
+            }
+            if (deadline.hasExpired())
+                return;
+        }
+    });
+    return taken;
 }
 
 bool StationLock::tryLockUntilTakenOver(int liveWaitMs,
-                                        const std::function<void(const QDateTime& takenOverAt)>& onLongWait,
-                                        const std::function<void()>& whileWaiting) {
-    if (isLocked())
+                                        const std::function<void(const QDateTime& takenOverAt)>& onLongWait) {
+    if (tryLock(0))
         return true;
+    if (unusable())
+        return false;
     const QDeadlineTimer liveWait(liveWaitMs);
     // An entry that keeps changing without a holder renewing it is not waited
     // for past this.
     const QDeadlineTimer lastWait(qint64(liveWaitMs) + StaleAfterMs + RenewEveryMs);
-    bool longWait = false;
-    for (;;) {
-        if (tryLock(0))
-            return true;
-        if (unusable())
-            return false;
-        const LockEntry entry = inspectEntry(path_, MaxLockFileBytes, true);
-        // A holder renews its file every RenewEveryMs: one left unchanged for
-        // two periods has stopped (a file just made may not name it yet).
-        const bool renewed = entry.kind == LockEntry::Kind::Regular && entry.ageMs() < 2 * RenewEveryMs;
-        if (entry.kind != LockEntry::Kind::Absent) {
-            if (renewed ? liveWait.hasExpired() : lastWait.hasExpired())
-                return false;
-            if (!renewed && !longWait) {
-                longWait = true;
-                if (onLongWait)
-                    onLongWait(QDateTime::currentDateTime().addMSecs(std::max<qint64>(0, StaleAfterMs - entry.ageMs())));
+    // Told on the thread that asked for the lock, also while its wait runs
+    // on a worker.
+    QThread* const caller = QThread::currentThread();
+    const auto tell = [&](const QDateTime& takenOverAt) {
+        if (!onLongWait)
+            return;
+        if (QThread::currentThread() == caller)
+            onLongWait(takenOverAt);
+        else
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [onLongWait, takenOverAt] { onLongWait(takenOverAt); },
+                Qt::QueuedConnection);
+    };
+    bool taken = false;
+    waitOffThread([&] {
+        bool longWait = false;
+        for (;;) {
+            if (tryLock(0)) {
+                taken = true;
+                return;
             }
+            if (unusable())
+                return;
+            const LockEntry entry = inspectEntry(path_, MaxLockFileBytes, true);
+            // A holder renews its file every RenewEveryMs: one left unchanged
+            // for two periods has stopped (a file just made may not name it
+            // yet).
+            const bool renewed = entry.kind == LockEntry::Kind::Regular && entry.ageMs() < 2 * RenewEveryMs;
+            if (entry.kind != LockEntry::Kind::Absent) {
+                if (renewed ? liveWait.hasExpired() : lastWait.hasExpired())
+                    return;
+                if (!renewed && !longWait) {
+                    longWait = true;
+                    tell(QDateTime::currentDateTime().addMSecs(std::max<qint64>(0, StaleAfterMs - entry.ageMs())));
+                }
+            }
+            QThread::msleep(kStationLockRetryMs);
         }
-        if (whileWaiting)
-            whileWaiting();
-        QThread::msleep(kStationLockRetryMs);
-    }
+    });
+    return taken;
 }
 
 void StationLock::unlock() {

@@ -48,21 +48,22 @@ public:
     StationLock& operator=(const StationLock&) = delete;
 
     // Takes the lock, waiting at most `waitMs` (0: one try; negative: as long
-    // as a live holder holds it or a damaged lock keeps changing).
-    // `whileWaiting` runs every ~100 ms of the wait (to keep a window
-    // painted). False when another holder keeps it, a damaged lock is not yet
-    // stale, or the file cannot be made (unusable() tells which).
-    bool tryLock(int waitMs = 0, const std::function<void()>& whileWaiting = {});
+    // as a live holder holds it or a damaged lock keeps changing). A wait on
+    // the window thread runs off it (plat::waitOffThread): the windows paint
+    // and the clerk's keys and clicks are held until the lock is taken or
+    // given up. False when another holder keeps it, a damaged lock is not
+    // yet stale, or the file cannot be made (unusable() tells which).
+    bool tryLock(int waitMs = 0);
     // Takes the lock as a short shared write does: a holder that renews the
     // lock is waited for up to `liveWaitMs`; an entry no station renews (a
     // damaged lock, or the lock of a station that stopped) is waited for
-    // until it is taken over, StaleAfterMs after its last change.
-    // `onLongWait` runs once when such a wait begins, with the time it is
-    // taken over if it stays as it is. False when a live holder keeps it, an
-    // entry that keeps changing is not taken over within StaleAfterMs past
-    // the live wait, or the file cannot be made (unusable()).
-    bool tryLockUntilTakenOver(int liveWaitMs, const std::function<void(const QDateTime& takenOverAt)>& onLongWait,
-                               const std::function<void()>& whileWaiting = {});
+    // until it is taken over, StaleAfterMs after its last change. The wait
+    // runs as tryLock's. `onLongWait` runs once when such a wait begins, on
+    // the thread that asked for the lock, with the time it is taken over if
+    // it stays as it is. False when a live holder keeps it, an entry that
+    // keeps changing is not taken over within StaleAfterMs past the live
+    // wait, or the file cannot be made (unusable()).
+    bool tryLockUntilTakenOver(int liveWaitMs, const std::function<void(const QDateTime& takenOverAt)>& onLongWait);
     void unlock();
     bool isLocked() const { return fd_ >= 0; }
 

@@ -1,5 +1,7 @@
 #include "platform/SteppedWork.h"
 
+#include "platform/OffThread.h"
+
 #include <utility>
 
 namespace plat {
@@ -33,7 +35,7 @@ void SteppedWork::postNext()
 
 void SteppedWork::runNext()
 {
-    if (!running_ || worker_.joinable())
+    if (!running_ || finishing_ || worker_.joinable())
         return;
     if (next_ == steps_.size()) {
         end(nullptr);
@@ -57,8 +59,8 @@ void SteppedWork::runNext()
 
 void SteppedWork::workerEnded()
 {
-    // finishHere may have taken the step's end already.
-    if (!worker_.joinable())
+    // finishHere takes the step's end itself (or has taken it already).
+    if (finishing_ || !worker_.joinable())
         return;
     worker_.join();
     ++next_;
@@ -84,7 +86,11 @@ void SteppedWork::finishHere()
     if (!running_)
         return;
     if (worker_.joinable()) {
-        worker_.join();
+        // The step in flight may wait for long (another station's lock):
+        // waited for as any work elsewhere.
+        finishing_ = true;
+        waitOffThread([this] { worker_.join(); });
+        finishing_ = false;
         ++next_;
         if (workerFailure_) {
             end(std::exchange(workerFailure_, nullptr));

@@ -40,7 +40,8 @@ public:
     // Started and not ended.
     bool running() const { return running_; }
     // Runs what is left here and now, in a row (a worker step in flight is
-    // waited for, the later ones run on this thread), and ends as above.
+    // waited for as plat::waitOffThread waits, the later ones run on this
+    // thread), and ends as above.
     void finishHere();
 
 private:
@@ -55,6 +56,7 @@ private:
     End onEnd_;
     std::size_t next_ = 0;
     bool running_ = false;
+    bool finishing_ = false; // finishHere waits for the worker step
     QTimer turn_;
     std::thread worker_;
     std::exception_ptr workerFailure_;

@@ -45,8 +45,6 @@ public:
     // wrote): the main window keeps it beside the status text, whatever
     // status follows, until the clerk's next action. Default: the status text.
     virtual void announce(const QString& text) { showStatus(text); }
-    // Lets pending window events run (a no-op without a screen).
-    virtual void processEvents() {}
     // Asks for a folder, `proposed` preselected; empty when the user cancels.
     // Without a screen the proposal is taken as it is.
     virtual QString chooseFolder(const QString& caption, const QString& proposed) {

@@ -436,9 +436,10 @@ void TQELIniFile::changeShared(const std::function<bool(TIniDocument&)>& change)
     // Held for one read and one write: a station waits LiveHolderWaitMs at
     // most for another's. A lock no station renews (damaged, or left by a
     // station that stopped) is taken over once stale: the change waits for
-    // it, the window kept painted, and the clerk is told once what lies
-    // there. Where no lock can be made (a folder without the write right)
-    // the change goes on alone and its write reports the folder.
+    // it (as a StationLock waits: the windows paint, the clerk's input is
+    // held), and the clerk is told once what lies there. Where no lock can
+    // be made (a folder without the write right) the change goes on alone
+    // and its write reports the folder.
     plat::StationLock lock(fileName_ + QStringLiteral(".lock"));
     const bool gui = onSettingsGuiThread();
     const auto tellOnce = [&](const QDateTime& takenOverAt) {
@@ -452,11 +453,7 @@ void TQELIniFile::changeShared(const std::function<bool(TIniDocument&)>& change)
                                                       takenOverAt.toString(QStringLiteral("h:mm:ss AP")))),
                                plat::MsgIcon::Warning);
     };
-    const auto whileWaiting = [gui] {
-        if (gui)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    if (!lock.tryLockUntilTakenOver(LiveHolderWaitMs(), tellOnce, whileWaiting) && !lock.unusable())
+    if (!lock.tryLockUntilTakenOver(LiveHolderWaitMs(), tellOnce) && !lock.unusable())
         throw plat::IoError(lock.busyText(QStringLiteral("The settings file %1 cannot be changed now. Try again.")
                                               .arg(QDir::toNativeSeparators(fileName_))));
     if (lock.isLocked())

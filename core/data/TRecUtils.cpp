@@ -42,7 +42,6 @@ void TRecUtils::AppendRecord(db::DataSet& Source, db::DataSet& Dest)
     requireOpen(Source, Dest, "Cannot append when source or destination table is closed");
     Dest.append();
     CopyRecord(Source, Dest);
-    plat::ui().processEvents();
 }
 
 void TRecUtils::InsertRecord(db::DataSet& Source, db::DataSet& Dest)
@@ -50,7 +49,6 @@ void TRecUtils::InsertRecord(db::DataSet& Source, db::DataSet& Dest)
     requireOpen(Source, Dest, "Cannot insert when source or destination table is closed");
     Dest.insert();
     CopyRecord(Source, Dest);
-    plat::ui().processEvents();
 }
 
 void TRecUtils::MoveRecord(db::DataSet& Source, db::DataSet& Dest)
@@ -58,7 +56,6 @@ void TRecUtils::MoveRecord(db::DataSet& Source, db::DataSet& Dest)
     requireOpen(Source, Dest, "Cannot move when source or destination table is closed");
     CopyRecord(Source, Dest);
     Source.deleteRecord();
-    plat::ui().processEvents();
 }
 
 void TRecUtils::MoveAppendRecord(db::DataSet& Source, db::DataSet& Dest)
@@ -66,5 +63,4 @@ void TRecUtils::MoveAppendRecord(db::DataSet& Source, db::DataSet& Dest)
     requireOpen(Source, Dest, "Cannot move/append when source or destination table is closed");
     Dest.append();
     MoveRecord(Source, Dest);
-    plat::ui().processEvents();
 }

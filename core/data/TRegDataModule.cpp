@@ -90,10 +90,8 @@ TRegDataModule::TRegDataModule()
     DefTemplateTbl.onNewRecord = [this](db::DataSet& ds) {
         FindKeyTbl.open();
         int candidate = 1;
-        while (FindKeyTbl.locate("Id", candidate)) {
-            plat::ui().processEvents();
+        while (FindKeyTbl.locate("Id", candidate))
             ++candidate;
-        }
         FindKeyTbl.close();
         ds["Id"].setAsInteger(candidate);
     };

@@ -59,21 +59,26 @@ struct UpkeepRun {
     explicit UpkeepRun(TableUpkeepRun r) : run(std::move(r)), lock(AppPaths->DataDir) {}
     TableUpkeepRun run;
     TableUpkeepLock lock;
+    bool waited = false; // another station held the lock
     QStringList told;
     std::function<void()> checksEnd;
     std::vector<DealListMirrorProof> proofs;
 };
 
-void TakeLock(UpkeepRun& u) {
-    bool waited = false;
-    u.lock.acquire(
-        [&](const QString& text, const QString& holder) {
-            waited = true;
-            if (u.run.onWait)
-                u.run.onWait(text, holder);
-        },
-        u.run.idle);
-    if (waited && u.run.onWaitEnd)
+void TakeLockIfFree(UpkeepRun& u) {
+    u.waited = !u.lock.tryAcquire([&](const QString& text, const QString& holder) {
+        if (u.run.onWait)
+            u.run.onWait(text, holder);
+    });
+}
+
+void WaitForLock(UpkeepRun& u) {
+    if (u.waited)
+        u.lock.waitForIt();
+}
+
+void BeginUnderLock(UpkeepRun& u) {
+    if (u.waited && u.run.onWaitEnd)
         u.run.onWaitEnd();
     if (!u.run.seedFolder.isEmpty())
         TGenTable::InstallSeedFiles(u.run.seedFolder);
@@ -104,7 +109,10 @@ void TakeMirrorProofs(UpkeepRun& u) {
 std::vector<plat::SteppedWork::Step> UpkeepSteps(const std::shared_ptr<UpkeepRun>& u) {
     const auto here = [u](void (*step)(UpkeepRun&)) { return plat::SteppedWork::Step{[u, step] { step(*u); }}; };
     std::vector<plat::SteppedWork::Step> steps{
-        here(&TakeLock),
+        here(&TakeLockIfFree),
+        // Another station's table work is waited for beside the clerk.
+        {[u] { WaitForLock(*u); }, true},
+        here(&BeginUnderLock),
         {[u] { u->checksEnd(); }, true},
         here(&CheckFolders),
         {[u] { TGenTable::CreateSharedTables(u->run.force); }},

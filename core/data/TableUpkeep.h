@@ -24,9 +24,8 @@ struct TableUpkeepRun {
     // folder), checked with the root's own.
     QStringList moreDatabaseFolders;
     // Called once when another station holds the lock (text, holder), and
-    // repeatedly while waiting.
+    // once the wait has ended; the wait itself is TableUpkeepLock's.
     std::function<void(const QString& text, const QString& holder)> onWait;
-    std::function<void()> idle;
     std::function<void()> onWaitEnd;
 };
 
@@ -38,9 +37,12 @@ struct TableUpkeepRun {
 QStringList RunTableUpkeep(const TableUpkeepRun& run);
 
 // RunTableUpkeep as steps (plat::SteppedWork), for a run beside the clerk's
-// work: the waits for the checks started ahead and the walks of the deal
-// list mirrors run off the window thread, the rest on it in steps of their
-// own; the lock is held from the first step to the mirrors' proofs taken.
+// work: the wait for another station's table work, the waits for the checks
+// started ahead and the walks of the deal list mirrors run off the window
+// thread, the rest on it in steps of their own; the lock is held from its
+// step to the mirrors' proofs taken. (RunTableUpkeep waits for another
+// station as a StationLock does on the window thread: the windows paint,
+// the clerk's input is held.)
 std::vector<plat::SteppedWork::Step> TableUpkeepSteps(const TableUpkeepRun& run);
 
 // Starts the checks RunTableUpkeep makes of the data root's databases (and

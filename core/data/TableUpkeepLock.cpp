@@ -10,14 +10,22 @@ const char* const TableUpkeepLock::WaitText = "Another station is updating the t
 TableUpkeepLock::TableUpkeepLock(const QString& dataFolder)
     : lock_(QDir(dataFolder).absoluteFilePath(QString::fromLatin1(FileName))) {}
 
-void TableUpkeepLock::acquire(const std::function<void(const QString&, const QString&)>& onWait,
-                              const std::function<void()>& idle) {
+void TableUpkeepLock::acquire(const std::function<void(const QString&, const QString&)>& onWait) {
+    if (!tryAcquire(onWait))
+        waitForIt();
+}
+
+bool TableUpkeepLock::tryAcquire(const std::function<void(const QString&, const QString&)>& onWait) {
     if (lock_.tryLock(0))
-        return;
+        return true;
     if (lock_.unusable())
         throw plat::IoError(lock_.unusableText());
     if (onWait)
         onWait(lock_.busyText(QString::fromUtf8(WaitText)), lock_.holder());
-    if (!lock_.tryLock(-1, idle))
+    return false;
+}
+
+void TableUpkeepLock::waitForIt() {
+    if (!lock_.tryLock(-1))
         throw plat::IoError(lock_.unusableText());
 }

@@ -19,14 +19,19 @@ public:
 
     explicit TableUpkeepLock(const QString& dataFolder);
 
-    // Takes the lock, waiting as long as another live station holds it.
-    // `onWait` is called once when the wait begins (with WaitText and a line
-    // naming the holder and the lock file, or what damaged lock lies there,
-    // and the holder), `idle` every few hundred milliseconds while waiting (to keep a
-    // window painted). Throws plat::IoError when the lock file cannot be made
-    // (a read-only folder or a full disk), naming the file and the cause.
-    void acquire(const std::function<void(const QString& text, const QString& holder)>& onWait = {},
-                 const std::function<void()>& idle = {});
+    // Takes the lock, waiting as long as another live station holds it:
+    // tryAcquire, then waitForIt when another station holds it.
+    void acquire(const std::function<void(const QString& text, const QString& holder)>& onWait = {});
+    // Takes the lock when no other station holds it; else calls `onWait`
+    // (with WaitText and a line naming the holder and the lock file, or what
+    // damaged lock lies there, and the holder) and answers false. Throws
+    // plat::IoError when the lock file cannot be made (a read-only folder or
+    // a full disk), naming the file and the cause.
+    bool tryAcquire(const std::function<void(const QString& text, const QString& holder)>& onWait = {});
+    // Waits until the lock is taken, as long as another live station holds
+    // it (on the window thread as plat::StationLock waits: the windows
+    // paint, the clerk's input is held). Throws as tryAcquire.
+    void waitForIt();
     void release() { lock_.unlock(); }
     bool isHeld() const { return lock_.isLocked(); }
     QString lockPath() const { return lock_.filePath(); }

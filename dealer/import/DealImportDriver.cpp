@@ -10,6 +10,7 @@
 #include "dealer/import/ImportHostInquiries.h"
 #include "dealer/import/TQUZDirectImport.h"
 #include "platform/ImportPluginLoader.h"
+#include "platform/OffThread.h"
 #include "platform/StationLock.h"
 #include "plugins/KvdAdpPlugin.h"
 #include "platform/UiServices.h"
@@ -90,7 +91,6 @@ void DealImportDriver::stageDirect(const ImportCompletionContext& context) {
     params.SourceSystem = QStringLiteral("QEL");
     if (RunDirectImport)
         RunDirectImport(params);
-    plat::ui().processEvents();
     converted_ = true;
 }
 
@@ -134,7 +134,11 @@ DealImportDriver::FileRun DealImportDriver::stageDealerFiles(const QString& exte
         for (const QString& name : files) {
             if (!converter_->processFile(importDir + name, dataDefFile, stagingPath))
                 throw plat::EDllLoadError(QString::fromLatin1(ConvertErrorText) + importDir + name);
-            plat::ui().processEvents();
+            // Pump: the plug-in writes the company's database, the window
+            // thread's, so the files are converted here one after another;
+            // between two of them, each one's rows committed, the window
+            // shows the files.
+            plat::pumpEventsHoldingInput();
         }
         converted_ = true;
         // A file is deleted only once every file of the run was converted.
@@ -264,7 +268,10 @@ QStringList DealImportDriver::ImportXmlFiles(const QString& importDir, const QSt
             const QString moved = MoveNotImported(importDir, name);
             if (!moved.isEmpty()) importer.LogError(QStringLiteral("The file was moved to ") + moved);
         }
-        plat::ui().processEvents();
+        // Pump: each file's deals are staged in the company's database, the
+        // window thread's; between two files, the first one's rows
+        // committed, the window shows the files.
+        plat::pumpEventsHoldingInput();
     }
     return imported;
 }

@@ -1,6 +1,7 @@
 #include "dealer/import/TfrmImpProgress.h"
 
-#include <QApplication>
+#include "platform/OffThread.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,9 @@ void TfrmImpProgress::Begin(int total) {
     pbImportProgress->setRange(0, total);
     pbImportProgress->setValue(0);
     show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Pump: the copy that follows runs on the window thread; before its
+    // first deal's transaction the window is shown once.
+    plat::pumpEventsHoldingInput();
 }
 
 void TfrmImpProgress::Step(int number, int total, const QString& control) {

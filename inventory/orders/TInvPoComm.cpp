@@ -9,6 +9,7 @@
 #include "inventory/stock/InvDatabases.h"
 #include "inventory/stock/SerialTemplates.h"
 #include "inventory/stock/TInvDM.h"
+#include "platform/OffThread.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -235,7 +236,10 @@ void TInvPoComm::sendRecords(
         const QString tag = i < sent_.size() ? sent_.at(i).first : QString();
         const QString serial = i < sent_.size() ? sent_.at(i).second : QString();
         if (exchange(rows_[i])) apply(rows_[i], tag, serial);
-        plat::ui().processEvents();
+        // Pump: the records go to the host one after another on the window
+        // thread; between two of them, each applied and committed, the
+        // window shows the host's messages so far.
+        plat::pumpEventsHoldingInput();
     }
     if (!stop_) CloseLink();
 }

@@ -1,6 +1,7 @@
 #include "printing/dmv/TfrmProgress.h"
 
-#include <QCoreApplication>
+#include "platform/OffThread.h"
+
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,7 +29,11 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Progress:"), pBar);
 }
 
-void TfrmProgress::pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TfrmProgress::pump() {
+    // Pump: a deal's forms are filled and printed on the window thread, one
+    // after another and outside any transaction; the window shows which.
+    plat::pumpEventsHoldingInput();
+}
 
 void TfrmProgress::SetControl(const QString& text) {
     control_ = text;

@@ -9,7 +9,8 @@ class QProgressBar;
 
 // "Print Progress": the deal, the form being printed and a bar, shown while
 // the forms of one deal are processed. Each change lets pending window
-// events run, user input excluded, so the window paints while the run works.
+// events run, the clerk's input held, so the window paints while the run
+// works.
 class TfrmProgress : public QDialog, public TReportProgress {
 public:
     explicit TfrmProgress(QWidget* parent = nullptr);

@@ -395,7 +395,6 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
         if (QFile::exists(path)) {
             if (!QFile::remove(path))
                 throw rpt::ReportError(QStringLiteral("Cannot replace %1").arg(path));
-            plat::ui().processEvents();
         }
         pages.saveToFile(path);
         LastReportSaved = true;

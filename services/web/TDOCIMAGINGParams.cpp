@@ -3,11 +3,7 @@
 #include "core/CoreHooks.h"
 #include "core/config/TQELApplication.h"
 #include "host/exchange/TCacheValues.h"
-#include "platform/UiServices.h"
 #include "services/web/WebServices.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 // The hourglass only while a request runs (run).
 TDOCIMAGINGParams::TDOCIMAGINGParams(TCacheValues& cache) : TCachedIdentityParams(cache) { busy_.drop(); }
@@ -34,17 +30,11 @@ int TDOCIMAGINGParams::Execute() {
 }
 
 int TDOCIMAGINGParams::run(quint8 operation) {
-    int calls = 0;
-    {
-        // The hourglass around the call only: the constructor gave its own back.
-        WebServiceBusyLevel busy;
-        busy.take();
-        Operation = operation;
-        calls = Execute();
-    }
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
-        plat::ui().processEvents();
-    return calls;
+    // The hourglass around the call only: the constructor gave its own back.
+    WebServiceBusyLevel busy;
+    busy.take();
+    Operation = operation;
+    return Execute();
 }
 
 int TDOCIMAGINGParams::QueryBundle() { return run(OpQuery); }

@@ -5,7 +5,6 @@
 #include "platform/StationLock.h"
 #include "shell/daily/TDailyJournal.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <exception>
@@ -48,8 +47,6 @@ void TDailyLogUi::showMessage(const QString& text, plat::MsgIcon, const QString&
     log_.WriteEntry(text, TLogLevel::Error);
 }
 
-void TDailyLogUi::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
 plat::UiButton TDailyLogUi::ask(const QString& text, plat::MsgIcon, unsigned buttons, plat::UiButton defaultButton,
                                 const QString&) {
     const plat::UiButton answer = plat::unansweredButton(buttons, defaultButton);
@@ -88,8 +85,7 @@ QString TDailyProcessing::takeNightlyLock(std::unique_ptr<plat::StationLock>& lo
     // over what that one did for the night.
     view_.ShowWaiting(lock->busyText(QStringLiteral("Waiting for the daily processing of another station to "
                                                     "finish.")));
-    view_.Pump();
-    lock->tryLock(-1, [this] { view_.Pump(); });
+    lock->tryLock(-1);
     view_.ShowWaiting(QString());
     return QString();
 }

@@ -50,8 +50,6 @@ public:
     void setBusy(bool) override {}
     void showStatus(const QString&) override {}
     bool openWebAddress(const QString&) override { return false; }
-    // Lets the display catch up; the clerk's input waits.
-    void processEvents() override;
 
 private:
     TLogFile& log_;

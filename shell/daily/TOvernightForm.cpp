@@ -6,11 +6,11 @@
 #include "core/config/TQELIniFile.h"
 #include "core/config/TextRoutines.h"
 #include "core/data/TCompany.h"
+#include "platform/OffThread.h"
 #include "platform/SystemInfo.h"
 #include "shell/daily/TDailyJournal.h"
 #include "shell/daily/TDailySteps.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QApplication>
 #include <QGuiApplication>
@@ -331,7 +331,11 @@ void TOvernightForm::fitOnScreen() {
          qBound(area.top(), centred.y(), std::max(area.top(), area.bottom() - height())));
 }
 
-void TOvernightForm::Pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TOvernightForm::Pump() {
+    // Pump: the night's steps run one after another on the window thread,
+    // unattended and between transactions; its window shows each step's mark.
+    plat::pumpEventsHoldingInput();
+}
 
 int TOvernightForm::Run(bool forced, QWidget* owner) {
     if (!forced && AppPaths && Settings) {

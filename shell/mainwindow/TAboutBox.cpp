@@ -107,9 +107,12 @@ void TAboutBox::ShowAsSplash() {
     QTimer limit;
     limit.setSingleShot(true);
     limit.start(ExposeWaitMs);
-    while (isVisible() && !(windowHandle() && windowHandle()->isExposed()) && limit.isActive())
+    while (isVisible() && !(windowHandle() && windowHandle()->isExposed()) && limit.isActive()) {
+        // Pump: the start's first window waits here for the display to show
+        // it, before any work or transaction; input stays queued.
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    // Painted as it is exposed; a paint still asked for is done now.
+    }
+    // Pump: painted as it is exposed; a paint still asked for is done now.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

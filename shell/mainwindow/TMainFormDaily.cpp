@@ -1,5 +1,6 @@
 #include "shell/mainwindow/TMainForm.h"
 
+#include "platform/OffThread.h"
 #include "platform/UiServices.h"
 #include "shell/mainwindow/TAboutBox.h"
 
@@ -34,7 +35,10 @@ void TMainForm::CloseOwnedWindows(QWidget* owner) {
         CloseOwnedWindows(window);
         if (alive)
             window->close();
-        QCoreApplication::processEvents();
+        // Pump: the night closes the windows before its run; what a closed
+        // window still has to do (its close posted, its deletion) runs
+        // before the next goes.
+        plat::pumpEventsHoldingInput();
     }
 }
 
@@ -57,7 +61,8 @@ bool TMainForm::CloseAllForDaily() {
         // handling before the tables go.
         for (int pass = 0; pass < 100 && !stillOpen().isEmpty(); ++pass) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
+            // Pump: as above, until the windows that close late are gone.
+            plat::pumpEventsHoldingInput();
         }
     }
     std::uint8_t openKinds = 0;

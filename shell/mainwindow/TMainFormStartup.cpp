@@ -256,7 +256,6 @@ TableUpkeepRun TMainForm::TablePassRun() {
         waitNote->window = new TableWaitNote(text, QApplication::activeModalWidget());
         waitNote->window->show();
     };
-    run.idle = [] { plat::ui().processEvents(); };
     run.onWaitEnd = [waitNote] {
         delete waitNote->window.data();
         plat::ui().showStatus(QString());

@@ -94,8 +94,6 @@ void WidgetUi::announce(const QString& text) {
         showStatus(text);
 }
 
-void WidgetUi::processEvents() { QApplication::processEvents(); }
-
 bool WidgetUi::openWebAddress(const QString& address) {
     return plat::isWebAddress(address) && QDesktopServices::openUrl(QUrl(address));
 }

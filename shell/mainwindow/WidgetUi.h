@@ -17,7 +17,6 @@ public:
     void setBusy(bool busy) override;
     void showStatus(const QString& text) override;
     void announce(const QString& text) override;
-    void processEvents() override;
     bool openWebAddress(const QString& address) override;
     QString chooseFolder(const QString& caption, const QString& proposed) override;
 

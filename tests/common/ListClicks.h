@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -141,6 +142,19 @@ inline void clickButton(QAbstractButton* button) {
     else if (qobject_cast<QCheckBox*>(button))
         at = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A click on `button` that comes while the program is busy: its press and
+// release queued behind what runs now, as the window system hands over a
+// clerk's click on a window that has not answered yet. Nothing waits for it.
+inline void landClick(QAbstractButton* button) {
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
 }
 
 // The row of `control` clicked in the list (with `modifiers`); false when

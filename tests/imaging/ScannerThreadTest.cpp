@@ -1,7 +1,10 @@
 #include "platform/ScannerThread.h"
+#include "platform/OffThread.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -56,18 +59,19 @@ TEST(ScannerThreadTest, ACallWithoutSignOfLifeEndsAfterTheBoundAndTheLayerRecove
 TEST(ScannerThreadTest, ALongCallThatShowsLifeIsWaitedFor) {
     // The layer's clock moves only when the job says so: ten blocks of data,
     // each 150 ms after the last (under the 200 ms bound), 1.5 s in all.
-    // After each block the job waits until the caller has looked at the clock
-    // again, so the caller judges every block, however the machine schedules
-    // the two threads; without the signs of life it would see 300 ms of
-    // silence at the second block.
+    // After each block the job waits until the waiting caller has looked at
+    // the clock again, so it judges every block, however the machine
+    // schedules the threads; without the signs of life it would see 300 ms
+    // of silence at the second block. (The caller's wait runs on a thread of
+    // its own: every look from outside the scanner's thread is the caller's.)
     struct Clock {
         std::atomic<qint64> ms{0};
         std::atomic<int> callerLooks{0};
-        std::thread::id caller = std::this_thread::get_id();
+        std::atomic<std::thread::id> scanner{};
     };
     auto clock = std::make_shared<Clock>();
-    ScannerThread thread({}, {}, 200, [clock] {
-        if (std::this_thread::get_id() == clock->caller)
+    ScannerThread thread([clock] { clock->scanner = std::this_thread::get_id(); }, {}, 200, [clock] {
+        if (std::this_thread::get_id() != clock->scanner.load())
             ++clock->callerLooks;
         return clock->ms.load();
     });
@@ -86,6 +90,38 @@ TEST(ScannerThreadTest, ALongCallThatShowsLifeIsWaitedFor) {
     EXPECT_FALSE(thread.silent());
     // Errors of the library reach the caller.
     EXPECT_THROW(thread.run<int>([]() -> int { throw std::runtime_error("Invalid argument"); }), std::runtime_error);
+}
+
+// The window thread waits for the scanner as for any work elsewhere: it goes
+// on turning and counts as waiting, and the clerk's click meanwhile reaches
+// its window once the scanner has answered, not while it scans.
+TEST(ScannerThreadTest, TheWindowThreadsWaitHoldsTheClerksInputUntilTheScannerAnswers) {
+    struct ClickCounter : QObject {
+        int presses = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress)
+                ++presses;
+            return QObject::event(e);
+        }
+    } window;
+    ScannerThread thread({}, {}, 60000);
+    Hang hang;
+    bool waiting = false;
+    int pressesDuringTheScan = -1;
+    QTimer::singleShot(0, [&] {
+        waiting = plat::offThreadWorkRunning();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+        pressesDuringTheScan = window.presses;
+        *hang.released = true; // the page comes
+    });
+    EXPECT_EQ(thread.run<int>(hang.job()), 1);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(pressesDuringTheScan, 0);
+    EXPECT_EQ(window.presses, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 1);
 }
 
 TEST(ScannerThreadTest, StartAndEndRunOnTheThreadUnlessAHungCallIsLetGo) {

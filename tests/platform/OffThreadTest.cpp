@@ -2,7 +2,8 @@
 // clicks and keys are held and reach their windows, in their order, once it
 // has ended; with the clerk's Cancel, a click on the Cancel button reaches
 // it at once and Escape cancels. Nothing starts work off the window thread
-// while it waits for other work.
+// while it waits for other work; a plain wait may. A pump inside work on
+// the window thread holds the clerk's input the same way.
 
 #include "platform/OffThread.h"
 
@@ -126,6 +127,62 @@ TEST(OffThreadTest, ATimerCannotStartWorkWhileTheWindowThreadWaitsForOther)
     // Once the wait is over, work starts again.
     plat::runOffThread([&] { ++secondRuns; });
     EXPECT_EQ(secondRuns, 1);
+}
+
+// A wait for something elsewhere (a lock another station holds) may come
+// while the window thread already waits for work (a timer asked for it):
+// it waits inside that wait, the clerk's input held by both, where more
+// work would be refused.
+TEST(OffThreadTest, AWaitForSomethingElsewhereMayComeWhileTheWindowThreadWaitsForWork)
+{
+    PressCounter window;
+    std::promise<void> innerDone;
+    std::promise<void> released;
+    bool innerWaited = false;
+    int pressesDuringTheWaits = -1;
+    QTimer::singleShot(0, [&] {
+        click(&window);
+        plat::waitOffThread([future = released.get_future().share()] { future.wait(); });
+        innerWaited = true;
+        pressesDuringTheWaits = window.presses;
+        innerDone.set_value();
+    });
+    plat::runOffThread([&, future = innerDone.get_future().share()] {
+        released.set_value();
+        future.wait();
+    });
+    EXPECT_TRUE(innerWaited);
+    EXPECT_EQ(pressesDuringTheWaits, 0);
+    EXPECT_FALSE(plat::offThreadWorkRunning());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 1);
+}
+
+// Work that stays on the window thread lets what is pending run between its
+// steps (a posted paint, a timer): the clerk's clicks and keys that come
+// meanwhile are held and reach their windows after the work, in their
+// order, and the window thread counts as busy with work, so the night
+// does not start in the middle of it.
+TEST(OffThreadTest, APumpInsideWorkRunsWhatIsPendingButHoldsTheClerksInput)
+{
+    PressCounter window;
+    bool busy = false;
+    bool pendingRan = false;
+    QTimer::singleShot(0, [&] {
+        busy = plat::offThreadWorkRunning();
+        pendingRan = true;
+        type(&window, Qt::Key_1);
+        click(&window);
+        type(&window, Qt::Key_2);
+    });
+    while (!pendingRan)
+        plat::pumpEventsHoldingInput();
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(window.presses, 0);
+    EXPECT_FALSE(plat::offThreadWorkRunning());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 3);
+    EXPECT_EQ(window.keys, (QList<int>{Qt::Key_1, Qt::Key_2}));
 }
 
 TEST(OffThreadTest, WhatTheWorkThrowsComesOutOnTheCallingThread)

@@ -2,14 +2,19 @@
 // and how long ago it was renewed decide whether another station may take it
 // over; a refused station is told the holder and the file.
 #include "platform/StationLock.h"
+#include "platform/OffThread.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestTimeFactor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QSysInfo>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -194,4 +199,76 @@ TEST(StationLockTest, ADamagedLockNeverHangsIsNamedAndIsTakenOverWhenStale) {
             }
         }
     }
+}
+
+namespace {
+
+// Counts the mouse presses it receives.
+struct ClickCounter : QObject {
+    int presses = 0;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return QObject::event(e);
+    }
+};
+
+void clickOn(QObject* receiver) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &press);
+}
+
+} // namespace
+
+// A lock another holder keeps is waited for on the window thread as any wait
+// is: the window thread goes on turning (here, the other holder lets go from
+// a timer of it) and counts as waiting, and the clerk's click meanwhile
+// reaches its window once the lock is taken, not during the wait.
+TEST(StationLockTest, AWaitOnTheWindowThreadKeepsItTurningAndHoldsTheClerksInput) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("TABLES.LCK");
+    StationLock other(path);
+    ASSERT_TRUE(other.tryLock(0));
+    ClickCounter window;
+    bool waiting = false;
+    int pressesDuringTheWait = -1;
+    QTimer::singleShot(0, [&] {
+        waiting = plat::offThreadWorkRunning();
+        clickOn(&window);
+        pressesDuringTheWait = window.presses;
+        other.unlock();
+    });
+    StationLock lock(path);
+    EXPECT_TRUE(lock.tryLock(testing_support::scaledBound(60000)));
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(pressesDuringTheWait, 0);
+    EXPECT_EQ(window.presses, 0);
+    EXPECT_FALSE(plat::offThreadWorkRunning());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 1);
+}
+
+// A lock no station renews is waited for until it is taken over; the clerk
+// is told so on the thread that asked for the lock, while the wait itself
+// runs off it, and the wait ends when the entry goes.
+TEST(StationLockTest, TheLongWaitIsToldOnTheThreadThatAsked) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PLOVAN.INI.lock");
+    writeStationLock(path, 4321, "FAR-STATION", 3 * StationLock::RenewEveryMs / 1000);
+    StationLock lock(path);
+    QThread* toldOn = nullptr;
+    QDateTime takenOverAt;
+    bool waiting = false;
+    const bool taken = lock.tryLockUntilTakenOver(0, [&](const QDateTime& at) {
+        toldOn = QThread::currentThread();
+        takenOverAt = at;
+        waiting = plat::offThreadWorkRunning();
+        QFile::remove(path); // the station that stopped is cleared away
+    });
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(toldOn, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(waiting);
+    EXPECT_GT(takenOverAt, QDateTime::currentDateTime().addSecs(60));
+    EXPECT_TRUE(lock.isLocked());
 }

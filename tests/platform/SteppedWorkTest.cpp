@@ -1,15 +1,18 @@
 // Work in steps beside the clerk: each window-thread step in a turn of the
 // event loop of its own, a worker step on another thread while the loop goes
 // on turning, the end told once, with what a step threw (the steps after it
-// not run); what is left run in a row when it must be done at once.
+// not run); what is left run in a row when it must be done at once, a
+// worker step in flight waited for as any work elsewhere.
 
 #include "platform/SteppedWork.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -108,6 +111,49 @@ TEST(SteppedWorkTest, WhatIsLeftRunsInARowWhenItMustBeDoneAtOnce)
     EXPECT_EQ(done.size(), 3);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(work.running());
+}
+
+// A worker step in flight that waits for long (another station's lock) is
+// waited for as any work elsewhere when the rest must run at once: the
+// window thread turns meanwhile (here it is what lets the step end), and
+// the clerk's click meanwhile arrives after the work.
+TEST(SteppedWorkTest, FinishingHereWaitsForTheWorkerStepAsForAnyWorkElsewhere)
+{
+    struct ClickCounter : QObject {
+        int presses = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress) ++presses;
+            return QObject::event(e);
+        }
+    } window;
+    std::promise<void> released;
+    std::atomic<bool> started{false};
+    QStringList done;
+    plat::SteppedWork work({{[&, future = released.get_future().share()] {
+                                 started = true;
+                                 future.wait();
+                             },
+                             true},
+                            {[&] { done << "after"; }}},
+                           {});
+    work.start();
+    while (!started)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    int pressesDuringTheWait = -1;
+    QTimer::singleShot(0, [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+        pressesDuringTheWait = window.presses;
+        released.set_value();
+    });
+    work.finishHere();
+    EXPECT_EQ(done, QStringList{"after"});
+    EXPECT_FALSE(work.running());
+    EXPECT_EQ(pressesDuringTheWait, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 1);
 }
 
 } // namespace

@@ -34,8 +34,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -641,8 +644,24 @@ void TInqEntryForm::Activated() {
         return;
     if (!table().active())
         table().open();
-    if (!RegDataModule->InqEditListReady)
-        plat::ui().processEvents();
+    // The list window hands its inquiries over in its own deactivation,
+    // which may come after this activation: they are taken once the switch
+    // has finished.
+    if (!RegDataModule->InqEditListReady) {
+        takeOverPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (takeOverPending_)
+                takeHandedOver();
+        });
+        return;
+    }
+    takeHandedOver();
+}
+
+void TInqEntryForm::takeHandedOver() {
+    takeOverPending_ = false;
+    if (!RegDataModule)
+        return;
     SetItems(RegDataModule->InqEditList);
     if (cbControl->count() > 0) {
         if (!firstActivation_)
@@ -658,6 +677,9 @@ void TInqEntryForm::Activated() {
 
 void TInqEntryForm::Deactivated() {
     THoverValForm::Deactivated();
+    // Switched away before the hand-over was taken: it stays as it came.
+    if (std::exchange(takeOverPending_, false))
+        return;
     if (!RegDataModule || transmitting_)
         return;
     QMap<QString, QChar> items;

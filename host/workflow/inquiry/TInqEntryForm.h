@@ -101,6 +101,8 @@ private:
     void focusFirstKey();
     void afterListChange();
     void setToolBarEnabled(bool on);
+    // The inquiries the list handed over taken (the rest of an activation).
+    void takeHandedOver();
     db::Table& table() const;
 
     QString shown_;
@@ -109,6 +111,7 @@ private:
     bool selfChange_ = false;
     bool transmitting_ = false;
     bool firstActivation_ = true;
+    bool takeOverPending_ = false; // activated before the hand-over came
     bool verdict_ = false;
     bool verdictKnown_ = false;
 };

@@ -20,9 +20,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -347,8 +349,24 @@ void TInqListForm::Activated() {
     RefreshList();
     if (!RegDataModule || reportMode_)
         return;
-    if (!RegDataModule->InqEditListReady)
-        plat::ui().processEvents();
+    // The entry window hands its inquiries back in its own deactivation,
+    // which may come after this activation: they are taken once the switch
+    // has finished.
+    if (!RegDataModule->InqEditListReady) {
+        takeBackPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (takeBackPending_)
+                takeHandedBack();
+        });
+        return;
+    }
+    takeHandedBack();
+}
+
+void TInqListForm::takeHandedBack() {
+    takeBackPending_ = false;
+    if (!RegDataModule)
+        return;
     InqListGrid->clearSelection();
     SelectReferences(RegDataModule->InqEditList.keys());
     RegDataModule->InqEditListReady = false;
@@ -356,6 +374,9 @@ void TInqListForm::Activated() {
 
 void TInqListForm::Deactivated() {
     THoverForm::Deactivated();
+    // Switched away before the hand-back was taken: it stays as it came.
+    if (std::exchange(takeBackPending_, false))
+        return;
     handOverSelection();
     InqListGrid->clearSelection();
 }
@@ -364,7 +385,6 @@ void TInqListForm::closeEvent(QCloseEvent* event) {
     if (QPointer<TInqEntryForm> entry = TInqEntryForm::Instance(); entry && entry->isVisible()) {
         // The entry window goes first (it saves its inquiry).
         const bool closed = entry->close();
-        plat::ui().processEvents();
         if (!closed || (entry && entry->isVisible())) {
             event->ignore();
             return;

@@ -75,11 +75,15 @@ private:
     void buildWindow();
     void fillGrid(const QList<InqListRow>& rows);
     void handOverSelection();
+    // The inquiries the entry window handed back selected (the rest of an
+    // activation).
+    void takeHandedBack();
 
     QList<InqListRow> rows_;
     InqListSort sort_;
     bool reportMode_ = false;
     bool skipNextActivation_ = false;
+    bool takeBackPending_ = false; // activated before the hand-back came
 };
 
 // Registers the window as the main window's child kind 3 and as the list the

@@ -41,6 +41,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -547,7 +548,22 @@ void TfrmReglist::Activated() {
     FitColumns();
     giveBackFocus();
     if (!RegDataModule) return;
-    if (!RegDataModule->EditListReady) plat::ui().processEvents();
+    // The window left behind hands its deals back in its own deactivation,
+    // which may come after this one's activation: they are taken once the
+    // switch has finished.
+    if (!RegDataModule->EditListReady) {
+        takeBackPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (takeBackPending_) takeHandedBack();
+        });
+        return;
+    }
+    takeHandedBack();
+}
+
+void TfrmReglist::takeHandedBack() {
+    takeBackPending_ = false;
+    if (!RegDataModule) return;
     if (IsReportMode()) RegDataModule->EditList.clear();
     handedBack_ = RegDataModule->EditList;
     SelectControls(RegDataModule->EditList.keys());
@@ -581,6 +597,8 @@ void TfrmReglist::showFirstSelected() {
 
 void TfrmReglist::Deactivated() {
     THoverValForm::Deactivated();
+    // Switched away before the hand-back was taken: it stays as it came.
+    if (std::exchange(takeBackPending_, false)) return;
     // A closed list hands nothing over: its frame goes after its close.
     if (!RegDataModule || closed_) return;
     // The deals marked now are the ones handed over: a deal the entry form

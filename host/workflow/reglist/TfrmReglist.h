@@ -152,6 +152,9 @@ private:
     // The keyboard back where the clerk last put it in this window, by
     // default on the rows.
     void giveBackFocus();
+    // The deals the entry form handed back selected (the rest of an
+    // activation).
+    void takeHandedBack();
 
     // The full list brought up to date with the deal table and put in the
     // order of `column` and `direction` (-1: the table's order). The rows
@@ -180,6 +183,7 @@ private:
     // The deals the entry form handed back at the last activation (a plain
     // switch of windows hands back those a filter hides too).
     QMap<QString, QChar> handedBack_;
+    bool takeBackPending_ = false; // activated before the hand-back came
     TRegFilterDateCheck dateCheck_;
     bool inFilterClick_ = false;
     bool closed_ = false;

@@ -14,11 +14,9 @@
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegRecord.h"
 #include "platform/db/Query.h"
+#include "platform/OffThread.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 namespace {
 
@@ -118,9 +116,10 @@ bool THost::Transmit(QStringList& controls) {
 }
 
 void ProcessPendingEventsDuringSend() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Pump: the host exchanges of a run go one after another on the window
+    // thread; between two of them, with no transaction open, the windows
+    // show how far the run is.
+    plat::pumpEventsHoldingInput();
 }
 
 QString THost::NoReplyReason(quint8 result, const QString& errorText) {

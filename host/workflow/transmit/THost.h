@@ -119,6 +119,7 @@ private:
                                    QString& resultText);
 };
 
-// Lets pending events run without user input (no-op off the GUI thread or
-// without an application).
+// Lets pending events run between two host exchanges, the clerk's input held
+// (plat::pumpEventsHoldingInput; no-op off the GUI thread or without an
+// application).
 void ProcessPendingEventsDuringSend();

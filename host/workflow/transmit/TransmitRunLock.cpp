@@ -1,5 +1,6 @@
 #include "host/workflow/transmit/TransmitRunLock.h"
 
+#include "platform/OffThread.h"
 #include "platform/StationLock.h"
 #include "platform/UiServices.h"
 
@@ -52,39 +53,48 @@ TransmitRunLock::TransmitRunLock(const QString& companyFolder, int waitMs) {
     QThread* const self = QThread::currentThread();
     QDeadlineTimer deadline(waitMs < 0 ? WaitMs() : waitMs);
     auto file = std::make_unique<plat::StationLock>(path);
-    for (;;) {
-        {
-            QMutexLocker guard(&registryMutex);
-            auto it = registry().find(key);
-            if (it != registry().end() && it->second.owner == self) {
-                ++it->second.depth;
+    // One round: true once the lock is this object's or cannot be had.
+    const auto settled = [&] {
+        QMutexLocker guard(&registryMutex);
+        auto it = registry().find(key);
+        if (it != registry().end() && it->second.owner == self) {
+            ++it->second.depth;
+            key_ = key;
+            owns_ = true;
+            return true;
+        }
+        // A short try each round; the rounds do the waiting so that a
+        // thread of this process that releases is seen too.
+        if (it == registry().end()) {
+            if (file->tryLock(0)) {
+                registry().emplace(key, Held{std::move(file), self, 1});
                 key_ = key;
                 owns_ = true;
-                return;
+                return true;
             }
-            // A short try each round; this loop does the waiting so that a
-            // thread of this process that releases is seen too.
-            if (it == registry().end()) {
-                if (file->tryLock(0)) {
-                    registry().emplace(key, Held{std::move(file), self, 1});
-                    key_ = key;
-                    owns_ = true;
-                    return;
-                }
-                if (file->unusable()) {
-                    unusable_ = true;
-                    busyText_ = QStringLiteral("The transmit lock file %1 cannot be created; nothing was sent.")
-                                    .arg(QDir::toNativeSeparators(path));
-                    return;
-                }
+            if (file->unusable()) {
+                unusable_ = true;
+                busyText_ = QStringLiteral("The transmit lock file %1 cannot be created; nothing was sent.")
+                                .arg(QDir::toNativeSeparators(path));
+                return true;
             }
         }
-        if (deadline.hasExpired()) {
-            busyText_ = file->busyText(QLatin1String(BusyText));
-            return;
-        }
-        QThread::msleep(std::clamp<qint64>(deadline.remainingTime(), 1, 100));
-    }
+        return false;
+    };
+    if (settled())
+        return;
+    // The wait runs off the window thread (the windows paint, the clerk's
+    // input is held).
+    bool done = false;
+    if (!deadline.hasExpired())
+        plat::waitOffThread([&] {
+            while (!done && !deadline.hasExpired()) {
+                QThread::msleep(std::clamp<qint64>(deadline.remainingTime(), 1, 100));
+                done = settled();
+            }
+        });
+    if (!done)
+        busyText_ = file->busyText(QLatin1String(BusyText));
 }
 
 TransmitRunLock::~TransmitRunLock() {

@@ -97,7 +97,6 @@ void reviseTablesAfterRestore() {
         run.seedFolder = AppPaths->AppDir + QStringLiteral("TBLS/");
         if (HostLinkIsStandIn())
             run.moreDatabaseFolders << AddBackslash(HostStandInFolder());
-        run.idle = [] { plat::ui().processEvents(); };
         RunTableUpkeep(run);
         if (ActiveCompany && companyId > 0)
             ActiveCompany->Load(companyId);

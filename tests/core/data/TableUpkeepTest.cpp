@@ -5,6 +5,7 @@
 #include "core/data/TableUpkeep.h"
 #include "core/data/TableUpkeepLock.h"
 #include "platform/IoError.h"
+#include "platform/OffThread.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/TextMirror.h"
@@ -15,9 +16,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <sys/mount.h>
@@ -421,6 +424,49 @@ TEST_F(TableUpkeepTest, TheTableLockMakesASecondStationWait) {
     after.acquire([&](const QString&, const QString&) { waited = true; });
     EXPECT_TRUE(after.isHeld());
     EXPECT_FALSE(waited);
+}
+
+// The start's wait for another station's table work is the window thread's
+// one way to wait: it is told once, the window thread turns on meanwhile
+// (the other station lets go from a timer of it) and counts as waiting, the
+// clerk's click meanwhile reaches its window after the wait, and the work
+// then runs.
+TEST_F(TableUpkeepTest, TheWaitForAnotherStationsTableWorkHoldsTheClerksInput) {
+    TableUpkeepLock other(data());
+    other.acquire();
+    struct ClickCounter : QObject {
+        int presses = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress)
+                ++presses;
+            return QObject::event(e);
+        }
+    } window;
+    int told = 0, ended = 0;
+    bool waiting = false;
+    int pressesDuringTheWait = -1;
+    TableUpkeepRun run;
+    run.onWait = [&](const QString&, const QString&) {
+        ++told;
+        QTimer::singleShot(0, [&] {
+            waiting = plat::offThreadWorkRunning();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &press);
+            pressesDuringTheWait = window.presses;
+            other.release();
+        });
+    };
+    run.onWaitEnd = [&] { ++ended; };
+    EXPECT_TRUE(RunTableUpkeep(run).isEmpty());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(pressesDuringTheWait, 0);
+    EXPECT_FALSE(db::Database::atPath(data()).tableNames().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(data() + TableUpkeepLock::FileName)); // let go after the work
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 1);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELIniFile.h"
+#include "platform/OffThread.h"
 #include "platform/StationLock.h"
 #include "platform/UiServices.h"
 #include "host/workflow/recovery/TRecovery.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -498,6 +500,47 @@ TEST_F(DailyProcessingTest, ARunWaitsForAnotherStationsNightlyRun) {
         << view.waiting[0].toStdString();
     EXPECT_EQ(view.waiting[1], "");
     EXPECT_EQ(steps.callsOf(1), kAllSteps);
+}
+
+// The wait for another station's night is the window thread's one way to
+// wait: the window thread turns on meanwhile (the other station's run ends
+// from a timer of it) and counts as waiting, and the clerk's click
+// meanwhile reaches its window after the wait, not during it.
+TEST_F(DailyProcessingTest, TheWaitForAnotherStationsNightHoldsTheClerksInput) {
+    plat::StationLock other(lockFile());
+    ASSERT_TRUE(other.tryLock(0));
+    FakeSteps steps;
+    steps.list = companies(1);
+    RecordingView view;
+    struct ClickCounter : QObject {
+        int presses = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress)
+                ++presses;
+            return QObject::event(e);
+        }
+    } window;
+    bool waiting = false;
+    int pressesDuringTheWait = -1;
+    view.onWaiting = [&](const QString& text) {
+        if (text.isEmpty())
+            return;
+        QTimer::singleShot(0, [&] {
+            waiting = plat::offThreadWorkRunning();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &press);
+            pressesDuringTheWait = window.presses;
+            other.unlock();
+        });
+    };
+    EXPECT_EQ(run(steps, view, false, 0, "TWO"), 1);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(pressesDuringTheWait, 0);
+    EXPECT_EQ(view.waiting.value(1), "");
+    EXPECT_EQ(steps.callsOf(1), kAllSteps);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.presses, 1);
 }
 
 // Whatever lies at the journal or at the nightly lock where a plain file

@@ -407,6 +407,33 @@ TEST_F(InquiryWindows, HandOverBothWays) {
     EXPECT_EQ(list.SelectedReferences(), (QStringList{"Q1", "Q2"}));
 }
 
+// One switch of windows activates one window and deactivates the other, in
+// either order: the inquiries handed over in the deactivation that comes
+// second are the ones taken once the switch has finished.
+TEST_F(InquiryWindows, TheHandOverOfASwitchIsTakenInEitherOrder) {
+    add("Q1", "", {{"TitleReq", "T1"}});
+    add("Q2", "", {{"TitleReq", "T2"}});
+    TInqListForm& list = openList();
+    // The list comes first, then the entry window hands back Q2.
+    list.SelectReferences({"Q1"});
+    list.Deactivated();
+    entry_ = std::make_unique<TInqEntryForm>();
+    entry_->Activated();
+    ASSERT_FALSE(module_->InqEditListReady);
+    list.Activated();
+    module_->InqEditList = {{"Q2", QChar()}};
+    module_->InqEditListReady = true;
+    ASSERT_TRUE(testing_support::waitFor([&] { return !module_->InqEditListReady; }));
+    EXPECT_EQ(list.SelectedReferences(), QStringList{"Q2"});
+
+    // The entry window comes first, then the list hands over Q1 and Q2.
+    entry_->Activated();
+    module_->InqEditList = {{"Q1", QChar()}, {"Q2", QChar()}};
+    module_->InqEditListReady = true;
+    ASSERT_TRUE(testing_support::waitFor([&] { return !module_->InqEditListReady; }));
+    EXPECT_EQ(entry_->Items().size(), 2);
+}
+
 TEST_F(InquiryWindows, ClosingTheListClosesTheEntryWindowFirst) {
     add("Q1", "", {{"TitleReq", "T1"}});
     TInqListForm& list = openList();

@@ -194,6 +194,40 @@ TEST_F(RegListWindowTest, HandOverThroughTheEditList) {
     EXPECT_TRUE(controls().contains("D1"));
 }
 
+// One switch of windows activates the list and deactivates the entry form,
+// in either order: deals the entry form hands back after the list's
+// activation are the ones selected once the switch has finished (not the
+// list the entry form was given), and a list switched away from before
+// then leaves the hand-back as it came.
+TEST_F(RegListWindowTest, DealsHandedBackAfterTheActivationAreTheOnesSelected) {
+    deal("A1", "I");
+    deal("B1", "P");
+    TfrmReglist& list = open();
+    const auto selectedKeys = [&list] {
+        QMap<QString, QChar> selected;
+        list.CollectSelected(selected);
+        return selected.keys();
+    };
+    // The entry form took A1 at its own activation.
+    module_->EditList = {{"A1", 'I'}};
+    module_->EditListReady = false;
+    list.Activated();
+    module_->EditList = {{"B1", 'P'}}; // its deactivation, after the list's activation
+    module_->EditListReady = true;
+    ASSERT_TRUE(testing_support::waitFor([&] { return !module_->EditListReady; }));
+    EXPECT_EQ(selectedKeys(), QStringList{"B1"});
+
+    module_->EditList = {{"A1", 'I'}};
+    module_->EditListReady = false;
+    list.Activated();
+    list.Deactivated(); // switched away at once
+    module_->EditList = {{"B1", 'P'}};
+    module_->EditListReady = true;
+    ASSERT_TRUE(testing_support::settle());
+    EXPECT_EQ(module_->EditList.keys(), QStringList{"B1"});
+    EXPECT_TRUE(module_->EditListReady);
+}
+
 TEST_F(RegListWindowTest, NewAndDmvFormsGoThroughTheirProviders) {
     deal("A1", "I");
     deal("B1", "I");

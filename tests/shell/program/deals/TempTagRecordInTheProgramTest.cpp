@@ -10,8 +10,10 @@
 // current status, police report and co-owner's licence state never share a
 // column, so a stolen report leaves the lessee's name, the printed tag shows
 // no lessee's date of birth as a licence state, and a stolen tag's new deal
-// and a conversion to a metal tag keep the second lessee whole. Rows are
-// compared whole. Pictures are kept beside the test program (screens/).
+// and a conversion to a metal tag keep the second lessee whole; a second
+// click on Transmit while a stolen tag's deal is copied into its new number
+// waits for the Transmit. Rows are compared whole. Pictures are kept beside
+// the test program (screens/).
 #include "entry/model/actions/EntryTransmit.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/EntryValidation.h"
@@ -23,7 +25,9 @@
 #include "host/exchange/TParse.h"
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "core/data/TRegDataModule.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowWriteListener.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -701,6 +705,95 @@ TEST(TempTagRecordInTheProgram, AStolenTagsNewDealKeepsTheSecondLesseesDateOfBir
     const QStringList old = recordRows("L0000021");
     EXPECT_EQ(recordLesseeColumns(old), recordLesseeColumns(before)) << recordDifferences(before, old).toStdString();
     EXPECT_EQ(RunningProgram::regt("L0000021", "LeaseMailCity"), "PR4472");
+}
+
+// The clerk clicks Transmit again while the Transmit copies a stolen tag's
+// deal into its new number, L0000042, in one transaction. The click lands
+// at that moment (when the copy writes the new number, as the table layer
+// tells its row writes) and waits: it reaches the button only once the
+// copy's transaction has ended and the Transmit is over, so no second
+// Transmit starts on the same rows in the middle of the copy. The new deal
+// is made once, "Issue New Temp Tag" asked once, and the old deal keeps
+// its report.
+TEST(TempTagRecordInTheProgram, AClickDuringTheNewNumbersCopyWaitsForTheTransmit) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        return ProgramClerk::NewDealNumber(modal, "L0000042", boxes) ||
+               list_keys::answerTransmitDialogs(modal, boxes);
+    });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    recordAddSixtyDayDeal("L0000041", {});
+    ASSERT_EQ(list_keys::transmitByKeys(program, {"L0000041"}), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
+
+    RegEntryWindow* entry = recordCorrect(program, "L0000041");
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    FieldModel& m = entry->session().model();
+    entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "S");
+    ASSERT_EQ(m.code(F::mcb60dayNewStatus), "5");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceReportNumber, "PR4473");
+    entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
+    entry_keys::typeKeys(entry, F::cbx60dayIssueNewTag, " ");
+    ASSERT_TRUE(m.checked(F::cbx60dayIssueNewTag));
+
+    auto* transmit = entry->findChild<QToolButton*>("TransmitBtn");
+    ASSERT_TRUE(transmit);
+    db::Database& deals = RegDataModule->RegTbl.database();
+    // Lands the click when the copy writes the new number into its row.
+    struct LandsTheClick : db::RowWriteListener {
+        QPointer<QToolButton> button;
+        db::Database* deals = nullptr;
+        bool landed = false, inTheCopy = false;
+        void rowWritten(const db::RowWrite& write) override {
+            if (landed || write.table.compare("RegtComm", Qt::CaseInsensitive) != 0 ||
+                write.values.value("control").toString() != "L0000042" || !button)
+                return;
+            landed = true;
+            inTheCopy = deals->inTransaction();
+            clicks::landClick(button);
+        }
+    } lands;
+    lands.button = transmit;
+    lands.deals = &deals;
+    // What the click finds when it reaches the button.
+    struct Arrival : QObject {
+        db::Database* deals = nullptr;
+        QStatusBar* status = nullptr;
+        int presses = 0;
+        bool inTheCopy = false, transmitOver = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonPress && ++presses == 1) {
+                inTheCopy = deals->inTransaction();
+                transmitOver = status->currentMessage().startsWith("Transmit:");
+            }
+            return false;
+        }
+    } arrival;
+    arrival.deals = &deals;
+    arrival.status = program.form().statusBar();
+    transmit->installEventFilter(&arrival);
+    db::addRowWriteListener(&lands);
+    recordSend(program, entry);
+    db::removeRowWriteListener(&lands);
+    ASSERT_TRUE(lands.landed) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(lands.inTheCopy);
+    ASSERT_TRUE(waitFor([&] { return arrival.presses > 0; })) << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(arrival.inTheCopy);
+    EXPECT_TRUE(arrival.transmitOver);
+    // The Transmit the click started runs after the first one.
+    const QPointer<RegEntryWindow> shown(entry);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->controller().hostBusy(); }));
+    ASSERT_TRUE(testing_support::settle());
+    recordExitIfOpen();
+
+    EXPECT_EQ(clerk.boxes.count("Issue New Temp Tag"), 1) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("L0000042", "Control"), "L0000042");
+    EXPECT_EQ(RunningProgram::regt("L0000042", "EmisOdom"), "5");
+    EXPECT_EQ(RunningProgram::regt("L0000042", "LeaseMailCity"), "");
+    EXPECT_EQ(RunningProgram::regt("L0000041", "LeaseMailCity"), "PR4473");
 }
 
 // A lease's 60-day tag converted to a metal tag from the registration list:

@@ -263,12 +263,22 @@ void ScreenStateEngine::ApplyDealStateToScreen() {
     pending_ = false;
     int passes = 0;
     inPass_ = true;
-    do {
-        changedInPass_ = false;
-        passKeptEmpty_.clear();
-        ++passes;
-        runPass();
-    } while (changedInPass_ && passes < MaxPasses);
+    // The screen shows where the passes end: a box one row disables and a
+    // later row enables again (the delivery date of an in-transit deal)
+    // keeps the clerk's focus and keys.
+    model_.holdStateChanges();
+    try {
+        do {
+            changedInPass_ = false;
+            passKeptEmpty_.clear();
+            ++passes;
+            runPass();
+        } while (changedInPass_ && passes < MaxPasses);
+    } catch (...) {
+        model_.releaseStateChanges();
+        throw;
+    }
+    model_.releaseStateChanges();
     keptEmpty_ = passKeptEmpty_;
     if (changedInPass_)
         qWarning().noquote() << "Screen state still changing after" << MaxPasses << "passes for deal" << snap_.Control.str();

@@ -91,6 +91,10 @@ struct ScreenTraceEntry {
 // wait for the same pass. After it, the boxes whose pass waited are
 // re-checked again, so every box ends validated against the state the rules
 // left, as if the pass had run on every change.
+//
+// What the passes change of a control's state reaches the screen when they
+// end (FieldModel::holdStateChanges): a control one row disables and a later
+// row enables again keeps the clerk's focus and keys.
 class ScreenStateEngine : public QObject {
     Q_OBJECT
 public:

@@ -1,0 +1,209 @@
+// The Delivery Date box and the temporary tag it dates, in the running
+// program on the demonstration company, driven only by the clerk's keys and
+// clicks. The box takes the clerk's keys on every deal type that offers it,
+// an in-transit tag made of a 60-day deal by the list's Deal Type among
+// them: what it shows is what is stored, and the tag's expiration follows
+// the typed date.
+#include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/RegListKeys.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using F = FieldId;
+
+namespace {
+
+using Fields = QList<std::pair<QString, QString>>;
+
+QString deliveryStored(const QDate& d) { return d.toString("yyyyMMdd"); }
+QString deliveryShown(const QDate& d) { return d.toString("MM/dd/yyyy"); }
+// The keys that type a date into a date box.
+QString deliveryKeys(const QDate& d) { return d.toString("MMddyyyy"); }
+
+// What the Delivery Date box of the window shows.
+QString deliveryBoxText(RegEntryWindow* entry) {
+    auto* box = qobject_cast<QLineEdit*>(entry->binder().widget(F::deDeliveryDate));
+    return box ? box->text() : QStringLiteral("(no box)");
+}
+
+// True for a date box that shows no date.
+bool deliveryBlank(QString shown) { return shown.remove(u' ').remove(u'/').isEmpty(); }
+
+Fields deliveryWith(Fields values, const Fields& more) {
+    for (const auto& v : more) {
+        values.removeIf([&](const auto& p) { return p.first == v.first; });
+        values.append(v);
+    }
+    return values;
+}
+
+// A 60-day deal the stand-in takes, ready to send (status N), without a
+// delivery date or an expiration; `more` replaces or adds fields.
+void deliveryAddSixtyDayDeal(const QString& control, const Fields& more) {
+    RunningProgram::addDeal(deliveryWith(
+        {{"Control", control},         {"StateCode", "MD01"},        {"TransactionStatus", "N"},
+         {"TransType", "REGT"},        {"PlateTagCode", "X"},        {"RegMonths", "24"},
+         {"VehEmptyWeight", "3200"},   {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
+         {"VehMake", "TOYT"},          {"VehType", "P"},             {"Lease2Character", "BLK"},
+         {"Own1Type", "I"},            {"Own1LastName", "BELL"},     {"Own1FirstName", "JANE"},
+         {"OwnAddress1", "5 ELM ST"},  {"OwnCity", "TOWSON"},        {"OwnState", "MD"},
+         {"OwnZIP", "21204"},          {"OwnCounty", "BALTIMORE COUNTY"}, {"LienNames", "N"},
+         {"Own1TimeState", "MD"},      {"LeaseMailState", "MD"},     {"OwnNames", "1"},
+         {"OwnSupp1", "B400"},         {"Own1ID", "19800101"},       {"VehModel", "CAMRY"},
+         {"ExtraTax", "PRIVATE"},      {"VehBody", "4D"},            {"VehFuel", "G"},
+         {"OwnExempt", "P"},           {"VehicleClass", "A"},        {"VehOdom", "12"},
+         {"VehOdomStatus", "A"},       {"VehicleStatus", "N"},       {"LienA2MiddleName", "20260501"},
+         {"VehGVW", "4500"}},
+        more));
+}
+
+// A lessor's deal (FIRST LEASING, customer ID L123456789012, which no saved
+// customer has: leaving its Owner page asks whether to save it) with its
+// lessee JANE DOE.
+Fields deliveryLease() {
+    return {{"Own1Type", "L"},         {"Own1LastName", "FIRST LEASING"}, {"Own1FirstName", ""},
+            {"OwnSupp1", "L123456789012"}, {"LeaseNames", "1"},        {"LeaseNameType", "I"},
+            {"LeaseName", "DOE"},      {"LeaseFirstName", "JANE"},       {"LeaseAddress", "9 PINE RD"},
+            {"LeaseCity", "TOWSON"},   {"LeaseState", "MD"},             {"LeaseZIP", "21204"}};
+}
+
+// A title registration of a new car (`type` its type of registration, N a
+// title and registration, NR tag only), not yet complete.
+void deliveryAddTitleDeal(const QString& control, const QString& type, const Fields& more) {
+    RunningProgram::addDeal(deliveryWith({{"Control", control},
+                                          {"TransactionStatus", "I"},
+                                          {"TransType", "REGT"},
+                                          {"PlateTagCode", type},
+                                          {"VehVIN", "1HGCM82633A004352"},
+                                          {"VehYear", QString::number(QDate::currentDate().year())},
+                                          {"VehType", "A"},
+                                          {"VehMake", "HOND"},
+                                          {"VehicleStatus", "N"},
+                                          {"VehBody", "4D"},
+                                          {"Own1Type", "I"},
+                                          {"OwnNames", "1"},
+                                          {"Own1FirstName", "ANNA"},
+                                          {"Own1LastName", "BELL"},
+                                          {"OwnAddress1", "5 ELM ST"},
+                                          {"OwnCity", "TOWSON"},
+                                          {"OwnState", "MD"},
+                                          {"OwnZIP", "21204"},
+                                          {"OwnCounty", "BALTIMORE COUNTY"},
+                                          {"Own1ID", "19800101"},
+                                          {"LienNames", "N"}},
+                                         more));
+}
+
+// The deal picked by a click in the registration list, opened afresh, and
+// Deal Type pressed (Alt+Y): the clerk chooses In-Transit; the deal is an
+// in-transit tag once the list wrote it.
+void deliveryMakeInTransit(RunningProgram& program, const QString& control) {
+    TfrmReglist* list = program.freshRegistrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::selectByClicks(list, {control}));
+    clicks::press(list, Qt::Key_Y, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return RunningProgram::regt(control, "PlateTagCode") == "XI"; })) << control.toStdString();
+}
+
+// Alt+X; true once the window is gone (also when it closed itself first,
+// its deals all sent).
+bool deliveryAltX(RegEntryWindow* entry) {
+    QPointer<RegEntryWindow> alive(entry);
+    if (alive)
+        entry_keys::backToWindow(alive);
+    if (alive)
+        entry_keys::press(alive, Qt::Key_X, Qt::AltModifier);
+    return waitFor([&alive] { return alive.isNull(); });
+}
+
+} // namespace
+
+// Each deal type that offers the Delivery Date box takes the date the clerk
+// types there, and the next action, Alt+X, stores it as typed; an in-transit
+// tag's expiration follows it (14 days). The in-transit tags are made of
+// 60-day deals by the list's Deal Type, one without a stored delivery date
+// (its box shows none until the clerk's work, and opening and leaving it
+// changes nothing) and a lease's; beside them a title registration, a lease's
+// title registration and a tag-only deal. A deal the clerk changes elsewhere
+// first stores the delivery date the form fills in for an empty box, today,
+// as the box then shows it.
+TEST(DeliveryDateInTheProgram, TheBoxTakesTheClerksDateOnEveryDealType) {
+    ProgramClerk clerk(
+        [](QWidget* modal, QStringList& boxes) { return ProgramClerk::ChooseDealType(modal, "In-Transit", boxes); });
+    clerk.answerNo = QStringLiteral("Save owner information");
+    RunningProgram program;
+    program.showMaximized = true;
+    ASSERT_TRUE(program.start());
+    const QDate today = QDate::currentDate();
+    const QDate stored = today.addDays(-5);
+    const QDate typed = today.addDays(-2);
+    deliveryAddSixtyDayDeal("D0000001", {});
+    deliveryAddSixtyDayDeal("D0000002", deliveryWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
+    deliveryAddSixtyDayDeal("D0000003", {});
+    deliveryAddTitleDeal("D0000004", "N", {{"NotaryDate", deliveryStored(stored)}});
+    deliveryAddTitleDeal("D0000005", "N", deliveryWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
+    deliveryAddTitleDeal("D0000006", "NR", {{"NotaryDate", deliveryStored(stored)}});
+    for (const char* control : {"D0000001", "D0000002", "D0000003"})
+        ASSERT_NO_FATAL_FAILURE(deliveryMakeInTransit(program, control)) << clerk.boxes.join('|').toStdString();
+
+    // Shown and left: nothing stored, the box showed what the deal holds.
+    {
+        const QStringList before = RunningProgram::regtRow("D0000001");
+        RegEntryWindow* entry = entry_keys::openDeals(program, {"D0000001"});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        EXPECT_TRUE(deliveryBlank(deliveryBoxText(entry))) << deliveryBoxText(entry).toStdString();
+        ASSERT_TRUE(deliveryAltX(entry));
+        EXPECT_EQ(RunningProgram::regtRow("D0000001"), before);
+    }
+
+    const struct {
+        const char* control;
+        const char* what;
+        bool inTransit;
+    } deals[] = {{"D0000001", "in-transit by Deal Type, no date stored", true},
+                 {"D0000002", "a lease's in-transit by Deal Type", true},
+                 {"D0000004", "title registration", false},
+                 {"D0000005", "a lease's title registration", false},
+                 {"D0000006", "tag only", false}};
+    for (const auto& d : deals) {
+        SCOPED_TRACE(d.what);
+        RegEntryWindow* entry = entry_keys::openDeals(program, {d.control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        FieldModel& m = entry->session().model();
+        entry_keys::typeKeys(entry, F::deDeliveryDate, deliveryKeys(typed));
+        EXPECT_EQ(deliveryBoxText(entry), deliveryShown(typed));
+        if (d.inTransit) {
+            EXPECT_EQ(m.text(F::de60dayPlateExpDate), deliveryShown(typed.addDays(14)));
+        }
+        ASSERT_TRUE(deliveryAltX(entry)) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(RunningProgram::regt(d.control, "NotaryDate"), deliveryStored(typed));
+        if (d.inTransit) {
+            EXPECT_EQ(RunningProgram::regt(d.control, "PlateExpDate"), deliveryStored(typed.addDays(14)));
+        }
+    }
+
+    // The clerk's first change is elsewhere: the empty box shows today from
+    // then on, and today is stored with the tag's expiration from it.
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"D0000003"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(deliveryBlank(deliveryBoxText(entry))) << deliveryBoxText(entry).toStdString();
+    entry_keys::typeKeys(entry, F::edOwn1Street, "7 OAK AVE");
+    EXPECT_EQ(deliveryBoxText(entry), deliveryShown(today));
+    ASSERT_TRUE(deliveryAltX(entry)) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("D0000003", "OwnAddress1"), "7 OAK AVE");
+    EXPECT_EQ(RunningProgram::regt("D0000003", "NotaryDate"), deliveryStored(today));
+    EXPECT_EQ(RunningProgram::regt("D0000003", "PlateExpDate"), deliveryStored(today.addDays(14)));
+}

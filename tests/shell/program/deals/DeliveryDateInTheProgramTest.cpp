@@ -3,7 +3,10 @@
 // clicks. The box takes the clerk's keys on every deal type that offers it,
 // an in-transit tag made of a 60-day deal by the list's Deal Type among
 // them: what it shows is what is stored, and the tag's expiration follows
-// the typed date.
+// the typed date. A date partly deleted is refused on every way out of the
+// box with a message naming it, the stored date kept, also on a lease after
+// the owner-save question.
+#include "entry/model/actions/EntryTransmit.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
@@ -18,8 +21,10 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using F = FieldId;
@@ -129,6 +134,11 @@ bool deliveryAltX(RegEntryWindow* entry) {
     return waitFor([&alive] { return alive.isNull(); });
 }
 
+// The refusal of the Delivery Date box holding `shown`.
+QString deliveryRefusal(const QString& shown) {
+    return QStringLiteral("Invalid input value: %1\nDelivery Date takes a whole date, as mm/dd/yyyy.").arg(shown);
+}
+
 } // namespace
 
 // Each deal type that offers the Delivery Date box takes the date the clerk
@@ -206,4 +216,116 @@ TEST(DeliveryDateInTheProgram, TheBoxTakesTheClerksDateOnEveryDealType) {
     EXPECT_EQ(RunningProgram::regt("D0000003", "OwnAddress1"), "7 OAK AVE");
     EXPECT_EQ(RunningProgram::regt("D0000003", "NotaryDate"), deliveryStored(today));
     EXPECT_EQ(RunningProgram::regt("D0000003", "PlateExpDate"), deliveryStored(today.addDays(14)));
+}
+
+// A date partly deleted in the Delivery Date box (BackSpace on the year's
+// last digit) and each way out of the box at once: Alt+X, Tab, New (Alt+N),
+// the next deal (Page Down), Transmit (Alt+T) and the Vehicle page (Alt+V).
+// Each is refused with a message naming the box; the window stays on the
+// deal with the clerk back in the box, no new deal is asked for, nothing
+// reaches the stand-in and the stored date is kept. On an in-transit tag made
+// of a 60-day deal by Deal Type, on a lease's in-transit tag and on a lease's
+// title registration, each lease after the owner-save question was answered
+// No on the way to the Vehicle page and back. The last action, Alt+X with
+// the date whole again, keeps every delivery date as stored, an in-transit
+// tag's expiration 14 days after it.
+TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
+    bool newDealAsked = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* asked = qobject_cast<TRegNewForm*>(modal)) {
+            newDealAsked = true;
+            QTest::mouseClick(asked->btnCancel, Qt::LeftButton);
+            return true;
+        }
+        return ProgramClerk::ChooseDealType(modal, "In-Transit", boxes);
+    });
+    clerk.answerNo = QStringLiteral("Save owner information");
+    RunningProgram program;
+    program.showMaximized = true;
+    ASSERT_TRUE(program.start());
+    const QDate stored = QDate::currentDate().addDays(-5);
+    const Fields delivered{{"NotaryDate", deliveryStored(stored)}};
+    deliveryAddSixtyDayDeal("E0000001", delivered);
+    deliveryAddSixtyDayDeal("E0000002", deliveryWith(deliveryLease(), delivered));
+    deliveryAddTitleDeal("E0000003", "N", deliveryWith(deliveryLease(), delivered));
+    deliveryAddTitleDeal("E0000004", "N", delivered);
+    for (const char* control : {"E0000001", "E0000002"})
+        ASSERT_NO_FATAL_FAILURE(deliveryMakeInTransit(program, control)) << clerk.boxes.join('|').toStdString();
+
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"E0000001", "E0000002", "E0000003", "E0000004"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    QPointer<RegEntryWindow> alive(entry);
+    FieldModel& m = entry->session().model();
+    QWidget* box = entry->binder().widget(F::deDeliveryDate);
+    ASSERT_TRUE(box);
+    QStatusBar* status = program.form().statusBar();
+    const QString partly = deliveryShown(stored).chopped(1);
+
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } exits[] = {
+        {"Alt+X", [&] { entry_keys::press(entry, Qt::Key_X, Qt::AltModifier); }},
+        {"Tab", [&] { QTest::keyClick(box, Qt::Key_Tab); }},
+        {"Alt+N", [&] { entry_keys::press(entry, Qt::Key_N, Qt::AltModifier); }},
+        {"Page Down", [&] { entry_keys::press(entry, Qt::Key_PageDown); }},
+        {"Alt+T", [&] { entry_keys::press(entry, Qt::Key_T, Qt::AltModifier); }},
+        {"Alt+V", [&] { entry_keys::press(entry, Qt::Key_V, Qt::AltModifier); }},
+    };
+    const struct {
+        const char* control;
+        const char* what;
+        bool lease;
+    } deals[] = {{"E0000001", "in-transit by Deal Type", false},
+                 {"E0000002", "a lease's in-transit by Deal Type", true},
+                 {"E0000003", "a lease's title registration", true}};
+    for (const auto& d : deals) {
+        SCOPED_TRACE(d.what);
+        ASSERT_EQ(entry->session().currentControl(), d.control);
+        if (d.lease) {
+            entry_keys::showPage(entry, EntryPage::Owner);
+            clerk.boxes.clear();
+            entry_keys::showPage(entry, EntryPage::Vehicle);
+            ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains("Save owner information for future use?"); }))
+                << clerk.boxes.join('|').toStdString() << " owner " << m.text(F::mcbOwnType).toStdString() << "/"
+                << m.text(F::edOwn1FirstMiddleCompany).toStdString() << "/" << m.text(F::edOwn1Soundex).toStdString();
+            entry_keys::showPage(entry, EntryPage::Owner);
+        }
+        for (const auto& exit : exits) {
+            SCOPED_TRACE(exit.name);
+            entry_keys::focus(entry, box);
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            ASSERT_EQ(deliveryBoxText(entry).trimmed(), partly);
+            clerk.boxes.clear();
+            status->clearMessage();
+            exit.press();
+            ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); })) << "nothing was said";
+            EXPECT_EQ(clerk.boxes, QStringList{deliveryRefusal(partly)});
+            ASSERT_TRUE(alive) << "the window closed";
+            entry_keys::backToWindow(entry);
+            EXPECT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is back in the box";
+            EXPECT_EQ(entry->session().currentControl(), d.control);
+            EXPECT_EQ(m.activePage(), EntryPage::Owner);
+            EXPECT_FALSE(newDealAsked);
+            EXPECT_TRUE(program.host().requests().isEmpty());
+            EXPECT_EQ(RunningProgram::regt(d.control, "NotaryDate"), deliveryStored(stored));
+            if (QString(exit.name) == "Alt+T") {
+                EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
+            }
+            // The date whole again, as stored.
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, deliveryKeys(stored));
+            ASSERT_EQ(deliveryBoxText(entry), deliveryShown(stored));
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        entry_keys::press(entry, Qt::Key_PageDown);
+        ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() != d.control; }))
+            << clerk.boxes.join('|').toStdString();
+    }
+    ASSERT_TRUE(deliveryAltX(entry)) << clerk.boxes.join('|').toStdString();
+    for (const auto& d : deals)
+        EXPECT_EQ(RunningProgram::regt(d.control, "NotaryDate"), deliveryStored(stored)) << d.control;
+    EXPECT_EQ(RunningProgram::regt("E0000001", "PlateExpDate"), deliveryStored(stored.addDays(14)));
+    EXPECT_TRUE(program.host().requests().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "entry/model/rules/ScreenStateEngine.h"
 
 #include "core/data/TempTagColumns.h"
+#include "core/data/TempTagExpiry.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/DealPredicates.h"
@@ -130,6 +131,9 @@ ScreenInputs ScreenStateEngine::gatherInputs() {
     in.hostPlateData = in.multiDate == QLatin1String("20");
     in.inventoryFromHost = InventoryFromHost(in.own1Sex, snap_.PlateIssueDate.str(), in.S, in.lienA1MiddleName);
     in.inventoryScenario = InventoryScenario(in.transType, in.PTC);
+    in.tagIssuedExpired = !TempTagExpiry::FirstIssueRefusal(in.PTC, in.S, dealField(QStringLiteral("NotaryDate")),
+                                                            dealField(QStringLiteral("PlateExpDate")), today())
+                               .isEmpty();
     return in;
 }
 

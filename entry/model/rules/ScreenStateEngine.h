@@ -62,6 +62,7 @@ struct ScreenInputs {
     DealPredicates::Scenario inventoryScenario = DealPredicates::Scenario::NewIssue;
     QString multiDate, tempTagStatus, lease2Sex, own1Sex, vehTransmissionType, lienA1MiddleName;
     QStringList msg;        // Msg1..Msg10
+    bool tagIssuedExpired = false; // the temporary tag would be issued expired by the deal's stored dates
 };
 
 // One change a pass made: the rule row, the control and what changed.

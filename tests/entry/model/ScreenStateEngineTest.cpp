@@ -107,14 +107,16 @@ TEST(ScreenStateEngine, SetControlsEnabledClearsFirstAndTouchesOnlyChanges) {
 // in-transit tag, a tag-only deal) and the Vehicle rows enable it again in
 // the same pass: what shows the state (the box the clerk types in) sees it
 // enabled throughout, never disabled on the way, which would take the
-// clerk's focus out of it. A 60-day tag's box stays disabled.
+// clerk's focus out of it. A 60-day tag's box stays disabled, but for one
+// whose stored delivery would issue the tag expired (12/13/2026 today): the
+// clerk corrects that one.
 TEST(ScreenStateEngine, TheDeliveryDateShowsWhereThePassEnds) {
     const struct {
         const char* ptc;
         const char* delivery;
         bool enabled;
     } cases[] = {{"XI", "20261210", true}, {"XI", "", true},          {"NR", "", true},        {"", "20261210", true},
-                 {"X", "20261210", false}, {"XI", "20210704", true}};
+                 {"X", "20261210", false}, {"X", "20210704", true},   {"XI", "20210704", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ptc) + " " + c.delivery);
         ScenarioBuilder b;

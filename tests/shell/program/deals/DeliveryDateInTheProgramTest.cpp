@@ -5,14 +5,19 @@
 // them: what it shows is what is stored, and the tag's expiration follows
 // the typed date. A date partly deleted is refused on every way out of the
 // box with a message naming it, the stored date kept, also on a lease after
-// the owner-save question.
+// the owner-save question. A 60-day tag whose delivery is years old (the
+// demonstration's imported deal) is not sent or printed: the clerk is told
+// before anything goes and corrects the date; among other deals of a send,
+// it alone stays behind.
 #include "entry/model/actions/EntryTransmit.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/standin/HostStandIn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -26,6 +31,8 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poppler-qt6.h>
 
 using F = FieldId;
 
@@ -137,6 +144,38 @@ bool deliveryAltX(RegEntryWindow* entry) {
 // The refusal of the Delivery Date box holding `shown`.
 QString deliveryRefusal(const QString& shown) {
     return QStringLiteral("Invalid input value: %1\nDelivery Date takes a whole date, as mm/dd/yyyy.").arg(shown);
+}
+
+// The text of every print-out the printers were given.
+QString deliveryPrinted(RunningProgram& program) {
+    QString printed;
+    for (const FakePrinterCatalogue::Recorded& job : program.printers().jobs()) {
+        std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(job.pdf));
+        for (int p = 0; doc && p < doc->numPages(); ++p)
+            printed += std::unique_ptr<Poppler::Page>(doc->page(p))->text(QRectF()).simplified() + "\n";
+    }
+    return printed;
+}
+
+// The requests the stand-in had for a deal.
+int deliveryRequestsOf(RunningProgram& program, const QString& control) {
+    int n = 0;
+    for (const StandInRequest& r : program.host().requests())
+        if (r.control.trimmed() == control) ++n;
+    return n;
+}
+
+// Alt+T in the entry window; the status line once the Transmit ended (the
+// window closes itself when it sent every deal it had).
+QString deliverySend(RunningProgram& program, RegEntryWindow* entry) {
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+    entry_keys::backToWindow(entry);
+    const QPointer<RegEntryWindow> alive(entry);
+    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+    waitFor([status] { return status->currentMessage().startsWith("Transmit"); }, 60000);
+    waitFor([&alive] { return !alive || !alive->controller().hostBusy(); });
+    return status->currentMessage();
 }
 
 } // namespace
@@ -328,4 +367,115 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
         EXPECT_EQ(RunningProgram::regt(d.control, "NotaryDate"), deliveryStored(stored)) << d.control;
     EXPECT_EQ(RunningProgram::regt("E0000001", "PlateExpDate"), deliveryStored(stored.addDays(14)));
     EXPECT_TRUE(program.host().requests().isEmpty());
+}
+
+// The demonstration's 60-day deal of SMITH JR (A0000001), brought in by Get
+// Deals with its dealer-system delivery date of 07/04/2021, and Alt+T at
+// once: the clerk is told that its tag would have expired on 09/02/2021 and
+// what to correct before anything is sent or printed; the status line says
+// the deal was not sent, its rows are as Get Deals wrote them, and the clerk
+// is in the Delivery Date box. The next action, today's date typed there,
+// moves the tag's expiration to 60 days from today, and Alt+X stores both.
+TEST(DeliveryDateInTheProgram, AnImportedTagDeliveredYearsAgoIsToldBeforeTheSend) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    program.showMaximized = true;
+    ASSERT_TRUE(program.start());
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list) << clerk.boxes.join('|').toStdString();
+    clicks::press(list->lvRegListGrid, Qt::Key_G, Qt::AltModifier); // Get Deals
+    ASSERT_TRUE(waitFor([] {
+        return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1 &&
+               RegEntryWindow::Instance()->session().currentControl() == "A0000001";
+    })) << clerk.boxes.join('|').toStdString();
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    FieldModel& m = entry->session().model();
+    ASSERT_EQ(RunningProgram::regt("A0000001", "PlateTagCode"), "X");
+    ASSERT_EQ(RunningProgram::regt("A0000001", "NotaryDate"), "20210704");
+    ASSERT_EQ(deliveryBoxText(entry), "07/04/2021");
+    const QStringList before = RunningProgram::regtRow("A0000001") + RunningProgram::regt2Row("A0000001");
+    const auto requests = program.host().requests().size();
+
+    clerk.boxes.clear();
+    EXPECT_EQ(deliverySend(program, entry), EntryTransmit::NotSentText);
+    EXPECT_EQ(clerk.boxes,
+              QStringList{"This tag cannot be issued: it would expire on 09/02/2021, which is not after today; a 60 Day "
+                          "Temp Tag runs 60 days from the delivery date, 07/04/2021. Correct the Delivery Date on the "
+                          "Owner page and send the deal again."});
+    EXPECT_EQ(program.host().requests().size(), requests);
+    EXPECT_TRUE(program.printers().jobs().isEmpty());
+    EXPECT_EQ(RunningProgram::regtRow("A0000001") + RunningProgram::regt2Row("A0000001"), before);
+    entry_keys::backToWindow(entry);
+    QWidget* box = entry->binder().widget(F::deDeliveryDate);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is not in the Delivery Date box";
+    entry_keys::shoot(entry->window(), "delivery-date-expired-tag-told");
+
+    const QDate today = QDate::currentDate();
+    entry_keys::typeKeys(entry, F::deDeliveryDate, deliveryKeys(today));
+    EXPECT_EQ(m.text(F::de60dayPlateExpDate), deliveryShown(today.addDays(60)));
+    ASSERT_TRUE(deliveryAltX(entry)) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("A0000001", "NotaryDate"), deliveryStored(today));
+    EXPECT_EQ(RunningProgram::regt("A0000001", "PlateExpDate"), deliveryStored(today.addDays(60)));
+    EXPECT_EQ(program.host().requests().size(), requests);
+}
+
+// Two 60-day deals sent together from the entry window (Alt+T, Send All):
+// BELL's delivered yesterday, STONE's delivered more than a year ago. BELL's
+// tag is issued and printed; STONE's is not sent, nothing of it is printed,
+// its rows stay as they were, and the run's summary says why and what to
+// do. The next action, STONE's delivery date corrected to today in its box
+// and Alt+T, sends it with a tag running 60 days from today.
+TEST(DeliveryDateInTheProgram, AnExpiredTagStaysBehindWhenOthersAreSent) {
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
+    RunningProgram program;
+    program.showMaximized = true;
+    ASSERT_TRUE(program.start());
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    const QDate today = QDate::currentDate();
+    const QDate longAgo = today.addDays(-400);
+    deliveryAddSixtyDayDeal("S0000001", {{"NotaryDate", deliveryStored(today.addDays(-1))}});
+    deliveryAddSixtyDayDeal("S0000002", {{"NotaryDate", deliveryStored(longAgo)},
+                                         {"PlateExpDate", deliveryStored(longAgo.addDays(60))},
+                                         {"Own1LastName", "STONE"},
+                                         {"VehVIN", "1FAHP2E86GG100247"}});
+    const QStringList before = RunningProgram::regtRow("S0000002") + RunningProgram::regt2Row("S0000002");
+
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000001", "S0000002"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(entry->session().currentControl(), "S0000001");
+    ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "2 ready to transmit"; }))
+        << entry->ReadyToGoLabel->text().toStdString();
+    const QString why = QStringLiteral("S0000002: not sent: This tag cannot be issued: it would expire on %1, which "
+                                       "is not after today; a 60 Day Temp Tag runs 60 days from the delivery date, "
+                                       "%2. Correct the Delivery Date on the Owner page and send the deal again.")
+                            .arg(deliveryShown(longAgo.addDays(60)), deliveryShown(longAgo));
+    EXPECT_EQ(deliverySend(program, entry), "Transmit: 1 sent, 0 refused, 1 failed (" + why + ")")
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_FALSE(clerk.boxes.filter("\n" + why).isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("S0000001", "TransactionStatus"), "T");
+    EXPECT_GT(deliveryRequestsOf(program, "S0000001"), 0);
+    EXPECT_EQ(deliveryRequestsOf(program, "S0000002"), 0);
+    const QString printed = deliveryPrinted(program);
+    EXPECT_TRUE(printed.contains("BELL")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("STONE")) << printed.toStdString();
+    EXPECT_EQ(RunningProgram::regtRow("S0000002") + RunningProgram::regt2Row("S0000002"), before);
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
+        ASSERT_TRUE(deliveryAltX(open));
+    }
+
+    entry = entry_keys::openDeals(program, {"S0000002"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    entry_keys::typeKeys(entry, F::deDeliveryDate, deliveryKeys(today));
+    EXPECT_EQ(deliverySend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regt("S0000002", "TransactionStatus"), "T");
+    EXPECT_EQ(RunningProgram::regt("S0000002", "NotaryDate"), deliveryStored(today));
+    EXPECT_EQ(RunningProgram::regt("S0000002", "PlateExpDate"), deliveryStored(today.addDays(60)));
+    EXPECT_GT(deliveryRequestsOf(program, "S0000002"), 0);
+    EXPECT_TRUE(deliveryPrinted(program).contains("STONE"));
+    if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
+        EXPECT_TRUE(deliveryAltX(open));
+    }
 }

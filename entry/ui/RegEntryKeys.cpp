@@ -85,7 +85,9 @@ std::optional<bool> RegEntryKeys::filter(QObject* watched, QEvent* event) {
                                                          : RegEntryController::StepKey::PageDown);
             });
             if (swallowed) {
-                w_.ControlCombo->setFocus();
+                // A refused step leaves the clerk in the box being typed in.
+                if (w_.session_->model().focused() == F::ControlCombo)
+                    w_.ControlCombo->setFocus();
                 w_.refreshList();
             }
             return swallowed;
@@ -155,6 +157,11 @@ void RegEntryKeys::altKeyPressed(const QKeyEvent* key) {
     const int index = target ? w_.RegEntryPageControl->indexOf(target->parentWidget()->parentWidget()) : -1;
     if (index >= 0 && w_.RegEntryPageControl->isTabVisible(index) && w_.RegEntryPageControl->isTabEnabled(index)) {
         // As a click on the tab: the page the clerk chose, the focus into it.
+        // A box that refuses to be left (a date it cannot read) keeps the
+        // clerk first, as the click does: the page change would hide it
+        // unchecked.
+        if (index != w_.RegEntryPageControl->currentIndex() && refusedToLeave())
+            return;
         w_.RegEntryPageControl->setCurrentIndex(index);
         return;
     }

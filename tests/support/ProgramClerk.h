@@ -11,6 +11,7 @@
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/workflow/transmit/TNameDecisionForm.h"
 #include "host/workflow/newreg/TRegNewForm.h"
+#include "host/workflow/reglist/TRegTypeForm.h"
 #include "host/workflow/transmit/TfTransmitOptions.h"
 #include "printing/engine/ReportPreview.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
@@ -178,6 +179,24 @@ public:
             return false;
         QTest::mouseClick(newDeal->typeButtons.value(RegNew::dtTitleRegistration), Qt::LeftButton);
         QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
+        return true;
+    }
+
+    // Answers "Choose Transaction Type" (the registration list's Deal Type)
+    // once: the type captioned `caption` clicked, then OK ("Deal Type " and
+    // the caption kept in `boxes`).
+    static bool ChooseDealType(QWidget* modal, const QString& caption, QStringList& boxes) {
+        auto* type = dynamic_cast<TRegTypeForm*>(modal);
+        if (!type || type->property("answered").toBool())
+            return false;
+        type->setProperty("answered", true);
+        for (QRadioButton* button : type->buttons)
+            if (button && button->text().remove(u'&') == caption)
+                clicks::clickButton(button);
+        boxes << "Deal Type " + caption;
+        for (QPushButton* button : type->findChildren<QPushButton*>())
+            if (button->text().remove(u'&') == QLatin1String("OK"))
+                clicks::clickButton(button);
         return true;
     }
 

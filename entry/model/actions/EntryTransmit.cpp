@@ -8,6 +8,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
 #include "core/data/TempTagColumns.h"
+#include "core/data/TempTagExpiry.h"
 #include "core/forms/validation/TValGroup.h"
 #include "core/forms/validation/TValMasterGroup.h"
 #include "entry/model/actions/RegEntryController.h"
@@ -127,6 +128,22 @@ bool EntryTransmit::runChecks() {
             return false;
         }
     } else if (!controller_.inCorrection()) {
+        return false;
+    }
+
+    // A temporary tag the send would issue expired (a deal brought in long
+    // after its delivery) stops here, before anything is saved, sent or
+    // printed, and the clerk is put where it is corrected.
+    const QString expired =
+        TempTagExpiry::FirstIssueRefusal(snap.PlateTagCode.str(), status, model.storage(F::deDeliveryDate),
+                                         model.storage(F::de60dayPlateExpDate), session_.engine().today());
+    if (!expired.isEmpty()) {
+        plat::ui().showMessage(expired, plat::MsgIcon::Error);
+        stopped();
+        if (model.effectivelyEnabled(F::deDeliveryDate)) {
+            controller_.PageBtnClick(EntryPage::Owner);
+            emit focusRequested(F::deDeliveryDate);
+        }
         return false;
     }
 

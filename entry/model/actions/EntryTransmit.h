@@ -80,7 +80,9 @@ public:
     // checks move the focus off the clerk's box, which runs its exit rules:
     // one that refuses what the clerk left there, or a date the box cannot
     // read whole, stops the Transmit before anything is saved, sent or
-    // printed, and the status line says so.
+    // printed, and the status line says so. So does a temporary tag the
+    // send would issue expired (TempTagExpiry): the clerk is told and put
+    // in the Delivery Date box.
     void actTransmitExecute();
     static constexpr const char* NotSentText = "Transmit stopped: the deal was not sent.";
     void SendSingleClick();

@@ -398,6 +398,10 @@ bool RegEntryController::FormKeyDown(StepKey key) {
     FieldModel& m = s.model();
     if (!m.enabled(F::ControlCombo))
         return false;
+    // A date the box being typed in cannot read keeps the clerk there: the
+    // switch would leave the box unread and save the deal without its date.
+    if (s.refuseUnreadableDate())
+        return true;
     m.focus(F::ControlCombo);
     int index = s.currentIndex();
     if (key == StepKey::PageUp && index > 0)

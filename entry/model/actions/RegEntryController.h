@@ -104,7 +104,9 @@ public:
     EntryPage JumpTarget() const;
     void JumpPanelEnter();
     enum class StepKey { PageUp, PageDown };
-    // Page Up/Down through the list: true when the key is swallowed.
+    // Page Up/Down through the list: true when the key is swallowed. The
+    // focus moves to the deal-number box, unless the box being typed in
+    // holds a date it cannot read: the clerk is told and stays there.
     bool FormKeyDown(StepKey key);
     // The form-wide character filter and the field filters (EntryKeys).
     static bool KeyPasses(QChar c, FieldId focused);

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <exception>
+#include <utility>
 
 namespace {
 const QString kDelimiter = QStringLiteral("|");
@@ -347,7 +348,7 @@ void FieldModel::keepUnlistedWhileShown(FieldId id, qsizetype listed) {
     if (!s.unlisted.isEmpty() && code(id) != s.unlisted)
         dropUnlisted(s);
     if (s.items.size() != listed)
-        emit stateChanged(id);
+        stateTouched(id);
 }
 
 void FieldModel::dropUnlisted(State& s) {
@@ -369,7 +370,7 @@ void FieldModel::empty(FieldId id) {
     const int items = int(s.items.size());
     dropUnlisted(s);
     if (items != s.items.size())
-        emit stateChanged(id);
+        stateTouched(id);
     s.programCode = false;
     s.text.clear();
     s.index = -1;
@@ -390,32 +391,46 @@ void FieldModel::reset(FieldId id) {
         emit valueChanged(id, ChangeOrigin::Program);
 }
 
+void FieldModel::stateTouched(FieldId id) {
+    if (stateHolds_ == 0)
+        emit stateChanged(id);
+    else if (!heldStates_.contains(id))
+        heldStates_.append(id);
+}
+
+void FieldModel::releaseStateChanges() {
+    if (stateHolds_ == 0 || --stateHolds_ > 0)
+        return;
+    for (FieldId id : std::exchange(heldStates_, {}))
+        emit stateChanged(id);
+}
+
 void FieldModel::setEnabled(FieldId id, bool on) {
     if (state(id).enabled == on)
         return;
     state(id).enabled = on;
-    emit stateChanged(id);
+    stateTouched(id);
 }
 
 void FieldModel::setVisible(FieldId id, bool on) {
     if (state(id).visible == on)
         return;
     state(id).visible = on;
-    emit stateChanged(id);
+    stateTouched(id);
 }
 
 void FieldModel::setCaption(FieldId id, const QString& caption) {
     if (state(id).caption == caption)
         return;
     state(id).caption = caption;
-    emit stateChanged(id);
+    stateTouched(id);
 }
 
 void FieldModel::setHint(FieldId id, const QString& hint) {
     if (state(id).hint == hint)
         return;
     state(id).hint = hint;
-    emit stateChanged(id);
+    stateTouched(id);
 }
 
 void FieldModel::setComboStyle(FieldId id, ComboStyle style) {
@@ -427,7 +442,7 @@ void FieldModel::setComboStyle(FieldId id, ComboStyle style) {
     if (style == ComboStyle::List && def(id).type == ControlType::MapCombo && !s.items.isEmpty() && s.index < 0)
         s.text.clear();
     s.style = style;
-    emit stateChanged(id);
+    stateTouched(id);
     if (snapshotValue(id) != before)
         emit valueChanged(id, ChangeOrigin::Program);
 }
@@ -436,7 +451,7 @@ void FieldModel::setWidth(FieldId id, int width) {
     if (state(id).width == width)
         return;
     state(id).width = width;
-    emit stateChanged(id);
+    stateTouched(id);
 }
 
 void FieldModel::setItems(FieldId id, const QStringList& items) {
@@ -462,7 +477,7 @@ void FieldModel::setItems(FieldId id, const QStringList& items) {
     } else if (s.index >= items.size()) {
         s.index = -1;
     }
-    emit stateChanged(id);
+    stateTouched(id);
     if (snapshotValue(id) != before)
         emit valueChanged(id, ChangeOrigin::Program);
 }

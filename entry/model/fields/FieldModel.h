@@ -4,6 +4,7 @@
 #include "core/forms/validation/EntryControl.h"
 #include "entry/model/fields/ControlRegistry.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -171,6 +172,14 @@ public:
     // items before the list shows.
     void openList(FieldId id) { emit listOpening(id); }
 
+    // While held, a control's state changes (stateChanged) wait and are
+    // told once per control when the last hold ends: what shows the state
+    // (the widgets) sees only where the changes ended, never a box disabled
+    // and enabled again on the way, which would take the clerk's focus and
+    // keys out of it. Holds nest.
+    void holdStateChanges() { ++stateHolds_; }
+    void releaseStateChanges();
+
     // The control-kind rule of the form framework for a registered type.
     static ControlEvents::Kind eventKind(ControlType type);
     static bool changeEventOnProgramSet(ControlType type);
@@ -224,6 +233,8 @@ private:
     // The item listCode() added stays only while it is the box's value;
     // a list that changed is told (`listed`: its length before).
     void keepUnlistedWhileShown(FieldId id, qsizetype listed);
+    // Tells the state change of `id`, or keeps it while held.
+    void stateTouched(FieldId id);
 
     std::vector<State> states_;
     std::vector<std::unique_ptr<FieldControl>> controls_;
@@ -231,4 +242,6 @@ private:
     int exitRefusals_ = 0;
     QString entryValue_;
     EntryPage activePage_ = EntryPage::Shell;
+    int stateHolds_ = 0;
+    QList<FieldId> heldStates_; // in the order first changed
 };

@@ -51,11 +51,11 @@ void DealSave::followClerk() {
         if (moveDepth_ > 0 && --moveDepth_ == 0 && untouchedAtMove_ && shown_)
             capture();
     });
-    connect(&model_, &FieldModel::valueChanged, this, [this](FieldId, ChangeOrigin origin) {
+    connect(&model_, &FieldModel::valueChanged, this, [this](FieldId box, ChangeOrigin origin) {
         if (origin != ChangeOrigin::User || !shown_ || clerkTyped_)
             return;
         clerkTyped_ = true;
-        beginWork();
+        beginWork(box);
     });
 }
 
@@ -65,10 +65,10 @@ bool DealSave::derivedByLoad(FieldId box) {
     return boxes.contains(box);
 }
 
-void DealSave::beginWork() {
+void DealSave::beginWork(FieldId changed) {
     workBegun_ = true;
     for (const HeldBack& h : std::exchange(heldBack_, {}))
-        if (model_.storage(h.box) == h.stored)
+        if (h.box != changed && model_.storage(h.box) == h.stored)
             model_.setStorage(h.box, h.derived);
     for (const auto& workBegins : workBegins_)
         workBegins();

@@ -177,8 +177,9 @@ private:
     ShownDataSetRow& rowOf(LoaderRow* row);
     QString keyOf(const ShownDataSetRow& row, const QString& field) const;
     // The clerk's work on the shown deal begins (see whenWorkBegins): the
-    // values held back are shown.
-    void beginWork();
+    // values held back are shown, but for the box the clerk's change began
+    // it in (`changed`), which keeps the clerk's keys.
+    void beginWork(FieldId changed = FieldId::Count);
     // The boxes whose load derives a value the deal may not hold.
     static bool derivedByLoad(FieldId box);
     // The box being typed in is checked and stored before the deal is read.

@@ -4,6 +4,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
 #include "core/data/TempTagColumns.h"
+#include "core/data/TempTagExpiry.h"
 #include "core/forms/controls/MapItemList.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/AddressPages.h"
@@ -95,13 +96,7 @@ QString TempTagPage::NewStatusRefusal(const QString& newStatus, const QDate& tod
 }
 
 QDate TempTagPage::Expiration(const QString& ptc, const QDate& delivery, const QString& newStatus) {
-    if (!delivery.isValid())
-        return {};
-    if (ptc == QLatin1String("X"))
-        return delivery.addDays(newStatus == QLatin1String("2") ? 91 : 60);
-    if (ptc == QLatin1String("XI"))
-        return delivery.addDays(14);
-    return {};
+    return TempTagExpiry::FromDelivery(ptc, delivery, newStatus);
 }
 
 QDate TempTagPage::ExpirationShown(const QString& ptc, const QString& dealStatus, const QDate& delivery,

@@ -443,7 +443,11 @@ std::vector<RuleRow> vehicle() {
     auto notEditingClass = [](ScreenPass& p) { return !p.e.context().classBeingEdited; };
     return {
         R("V1", {F::gbDeal}, [](ScreenPass& p) { return p.vis(F::gbDeal); }),
-        R("V2", {F::deDeliveryDate}, [](ScreenPass& p) { return !p.ptc({"CP", "X"}) && !p.e.context().hostBusy; }),
+        // A 60-day tag's delivery date is its issue's; one brought in with a
+        // delivery that would issue the tag expired is the clerk's to correct.
+        R("V2", {F::deDeliveryDate}, [](ScreenPass& p) {
+            return (!p.ptc({"CP", "X"}) || (p.ptc({"X"}) && p.in.tagIssuedExpired)) && !p.e.context().hostBusy;
+        }),
         R("V3", {F::mcbVehType, F::mcbVehSpecial},
           [](ScreenPass& p) { return !p.company("RS") && !p.ptc({"NR", "CP", "GT", "GW"}); }),
         R("V4", {F::mcbVehSalvageType}, [](ScreenPass& p) { return p.company("S"); }, Always),

@@ -1,6 +1,7 @@
 #include "entry/model/rules/ScreenStateEngine.h"
 
 #include "core/data/TempTagColumns.h"
+#include "core/data/TempTagExpiry.h"
 #include "entry/model/fields/EntryValidation.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/DealPredicates.h"
@@ -130,6 +131,9 @@ ScreenInputs ScreenStateEngine::gatherInputs() {
     in.hostPlateData = in.multiDate == QLatin1String("20");
     in.inventoryFromHost = InventoryFromHost(in.own1Sex, snap_.PlateIssueDate.str(), in.S, in.lienA1MiddleName);
     in.inventoryScenario = InventoryScenario(in.transType, in.PTC);
+    in.tagIssuedExpired = !TempTagExpiry::FirstIssueRefusal(in.PTC, in.S, dealField(QStringLiteral("NotaryDate")),
+                                                            dealField(QStringLiteral("PlateExpDate")), today())
+                               .isEmpty();
     return in;
 }
 
@@ -263,12 +267,22 @@ void ScreenStateEngine::ApplyDealStateToScreen() {
     pending_ = false;
     int passes = 0;
     inPass_ = true;
-    do {
-        changedInPass_ = false;
-        passKeptEmpty_.clear();
-        ++passes;
-        runPass();
-    } while (changedInPass_ && passes < MaxPasses);
+    // The screen shows where the passes end: a box one row disables and a
+    // later row enables again (the delivery date of an in-transit deal)
+    // keeps the clerk's focus and keys.
+    model_.holdStateChanges();
+    try {
+        do {
+            changedInPass_ = false;
+            passKeptEmpty_.clear();
+            ++passes;
+            runPass();
+        } while (changedInPass_ && passes < MaxPasses);
+    } catch (...) {
+        model_.releaseStateChanges();
+        throw;
+    }
+    model_.releaseStateChanges();
     keptEmpty_ = passKeptEmpty_;
     if (changedInPass_)
         qWarning().noquote() << "Screen state still changing after" << MaxPasses << "passes for deal" << snap_.Control.str();

@@ -62,6 +62,7 @@ struct ScreenInputs {
     DealPredicates::Scenario inventoryScenario = DealPredicates::Scenario::NewIssue;
     QString multiDate, tempTagStatus, lease2Sex, own1Sex, vehTransmissionType, lienA1MiddleName;
     QStringList msg;        // Msg1..Msg10
+    bool tagIssuedExpired = false; // the temporary tag would be issued expired by the deal's stored dates
 };
 
 // One change a pass made: the rule row, the control and what changed.
@@ -91,6 +92,10 @@ struct ScreenTraceEntry {
 // wait for the same pass. After it, the boxes whose pass waited are
 // re-checked again, so every box ends validated against the state the rules
 // left, as if the pass had run on every change.
+//
+// What the passes change of a control's state reaches the screen when they
+// end (FieldModel::holdStateChanges): a control one row disables and a later
+// row enables again keeps the clerk's focus and keys.
 class ScreenStateEngine : public QObject {
     Q_OBJECT
 public:

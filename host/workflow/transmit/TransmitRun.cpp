@@ -4,6 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
+#include "core/data/TempTagExpiry.h"
 #include "host/exchange/DataSetRow.h"
 #include "host/exchange/HostCharacterCheck.h"
 #include "host/exchange/HostSession.h"
@@ -13,6 +14,7 @@
 #include "host/workflow/transmit/THost.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
 #include "host/workflow/transmit/TransmitRunLock.h"
+#include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -169,18 +171,28 @@ QStringList TransmitRun::RefuseUnsendableDeals() {
     for (const QString& control : controls_) {
         if (refused.contains(control) || !deal.locate("Control", control)) continue;
         QStringList why;
+        const QString transType = runField(deal, "TransType");
+        const bool backOut = transType == "BACK" || transType == "BACR";
         // A fee estimate asks for its preliminary answer on purpose.
-        if (runField(deal, "TransType") == "PRLM" && !runField(deal, "Own1TimeState").startsWith("FE", Qt::CaseInsensitive))
+        const bool estimate = transType == "PRLM" && runField(deal, "Own1TimeState").startsWith("FE", Qt::CaseInsensitive);
+        if (transType == "PRLM" && !estimate)
             why << "Its transaction type is still \"PRLM\" from a Transmit that did not finish, so its own type "
                    "is unknown. Choose its deal type again (Deal Type in the registration list) and send it.";
         // A deal without a type of registration has no transaction the host
         // could register (a back-out names the deal it undoes by its number).
-        const QString transType = runField(deal, "TransType");
-        if (runField(deal, "PlateTagCode").trimmed().isEmpty() && transType != "BACK" && transType != "BACR")
+        if (runField(deal, "PlateTagCode").trimmed().isEmpty() && !backOut)
             why << "It has no type of registration. Open it, choose its Type of Registration on the Tag/Sticker "
                    "page and send it again.";
         for (const UnsendableCharacter& found : HostCharacterCheck::InRow(host::DataSetRow(deal), hmkTransaction))
             why << HostCharacterCheck::Text(found);
+        // A temporary tag would be printed expired (a deal brought in long
+        // after its delivery); an estimate issues no tag, a back-out none.
+        if (!estimate && !backOut) {
+            const QString expired = TempTagExpiry::FirstIssueRefusal(
+                runField(deal, "PlateTagCode"), runField(deal, "TransactionStatus"), runField(deal, "NotaryDate"),
+                runField(deal, "PlateExpDate"), plat::clock().today());
+            if (!expired.isEmpty()) why << expired;
+        }
         if (why.isEmpty()) continue;
         refused << control;
         failed_.append({control, "not sent: " + why.join(' '), false});

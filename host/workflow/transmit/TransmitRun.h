@@ -34,7 +34,10 @@
 // and its plain twin ("’ in the owner name cannot be sent; use '") and not
 // sent. A deal whose transaction type is still "PRLM" (a run that ended
 // without putting it back) is refused too: its own type is unknown. A fee
-// estimate, which asks for the preliminary answer on purpose, is not.
+// estimate, which asks for the preliminary answer on purpose, is not. A
+// temporary tag not yet issued whose expiration is not after today (a deal
+// brought in long after its delivery) is refused with what to correct
+// (TempTagExpiry), so no expired tag is sent or printed.
 //
 // Only the reply of a deal's own sends reaches the deal: its message lines
 // come from its last reply row (or, after the admin-flags dialog, from the
@@ -94,8 +97,9 @@ public:
 private:
     struct DealStep;
 
-    // Before anything is sent: the deals that cannot go out, each named in
-    // the summary; they are left untouched and counted as failed.
+    // Before anything is sent: the deals that cannot go out (a temporary
+    // tag that would be issued expired among them), each named in the
+    // summary with what to do; they are left untouched and counted as failed.
     QStringList RefuseUnsendableDeals();
     // One entry of the list: its step, a failure put back, the outcome
     // counted.

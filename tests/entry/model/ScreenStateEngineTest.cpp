@@ -103,6 +103,36 @@ TEST(ScreenStateEngine, SetControlsEnabledClearsFirstAndTouchesOnlyChanges) {
     EXPECT_EQ(b.model.storage(F::ceVehSalesPrice), "0");
 }
 
+// The Owner rows disable the delivery date of a deal other than a title (an
+// in-transit tag, a tag-only deal) and the Vehicle rows enable it again in
+// the same pass: what shows the state (the box the clerk types in) sees it
+// enabled throughout, never disabled on the way, which would take the
+// clerk's focus out of it. A 60-day tag's box stays disabled, but for one
+// whose stored delivery would issue the tag expired (12/13/2026 today): the
+// clerk corrects that one.
+TEST(ScreenStateEngine, TheDeliveryDateShowsWhereThePassEnds) {
+    const struct {
+        const char* ptc;
+        const char* delivery;
+        bool enabled;
+    } cases[] = {{"XI", "20261210", true}, {"XI", "", true},          {"NR", "", true},        {"", "20261210", true},
+                 {"X", "20261210", false}, {"X", "20210704", true},   {"XI", "20210704", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ptc) + " " + c.delivery);
+        ScenarioBuilder b;
+        b.deal("J", c.ptc).field("NotaryDate", c.delivery);
+        b.ready();
+        QList<bool> shown;
+        QObject::connect(&b.model, &FieldModel::stateChanged, [&](FieldId id) {
+            if (id == F::deDeliveryDate)
+                shown << b.model.enabled(id);
+        });
+        b.engine.ApplyDealStateToScreen();
+        EXPECT_EQ(b.model.enabled(F::deDeliveryDate), c.enabled);
+        EXPECT_FALSE(shown.contains(!c.enabled)) << "shown " << (c.enabled ? "disabled" : "enabled") << " on the way";
+    }
+}
+
 TEST(ScreenStateEngine, EmptyStatusIsEditableAndPagesStartDisabled) {
     ScenarioBuilder b;
     b.deal("", "N").combo(F::mcbOwnType, "INDIVIDUAL", "I");

@@ -893,8 +893,10 @@ TEST_F(DealAnswersTest, AnEmptyPoolIsARefusal) {
 }
 
 // An accepted temporary tag carries the tag's expiry: 60 days from the
-// delivery date, 91 for a reissue, 14 for an in-transit tag.
+// delivery date, 91 for a reissue, 14 for an in-transit tag. The tags are
+// sent the day after their delivery.
 TEST_F(DealAnswersTest, TemporaryTagRepliesCarryTheTagsExpiry) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 11, 1), QTime(10, 0)));
     const QList<std::tuple<QString, QString, QString, QString>> cases{
         {"X0000021", "X", "", "20261230"}, {"X0000022", "X", "2", "20270130"}, {"X0000023", "XI", "", "20261114"}};
     standIn_->store().addPoolItems("QEL00001", "TempTag", {"T100003"});
@@ -907,6 +909,39 @@ TEST_F(DealAnswersTest, TemporaryTagRepliesCarryTheTagsExpiry) {
             << control.toStdString() << " " << dealValue(control, "Msg1").toStdString();
         EXPECT_EQ(dealValue(control, "PlateExpDate"), expiry) << control.toStdString();
     }
+}
+
+// A temporary tag the host would issue already expired (a 60-day deal
+// brought in years after its delivery, an in-transit tag whose 14 days have
+// run) is not sent: nothing reaches the host for it, its row stays as it
+// was, and the clerk is told the dates and what to correct. The running tag
+// of the same run goes and is issued from its delivery date.
+TEST_F(DealAnswersTest, ATemporaryTagThatWouldBeIssuedExpiredIsNotSent) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    addNewDeal("E0000001", "REGT", {{"PlateTagCode", "X"}, {"NotaryDate", "20210704"}, {"VehType", "P"}});
+    addNewDeal("E0000002", "REGT", {{"PlateTagCode", "XI"}, {"NotaryDate", "20261201"}, {"VehType", "P"}});
+    addNewDeal("E0000003", "REGT", {{"PlateTagCode", "X"}, {"NotaryDate", "20261210"}, {"VehType", "P"}});
+    const QStringList before1 = everyField(deals(), "E0000001");
+    const QStringList before2 = everyField(deals(), "E0000002");
+    decisions_.commits = {true};
+    EXPECT_TRUE(transmit({"E0000001", "E0000002", "E0000003"}));
+    EXPECT_EQ(everyField(deals(), "E0000001"), before1);
+    EXPECT_EQ(everyField(deals(), "E0000002"), before2);
+    ASSERT_FALSE(standIn_->requests().isEmpty());
+    for (const StandInRequest& r : standIn_->requests()) EXPECT_EQ(r.control, "E0000003");
+    EXPECT_EQ(dealValue("E0000003", "TransactionStatus"), "T") << dealValue("E0000003", "Msg1").toStdString();
+    EXPECT_EQ(dealValue("E0000003", "PlateExpDate"), "20270208");
+    const QString sixtyDay = "E0000001: not sent: This tag cannot be issued: it would expire on 09/02/2021, which is "
+                             "not after today; a 60 Day Temp Tag runs 60 days from the delivery date, 07/04/2021. "
+                             "Correct the Delivery Date on the Owner page and send the deal again.";
+    const QString inTransit = "E0000002: not sent: This tag cannot be issued: it would expire on 12/15/2026, which "
+                              "is not after today; an In-Transit tag runs 14 days from the delivery date, "
+                              "12/01/2026. Correct the Delivery Date on the Owner page and send the deal again.";
+    const QStringList boxes = ui_->texts().filter("Transmit finished:");
+    ASSERT_EQ(boxes.size(), 1) << ui_->texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.first().contains("\n" + sixtyDay)) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains("\n" + inTransit)) << boxes.first().toStdString();
+    EXPECT_EQ(ui_->status(), "Transmit: 1 sent, 0 refused, 2 failed (" + sixtyDay + "; " + inTransit + ")");
 }
 
 TEST(StandInDealAnswersLine, FeeBreakdownLineParsesBack) {

@@ -181,6 +181,14 @@ QStringList recordSlots(const StandInRequest& logged) {
     return out;
 }
 
+// A 60-day tag sent today, stored as if it had been issued on its delivery
+// day `delivery`: its delivery date and the expiration of that issue put
+// back on its row (a tag that would be issued expired today is not sent).
+void recordIssuedOn(const QString& control, const QDate& delivery) {
+    db::Database::dbCompany().execSql("update Regt set NotaryDate = ?, PlateExpDate = ? where Control = ?",
+                                      {delivery.toString("yyyyMMdd"), delivery.addDays(60).toString("yyyyMMdd"), control});
+}
+
 void recordExitIfOpen() {
     if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
         ASSERT_TRUE(entry_keys::exitDeal(open));
@@ -376,11 +384,11 @@ TEST(TempTagRecordInTheProgram, ATransferTagsOwnerIsTakenOverAsOnePerson) {
     }
 }
 
-// A 60-day tag delivered 200 days ago expired long since; a reissue would
-// run 91 days from delivery, until a day already past. Chosen as the new
-// status in Correction, it is refused with that reason: the status box is
-// emptied, no reason is asked for (no box is left red), and nothing is
-// stored, sent or printed.
+// A 60-day tag delivered and issued 200 days ago expired long since; a
+// reissue would run 91 days from delivery, until a day already past. Chosen
+// as the new status in Correction, it is refused with that reason: the
+// status box is emptied, no reason is asked for (no box is left red), and
+// nothing is stored, sent or printed.
 TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothing) {
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
@@ -391,11 +399,12 @@ TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothi
     program.form().showMaximized();
     const QDate delivery = QDate::currentDate().addDays(-200);
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
-    recordAddSixtyDayDeal("R0000011",
-                          {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});
+    const QDate today = QDate::currentDate();
+    recordAddSixtyDayDeal("R0000011", {{"NotaryDate", storage(today)}, {"PlateExpDate", storage(today.addDays(60))}});
     ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000011"}), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(RunningProgram::regt("R0000011", "TransactionStatus"), "T");
+    recordIssuedOn("R0000011", delivery);
     const QStringList before = recordRows("R0000011");
     const auto sentToHost = [&] { return program.host().requests().size(); };
     const auto requestsBefore = sentToHost();
@@ -459,10 +468,11 @@ TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
          QStringLiteral("You can only choose to reissue in the last ten days before current expiration")},
     };
     for (const Case& c : cases)
-        recordAddSixtyDayDeal(c.control, {{"NotaryDate", storage(c.delivery)},
-                                          {"PlateExpDate", storage(c.delivery.addDays(60))}});
+        recordAddSixtyDayDeal(c.control, {{"NotaryDate", storage(today)}, {"PlateExpDate", storage(today.addDays(60))}});
     ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000021", "R0000022"}), "Transmit: 2 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
+    for (const Case& c : cases)
+        recordIssuedOn(c.control, c.delivery);
     QStatusBar* status = program.form().statusBar();
 
     for (const Case& c : cases) {

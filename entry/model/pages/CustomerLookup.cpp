@@ -20,15 +20,21 @@ void CustomerLookup::recheck(const QList<FieldId>& ids) {
         session_.groups().recheck(id);
 }
 
-bool CustomerLookup::LookupCustomerById(Target target, FieldId idEdit, FieldId nameEdit, const QString& before) {
-    const QString id = m_.text(idEdit).trimmed();
-    if (id.isEmpty() || id == before)
+bool CustomerLookup::savedCustomer(FieldId idEdit, TNameAddressRec& rec) const {
+    rec.Id = m_.text(idEdit).trimmed();
+    if (rec.Id.isEmpty())
         return false;
-    TNameAddressRec rec;
-    rec.Id = id;
     dm_.LookupNameAddress(NameAddressKind::OwnerById, rec);
-    if (rec.Name.isEmpty())
+    return !rec.Name.isEmpty();
+}
+
+bool CustomerLookup::LookupCustomerById(Target target, FieldId idEdit, FieldId nameEdit, const QString& before,
+                                        const QList<FieldId>& replaced) {
+    TNameAddressRec rec;
+    if (m_.text(idEdit).trimmed() == before || !savedCustomer(idEdit, rec))
         return false;
+    for (FieldId id : replaced)
+        m_.clear(id);
     m_.setText(nameEdit, rec.Name);
     if (target == Target::Owner)
         FillOwnerFromRecord(rec);
@@ -131,13 +137,15 @@ void CustomerLookup::LesseePick(bool byId) {
     session_.addresses().edLesseeZipExit();
 }
 
+// An ID left changed brings in the saved customer it names, who replaces
+// the party's name, date of birth and address; an ID no customer has (or
+// none) leaves what the clerk typed for the party as it is.
 void CustomerLookup::edOwn1SoundexExit() {
     if (m_.code(F::mcbOwnType) == QLatin1String("I") || !m_.changedSinceEntry(F::edOwn1Soundex))
         return;
-    for (FieldId id : {F::deOwn1DateOfBirth, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation,
-                       F::edOwn1Street, F::edOwn1Zip, F::edOwn1State})
-        m_.clear(id);
-    LookupCustomerById(Target::Owner, F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, m_.entryValue());
+    LookupCustomerById(Target::Owner, F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, m_.entryValue(),
+                       {F::deOwn1DateOfBirth, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation,
+                        F::edOwn1Street, F::edOwn1Zip, F::edOwn1State});
 }
 
 void CustomerLookup::edOwn2SoundexExit() {
@@ -145,17 +153,10 @@ void CustomerLookup::edOwn2SoundexExit() {
         return;
     // The co-owner's own fields: a found customer's name and address go to
     // the co-owner, never over owner 1.
-    for (FieldId id : {F::deOwn2DateOfBirth, F::edOwn2FirstMiddle, F::edOwn2LastName, F::edOwn2Street, F::edOwn2Zip,
-                       F::edOwn2State})
-        m_.clear(id);
-    const QString id = m_.text(F::edOwn2Soundex).trimmed();
-    if (id.isEmpty())
-        return;
     TNameAddressRec rec;
-    rec.Id = id;
-    dm_.LookupNameAddress(NameAddressKind::OwnerById, rec);
-    if (rec.Name.isEmpty())
+    if (!savedCustomer(F::edOwn2Soundex, rec))
         return;
+    m_.clear(F::deOwn2DateOfBirth);
     m_.setText(F::edOwn2FirstMiddle, rec.Name);
     m_.setText(F::edOwn2LastName, rec.Continuation);
     m_.setText(F::edOwn2Street, rec.Address);
@@ -168,8 +169,7 @@ void CustomerLookup::edOwn2SoundexExit() {
 void CustomerLookup::edLesseeSoundexExit() {
     if (m_.code(F::mcbLesseeType) == QLatin1String("I") || !m_.changedSinceEntry(F::edLesseeSoundex))
         return;
-    for (FieldId id : {F::deLesseeDateOfBirth, F::edLesseeLastName, F::edLesseeMailStreet, F::edLesseeZip,
-                       F::edLesseeState})
-        m_.clear(id);
-    LookupCustomerById(Target::Lessee, F::edLesseeSoundex, F::edLesseeLastName, m_.entryValue());
+    LookupCustomerById(Target::Lessee, F::edLesseeSoundex, F::edLesseeLastName, m_.entryValue(),
+                       {F::deLesseeDateOfBirth, F::edLesseeLastName, F::edLesseeMailStreet, F::edLesseeZip,
+                        F::edLesseeState});
 }

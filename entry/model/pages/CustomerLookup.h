@@ -27,7 +27,11 @@ public:
     // Default: none, a pick changes nothing.
     std::function<bool(bool salvage, const QString& currentId, QString& id, QString& name)> selectCustomerId;
 
-    bool LookupCustomerById(Target target, FieldId idEdit, FieldId nameEdit, const QString& before);
+    // The saved customer of the ID in `idEdit` (unless it is `before`) fills
+    // the party, `replaced` emptied first; false, and no field changed, when
+    // no customer has that ID.
+    bool LookupCustomerById(Target target, FieldId idEdit, FieldId nameEdit, const QString& before,
+                            const QList<FieldId>& replaced = {});
     bool LookupCustomerByName(Target target, FieldId nameEdit, FieldId idEdit, const QString& before);
     void FillOwnerFromRecord(const TNameAddressRec& rec);
     void FillLesseeFromRecord(const TNameAddressRec& rec);
@@ -40,6 +44,8 @@ public:
     void edLesseeSoundexExit();
 
 private:
+    // The saved customer whose ID `idEdit` holds; false when there is none.
+    bool savedCustomer(FieldId idEdit, TNameAddressRec& rec) const;
     void recheck(const QList<FieldId>& ids);
     void showCounty(FieldId county, const QString& name);
     void showCity(FieldId city, const QString& name);

@@ -434,13 +434,16 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
     EXPECT_EQ(model().text(F::edOwn1Soundex), "C000000000001");
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "BETA LLC");
 
-    // An ID typed: a saved customer fills the owner; an unknown one fills nothing.
+    // An ID typed: a saved customer fills the owner; an unknown one changes
+    // nothing else.
     typeInto(F::edOwn1Soundex, "C000000000003");
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "ZETA CORP");
     EXPECT_EQ(model().text(F::edOwn1Street), "9 Z ST");
     typeInto(F::edOwn1Soundex, "C999999999999");
-    EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "");
-    EXPECT_EQ(model().text(F::edOwn1Street), "");
+    EXPECT_EQ(model().text(F::edOwn1Soundex), "C999999999999");
+    EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "ZETA CORP");
+    EXPECT_EQ(model().text(F::edOwn1Street), "9 Z ST");
+    EXPECT_EQ(model().text(F::edOwn1Zip), "21204");
 }
 
 // A private lienholder with the longest name and code the lienholder table

@@ -3,7 +3,8 @@
 // the registration list and filled from the keyboard, a lienholder picked
 // through the lienholder selection dialog, the deal closed with Exit, its
 // stored row read back and the deal opened again from the list showing the
-// same values. Pictures of the four pages are kept beside the test program
+// same values; a customer ID no saved customer has leaves the party the
+// clerk typed. Pictures of the four pages are kept beside the test program
 // (screens/).
 #include "core/forms/validation/TValGroup.h"
 #include "entry/model/pages/DealSession.h"
@@ -207,6 +208,146 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
     entry_keys::shootField(entry, F::mcbLesseeType, "party-lease-lessee-page");
     entry_keys::shootField(entry, F::mcbLienNames, "party-lease-lien-page");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
+}
+
+// A customer ID no saved customer has, typed after the party's name and
+// address, leaves them as the clerk typed them: the owner and co-owner of a
+// company's sale, the lessor and the lessee of a lease and of a 60-day tag
+// for a leased vehicle; Exit stores them. An ID a customer was saved under
+// (the sale's owner, kept by the owner-save offer at its Exit) still fills
+// the lessee in place of what was typed.
+TEST(PartyPagesInTheProgram, AnIdNoSavedCustomerHasKeepsThePartyTypedAndASavedOneFillsIt) {
+    struct Keys {
+        FieldId box;
+        const char* keys;
+    };
+    struct Deal {
+        const char* what;
+        const char* picture;
+        int dealType;
+        QList<Keys> typed; // in order, each party's ID after its name and address
+        QList<std::pair<FieldId, QString>> shown;
+        // Then typed as the lessee's ID: the sale's owner, saved at its Exit.
+        const char* savedLesseeId;
+        QList<std::pair<const char*, QString>> stored;
+    };
+    const Deal deals[]{
+        {"sale",
+         "party-unknown-id-sale",
+         RegNew::dtTitleRegistration,
+         {{F::mcbOwnType, "COMPANY"},
+          {F::mcbNumOfOwners, "2"},
+          {F::mcbOwn1AddrChgNewSoundex, "YES"},
+          {F::edOwn1FirstMiddleCompany, "HARBOR FREIGHT CO"},
+          {F::edOwn1Street, "9 DOCK RD"},
+          {F::edOwn1Zip, "21230"},
+          {F::edOwn1Soundex, "Q000000000001"},
+          {F::edOwn2FirstMiddle, "LUIS"},
+          {F::edOwn2LastName, "DIAZ"},
+          {F::edOwn2Street, "3 OAK LN"},
+          {F::edOwn2Zip, "21204"},
+          {F::edOwn2Soundex, "Q000000000002"}},
+         {{F::edOwn1FirstMiddleCompany, "HARBOR FREIGHT CO"},
+          {F::edOwn1Street, "9 DOCK RD"},
+          {F::edOwn1Zip, "21230"},
+          {F::edOwn1State, "MD"},
+          {F::edOwn2FirstMiddle, "LUIS"},
+          {F::edOwn2LastName, "DIAZ"},
+          {F::edOwn2Street, "3 OAK LN"},
+          {F::edOwn2Zip, "21204"},
+          {F::edOwn2State, "MD"}},
+         nullptr,
+         {{"Own1LastName", "HARBOR FREIGHT CO"},
+          {"OwnAddress1", "9 DOCK RD"},
+          {"OwnZIP", "21230"},
+          {"OwnState", "MD"},
+          {"OwnSupp1", "Q000000000001"},
+          {"Own2FirstName", "LUIS"},
+          {"Own2LastName", "DIAZ"},
+          {"OwnDwellAddr1", "3 OAK LN"},
+          {"OwnDwellZIP", "21204"},
+          {"OwnSupp2", "Q000000000002"}}},
+        {"lease",
+         "party-unknown-id-lease",
+         RegNew::dtTitleRegistration,
+         {{F::mcbOwnType, "LEASE"},
+          {F::mcbOwn1AddrChgNewSoundex, "YES"},
+          {F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC"},
+          {F::edOwn1Street, "400 LEASE PKWY"},
+          {F::edOwn1Zip, "21030"},
+          {F::edOwn1Soundex, "Q000000000003"},
+          {F::mcbLesseeType, "COMPANY"},
+          {F::mcbNumOfLessee, "1"},
+          {F::mcbNewLesseeSoundex, "YES"},
+          {F::edLesseeLastName, "ACME LEASE-CO"},
+          {F::edLesseeMailStreet, "12 MAIN ST"},
+          {F::edLesseeZip, "21204"},
+          {F::edLesseeSoundex, "Q000000000004"}},
+         {{F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC"},
+          {F::edOwn1Street, "400 LEASE PKWY"},
+          {F::edOwn1Zip, "21030"},
+          {F::edOwn1State, "MD"},
+          {F::edLesseeLastName, "ACME LEASE-CO"},
+          {F::edLesseeMailStreet, "12 MAIN ST"},
+          {F::edLesseeZip, "21204"},
+          {F::edLesseeState, "MD"}},
+         "Q000000000001",
+         {{"Own1LastName", "FIRST AUTO LEASING LLC"},
+          {"OwnAddress1", "400 LEASE PKWY"},
+          {"OwnZIP", "21030"},
+          {"OwnSupp1", "Q000000000003"},
+          {"LeaseName", "HARBOR FREIGHT CO"},
+          {"LeaseAddress", "9 DOCK RD"},
+          {"LeaseZIP", "21230"},
+          {"Lease1Id", "Q000000000001"}}},
+        {"60-day tag for a leased vehicle",
+         "party-unknown-id-temp-tag-lease",
+         RegNew::dtTempTag60,
+         {{F::mcbOwnType, "LEASE"},
+          {F::mcbOwn1AddrChgNewSoundex, "YES"},
+          {F::edOwn1FirstMiddleCompany, "CAPITAL AUTO LEASE INC"},
+          {F::edOwn1Street, "77 FLEET ST"},
+          {F::edOwn1Soundex, "Q000000000005"},
+          {F::mcbLesseeType, "COMPANY"},
+          {F::edLesseeLastName, "BAYSIDE MOVERS"},
+          {F::edLesseeMailStreet, "8 PIER RD"},
+          {F::edLesseeSoundex, "Q000000000006"}},
+         {{F::edOwn1FirstMiddleCompany, "CAPITAL AUTO LEASE INC"},
+          {F::edOwn1Street, "77 FLEET ST"},
+          {F::edLesseeLastName, "BAYSIDE MOVERS"},
+          {F::edLesseeMailStreet, "8 PIER RD"}},
+         nullptr,
+         {{"Own1LastName", "CAPITAL AUTO LEASE INC"},
+          {"OwnAddress1", "77 FLEET ST"},
+          {"OwnSupp1", "Q000000000005"},
+          {"LeaseName", "BAYSIDE MOVERS"},
+          {"LeaseAddress", "8 PIER RD"},
+          {"Lease1Id", "Q000000000006"}}},
+    };
+    PartyClerk clerk;
+    clerk.clerk.answerYes = QStringLiteral("Save owner information for future use?");
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    for (const Deal& deal : deals) {
+        SCOPED_TRACE(deal.what);
+        clerk.dealType = deal.dealType;
+        RegEntryWindow* entry = entry_keys::newDeal(program);
+        ASSERT_TRUE(entry) << partyBoxes(clerk);
+        const QString control = entry->session().currentControl();
+        for (const Keys& k : deal.typed)
+            entry_keys::typeKeys(entry, k.box, QString::fromLatin1(k.keys));
+        FieldModel& model = entry->session().model();
+        for (const auto& [box, text] : deal.shown)
+            EXPECT_EQ(model.text(box), text) << ControlRegistry::nameOf(box).toStdString();
+        entry_keys::shootField(entry, F::edOwn1Soundex, deal.picture);
+        if (deal.savedLesseeId) {
+            entry_keys::typeKeys(entry, F::edLesseeSoundex, QString::fromLatin1(deal.savedLesseeId));
+            EXPECT_EQ(model.text(F::edLesseeLastName), "HARBOR FREIGHT CO");
+            EXPECT_EQ(model.text(F::edLesseeMailStreet), "9 DOCK RD");
+            EXPECT_EQ(model.text(F::edLesseeZip), "21230");
+        }
+        ASSERT_NO_FATAL_FAILURE(partyExitStores(entry, control, deal.stored));
+    }
 }
 
 // An individual owner with a beneficiary: the names and the beneficiary

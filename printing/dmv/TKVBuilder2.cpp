@@ -1,5 +1,6 @@
 #include "printing/dmv/TKVBuilder2.h"
 
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -49,7 +50,7 @@ QString failureText(const std::exception& e) {
 } // namespace
 
 TKVBuilder2::TKVBuilder2()
-    : MakeVinDecoder([] { return std::make_unique<TVINExplosion>(); }), Today([] { return QDate::currentDate(); }) {}
+    : MakeVinDecoder([] { return std::make_unique<TVINExplosion>(); }), Today([] { return plat::clock().today(); }) {}
 
 TKVBuilder2::~TKVBuilder2() = default;
 

@@ -4,6 +4,7 @@
 #include "core/forms/controls/DateMaskLogic.h"
 #include "core/forms/controls/MapItemList.h"
 #include "entry/model/fields/DealBinding.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <exception>
@@ -17,7 +18,7 @@ QString dateStorageOf(const QString& shown) {
     if (DateMaskLogic::isBlankText(shown))
         return {};
     try {
-        const QDate d = DateMaskLogic::parseTyped(shown, false, DateMaskLogic::epochFor(QDate::currentDate().year()));
+        const QDate d = DateMaskLogic::parseTyped(shown, false, DateMaskLogic::epochFor(plat::clock().today().year()));
         return DateMaskLogic::dateToStorage(d);
     } catch (const std::exception&) {
         return {};

@@ -2,6 +2,7 @@
 
 #include "entry/model/fields/ControlRegistry.h"
 #include "entry/model/lookups/PlaceLookup.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <QObject>
@@ -23,7 +24,7 @@ public:
 
     PlaceLookup& place() { return place_; }
     // Today's date for the saved notary date (tests inject a clock).
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return plat::clock().today(); };
 
     // The ZIP change and exit handlers (sender: the handler runs for the
     // clerk's edit of the ZIP box; otherwise only while the box has the focus).

@@ -10,6 +10,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/CodeSet.h"
 #include "entry/model/rules/DealPredicates.h"
+#include "platform/Clock.h"
 #include "platform/db/Error.h"
 
 #include <QDate>
@@ -19,7 +20,7 @@ using CodeSet::in;
 
 namespace {
 
-QString loaderToday() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+QString loaderToday() { return plat::clock().today().toString(QStringLiteral("yyyyMMdd")); }
 
 // The nine company types (CompType letters).
 bool knownCompany(QChar type) { return !type.isNull() && QStringLiteral("DRFLSVMBN").contains(type); }

@@ -4,6 +4,7 @@
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/CodeSet.h"
+#include "platform/Clock.h"
 
 using F = FieldId;
 using CodeSet::in;
@@ -129,7 +130,7 @@ void LesseePage::install() {
                 return TValControlItem::BlankStatus(c);
             const QString text = c->storageValue().trimmed();
             const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-            return text.size() >= 6 && individual && d.isValid() && d > QDate::currentDate() ? vsInvalid : vsOptional;
+            return text.size() >= 6 && individual && d.isValid() && d > plat::clock().today() ? vsInvalid : vsOptional;
         });
     for (FieldId id : {F::edLesseeLastName, F::edLesseeLastName2})
         rule(id, [this](EntryControl* c) {

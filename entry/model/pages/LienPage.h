@@ -2,6 +2,7 @@
 
 #include "core/data/TRegDataModule.h"
 #include "entry/model/fields/ControlRegistry.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <QObject>
@@ -26,7 +27,7 @@ public:
     std::function<QString()> selectLienholder;
     // Whether lien dates are taken without the two warnings (setting FWFWS).
     std::function<bool()> lienDateChecksOff;
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return plat::clock().today(); };
 
     // The code between the first "(" and the next ")" of `text`, when
     // `text` is one of `items`; empty otherwise.

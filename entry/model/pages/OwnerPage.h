@@ -2,6 +2,7 @@
 
 #include "core/forms/validation/ValTypes.h"
 #include "entry/model/fields/ControlRegistry.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <QObject>
@@ -24,7 +25,7 @@ public:
     explicit OwnerPage(DealSession& session);
 
     // Today for the date rules (tests fix it).
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return plat::clock().today(); };
 
     void OwnerSheetShow();
     void mcbOwn1TypeChange();

@@ -2,6 +2,7 @@
 
 #include "core/forms/validation/ValTypes.h"
 #include "entry/model/fields/ControlRegistry.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <QObject>
@@ -27,7 +28,7 @@ public:
     RenewalPages(DealSession& session, TRegDataModule& dataModule, PlaceLookup& place, QObject* parent = nullptr);
 
     // Today's date (tests inject a clock).
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return plat::clock().today(); };
 
     // ---- hook points ----
     // Reserves the inventory the deal needs. Default: reserves nothing.

@@ -2,6 +2,7 @@
 
 #include "entry/model/fields/ControlRegistry.h"
 #include "entry/model/rules/DealPredicates.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <QList>
@@ -172,7 +173,7 @@ public:
     ScreenInputs gatherInputs();
     // Records one change of a pass in the trace (when tracing).
     void note(const QString& row, FieldId id, const QString& change);
-    QDate today() const { return ctx_.today.isValid() ? ctx_.today : QDate::currentDate(); }
+    QDate today() const { return ctx_.today.isValid() ? ctx_.today : plat::clock().today(); }
 
 private:
     friend class ScreenPass;

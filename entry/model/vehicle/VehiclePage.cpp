@@ -13,6 +13,7 @@
 #include "entry/model/vehicle/VehicleInsurers.h"
 #include "entry/model/vehicle/VehicleValidators.h"
 #include "entry/model/vehicle/VinEntry.h"
+#include "platform/Clock.h"
 
 VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* dataModule) {
     Parts parts;
@@ -31,7 +32,7 @@ VehiclePage::Parts VehiclePage::Install(DealSession& session, TRegDataModule* da
     v.bind(session.model(), session.snapshot(), session.hooks());
     v.today = [engine] {
         const QDate today = engine->context().today;
-        return today.isNull() ? QDate::currentDate() : today;
+        return today.isNull() ? plat::clock().today() : today;
     };
     v.classGroup = [engine] { return engine->ClassGroupOf(); };
     v.leaseDeal = [engine] { return engine->IsLeaseDeal(); };

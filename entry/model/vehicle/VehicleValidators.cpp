@@ -4,6 +4,7 @@
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/DealSnapshot.h"
+#include "platform/Clock.h"
 #include "platform/UiServices.h"
 
 using F = FieldId;
@@ -167,7 +168,7 @@ void VehicleValidators::install(const Context& c) {
     FieldModel* m = c.model;
     DealSnapshot* snap = c.snapshot;
     EntryHooks& hooks = *c.hooks;
-    const auto today = [c] { return c.today ? c.today() : QDate::currentDate(); };
+    const auto today = [c] { return c.today ? c.today() : plat::clock().today(); };
     const auto inputs = [c, m, snap](FieldId id) {
         InsuranceInputs in;
         in.plateTagCode = snap->PlateTagCode.str();

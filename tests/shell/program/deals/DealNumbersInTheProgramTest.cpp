@@ -21,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
@@ -178,14 +179,18 @@ TEST(DealNumbersInTheProgram, AConversionToANumberTakenMeanwhileChangesNothing) 
     ASSERT_TRUE(program.start());
     ActiveCompany->UseAutoControl = true;
     ActiveCompany->SetNextControlNumber("A0000005");
+    // Delivered ten days ago: its tag, sent first, still runs.
+    const QDate delivered = fixture_dates::fromToday(-10);
     RunningProgram::addDeal({{"Control", "T0000009"}, {"StateCode", "MD01"}, {"TransactionStatus", "N"},
                              {"TransType", "REGT"},   {"PlateTagCode", "X"},  {"RegMonths", "24"},
                              {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},
                              {"VehType", "P"},        {"Lease2Character", "BLK"}, {"Own1Type", "I"},
                              {"OwnNames", "1"},       {"Own1LastName", "TAGG"}, {"Own1FirstName", "JANE"},
                              {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
-                             {"OwnZIP", "21204"},     {"LienNames", "N"},     {"NotaryDate", "20261101"},
-                             {"Own1TimeState", "MD"}, {"LeaseMailState", "MD"}, {"PlateExpDate", "20270212"},
+                             {"OwnZIP", "21204"},     {"LienNames", "N"},
+                             {"NotaryDate", fixture_dates::stored(delivered)},
+                             {"Own1TimeState", "MD"}, {"LeaseMailState", "MD"},
+                             {"PlateExpDate", fixture_dates::stored(delivered.addDays(60))},
                              {"OwnSupp1", "T200"},    {"VehModel", "CAMRY"},  {"VehBody", "4D"},
                              {"VehFuel", "G"},        {"OwnExempt", "P"},     {"ExtraTax", "PRIVATE"}});
     list_keys::transmitByKeys(program, {"T0000009"});

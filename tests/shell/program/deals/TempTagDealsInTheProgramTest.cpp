@@ -30,6 +30,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -104,7 +105,12 @@ QString tempTagPdfText(const QString& path) {
     return text;
 }
 
-// A 60-day deal the stand-in accepts.
+// The delivery of these tests' deals: ten days ago, so that a 60-day tag
+// (or an in-transit one) delivered then still runs.
+QDate tempTagDelivery() { return fixture_dates::fromToday(-10); }
+
+// A 60-day deal the stand-in accepts, its tag running 60 days from
+// tempTagDelivery().
 void addSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
     QList<std::pair<QString, QString>> values{
         {"Control", control},        {"StateCode", "MD01"},      {"TransactionStatus", "N"}, {"TransType", "REGT"},
@@ -112,7 +118,8 @@ void addSixtyDayDeal(const QString& control, const QList<std::pair<QString, QStr
         {"VehYear", "2018"},         {"VehMake", "TOYT"},        {"VehType", "P"},           {"Lease2Character", "BLK"},
         {"Own1Type", "I"},           {"Own1LastName", "BELL"},   {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},
         {"OwnCity", "TOWSON"},       {"OwnState", "MD"},         {"OwnZIP", "21204"},        {"LienNames", "N"},
-        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},   {"PlateExpDate", "20270212"}};
+        {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},
+        {"PlateExpDate", fixture_dates::stored(tempTagDelivery().addDays(60))}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -219,9 +226,11 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     EXPECT_EQ(options.failed, 0);
 
     // Both notarised and ready to send.
-    addSixtyDayDeal("X0000001", {{"TransactionStatus", "V"}, {"NotaryDate", "20261101"}});
-    addSixtyDayDeal("X0000003", {{"TransactionStatus", "V"}, {"PlateTagCode", "XI"}, {"PlateExpDate", "20261228"},
-                                 {"NotaryDate", "20261101"}});
+    const QString delivered = fixture_dates::stored(tempTagDelivery());
+    addSixtyDayDeal("X0000001", {{"TransactionStatus", "V"}, {"NotaryDate", delivered}});
+    addSixtyDayDeal("X0000003", {{"TransactionStatus", "V"}, {"PlateTagCode", "XI"},
+                                 {"PlateExpDate", fixture_dates::stored(tempTagDelivery().addDays(14))},
+                                 {"NotaryDate", delivered}});
     // Both sent from the registration list by the clerk's clicks and keys.
     ASSERT_TRUE(program.freshRegistrationList());
     const QString summary = list_keys::transmitByKeys(program, {"X0000001", "X0000003"});
@@ -241,7 +250,7 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     ASSERT_FALSE(tag.isEmpty()) << tempTagPdfs(out.path()).join('|').toStdString() << clerk.boxes.join('|').toStdString();
     const QString text = tempTagPdfText(tag);
     EXPECT_TRUE(text.contains(plate)) << text.toStdString();
-    EXPECT_TRUE(text.contains("Exp: 02/12/2027")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Exp: " + fixture_dates::shown(tempTagDelivery().addDays(60)))) << text.toStdString();
     EXPECT_TRUE(text.contains("2T1BURHE0JC012345")) << text.toStdString();
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(tag));
     ASSERT_TRUE(doc);

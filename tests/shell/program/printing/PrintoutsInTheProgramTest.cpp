@@ -17,6 +17,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -74,6 +75,10 @@ QString pdfText(const QByteArray& pdf) {
     return doc->page(0)->text(QRectF()).simplified();
 }
 
+// The delivery of these tests' deals: ten days ago, so that their
+// temporary tags still run.
+QDate printoutDelivery() { return fixture_dates::fromToday(-10); }
+
 // A deal the stand-in accepts, with the values the print-outs show.
 void addPrintoutDeal(const QString& control, const QString& plateTagCode,
              const QList<std::pair<QString, QString>>& more) {
@@ -97,7 +102,7 @@ void addPrintoutDeal(const QString& control, const QString& plateTagCode,
                                               {"OwnState", "MD"},
                                               {"OwnZIP", "21204"},
                                               {"LienNames", "N"},
-                                              {"NotaryDate", "20261101"}};
+                                              {"NotaryDate", fixture_dates::stored(printoutDelivery())}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -168,13 +173,15 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     EXPECT_EQ(TWOXPrinterSetting(5).PaperIndex(), 4);
 
     // The tag's expiry is the entry form's, entered with the deal.
-    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", "20270131"}});
+    const QDate expires60 = printoutDelivery().addDays(60), expiresInTransit = printoutDelivery().addDays(14);
+    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", fixture_dates::stored(expires60)}});
     addPrintoutDeal("X0000002", "XI",
-            {{"OwnExempt", "M"}, {"VehMake", "HD"}, {"VehBody", "MCY"}, {"PlateExpDate", "20261227"}});
+            {{"OwnExempt", "M"}, {"VehMake", "HD"}, {"VehBody", "MCY"},
+             {"PlateExpDate", fixture_dates::stored(expiresInTransit)}});
     addPrintoutDeal("C0000001", "CP", {{"RegFee", "1250"}, {"LeaseMailZIP", "20"}, {"RequestCode", "0042"}});
     // A sticker issue whose plate expires within a fortnight: the card.
     addPrintoutDeal("S0000001", "SI",
-            {{"PlateExpDate", QDate::currentDate().addDays(5).toString("yyyyMMdd")}, {"VehMake", "CHEVROLET"}});
+            {{"PlateExpDate", fixture_dates::stored(fixture_dates::fromToday(5))}, {"VehMake", "CHEVROLET"}});
     // Sent from the registration list by the clerk's clicks and keys.
     ASSERT_TRUE(program.freshRegistrationList());
     clerk.boxes.clear();
@@ -210,13 +217,13 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
             EXPECT_EQ(recorded.job.pageCount, 1);
             EXPECT_TRUE(recorded.job.landscape);
             EXPECT_TRUE(text.contains(plate1)) << text.toStdString();
-            EXPECT_TRUE(text.contains("Exp: 01/31/2027")) << text.toStdString();
+            EXPECT_TRUE(text.contains("Exp: " + fixture_dates::shown(expires60))) << text.toStdString();
             EXPECT_FALSE(text.contains(plate2)) << text.toStdString();
         } else if (text.contains("(VR-501)")) {
             ++inTransit;
             EXPECT_EQ(recorded.job.printer, "Cards");
             EXPECT_TRUE(text.contains(plate2)) << text.toStdString();
-            EXPECT_TRUE(text.contains("Exp: 12/27/2026")) << text.toStdString();
+            EXPECT_TRUE(text.contains("Exp: " + fixture_dates::shown(expiresInTransit))) << text.toStdString();
             EXPECT_FALSE(text.contains(plate1)) << text.toStdString();
         } else if (text.contains("EXPIRES ON")) {
             ++cards;
@@ -291,7 +298,7 @@ TEST(PrintoutsInTheProgram, WithoutATagPrinterTheReprintedTagIsPreviewed) {
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.printers().printers().isEmpty());
 
-    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", "20270131"}});
+    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", fixture_dates::stored(printoutDelivery().addDays(60))}});
     ASSERT_TRUE(program.freshRegistrationList());
     const QString summary = list_keys::transmitByKeys(program, {"X0000001"});
     EXPECT_TRUE(summary.startsWith("Transmit: 1 sent")) << summary.toStdString();

@@ -40,6 +40,7 @@
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
@@ -62,6 +63,10 @@
 
 namespace {
 
+// The delivery of these tests' deals: ten days ago, so that a temporary
+// tag delivered then still runs.
+QDate transmitDelivery() { return fixture_dates::fromToday(-10); }
+
 // A complete deal whose last send got no answer (V, shown "Reserved"):
 // ready to send.
 void addDeal(const QString& control, const QString& last, const QList<std::pair<QString, QString>>& more = {}) {
@@ -71,7 +76,7 @@ void addDeal(const QString& control, const QString& last, const QList<std::pair<
         {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},        {"VehType", "P"},
         {"Lease2Character", "BLK"},   {"Own1Type", "I"},      {"OwnNames", "1"},          {"Own1LastName", last},
         {"Own1FirstName", "JANE"},    {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
-        {"OwnZIP", "21204"},          {"LienNames", "N"},     {"NotaryDate", "20261101"}};
+        {"OwnZIP", "21204"},          {"LienNames", "N"},     {"NotaryDate", fixture_dates::stored(transmitDelivery())}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -285,7 +290,9 @@ TEST(TransmitRunInTheProgram, ACommitCancelledInASendAllPrintsNothingForThatDeal
     options.printerSlots.clear();
     const QList<std::pair<QString, QString>> sixtyDay{{"TransactionStatus", "N"}, {"PlateTagCode", "X"},
                                                       {"Own1TimeState", "MD"},   {"LeaseMailState", "MD"},
-                                                      {"PlateExpDate", "20270212"}, {"OwnSupp1", "T200"},
+                                                      {"PlateExpDate",
+                                                       fixture_dates::stored(transmitDelivery().addDays(60))},
+                                                      {"OwnSupp1", "T200"},
                                                       {"VehModel", "CAMRY"}, {"VehBody", "4D"}, {"VehFuel", "G"},
                                                       {"OwnExempt", "P"}, {"ExtraTax", "PRIVATE"}};
     addDeal("X0000001", "TAGG", sixtyDay);

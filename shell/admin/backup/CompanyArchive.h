@@ -36,9 +36,12 @@ public:
         std::function<void(const QString& file, int reason)> skipping;
         // A restore has found whose archive it is: the company's name.
         std::function<void(const QString& name)> companyFound;
-        // A restore begins a step that is no single file ("Checking the
-        // archive's tables"), in the clerk's words.
+        // A job begins a step that is no single file ("Copying the shared
+        // tables", "Checking the archive's tables"), in the clerk's words.
         std::function<void(const QString& step)> stepStarted;
+        // How far the file or step at work has come and how far the whole
+        // job, each in percent (ArchiveProgress: full only once done).
+        std::function<void(int partPercent, int jobPercent)> progressed;
     };
 
     // Status of a job, in the numbers the backup window shows.

@@ -173,6 +173,44 @@ protected:
     int crafted_ = 0;
 };
 
+namespace {
+
+// Whether the meters of a job, as told (file or step, whole job), only went
+// forward and showed the job full only once, at its end.
+::testing::AssertionResult metersGoForwardAndFillAtTheEnd(const QList<std::pair<int, int>>& meters) {
+    QStringList told;
+    for (const auto& [part, job] : meters)
+        told << QString("%1/%2").arg(part).arg(job);
+    if (meters.size() < 3 || meters.last() != std::pair{100, 100})
+        return ::testing::AssertionFailure() << told.join(' ').toStdString();
+    for (int i = 0; i + 1 < meters.size(); ++i)
+        if (meters[i].second >= 100 || meters[i].second > meters[i + 1].second)
+            return ::testing::AssertionFailure() << told.join(' ').toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A backup says what it does as it goes: the copies of the tables, then each
+// file as it goes into the archive; its meters only go forward, full only
+// at its end.
+TEST_F(BackupRestoreTest, ABackupToldStepByStep) {
+    QStringList told;
+    QList<std::pair<int, int>> meters;
+    CompanyArchive::Events events;
+    events.stepStarted = [&](const QString& step) { told << step; };
+    events.fileStarted = [&](const QString& file, qint64, int done, int count) {
+        told << QString("%1/%2 %3").arg(done).arg(count).arg(file);
+    };
+    events.progressed = [&](int part, int job) { meters.append({part, job}); };
+    const CompanyArchive::Result result = CompanyArchive::Write(data_, first_, first_ + "/Backup/told.zip", events);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(told, QStringList({"Copying the shared tables", "Copying the company's tables",
+                                 "1/4 DATA/plovan.sqlite", "2/4 DATA/Company 1/RCVRLIST.TXT",
+                                 "3/4 DATA/Company 1/plovan.sqlite", "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
+    EXPECT_TRUE(metersGoForwardAndFillAtTheEnd(meters));
+}
+
 // The backup of Demo Motors, then changes of every kind: its own deals, its
 // row, its report and the marks of its file's header; a third company, a
 // lienholder and an edit of the second company. The restore brings back Demo
@@ -206,17 +244,21 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
 
     QStringList started;
     QString found;
+    QList<std::pair<int, int>> meters;
     CompanyArchive::Events events;
     events.fileStarted = [&](const QString& file, qint64, int done, int count) {
-        started << QString("%1/%2 %3").arg(done).arg(count).arg(QDir(data_).relativeFilePath(file));
+        started << QString("%1/%2 %3").arg(done).arg(count).arg(file);
     };
     events.companyFound = [&](const QString& name) { found = name; };
+    events.progressed = [&](int part, int job) { meters.append({part, job}); };
     const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_, events);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.status, CompanyArchive::Success);
     EXPECT_EQ(found, "DEMO MOTORS");
-    EXPECT_EQ(started, QStringList({"1/4 Company 1/plovan.sqlite", "2/4 plovan.sqlite", "3/4 Company 1/RCVRLIST.TXT",
-                                    "4/4 Company 1/Printer/20260314Void.rpt"}));
+    // Every file named as it is read from the archive.
+    EXPECT_EQ(started, QStringList({"1/4 DATA/plovan.sqlite", "2/4 DATA/Company 1/RCVRLIST.TXT",
+                                    "3/4 DATA/Company 1/plovan.sqlite", "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
+    EXPECT_TRUE(metersGoForwardAndFillAtTheEnd(meters));
     EXPECT_TRUE(result.note.startsWith("DEMO MOTORS is as it was in the archive")) << result.note.toStdString();
     EXPECT_TRUE(result.note.contains("The other companies and the lists every company shares")) << result.note.toStdString();
 

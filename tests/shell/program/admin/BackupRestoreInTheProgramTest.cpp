@@ -41,6 +41,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -303,30 +304,43 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     // Tools > Restore of that archive, the other station still writing. It
     // works off the window thread: inside its commit it waits for the window
     // thread to go on (which a restore holding that thread would never let
-    // happen), while the window names what is being restored.
+    // happen), while the window names what is being restored and its
+    // meters show the work that remains.
     static std::mutex tickLock;
     static std::condition_variable ticked;
-    static bool windowTicked = false, tablesOnWindowThread = true, tickedInsideTheCommit = false;
+    static bool insideTheCommit = false, windowTicked = false, tablesOnWindowThread = true,
+                tickedInsideTheCommit = false;
     CompanyRestore::StepHook = [](const char* step, int) {
         if (std::strcmp(step, "tables") != 0)
             return;
         tablesOnWindowThread = QThread::currentThread() == qApp->thread();
         std::unique_lock<std::mutex> hold(tickLock);
+        insideTheCommit = true;
         windowTicked = false;
         tickedInsideTheCommit = ticked.wait_for(hold, std::chrono::seconds(30), [] { return windowTicked; });
+        insideTheCommit = false;
     };
     QStringList stepsShown;
+    int fileMeterInsideTheCommit = -1, jobMeterInsideTheCommit = -1;
     QTimer windowThread;
     QObject::connect(&windowThread, &QTimer::timeout, [&] {
+        TRestoBacForm* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible())
+                shown = form;
+        if (shown && !stepsShown.contains(shown->NamePanel->text()))
+            stepsShown << shown->NamePanel->text();
         {
             const std::lock_guard<std::mutex> hold(tickLock);
-            windowTicked = true;
+            // Inside the commit once the window names it (what the restore
+            // told before has reached the window by then): the meters.
+            if (insideTheCommit && shown && shown->NamePanel->text().startsWith("Restoring the tables of ")) {
+                fileMeterInsideTheCommit = shown->Meter->value();
+                jobMeterInsideTheCommit = shown->TotalMeter->value();
+                windowTicked = true;
+            }
         }
         ticked.notify_all();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible() &&
-                                                               !stepsShown.contains(form->NamePanel->text()))
-                stepsShown << form->NamePanel->text();
     });
     windowThread.start(5);
     restoreFrom = archive;
@@ -341,6 +355,11 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     EXPECT_TRUE(tickedInsideTheCommit);
     EXPECT_TRUE(stepsShown.contains("Restoring the tables of " + ActiveCompany->Name1.trimmed()))
         << stepsShown.join('|').toStdString();
+    // The tables being restored are not done, nor is the restore; what it
+    // read and checked before is.
+    EXPECT_EQ(fileMeterInsideTheCommit, 0);
+    EXPECT_GT(jobMeterInsideTheCommit, 0);
+    EXPECT_LT(jobMeterInsideTheCommit, 100);
     EXPECT_TRUE(dialogTitles.contains(RestoreOpenDialogTitle));
     const std::map<QString, QString> restored = backupDealRows(company);
     for (const auto& [control, fields] : backedUp) {

@@ -119,12 +119,14 @@ bool leftoverIsPlainFile(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A file a backup puts in its work folder: a database copy ("1", "2"), its
-// lock (and the lock's side lock), the archive being written and the zip
-// library's temporary beside it.
+// A file a backup puts in its work folder: a database copy ("1", "2") and
+// the side files SQLite keeps beside it while it writes the copy (a kill
+// during the copy leaves its journal), the lock (and the lock's side lock),
+// the archive being written and the zip library's temporary beside it.
 bool isBackupWorkFile(const QString& name) {
-    static const QRegularExpression ours(QStringLiteral("^([0-9]+|%1(\\.rmlock)?|.+\\.part(\\.[A-Za-z0-9]{6})?)$")
-                                             .arg(QRegularExpression::escape(QLatin1String(CompanyArchive::WorkLockName))));
+    static const QRegularExpression ours(
+        QStringLiteral("^([0-9]+(-journal|-wal|-shm)?|%1(\\.rmlock)?|.+\\.part(\\.[A-Za-z0-9]{6})?)$")
+            .arg(QRegularExpression::escape(QLatin1String(CompanyArchive::WorkLockName))));
     return ours.match(name).hasMatch();
 }
 
@@ -195,6 +197,7 @@ QStringList CompanyArchive::RemoveLeftoversIn(const QString& dataFolder) {
     return removed;
 }
 
+void (*CompanyArchive::WhileCopying)(const QString& copy) = nullptr;
 void (*CompanyArchive::BeforeRename)(const QString& partFile) = nullptr;
 
 namespace {
@@ -463,6 +466,8 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
         try {
             // The copy grows as it is written; its tables end up no larger than the original's.
             db::SchemaOps::copyFile(f.path, copy, [&progress, &copy, size] {
+                if (WhileCopying)
+                    WhileCopying(copy);
                 progress.Advance(size > 0 ? double(QFileInfo(copy).size()) / double(size) : 0);
             });
         } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/TextMirror.h"
 #include "shell/admin/backup/BackupListing.h"
 #include "shell/admin/backup/CompanyArchive.h"
@@ -721,6 +722,97 @@ TEST_F(BackupRestoreTest, WhatABackupKilledWhileWritingLeftGoesAtTheNextStartAnd
     ASSERT_NE(z, nullptr) << err;
     EXPECT_GE(zip_name_locate(z, "DATA/Company 1/plovan.sqlite", 0), 0);
     zip_discard(z);
+}
+
+namespace {
+
+// What a backup killed at a moment has left in its work folder then: SQLite's
+// journal beside a database copy, the zip library's temporary beside the
+// archive being written, the complete archive not yet in place.
+const QRegularExpression* gKillWhenLeft = nullptr;
+QString gKillFolder;
+
+void killWhenLeftInTheWorkFolder() {
+    QDirIterator it(gKillFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (gKillWhenLeft->match(it.next()).hasMatch())
+            ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
+
+// A backup killed at any moment leaves only its work folder, which the next
+// start removes whole; killed again, the next backup into that folder
+// removes it and leaves its own archive. An archive written before stays.
+TEST_F(BackupRestoreTest, ABackupKilledAtAnyMomentLeavesNothingAfterTheNextStartOrBackup) {
+    const QString folder = first_ + "/Backup";
+    const QString archive = folder + "/killed.zip";
+    // A company of some size: its copy takes a while.
+    {
+        db::Transaction tx(first());
+        for (int i = 1; i <= 2000; ++i)
+            first().execSql("INSERT INTO Regt (Control, Own1LastName, OwnAddress1) VALUES (?, ?, ?)",
+                            {QString("K%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i),
+                             QString("%1 LONG ROAD").arg(i)});
+        tx.commit();
+    }
+    backupOfFirst("20260313pre.zip");
+    const auto entries = [&] {
+        QStringList out;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(folder).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    };
+    enum class At { Copy, Archive, Rename };
+    const struct {
+        const char* moment;
+        At at;
+        QRegularExpression left;
+    } moments[] = {
+        {"while a database is copied", At::Copy, QRegularExpression("/[0-9]+-journal$")},
+        {"while the archive is written", At::Archive, QRegularExpression("/killed\\.zip\\.part\\.[A-Za-z0-9]{6}$")},
+        {"before the archive is put in place", At::Rename, QRegularExpression("/killed\\.zip\\.part$")},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        const auto killed = [&] {
+            db::Database::closeAll();
+            const pid_t child = fork();
+            if (child == 0) {
+                gKillWhenLeft = &m.left;
+                gKillFolder = folder;
+                CompanyArchive::Events events;
+                if (m.at == At::Copy)
+                    CompanyArchive::WhileCopying = [](const QString&) { killWhenLeftInTheWorkFolder(); };
+                if (m.at == At::Archive)
+                    events.progressed = [](int, int) { killWhenLeftInTheWorkFolder(); };
+                if (m.at == At::Rename)
+                    CompanyArchive::BeforeRename = [](const QString&) { killWhenLeftInTheWorkFolder(); };
+                CompanyArchive::Write(data_, first_, archive, events);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed: " << status;
+            ASSERT_EQ(entries().filter(m.left).size(), 1) << entries().join(',').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(archive));
+        };
+
+        // The next start.
+        ASSERT_NO_FATAL_FAILURE(killed());
+        CompanyArchive::RemoveLeftoversIn(data_);
+        EXPECT_EQ(entries(), QStringList{"20260313pre.zip"});
+
+        // Killed again; the next backup.
+        ASSERT_NO_FATAL_FAILURE(killed());
+        QString error;
+        ASSERT_TRUE(CompanyArchive::Write(data_, first_, archive, error)) << error.toStdString();
+        EXPECT_EQ(entries(), QStringList({"20260313pre.zip", "killed.zip"}));
+        QFile::remove(archive);
+    }
 }
 
 // A backup whose folder cannot be made says why, and advises another

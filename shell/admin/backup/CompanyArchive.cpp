@@ -404,9 +404,12 @@ struct ArchiveWriting {
         toldIndex = index;
         const double within = position - index;
         const qint64 size = it != added.cend() ? it->size : 0;
-        progress->Advance(bytes > 0 ? (double(bytesBefore[index]) + within * double(size)) / double(bytes) : fraction);
+        progress->Advance(bytes > 0 ? (double(bytesBefore[index]) + within * double(size)) / double(bytes)
+                                    : fraction);
     }
-    static void told(zip_t*, double fraction, void* writing) { static_cast<ArchiveWriting*>(writing)->at(fraction); }
+    static void told(zip_t*, double fraction, void* writing) {
+        static_cast<ArchiveWriting*>(writing)->at(fraction);
+    }
 };
 
 } // namespace
@@ -524,7 +527,8 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
     writing.entries = int(plat::zipLibrary().zip_get_num_entries(z, 0));
     writing.plan();
     progress.StartPart(archived);
-    plat::zipLibrary().zip_register_progress_callback_with_state(z, 0.001, &ArchiveWriting::told, nullptr, &writing);
+    plat::zipLibrary().zip_register_progress_callback_with_state(z, 0.001, &ArchiveWriting::told, nullptr,
+                                                                 &writing);
     if (plat::zipLibrary().zip_close(z) < 0) {
         const int code = plat::zipLibrary().zip_error_code_zip(plat::zipLibrary().zip_get_error(z));
         const QString why = QString::fromUtf8(plat::zipLibrary().zip_strerror(z));

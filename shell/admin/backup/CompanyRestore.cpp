@@ -103,7 +103,8 @@ QStringList restoreEntryNames(const QString& archive, int* zipError, QHash<QStri
         zip_stat_t st;
         plat::zipLibrary().zip_stat_init(&st);
         if (plat::zipLibrary().zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-            sizes.insert(names.last(), qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())));
+            sizes.insert(names.last(),
+                         qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())));
     }
     plat::zipLibrary().zip_discard(z);
     return names;

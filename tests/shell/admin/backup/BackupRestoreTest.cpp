@@ -208,7 +208,8 @@ TEST_F(BackupRestoreTest, ABackupToldStepByStep) {
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(told, QStringList({"Copying the shared tables", "Copying the company's tables",
                                  "1/4 DATA/plovan.sqlite", "2/4 DATA/Company 1/RCVRLIST.TXT",
-                                 "3/4 DATA/Company 1/plovan.sqlite", "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
+                                 "3/4 DATA/Company 1/plovan.sqlite",
+                                 "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
     EXPECT_TRUE(metersGoForwardAndFillAtTheEnd(meters));
 }
 
@@ -258,7 +259,8 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
     EXPECT_EQ(found, "DEMO MOTORS");
     // Every file named as it is read from the archive.
     EXPECT_EQ(started, QStringList({"1/4 DATA/plovan.sqlite", "2/4 DATA/Company 1/RCVRLIST.TXT",
-                                    "3/4 DATA/Company 1/plovan.sqlite", "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
+                                    "3/4 DATA/Company 1/plovan.sqlite",
+                                    "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
     EXPECT_TRUE(metersGoForwardAndFillAtTheEnd(meters));
     EXPECT_TRUE(result.note.startsWith("DEMO MOTORS is as it was in the archive")) << result.note.toStdString();
     EXPECT_TRUE(result.note.contains("The other companies and the lists every company shares")) << result.note.toStdString();

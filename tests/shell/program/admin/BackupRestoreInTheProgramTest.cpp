@@ -939,9 +939,9 @@ TEST(BackupRestoreInTheProgram, WhatABackupKilledLeftGoesAtTheNextStartAndTheNex
         db::Database& company = db::Database::dbCompany();
         db::Transaction tx(company);
         for (int i = 1; i <= 3000; ++i)
-            company.execSql("INSERT INTO Regt (Control, TransactionStatus, Own1LastName, OwnAddress1) VALUES (?, 'T', ?, ?)",
-                            {QString("Y%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i),
-                             QString("%1 MAIN ST").arg(i)});
+            company.execSql(
+                "INSERT INTO Regt (Control, TransactionStatus, Own1LastName, OwnAddress1) VALUES (?, 'T', ?, ?)",
+                {QString("Y%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i), QString("%1 MAIN ST").arg(i)});
         tx.commit();
     }
     const QString companyFolder = ActiveCompany->Folder;

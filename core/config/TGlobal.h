@@ -123,7 +123,9 @@ public:
     void SetInventoryPurgeDays(int value);
     int RegPurgeDays() const;
     void SetRegPurgeDays(int value);
-    // No getter: the data maintenance reads the key itself.
+    // The days the night keeps answered inquiries (30 when none is stored,
+    // as the data maintenance reads the key).
+    int InquiryPurgeDays() const;
     void SetInquiryPurgeDays(int value);
     int AcctPurgeDays() const;
     void SetAcctPurgeDays(int value);

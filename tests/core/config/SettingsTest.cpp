@@ -126,7 +126,8 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
     Case{#K, [](TGlobal& g) { g.Set##K(V); }, [](const TGlobal& g) { return QVariant(g.K()); }, QString(V), V}
     const std::vector<Case> cases = {
         INT_CASE(ActiveCompanyId, 7), TEXT_CASE(UserID, "CLERK1"), INT_CASE(RegProcType_New, 2), INT_CASE(FilePurgeDays, 90), INT_CASE(ReportsPurgeDays, 120),
-        INT_CASE(InventoryPurgeDays, 20), INT_CASE(RegPurgeDays, 150), INT_CASE(AcctPurgeDays, 45),
+        INT_CASE(InventoryPurgeDays, 20), INT_CASE(RegPurgeDays, 150), INT_CASE(InquiryPurgeDays, 90),
+        INT_CASE(AcctPurgeDays, 45),
         INT_CASE(TempTagPurgeDays, 30), INT_CASE(LogsPurgeDays, 15), INT_CASE(MaxLogSize, 9),
         INT_CASE(FileDateTimeCompare, 0), TEXT_CASE(ImportDir, "/srv/imports/"), TEXT_CASE(ImportExtension, "ADP"),
         BOOL_CASE(FnIImport, true), TEXT_CASE(ImportType, "D"), TEXT_CASE(DefaultImportTransType_New, "SR"),
@@ -163,9 +164,6 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
     // No two setters share a key: every key written is there once.
     TQELIniFile file(0, "", configPath());
     EXPECT_EQ(file.ReadSection("APPLICATION").size(), static_cast<qsizetype>(cases.size()));
-    // Setter-only keys.
-    settings_.SetInquiryPurgeDays(0);
-    EXPECT_EQ(stored("APPLICATION", "InquiryPurgeDays"), "0");
     // The station's own role lives in its own section only.
     settings_.SetStationType(3);
     EXPECT_EQ(stored(TGlobal::StationSection(), "StationType"), "3");

@@ -139,6 +139,15 @@ public:
     std::function<bool(PrintWithoutPrinter&)> AskWithoutPrinter;
     // Previews (0) or prints (1) a saved report file; a missing file does nothing.
     void PrintSavedReport(TReportOutput output, const QString& fileName);
+    // Pages that no print-out form of the hub lays out (a log, the screen
+    // print, the dealer inventory reports, a saved report): previewed
+    // (output 0) or printed on the printer slot of `printerKind` by the rule
+    // every print-out follows - the slot's printer, "PDF file", or on a
+    // station without a printer for the slot the station's kept answer (the
+    // run's question asked first when it has none; "Show on the screen"
+    // previews them). A run of its own outside one. Raises rpt::ReportError
+    // when printing fails, db::Abort when the clerk chose no PDF folder.
+    void PrintPages(const rpt::PreparedReport& pages, TReportPrinterKind printerKind, TReportOutput output);
     void LoadCompanyHeader();
 
     // ---- the daily report set -----------------------------------------------------
@@ -207,6 +216,8 @@ private:
     // a printer for the slot, the run's answer.
     enum class Destination { Printer, PdfFile, Screen };
     Destination destinationOf(TReportPrinterKind printerKind, const QString& printerName);
+    // The slot's printer, bin and slot number for a print-out of the kind.
+    rpt::PrintTarget targetOf(TReportPrinterKind printerKind);
     // The run's answer of a station without a printer, asked on first use.
     const PrintWithoutPrinter& runAnswer();
 

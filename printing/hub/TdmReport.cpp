@@ -547,13 +547,11 @@ TdmReport::Destination TdmReport::destinationOf(TReportPrinterKind printerKind, 
                                                                                               : Destination::Screen;
 }
 
-std::optional<PrintWithoutPrinter::Output> TdmReport::AnsweredOutput(int slot) const {
-    if (!runAnswer_ || runDepth_ == 0)
+std::optional<PrintWithoutPrinter::Output> TdmReport::OutputWithoutPrinter(int slot) {
+    if (PrintWithoutPrinter::HasPrinter(slot))
         return std::nullopt;
-    for (const PrintWithoutPrinter::SlotChoice& choice : runAnswer_->Slots)
-        if (choice.slot == slot)
-            return choice.output;
-    return std::nullopt;
+    const HubPrintRun run(*this);
+    return runAnswer().OutputOf(slot);
 }
 
 bool TdmReport::PrintsOnPaper(TReportKind kind, TReportOutput output) {

@@ -126,11 +126,13 @@ public:
     // clerk's readiness prompt makes sense. Asks the run's question first
     // when the slot has no printer.
     bool PrintsOnPaper(TReportKind kind, TReportOutput output);
-    // Where this run's print-outs of printer slot `slot` go when the clerk
-    // was asked in this run and the slot has no printer; nothing otherwise.
-    // The state forms without a printer of a run follow the reports' answer
-    // (slot 1) instead of a question of their own.
-    std::optional<PrintWithoutPrinter::Output> AnsweredOutput(int slot) const;
+    // Where this station's print-outs of printer slot `slot` go while it has
+    // no printer for the slot: the station's kept answer, the run's question
+    // asked first when it has none (as for any print-out of the slot);
+    // nothing while the slot has a printer ("PDF file" included). The state
+    // forms that name no printer follow the reports' slot (1) with it instead
+    // of a question of their own.
+    std::optional<PrintWithoutPrinter::Output> OutputWithoutPrinter(int slot);
     // Shows the question of a station without a printer and takes the
     // answer (PrintWithoutPrinter::Take); false when it could not be taken
     // (the slots then show their print-outs on the screen). The main window

@@ -116,10 +116,12 @@ const TSettingKey kReportPrinterPrintVR5{"ReportPrinterPrintVR5", ivBoolean, [] 
 const TSettingKey kReportPrinterPrintVR9{"ReportPrinterPrintVR9", ivBoolean, [] { return QVariant(false); },
                                          S::Application};
 const TSettingKey kLaserRegCert{"LaserRegCert", ivBoolean, [] { return QVariant(true); }, S::Application};
+// The prompts before a temporary tag or salvage certificate prints go with
+// the stock in the station's own printer, as its printer slots do.
 const TSettingKey kTempTagPrinterPrompt{"TempTagPrinterPrompt", ivBoolean, [] { return QVariant(false); },
-                                        S::Application};
+                                        S::StationOwn};
 const TSettingKey kSalvCertPrinterPrompt{"SalvCertPrinterPrompt", ivBoolean, [] { return QVariant(false); },
-                                         S::Application};
+                                         S::StationOwn};
 const TSettingKey kPrintBundleMVAReceipt{"PrintBundleMVAReceipt", ivBoolean, [] { return QVariant(true); },
                                          S::Application};
 const TSettingKey kPrintBundle30DayMetalTag{"PrintBundle30DayMetalTag", ivBoolean, [] { return QVariant(true); },

@@ -220,6 +220,9 @@ public:
     void SetReportPrinterPrintVR9(bool value);
     bool LaserRegCert() const;
     void SetLaserRegCert(bool value);
+    // The prompts ("Insert Temp Tag #", "Insert Salvage Certificate #")
+    // before each such print-out, each station's own (scope StationOwn, its
+    // start the value a version that kept one for every station left).
     bool TempTagPrinterPrompt() const;
     void SetTempTagPrinterPrompt(bool value);
     bool SalvCertPrinterPrompt() const;

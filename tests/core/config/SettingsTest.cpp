@@ -141,7 +141,6 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
         BOOL_CASE(ReportPrinterPrintReceipt, false), BOOL_CASE(ReportPrinterPrintVR18, true),
         BOOL_CASE(ReportPrinterPrintVR3, true), BOOL_CASE(ReportPrinterPrintVR28, true),
         BOOL_CASE(ReportPrinterPrintVR5, true), BOOL_CASE(ReportPrinterPrintVR9, true), BOOL_CASE(LaserRegCert, false),
-        BOOL_CASE(TempTagPrinterPrompt, true), BOOL_CASE(SalvCertPrinterPrompt, true),
         BOOL_CASE(PrintBundleMVAReceipt, false), BOOL_CASE(PrintBundle30DayMetalTag, false),
         BOOL_CASE(UpdateSuccess, true), TEXT_CASE(DoWelcome, "Plovan 5.12a"), BOOL_CASE(HoverHelp, false),
         BOOL_CASE(FWFWS, true), TEXT_CASE(LeaseRegPeriod, "24"), BOOL_CASE(UseEnhancedVehicleBodyClass, false),
@@ -351,6 +350,49 @@ TEST_F(SettingsStore, EachStationKeepsItsOwnNightlyScheduleAndLastRun) {
     }
     ScopedStation three("DESK3");
     EXPECT_EQ(settings_.NextDailyProcessingTime(), oneNext.addMSecs(TGlobal::NextDailyOffsetMs));
+}
+
+// The prompts before a temporary tag or a salvage certificate prints are
+// each station's own, as its printers are: one station ticking or clearing
+// one leaves the other stations' as they were. A station without its own
+// starts from the one a version that kept one for every station left.
+TEST_F(SettingsStore, EachStationKeepsItsOwnPrinterPrompts) {
+    using testing_support::ScopedStation;
+    const struct {
+        const char* key;
+        bool (TGlobal::*get)() const;
+        void (TGlobal::*set)(bool);
+    } prompts[] = {
+        {"TempTagPrinterPrompt", &TGlobal::TempTagPrinterPrompt, &TGlobal::SetTempTagPrinterPrompt},
+        {"SalvCertPrinterPrompt", &TGlobal::SalvCertPrinterPrompt, &TGlobal::SetSalvCertPrinterPrompt},
+    };
+    for (const auto& prompt : prompts) {
+        // As an older version left it, for every station.
+        writeFile(configPath(), QByteArray("[APPLICATION]\r\n") + prompt.key + "=1\r\n");
+        {
+            ScopedStation one("DESK1");
+            EXPECT_TRUE((settings_.*prompt.get)()) << prompt.key;
+            (settings_.*prompt.set)(false);
+            EXPECT_FALSE((settings_.*prompt.get)()) << prompt.key;
+        }
+        {
+            ScopedStation two("DESK2");
+            EXPECT_TRUE((settings_.*prompt.get)()) << prompt.key; // still the older version's
+            (settings_.*prompt.set)(false);
+            (settings_.*prompt.set)(true);
+        }
+        {
+            ScopedStation one("DESK1");
+            EXPECT_FALSE((settings_.*prompt.get)()) << prompt.key;
+        }
+        EXPECT_EQ(stored("APPLICATION", prompt.key), "1") << prompt.key;
+        EXPECT_EQ(stored("Station DESK1", prompt.key), "0") << prompt.key;
+        EXPECT_EQ(stored("Station DESK2", prompt.key), "1") << prompt.key;
+        // A fresh data root: none until a station ticks its own.
+        writeFile(configPath(), "");
+        ScopedStation three("DESK3");
+        EXPECT_FALSE((settings_.*prompt.get)()) << prompt.key;
+    }
 }
 
 TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {

@@ -148,7 +148,13 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
     if (!staging.isValid())
         return fail(QStringLiteral("No temporary folder can be made beside %1: %2")
                         .arg(QDir::toNativeSeparators(target), staging.errorString()));
-    for (const Entry& e : entries) {
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const auto told = [&](qint64 done) {
+            if (progress_)
+                progress_(e.path, done, e.size, i + 1, int(entries.size()));
+        };
+        told(0);
         const QString staged = staging.filePath(e.path);
         QDir().mkpath(QFileInfo(staged).absolutePath());
         ZipEntry in{zipLibrary().zip_fopen_index(zip.z, e.index, 0)};
@@ -171,6 +177,7 @@ bool ArchiveExtractor::extract(const QString& archiveFile, const QString& target
             if (out.write(buffer, n) != n)
                 return fail(
                     QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(staged), out.errorString()));
+            told(written);
         }
         if (n < 0 || written != e.size)
             return fail(QStringLiteral("The entry %1 of %2 is damaged: %3. Nothing was extracted.")

@@ -37,6 +37,12 @@ class ArchiveExtractor {
 public:
     explicit ArchiveExtractor(ArchiveLimits limits);
 
+    // Told while the entries are written out: the entry's path below the
+    // target, the bytes of it written so far (0 as it begins) and its size,
+    // its place among the entries (from 1) and their number.
+    using Progress = std::function<void(const QString& path, qint64 done, qint64 size, int entry, int entries)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
     // True when the archive was read and every accepted entry is in the target
     // (refused entries do not make it fail).
     bool extract(const QString& archiveFile, const QString& targetFolder);
@@ -50,6 +56,7 @@ private:
     bool fail(const QString& text);
 
     ArchiveLimits limits_;
+    Progress progress_;
     QStringList refused_;
     QStringList extracted_;
     QString error_;

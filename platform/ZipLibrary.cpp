@@ -25,6 +25,8 @@ const ZipLibrary& zipLibrary() {
         loaded.bind(functions.zip_get_name, "zip_get_name");
         loaded.bind(functions.zip_get_num_entries, "zip_get_num_entries");
         loaded.bind(functions.zip_open, "zip_open");
+        loaded.bind(functions.zip_register_progress_callback_with_state,
+                    "zip_register_progress_callback_with_state");
         loaded.bind(functions.zip_set_file_compression, "zip_set_file_compression");
         loaded.bind(functions.zip_source_file, "zip_source_file");
         loaded.bind(functions.zip_source_free, "zip_source_free");

@@ -25,6 +25,7 @@ struct ZipLibrary {
     decltype(&::zip_get_name) zip_get_name;
     decltype(&::zip_get_num_entries) zip_get_num_entries;
     decltype(&::zip_open) zip_open;
+    decltype(&::zip_register_progress_callback_with_state) zip_register_progress_callback_with_state;
     decltype(&::zip_set_file_compression) zip_set_file_compression;
     decltype(&::zip_source_file) zip_source_file;
     decltype(&::zip_source_free) zip_source_free;

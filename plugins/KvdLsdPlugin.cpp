@@ -189,6 +189,21 @@ void KvdLsdPlugin::LeaseRewrite(ImportTable& t) {
     set("LeaseCity", get("OwnCity"));
     set("LeaseState", get("OwnState"));
     set("LeaseZIP", get("OwnZIP"));
+    // The customer's customer ID and date of birth are the lessee's, and a
+    // co-owner is the second lessee, whom the import table keeps where the
+    // ADP plug-in puts one; the deal made of the row shows that lessee on its
+    // Lessee page.
+    const bool coLessee = !get("Own2LastName").isEmpty();
+    if (coLessee) {
+        set("Lease2NameType", get("Own2FirstName").isEmpty() ? QStringLiteral("C") : QStringLiteral("I"));
+        set("Lease2FirstName", get("Own2FirstName"));
+        set("Lease2Name", get("Own2LastName"));
+        set("Lease2DOB", get("Own2ID"));
+        set("Lease2ID", get("OwnSupp2"));
+    }
+    if (!get("LeaseName").isEmpty()) set("LeaseNames", coLessee ? QStringLiteral("2") : QStringLiteral("1"));
+    set("Lease1Id", get("OwnSupp1"));
+    set("Own2ID", get("Own1ID"));
     QString lessor = get("Lien1LastName").trimmed();
     const qsizetype paren = lessor.indexOf(QLatin1Char('('));
     if (paren >= 1)
@@ -198,8 +213,8 @@ void KvdLsdPlugin::LeaseRewrite(ImportTable& t) {
     set("OwnCity", get("Lien1City"));
     set("OwnState", get("Lien1State"));
     set("OwnZIP", get("Lien1ZIP"));
-    for (const char* name : {"Own1FirstName", "Own1MiddleName", "OwnCounty", "Own1ID", "OwnSupp1", "Own2FirstName",
-                             "Own2LastName", "Own2MiddleName", "Own2ID", "OwnSupp2", "Lien1LastName", "Lien1Address",
-                             "Lien1City", "Lien1State", "Lien1ZIP"})
+    for (const char* name : {"Own1FirstName", "Own1MiddleName", "OwnCounty", "Own1ID", "OwnSupp1",
+                             "Own2FirstName", "Own2LastName", "Own2MiddleName", "OwnSupp2", "Lien1LastName",
+                             "Lien1Address", "Lien1City", "Lien1State", "Lien1ZIP"})
         set(name, QString());
 }

@@ -23,7 +23,8 @@ public:
 
     void FieldValueHook(ImportTable& table, QString& value, QString& fieldName, QChar dataType);
     void BeforePostHook(ImportTable& table, bool& cancel);
-    // The customer becomes the lessee, the first lienholder the owner.
+    // The customer becomes the lessee (with the co-owner as the second
+    // lessee), the first lienholder the owner.
     static void LeaseRewrite(ImportTable& table);
 
     // 070421, 07/04/21, 07042021 and 7/4/2021 -> 20210704; a two-digit year

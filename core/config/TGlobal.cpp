@@ -44,7 +44,7 @@ const TSettingKey kFilePurgeDays{"FilePurgeDays", ivInteger, [] { return vInt(60
 const TSettingKey kReportsPurgeDays{"ReportsPurgeDays", ivInteger, [] { return vInt(60); }, S::Application};
 const TSettingKey kInventoryPurgeDays{"InventoryPurgeDays", ivInteger, [] { return vInt(5); }, S::Application};
 const TSettingKey kRegPurgeDays{"RegPurgeDays", ivInteger, [] { return vInt(30); }, S::Application};
-const TSettingKey kInquiryPurgeDays{"InquiryPurgeDays", ivInteger, nullptr, S::Application};
+const TSettingKey kInquiryPurgeDays{"InquiryPurgeDays", ivInteger, [] { return vInt(30); }, S::Application};
 const TSettingKey kAcctPurgeDays{"AcctPurgeDays", ivInteger, [] { return vInt(30); }, S::Application};
 // Product server password the accounting interface's new ADP settings row starts with.
 const TSettingKey kAdpProductServerPassword{"AdpProductServerPassword", ivString,
@@ -116,10 +116,12 @@ const TSettingKey kReportPrinterPrintVR5{"ReportPrinterPrintVR5", ivBoolean, [] 
 const TSettingKey kReportPrinterPrintVR9{"ReportPrinterPrintVR9", ivBoolean, [] { return QVariant(false); },
                                          S::Application};
 const TSettingKey kLaserRegCert{"LaserRegCert", ivBoolean, [] { return QVariant(true); }, S::Application};
+// The prompts before a temporary tag or salvage certificate prints go with
+// the stock in the station's own printer, as its printer slots do.
 const TSettingKey kTempTagPrinterPrompt{"TempTagPrinterPrompt", ivBoolean, [] { return QVariant(false); },
-                                        S::Application};
+                                        S::StationOwn};
 const TSettingKey kSalvCertPrinterPrompt{"SalvCertPrinterPrompt", ivBoolean, [] { return QVariant(false); },
-                                         S::Application};
+                                         S::StationOwn};
 const TSettingKey kPrintBundleMVAReceipt{"PrintBundleMVAReceipt", ivBoolean, [] { return QVariant(true); },
                                          S::Application};
 const TSettingKey kPrintBundle30DayMetalTag{"PrintBundle30DayMetalTag", ivBoolean, [] { return QVariant(true); },
@@ -350,6 +352,7 @@ int TGlobal::InventoryPurgeDays() const { return get(kInventoryPurgeDays).toInt(
 void TGlobal::SetInventoryPurgeDays(int value) { put(kInventoryPurgeDays, value); }
 int TGlobal::RegPurgeDays() const { return get(kRegPurgeDays).toInt(); }
 void TGlobal::SetRegPurgeDays(int value) { put(kRegPurgeDays, value); }
+int TGlobal::InquiryPurgeDays() const { return get(kInquiryPurgeDays).toInt(); }
 void TGlobal::SetInquiryPurgeDays(int value) { put(kInquiryPurgeDays, value); }
 int TGlobal::AcctPurgeDays() const { return get(kAcctPurgeDays).toInt(); }
 void TGlobal::SetAcctPurgeDays(int value) { put(kAcctPurgeDays, value); }

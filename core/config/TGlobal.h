@@ -123,7 +123,9 @@ public:
     void SetInventoryPurgeDays(int value);
     int RegPurgeDays() const;
     void SetRegPurgeDays(int value);
-    // No getter: the data maintenance reads the key itself.
+    // The days the night keeps answered inquiries (30 when none is stored,
+    // as the data maintenance reads the key).
+    int InquiryPurgeDays() const;
     void SetInquiryPurgeDays(int value);
     int AcctPurgeDays() const;
     void SetAcctPurgeDays(int value);
@@ -218,6 +220,9 @@ public:
     void SetReportPrinterPrintVR9(bool value);
     bool LaserRegCert() const;
     void SetLaserRegCert(bool value);
+    // The prompts ("Insert Temp Tag #", "Insert Salvage Certificate #")
+    // before each such print-out, each station's own (scope StationOwn, its
+    // start the value a version that kept one for every station left).
     bool TempTagPrinterPrompt() const;
     void SetTempTagPrinterPrompt(bool value);
     bool SalvCertPrinterPrompt() const;

@@ -10,8 +10,38 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 namespace {
 constexpr char LineEnd[] = "\r\n";
+
+// A lock of an open log file (flock): shared while a line is appended,
+// exclusive while the log is rewritten. Where the file system keeps no
+// such locks the work goes on without one.
+class LogFileLock {
+public:
+    LogFileLock(int fd, int how) : fd_(fd) {
+        while (::flock(fd_, how) != 0 && errno == EINTR) {
+        }
+    }
+    ~LogFileLock() { ::flock(fd_, LOCK_UN); }
+    LogFileLock(const LogFileLock&) = delete;
+    LogFileLock& operator=(const LogFileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// Whether the open `file` is still the one at `path`: a rewrite replaces
+// the file, and what is written to the old one afterwards is lost.
+bool stillTheLogAt(const QFile& file, const QString& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(file.handle(), &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
 
 QChar levelTag(TLogLevel level) {
     switch (level) {
@@ -80,12 +110,52 @@ void TLogFile::WriteEntry(const QString& text, TLogLevel level, bool timeStamp, 
         Open(QStringLiteral("Log File"));
     QString line = QString(levelTag(level)) + ' ' + AppVersion.left(7) + ' ' + text;
     line = timeStamp ? DateTimeText() + "  " + line : QStringLiteral("\t\t\t") + line;
-    const QByteArray bytes = line.toUtf8() + LineEnd;
-    const bool written = file_->write(bytes) == bytes.size() && file_->flush();
+    const bool written = appendLine(line.toUtf8() + LineEnd);
     if (openedHere)
         Close();
     if (!written)
         throw plat::IoError("I/O error writing " + FullFileName());
+}
+
+bool TLogFile::appendLine(const QByteArray& bytes) {
+    const QString path = FullFileName();
+    // A log replaced again at each try is given up after a few.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        {
+            const LogFileLock shared(file_->handle(), LOCK_SH);
+            if (stillTheLogAt(*file_, path))
+                return file_->write(bytes) == bytes.size() && file_->flush();
+        }
+        Close();
+        Open(QStringLiteral("Log File"));
+    }
+    return false;
+}
+
+void (*TLogFile::WhileRewriting)(const QString& path) = nullptr;
+
+void TLogFile::rewrite(const std::function<bool(QByteArray&)>& change) {
+    const QString path = FullFileName();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QFile log(path);
+        QString refusal;
+        if (!plat::OpenPlainFile(log, QIODevice::ReadWrite, &refusal))
+            throw plat::IoError("I/O error reading " + path + ": " + refusal);
+        const LogFileLock exclusive(log.handle(), LOCK_EX);
+        // Another process rewrote it while this one waited: the new one is read.
+        if (!stillTheLogAt(log, path))
+            continue;
+        QByteArray bytes = log.readAll();
+        if (log.error() != QFileDevice::NoError)
+            throw plat::IoError("I/O error reading " + path + ": " + log.errorString());
+        if (!change(bytes))
+            return;
+        if (WhileRewriting)
+            WhileRewriting(path);
+        saveBytes(path, bytes);
+        return;
+    }
+    throw plat::IoError("I/O error rewriting " + path + ": other processes keep replacing it");
 }
 
 void TLogFile::Close() {
@@ -109,49 +179,49 @@ void TLogFile::MergePendingLines() {
     QFile side(path + "~");
     if (!side.exists())
         return;
-    QStringList lines;
-    QFile log(path);
-    if (log.open(QIODevice::ReadOnly)) {
-        for (QByteArray l : log.readAll().split('\n')) {
-            if (l.endsWith('\r'))
-                l.chop(1);
-            lines << QString::fromUtf8(l);
-        }
-        log.close();
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-    }
     if (!side.open(QIODevice::ReadOnly))
         throw plat::IoError("I/O error reading " + side.fileName());
+    QStringList pending;
     while (!side.atEnd()) {
         QByteArray l = side.readLine();
         while (l.endsWith('\n') || l.endsWith('\r'))
             l.chop(1);
-        lines.prepend(QString::fromUtf8(l));
+        pending.prepend(QString::fromUtf8(l));
     }
     side.close();
-    QByteArray out;
-    for (const QString& l : lines)
-        out += l.toUtf8() + LineEnd;
-    saveBytes(path, out);
+    rewrite([&pending](QByteArray& bytes) {
+        QStringList lines = pending;
+        for (QByteArray l : bytes.split('\n')) {
+            if (l.endsWith('\r'))
+                l.chop(1);
+            lines << QString::fromUtf8(l);
+        }
+        if (lines.size() > pending.size() && lines.last().isEmpty())
+            lines.removeLast();
+        bytes.clear();
+        for (const QString& l : lines)
+            bytes += l.toUtf8() + LineEnd;
+        return true;
+    });
     side.remove();
 }
 
 void TLogFile::TrimToFraction(double fraction) {
     MergePendingLines();
-    const QString path = FullFileName();
-    QFile log(path);
-    if (!log.exists())
+    if (!QFileInfo::exists(FullFileName()))
         return;
-    if (!log.open(QIODevice::ReadOnly))
-        throw plat::IoError("I/O error reading " + path);
-    QByteArray bytes = log.readAll();
-    log.close();
-    qsizetype cut = static_cast<qsizetype>(bytes.size() * fraction);
-    if (cut < 0 || cut >= bytes.size())
-        return;
-    while (cut < bytes.size() && bytes[cut] != '\r' && bytes[cut] != '\n')
-        ++cut;
-    bytes.truncate(cut);
-    saveBytes(path, bytes);
+    rewrite([fraction](QByteArray& bytes) {
+        const qsizetype keep = static_cast<qsizetype>(bytes.size() * fraction);
+        if (keep < 0 || keep >= bytes.size())
+            return false;
+        // The newest lines: from the start of the line in which the kept
+        // part begins, so no line is cut.
+        qsizetype from = bytes.size() - keep;
+        while (from > 0 && bytes[from - 1] != '\n')
+            --from;
+        if (from == 0)
+            return false;
+        bytes.remove(0, from);
+        return true;
+    });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Level of a log entry; each has its one-letter tag in the line.
@@ -9,6 +11,11 @@ enum class TLogLevel { A = 0, I = 1, Error = 2, Progress = 3 };
 
 // A leveled, time-stamped text log. A log that was not opened explicitly is
 // opened and closed for each line, so the file is never held between lines.
+// Several processes (the stations sharing the data root, the nightly run)
+// append to the same log while one of them may cut it (TrimToFraction):
+// each line is appended under a shared lock of the file, the cut replaces
+// the file under an exclusive one, and a writer that finds its file replaced
+// appends to the new one, so no line written meanwhile is lost.
 class TLogFile {
 public:
     TLogFile() = default;
@@ -41,7 +48,9 @@ public:
     void Clear(bool writeHeader, const QString& caption);
     // Takes over the lines another writer left in the side file (name + "~").
     void MergePendingLines();
-    // Keeps the first `fraction` of the log, up to the end of the line there.
+    // Keeps the newest `fraction` of the log's bytes, from the start of the
+    // line in which that part begins (whole lines, the oldest dropped); a log
+    // within it is left as it is.
     void TrimToFraction(double fraction);
     // The first error entry written through this object since MarkErrors
     // (empty: none), so a run can name why a step failed.
@@ -51,7 +60,18 @@ public:
     // The date-and-time text of log lines and headers.
     static QString DateTimeText();
 
+    // Test seam: called while a rewrite of the log (the cut, the merge)
+    // holds it, its new contents made, before the file is replaced.
+    static void (*WhileRewriting)(const QString& path);
+
 private:
+    // Appends one line to the open file, to the log that replaced it if a
+    // rewrite did since it was opened.
+    bool appendLine(const QByteArray& bytes);
+    // Replaces the log's contents by what `change` makes of them, holding
+    // the log meanwhile; `change` returns false to leave the log as it is.
+    void rewrite(const std::function<bool(QByteArray&)>& change);
+
     std::unique_ptr<QFile> file_;
     QString root_;
     QString firstError_;

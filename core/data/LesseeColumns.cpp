@@ -3,6 +3,7 @@
 #include "core/data/RowMending.h"
 #include "core/data/TableDefs.h"
 
+#include <QDate>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -92,6 +93,23 @@ QStringList takeLesseeFromSecondOwner(QMap<QString, QString>& row) {
     return changed << QStringLiteral("OwnNames");
 }
 
+bool isBirthDate(const QString& value) {
+    return value.size() == 8 && QDate::fromString(value, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+// Moves `value` of column `from` into the empty column `to`; false when
+// there is nothing to move or `to` holds something.
+bool moveIntoEmpty(QMap<QString, QString>& row, const char* from, const char* to, QStringList& changed) {
+    const QString source = QString::fromLatin1(from);
+    const QString target = QString::fromLatin1(to);
+    const QString value = row.value(source).trimmed();
+    if (value.isEmpty() || !row.value(target).trimmed().isEmpty()) return false;
+    row[target] = value;
+    row[source].clear();
+    changed << target << source;
+    return true;
+}
+
 } // namespace
 
 namespace LesseeColumns {
@@ -111,6 +129,47 @@ QString WholeName(const QString& first, const QString& middle, const QString& la
     for (const QString& part : {first, middle, last})
         if (const QString trimmed = part.trimmed(); !trimmed.isEmpty()) parts << trimmed;
     return parts.join(QLatin1Char(' '));
+}
+
+QStringList ImportedSecondLesseeColumns() {
+    QStringList columns{QStringLiteral("Own1Type"), QStringLiteral("LeaseNames"), QString::fromLatin1(Names),
+                        QString::fromLatin1(SecondCustomerId), QString::fromLatin1(SecondBirthDate)};
+    for (const char* column : {ImportedSecondType, ImportedSecondFirstName, ImportedSecondMiddleName,
+                               ImportedSecondLastName, ImportedSecondBirthDate, ImportedSecondCustomerId})
+        columns << QString::fromLatin1(column);
+    return columns;
+}
+
+QStringList TakeImportedSecondLessee(QMap<QString, QString>& row) {
+    if (!isLease(row)) return {};
+    const QString names = QString::fromLatin1(Names);
+    const QString birth = row.value(QString::fromLatin1(ImportedSecondBirthDate)).trimmed();
+    const bool middleNameAsBirth = holdsName(birth);
+    const QString secondName = WholeName(row.value(QString::fromLatin1(ImportedSecondFirstName)),
+                                         WholeName(row.value(QString::fromLatin1(ImportedSecondMiddleName)),
+                                                   middleNameAsBirth ? birth : QString(), QString()),
+                                         row.value(QString::fromLatin1(ImportedSecondLastName)));
+    if (secondName.isEmpty() || !SecondLesseeName(row.value(names)).isEmpty()) return {};
+
+    row[names] = row.value(names).trimmed() + QLatin1Char('#') + secondName;
+    QStringList changed{names};
+    QList<const char*> nameColumns{ImportedSecondType, ImportedSecondFirstName, ImportedSecondMiddleName,
+                                   ImportedSecondLastName};
+    if (middleNameAsBirth) nameColumns << ImportedSecondBirthDate;
+    for (const char* column : nameColumns) {
+        const QString c = QString::fromLatin1(column);
+        if (row.value(c).isEmpty()) continue;
+        row[c].clear();
+        changed << c;
+    }
+    moveIntoEmpty(row, ImportedSecondCustomerId, SecondCustomerId, changed);
+    if (isBirthDate(birth)) moveIntoEmpty(row, ImportedSecondBirthDate, SecondBirthDate, changed);
+    const QString count = QStringLiteral("LeaseNames");
+    if (row.value(count) != QLatin1String("2")) {
+        row[count] = QStringLiteral("2");
+        changed << count;
+    }
+    return changed;
 }
 
 QStringList MendedColumns() {

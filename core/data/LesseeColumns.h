@@ -46,6 +46,32 @@ QString SecondLesseeName(const QString& names);
 // by one blank; an empty part is left out ("MARY JONES", never two blanks).
 QString WholeName(const QString& first, const QString& middle, const QString& last);
 
+// The import table's columns in which the dealer system's deal-file import
+// (its plug-ins) leaves a lease's second lessee: type, first, middle and
+// last name, date of birth and customer ID. A deal made of the row takes
+// that lessee where the Lessee page keeps it (TakeImportedSecondLessee).
+inline constexpr const char* ImportedSecondType = "Lease2NameType";
+inline constexpr const char* ImportedSecondFirstName = "Lease2FirstName";
+inline constexpr const char* ImportedSecondMiddleName = "Lease2MiddleName";
+inline constexpr const char* ImportedSecondLastName = "Lease2Name";
+inline constexpr const char* ImportedSecondBirthDate = "Lease2DOB";
+inline constexpr const char* ImportedSecondCustomerId = "Lease2Id";
+
+// The columns TakeImportedSecondLessee reads and writes.
+QStringList ImportedSecondLesseeColumns();
+
+// Puts the second lessee the deal-file import left in the Imported* columns
+// of a lease's row (`row`: those columns by name; Own1Type "L") where the
+// Lessee page and the printed forms read it: the whole name after "#" in
+// LeaseName, the customer ID and the date of birth (yyyymmdd) in the
+// second lessee's own columns, and two lessees in LeaseNames. A name in the
+// date-of-birth column (a dealer's map giving the co-owner's middle name
+// there) joins the name. What moved is emptied; a value whose place holds
+// something, or that is no date, stays where it is, and a row that names a
+// second lessee in LeaseName already, or none in the Imported* columns, is
+// left as it is. Returns the columns changed.
+QStringList TakeImportedSecondLessee(QMap<QString, QString>& row);
+
 // The columns MendLessee reads and writes.
 QStringList MendedColumns();
 

@@ -8,17 +8,19 @@ class Database;
 
 // Where a 60-day or in-transit tag keeps its own data on the deal record.
 //
-// The record's Lease2 columns hold the second lessee of a lease (type, first,
-// middle and last name and date of birth, as the dealer-system import writes
-// them). A temporary tag's current status, police report and co-owner's
-// licence state once shared those columns, so a stolen report overwrote a
-// lessee's name, a lease's second lessee showed as the tag's status, and the
-// tag's new deals (a stolen tag's replacement, a conversion to a metal tag)
-// dropped the lessee's date of birth as the licence state; they now have
-// columns no temporary tag uses for anything else. The host's transaction
-// message still carries them in the second lessee's slots, where the host
-// reads them: the exchange translates at the send and back at the reply
-// (host/exchange/TempTagSlots).
+// The record's Lease2 columns are where the dealer system's deal-file import
+// leaves a lease's second lessee (type, first, middle and last name and date
+// of birth) in the import table; a deal made of such a row holds that lessee
+// where the Lessee page keeps it (LesseeColumns), and its Lease2 columns hold
+// what earlier versions left there. A temporary tag's current status, police
+// report and co-owner's licence state once shared those columns, so a stolen
+// report overwrote a lessee's name, a lease's second lessee showed as the
+// tag's status, and the tag's new deals (a stolen tag's replacement, a
+// conversion to a metal tag) dropped the lessee's date of birth as the
+// licence state; they now have columns no temporary tag uses for anything
+// else. The host's transaction message still carries them in the second
+// lessee's slots, where the host reads them: the exchange translates at the
+// send and back at the reply (host/exchange/TempTagSlots).
 //
 // The deal's own tag number is Plate, which the host issues. The metal plate a
 // temporary-tag deal transfers from another vehicle is the record's

@@ -1,6 +1,7 @@
 #include "dealer/import/TImportCompletion.h"
 
 #include "core/config/TGlobal.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "services/vin/TActiveVinExplosion.h"
 
+#include <QMap>
 #include <utility>
 
 namespace {
@@ -42,6 +44,16 @@ QString singleCode(db::Query& query, const QString& column) {
     }
     query.close();
     return code;
+}
+
+// A lease's second lessee that the deal-file import left in the import
+// table's own columns goes where the Lessee page keeps it.
+void takeImportedSecondLessee(db::DataSet& row) {
+    QMap<QString, QString> values;
+    for (const QString& column : LesseeColumns::ImportedSecondLesseeColumns())
+        values.insert(column, row[column].asString());
+    for (const QString& column : LesseeColumns::TakeImportedSecondLessee(values))
+        row[column].setAsString(values.value(column));
 }
 
 } // namespace
@@ -112,6 +124,7 @@ void TImportCompletion::CompleteImportedDeal(db::DataSet& row) {
 
     if (text(row, "Own1Type") == QLatin1String("L"))
         set(row, "RegMonths", ctx_.leaseRegPeriod);
+    takeImportedSecondLessee(row);
 
     const int type = ctx_.companyType;
     const bool registeringCompany = type != ctR && type != ctF && type != ctSalvage;

@@ -45,7 +45,8 @@ struct ImportCompletionContext {
 };
 
 // The completion of imported deals: the fixed values, deal type and status,
-// the decoded vehicle, weight and weight class, insurer and lien codes. Plain
+// a lease's second lessee where the Lessee page keeps it, the decoded
+// vehicle, weight and weight class, insurer and lien codes. Plain
 // rules over the current row of a dataset in edit state (not posted here).
 class TImportCompletion {
 public:

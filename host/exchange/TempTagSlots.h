@@ -20,8 +20,10 @@ class DataSet;
 // the emissions odometer, the lessee's mailing city and supplement and the
 // owner's mailing ZIP: a temporary tag's deal holds none of those, so on such
 // a deal those slots go out empty and what a reply brings in them is not
-// taken. A lease's second lessee's type, names and date of birth have no
-// slot on a temporary tag: they stay on the deal and are not sent.
+// taken. What earlier imports left of a lease's second lessee in the
+// second lessee's slots' columns stays on a temporary tag's deal and is not
+// sent; the second lessee goes out where the Lessee page keeps it
+// (LesseeColumns).
 namespace TempTagSlots {
 
 // The slot moves of a deal-record row of kind `plateTagCode` (X or XI: the

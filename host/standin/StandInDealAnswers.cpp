@@ -165,6 +165,9 @@ struct ItemField {
 
 QList<ItemField> itemFieldsOf(const QString& kind) {
     if (kind == "X" || kind == "XI") return {{"TempTag", "Plate"}};
+    // A salvage certificate registers nothing: no plate, no sticker.
+    static const QStringList salvageKinds = {"LG", "LL", "LF", "UN", "LS"};
+    if (salvageKinds.contains(kind)) return {};
     return {{"Plate", "Plate"}, {"Sticker", "Lien1FirstName"}};
 }
 

@@ -15,7 +15,8 @@
 //   VehEmptyWeight gives the fees.
 // - Pools "Plate", "Sticker" and "TempTag": the plate (into Plate) and
 //   sticker (into Lien1FirstName, the deal's sticker number) a deal gets
-//   when its request carries none; temporary tags for X/XI deals (into Plate,
+//   when its request carries none (a salvage certificate - kinds LG, LL, LF,
+//   UN and LS - gets neither); temporary tags for X/XI deals (into Plate,
 //   with the tag's expiry in PlateExpDate when the request has none: 60 days
 //   from the delivery date, 91 for a reissue, 14 for an in-transit tag). A
 //   pool that ran out is answered as the host does: a refusal ("NO PLATES

@@ -844,7 +844,7 @@ QStringList SchemaOps::quickCheckFile(const QString& file)
     }
 }
 
-void SchemaOps::copyFile(const QString& file, const QString& to)
+void SchemaOps::copyFile(const QString& file, const QString& to, const std::function<void()>& whileCopying)
 {
     sqlite3* source = nullptr;
     const auto fail = [&](const QString& why) {
@@ -854,6 +854,14 @@ void SchemaOps::copyFile(const QString& file, const QString& to)
     if (sqlite3_open_v2(file.toUtf8().constData(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail(source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("out of memory"));
     sqlite3_busy_timeout(source, Database::DefaultBusyTimeoutMs);
+    if (whileCopying)
+        sqlite3_progress_handler(
+            source, 1000,
+            [](void* told) {
+                (*static_cast<const std::function<void()>*>(told))();
+                return 0;
+            },
+            const_cast<std::function<void()>*>(&whileCopying));
     sqlite3_stmt* vacuum = nullptr;
     const QByteArray into = to.toUtf8();
     if (sqlite3_prepare_v2(source, "VACUUM INTO ?", -1, &vacuum, nullptr) != SQLITE_OK)

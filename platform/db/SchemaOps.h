@@ -109,8 +109,9 @@ public:
     static QStringList quickCheckFile(const QString& file);
     // A consistent copy of a database file at `to` (VACUUM INTO: another
     // station may write meanwhile), on a connection of its own, for any
-    // thread. Throws Error with SQLite's text.
-    static void copyFile(const QString& file, const QString& to);
+    // thread; `whileCopying` (may stay empty) is called now and then while
+    // the copy is written. Throws Error with SQLite's text.
+    static void copyFile(const QString& file, const QString& to, const std::function<void()>& whileCopying = {});
 
     // One restore of two database files, committed as one: SQLite's commit
     // over several files (its super-journal) puts both on the disk or

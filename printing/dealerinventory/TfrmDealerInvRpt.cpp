@@ -16,8 +16,6 @@
 #include "printing/dealerinventory/TqrDlrSummary.h"
 #include "printing/dealerinventory/TqrInvReconcile.h"
 #include "printing/dealerinventory/TqrIvStatus.h"
-#include "printing/engine/ReportPreview.h"
-#include "printing/engine/ReportRenderer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -247,12 +245,10 @@ TDealerInvPrintout* TfrmDealerInvRpt::Build() {
 void TfrmDealerInvRpt::btnDisplayClick(bool print) {
     TDealerInvPrintout* form = Build();
     if (!form) return;
-    // Slot 1, the reports printer, with its paper and output bin, for every
-    // report of the dialog (Print in the preview follows the slot).
-    hub_.ApplyPrinterKind(0, *form);
-    const rpt::PreparedReport pages = form->prepare();
-    if (print) rpt::ReportRenderer::print(pages, form->printer);
-    else rpt::showPreview(pages, form->printer);
+    // Every report of the dialog goes out on slot 1, the reports printer, as
+    // any other print-out of this station does: its printer and bin, "PDF
+    // file", or the station's answer where it has no printer.
+    hub_.PrintPages(form->prepare(), 0, print ? 1 : 0);
 }
 
 void RegisterInventoryReportsCommand() {

@@ -14,9 +14,10 @@ class TDealerInvPrintout;
 class TdmReport;
 
 // "Inventory Reporting": prints or previews the Master, Detail, Status,
-// Summary and Reconciliation reports on printer slot 1. The rows come from
-// DealerInvReports; the dialog only binds the choices. While it is open the
-// hub knows its forms as kinds 33 to 36.
+// Summary and Reconciliation reports on printer slot 1, through the report
+// hub as every print-out of the station (TdmReport::PrintPages). The rows
+// come from DealerInvReports; the dialog only binds the choices. While it is
+// open the hub knows its forms as kinds 33 to 36.
 class TfrmDealerInvRpt : public QDialog {
     Q_OBJECT
 public:

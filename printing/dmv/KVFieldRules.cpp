@@ -169,13 +169,16 @@ Value fullName3(const KVFieldRules& c) {
                : TRegDataModule::JoinNamesSuffix(c.f("Own2FirstName"), c.f("Own2MiddleName"), c.f("Own2LastName"));
 }
 
+// The second owner, last name first; on the lessee side the second lessee
+// whole, as the Lessee page keeps it (the record's Lease2 columns name no
+// lessee: earlier versions kept a temporary tag's own values there).
 Value fullName4(const KVFieldRules& c) {
     const bool lessee = lesseeSide(c);
     if (c.f(lessee ? "LeaseNames" : "OwnNames") != QLatin1String("2"))
         return QString();
-    return lessee
-               ? TRegDataModule::JoinNamesLastFirst(c.f("Lease2Name"), c.f("Lease2FirstName"), c.f("Lease2MiddleName"))
-               : TRegDataModule::JoinNamesLastFirst(c.f("Own2LastName"), c.f("Own2FirstName"), c.f("Own2MiddleName"));
+    return lessee ? LesseeColumns::SecondLesseeName(c.f(QString::fromLatin1(LesseeColumns::Names)))
+                  : TRegDataModule::JoinNamesLastFirst(c.f("Own2LastName"), c.f("Own2FirstName"),
+                                                       c.f("Own2MiddleName"));
 }
 
 Value fullName5(const KVFieldRules& c) { return !c.D.isEmpty() && c.S != c.f(c.D) ? ownerName(c) : QString(); }

@@ -158,9 +158,9 @@ void TLocalReports::PrintReport(TPrtInfo prt) {
             errorBox(QStringLiteral("No Such File: ") + pdfLfn_);
             return;
         }
-        // In a run whose clerk already said where the print-outs without a
-        // printer go, a form without one goes where the reports go.
-        if (const auto answered = prt.PrinterName.trimmed().isEmpty() && dmReport ? dmReport->AnsweredOutput(1)
+        // On a station without a printer for its reports, a form without one
+        // goes where the station's reports go, as it answered.
+        if (const auto answered = prt.PrinterName.trimmed().isEmpty() && dmReport ? dmReport->OutputWithoutPrinter(1)
                                                                                    : std::nullopt) {
             if (*answered == PrintWithoutPrinter::Output::Screen) {
                 show(pdfLfn_);

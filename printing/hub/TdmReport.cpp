@@ -89,6 +89,18 @@ struct BusyCursor {
     ~BusyCursor() { plat::ui().setBusy(false); }
 };
 
+// One print run of the hub for the scope's life (runs nest).
+class HubPrintRun {
+public:
+    explicit HubPrintRun(TdmReport& hub) : hub_(hub) { hub_.BeginPrintRun(); }
+    ~HubPrintRun() { hub_.EndPrintRun(); }
+    HubPrintRun(const HubPrintRun&) = delete;
+    HubPrintRun& operator=(const HubPrintRun&) = delete;
+
+private:
+    TdmReport& hub_;
+};
+
 } // namespace
 
 TdmReport::TdmReport() : Query(QString::fromLatin1(db::Database::CompanyAlias)),
@@ -250,11 +262,7 @@ int TdmReport::PrintReport(TReportKind kind, TReportOutput output) {
     jobTitle_.clear();
     LastReportSaved = false;
     // A call outside a run is a run of its own.
-    BeginPrintRun();
-    struct EndRun {
-        TdmReport& hub;
-        ~EndRun() { hub.EndPrintRun(); }
-    } endRun{*this};
+    const HubPrintRun run(*this);
     if (!Query.active())
         Query.open();
     Query.first();
@@ -538,13 +546,11 @@ TdmReport::Destination TdmReport::destinationOf(TReportPrinterKind printerKind, 
                                                                                               : Destination::Screen;
 }
 
-std::optional<PrintWithoutPrinter::Output> TdmReport::AnsweredOutput(int slot) const {
-    if (!runAnswer_ || runDepth_ == 0)
+std::optional<PrintWithoutPrinter::Output> TdmReport::OutputWithoutPrinter(int slot) {
+    if (PrintWithoutPrinter::HasPrinter(slot))
         return std::nullopt;
-    for (const PrintWithoutPrinter::SlotChoice& choice : runAnswer_->Slots)
-        if (choice.slot == slot)
-            return choice.output;
-    return std::nullopt;
+    const HubPrintRun run(*this);
+    return runAnswer().OutputOf(slot);
 }
 
 bool TdmReport::PrintsOnPaper(TReportKind kind, TReportOutput output) {
@@ -566,36 +572,48 @@ int TdmReport::PrinterIndexOf(TReportPrinterKind printerKind) {
     return GetPrinterSetting(slot)->PrinterIndex();
 }
 
-void TdmReport::ApplyPrinterKind(TReportPrinterKind printerKind, rpt::ReportForm& report) {
-    const int slot = slotOf(printerKind);
-    const int bin = slot ? GetPrinterSetting(slot)->PaperIndex() : 7;
+rpt::PrintTarget TdmReport::targetOf(TReportPrinterKind printerKind) {
+    rpt::PrintTarget target;
+    target.slot = slotOf(printerKind);
     const int index = PrinterIndexOf(printerKind);
     const QStringList printers = printerCatalogue().printers();
-    report.printer.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
-    report.printer.slot = slot;
-    report.printer.paperBin = bin;
-    report.printer.outputBin = bin;
+    target.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
+    target.paperBin = target.slot ? GetPrinterSetting(target.slot)->PaperIndex() : 7;
+    target.outputBin = target.paperBin;
+    return target;
+}
+
+void TdmReport::ApplyPrinterKind(TReportPrinterKind printerKind, rpt::ReportForm& report) {
+    // The form's copies and collation stay as the print-out set them.
+    const rpt::PrintTarget target = targetOf(printerKind);
+    report.printer.printerName = target.printerName;
+    report.printer.slot = target.slot;
+    report.printer.paperBin = target.paperBin;
+    report.printer.outputBin = target.outputBin;
+}
+
+void TdmReport::PrintPages(const rpt::PreparedReport& pages, TReportPrinterKind printerKind, TReportOutput output) {
+    const HubPrintRun run(*this);
+    rpt::PrintTarget target = targetOf(printerKind);
+    const Destination destination =
+        output == 0 ? Destination::Screen : destinationOf(printerKind, target.printerName);
+    if (destination == Destination::Screen) {
+        rpt::showPreview(pages, target);
+        return;
+    }
+    if (destination == Destination::PdfFile)
+        target.printerName = QString::fromLatin1(PdfFilePrinter::Name);
+    BusyCursor busy;
+    rpt::ReportRenderer::print(pages, target);
 }
 
 void TdmReport::PrintSavedReport(TReportOutput output, const QString& fileName) {
     if (!QFile::exists(fileName) || (output != 0 && output != 1))
         return;
     try {
-        const rpt::PreparedReport pages = rpt::PreparedReport::loadFromFile(fileName);
-        rpt::PrintTarget target;
-        const int index = PrinterIndexOf(0);
-        const QStringList printers = printerCatalogue().printers();
-        target.printerName = (index >= 0 && index < printers.size()) ? printers[index] : QString();
-        target.slot = slotOf(0);
-        const Destination destination = output == 1 ? destinationOf(0, target.printerName) : Destination::Screen;
-        if (destination == Destination::Screen) {
-            rpt::showPreview(pages, target);
-        } else {
-            if (destination == Destination::PdfFile)
-                target.printerName = QString::fromLatin1(PdfFilePrinter::Name);
-            BusyCursor busy;
-            rpt::ReportRenderer::print(pages, target);
-        }
+        PrintPages(rpt::PreparedReport::loadFromFile(fileName), 0, output);
+    } catch (const db::Abort&) {
+        // The clerk chose no folder for the PDF file and was told.
     } catch (const std::exception& e) {
         reportFailure(QString::fromUtf8(e.what()));
     }
@@ -607,11 +625,7 @@ void TdmReport::DailyReports(TReportOutput mode, const QString& day) {
         set.build(day);
     } else if (mode == 0 || mode == 1) {
         // The day's files are one run: a station without a printer is asked once.
-        BeginPrintRun();
-        struct EndReplay {
-            TdmReport& hub;
-            ~EndReplay() { hub.EndPrintRun(); }
-        } end{*this};
+        const HubPrintRun run(*this);
         set.replay(mode, day);
     }
 }

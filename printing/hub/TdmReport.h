@@ -126,11 +126,13 @@ public:
     // clerk's readiness prompt makes sense. Asks the run's question first
     // when the slot has no printer.
     bool PrintsOnPaper(TReportKind kind, TReportOutput output);
-    // Where this run's print-outs of printer slot `slot` go when the clerk
-    // was asked in this run and the slot has no printer; nothing otherwise.
-    // The state forms without a printer of a run follow the reports' answer
-    // (slot 1) instead of a question of their own.
-    std::optional<PrintWithoutPrinter::Output> AnsweredOutput(int slot) const;
+    // Where this station's print-outs of printer slot `slot` go while it has
+    // no printer for the slot: the station's kept answer, the run's question
+    // asked first when it has none (as for any print-out of the slot);
+    // nothing while the slot has a printer ("PDF file" included). The state
+    // forms that name no printer follow the reports' slot (1) with it instead
+    // of a question of their own.
+    std::optional<PrintWithoutPrinter::Output> OutputWithoutPrinter(int slot);
     // Shows the question of a station without a printer and takes the
     // answer (PrintWithoutPrinter::Take); false when it could not be taken
     // (the slots then show their print-outs on the screen). The main window
@@ -139,6 +141,15 @@ public:
     std::function<bool(PrintWithoutPrinter&)> AskWithoutPrinter;
     // Previews (0) or prints (1) a saved report file; a missing file does nothing.
     void PrintSavedReport(TReportOutput output, const QString& fileName);
+    // Pages that no print-out form of the hub lays out (a log, the screen
+    // print, the dealer inventory reports, a saved report): previewed
+    // (output 0) or printed on the printer slot of `printerKind` by the rule
+    // every print-out follows - the slot's printer, "PDF file", or on a
+    // station without a printer for the slot the station's kept answer (the
+    // run's question asked first when it has none; "Show on the screen"
+    // previews them). A run of its own outside one. Raises rpt::ReportError
+    // when printing fails, db::Abort when the clerk chose no PDF folder.
+    void PrintPages(const rpt::PreparedReport& pages, TReportPrinterKind printerKind, TReportOutput output);
     void LoadCompanyHeader();
 
     // ---- the daily report set -----------------------------------------------------
@@ -207,6 +218,8 @@ private:
     // a printer for the slot, the run's answer.
     enum class Destination { Printer, PdfFile, Screen };
     Destination destinationOf(TReportPrinterKind printerKind, const QString& printerName);
+    // The slot's printer, bin and slot number for a print-out of the kind.
+    rpt::PrintTarget targetOf(TReportPrinterKind printerKind);
     // The run's answer of a station without a printer, asked on first use.
     const PrintWithoutPrinter& runAnswer();
 

@@ -1,6 +1,9 @@
 #include "printing/printers/DocPagePrint.h"
 
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/PrinterCatalogue.h"
+#include "printing/printers/TWOXPrinterSetting.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -12,7 +15,18 @@
 #include <stdexcept>
 
 QStringList DocPagePrint::Printers() const { return printerCatalogue().printers(); }
-QString DocPagePrint::DefaultPrinter() const { return printerCatalogue().defaultPrinter(); }
+QString DocPagePrint::DefaultPrinter() const {
+    // Where the station's reports go: the reports slot's printer, "PDF file"
+    // when the slot names it or a station without a printer answered so for
+    // it; the current printer otherwise.
+    const QString reports = TWOXPrinterSetting(1).PrinterName();
+    if (!reports.isEmpty() && printerCatalogue().printers().contains(reports))
+        return reports;
+    if (!PrintWithoutPrinter::HasPrinter(1) &&
+        PrintWithoutPrinter::StoredAnswer(1) == PrintWithoutPrinter::Output::PdfFile)
+        return QString::fromLatin1(PdfFilePrinter::Name);
+    return printerCatalogue().defaultPrinter();
+}
 
 QByteArray DocPagePrint::PagePdf(const QImage& page, const QString& title) {
     QByteArray pdf;

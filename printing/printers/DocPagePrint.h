@@ -8,6 +8,8 @@
 class DocPagePrint : public DocPagePrinter {
 public:
     QStringList Printers() const override;
+    // The printer the station's reports go to (TdmReport's slot 1), as the
+    // station prints everything else.
     QString DefaultPrinter() const override;
     void PrintPage(const QImage& page, const QString& printer, const QString& title) override;
 

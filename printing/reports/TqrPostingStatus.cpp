@@ -4,7 +4,6 @@
 #include "core/data/TCompany.h"
 #include "printing/reports/PrintoutElements.h"
 #include "printing/hub/TdmReport.h"
-#include "printing/engine/ReportPreview.h"
 #include "printing/engine/ReportRenderer.h"
 
 using namespace rpt;
@@ -136,12 +135,11 @@ bool PreviewPostingStatus(TdmReport& hub, const QStringList& voucherDates, const
         return false;
     }
     TqrPostingStatus report(hub, booked);
-    // Slot 1, the reports printer, with its paper and output bin; the slot
-    // named, so that Print in the preview follows the station's answer for it.
-    hub.ApplyPrinterKind(0, report);
     const PreparedReport pages = report.prepare();
+    // Previewed for slot 1, the reports printer, whose station answer Print
+    // in the preview follows.
     if (pdfPath.isEmpty())
-        showPreview(pages, report.printer);
+        hub.PrintPages(pages, 0, 0);
     else
         ReportRenderer::writePdf(pages, pdfPath);
     hub.Query.close();

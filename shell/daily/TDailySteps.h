@@ -71,6 +71,7 @@ public:
     static void PurgeImageFolders(const QString& imageRoot, int days, const QDateTime& now, TLogFile& log);
 
     // The four logs: their sizes summed into `total`; above maxMegabytes each
-    // is cut to 0.9 x limit / total of its size. True when they were cut.
+    // keeps its newest lines, 0.9 x limit / total of its size (the recent
+    // errors are the ones support asks for). True when they were cut.
     static bool TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& total);
 };

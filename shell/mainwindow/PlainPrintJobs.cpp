@@ -1,81 +1,117 @@
 #include "shell/mainwindow/PlainPrintJobs.h"
 
-#include "printing/printers/PrinterCatalogue.h"
-#include "printing/printers/ReportError.h"
 #include "printing/engine/ReportFonts.h"
+#include "printing/engine/TextMetrics.h"
+#include "printing/hub/TdmReport.h"
+#include "printing/printers/ReportError.h"
 #include "shell/mainwindow/MainCommandRules.h"
 
-#include <QFontMetrics>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QTemporaryDir>
+#include <cmath>
 
 namespace {
 
-QString defaultPrinterOrThrow() {
-    const QString printer = printerCatalogue().defaultPrinter();
-    if (printer.isEmpty()) throw rpt::ReportError(QStringLiteral("No default printer is set up."));
-    return printer;
+// A letter page in points.
+const QSizeF kLetter(612, 792);
+constexpr double kMargin = 36; // half an inch
+
+// The pages go out on the reports slot, as the hub's reports do.
+void printOnReportsSlot(const rpt::PreparedReport& pages) {
+    if (!dmReport)
+        throw rpt::ReportError(QStringLiteral("The print-outs are not set up yet."));
+    dmReport->PrintPages(pages, 0, 1);
 }
 
-void sendJob(const QString& file, const QString& title, int pages) {
-    PrintJob job;
-    job.printer = defaultPrinterOrThrow();
-    job.title = title;
-    job.file = file;
-    job.pageCount = pages;
-    printerCatalogue().printPdf(job);
+// `line` with its tabs set to blanks up to the next of every eighth column,
+// as a text viewer shows them.
+QString withoutTabs(const QString& line) {
+    QString out;
+    for (const QChar c : line) {
+        if (c != QLatin1Char('\t'))
+            out += c;
+        else
+            out += QString(8 - out.size() % 8, QLatin1Char(' '));
+    }
+    return out;
+}
+
+// `line` in pieces of at most `width` characters (one empty piece for an
+// empty line).
+QStringList piecesOf(const QString& text, int width) {
+    const QString line = withoutTabs(text);
+    QStringList pieces;
+    for (qsizetype at = 0; at < line.size(); at += width)
+        pieces << line.mid(at, width);
+    if (pieces.isEmpty())
+        pieces << QString();
+    return pieces;
 }
 
 } // namespace
 
-void PrintTextLines(const QStringList& lines, const QString& title) {
-    defaultPrinterOrThrow();
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("log.pdf"));
-    int pages = 1;
-    {
-        QPdfWriter writer(file);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-        writer.setTitle(title);
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("Courier New"));
-        font.setStyleHint(QFont::TypeWriter);
-        font.setPointSize(10);
-        font = rpt::ReportFonts::resolved(font); // its metric twin on this system
-        painter.setFont(font);
-        const QFontMetrics metrics(font, &writer);
-        const int lineHeight = metrics.lineSpacing();
-        const int pageHeight = writer.height();
-        int y = metrics.ascent();
-        for (const QString& line : lines) {
-            if (y > pageHeight) {
-                writer.newPage();
-                ++pages;
-                y = metrics.ascent();
+rpt::PreparedReport TextLinePages(const QStringList& lines, const QString& title) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(10);
+    font = rpt::ReportFonts::resolved(font); // its metric twin on this system
+    const double width = kLetter.width() - 2 * kMargin;
+    const double height = kLetter.height() - 2 * kMargin;
+    const double lineHeight = rpt::TextMetrics::wrappedHeight(font, width, QStringLiteral("M"));
+    // A fixed-pitch font: so many characters fit a line.
+    const int columns =
+        qMax(1, int(std::floor(width / qMax(0.1, rpt::TextMetrics::textWidth(font, QStringLiteral("M"))))));
+    const int rows = qMax(1, int(std::floor(height / lineHeight)));
+
+    rpt::PreparedReport report;
+    report.title = title;
+    const auto newPage = [&] {
+        rpt::PreparedPage page;
+        page.size = kLetter;
+        report.pages << page;
+    };
+    newPage();
+    int row = 0;
+    for (const QString& line : lines) {
+        for (const QString& piece : piecesOf(line, columns)) {
+            if (row == rows) {
+                newPage();
+                row = 0;
             }
-            painter.drawText(0, y, line);
-            y += lineHeight;
+            if (piece.isEmpty()) {
+                ++row;
+                continue;
+            }
+            rpt::PreparedItem item;
+            item.type = rpt::PreparedItem::Text;
+            item.name = QStringLiteral("Line");
+            item.rect = QRectF(kMargin, kMargin + row * lineHeight, width, lineHeight);
+            item.text = piece;
+            item.font = font;
+            item.flags = Qt::AlignLeft | Qt::AlignTop;
+            report.pages.last().items << item;
+            ++row;
         }
     }
-    sendJob(file, title, pages);
+    return report;
 }
 
-void PrintScreenPicture(const QImage& picture) {
-    defaultPrinterOrThrow();
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("screen.pdf"));
-    {
-        QPdfWriter writer(file);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(QStringLiteral("Screen Print"));
-        QPainter painter(&writer);
-        const QRect target = ScreenPrintRect(picture.size(), QSize(writer.width(), writer.height()));
-        if (!target.isEmpty()) painter.drawImage(target, picture);
+void PrintTextLines(const QStringList& lines, const QString& title) { printOnReportsSlot(TextLinePages(lines, title)); }
+
+rpt::PreparedReport ScreenPicturePage(const QImage& picture) {
+    rpt::PreparedPage page;
+    page.size = kLetter;
+    const QRect target = ScreenPrintRect(picture.size(), kLetter.toSize());
+    if (!target.isEmpty()) {
+        rpt::PreparedItem item;
+        item.type = rpt::PreparedItem::Image;
+        item.name = QStringLiteral("Screen");
+        item.rect = target;
+        item.image = picture;
+        page.items << item;
     }
-    sendJob(file, QStringLiteral("Screen Print"), 1);
+    rpt::PreparedReport report;
+    report.title = QStringLiteral("Screen Print");
+    report.pages << page;
+    return report;
 }
+
+void PrintScreenPicture(const QImage& picture) { printOnReportsSlot(ScreenPicturePage(picture)); }

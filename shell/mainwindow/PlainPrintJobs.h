@@ -1,18 +1,26 @@
 #pragma once
 
+#include "printing/engine/PreparedReport.h"
+
 #include <QImage>
 #include <QStringList>
 
-// The main window's two plain print jobs on the default printer of the
-// printer catalogue (printing/printers/PrinterCatalogue.h): the lines of a log file
-// and the screen print. Each is drawn into a PDF file and handed to the
-// catalogue as one job; a failure raises rpt::ReportError (no printer, or the
-// catalogue refused the job).
+// The main window's two plain print-outs: the lines of a log file and the
+// screen print. Each is laid out as pages and goes out through the report
+// hub on the reports printer slot (TdmReport::PrintPages), as every
+// print-out of the station does: the slot's printer, "PDF file", or on a
+// station without a printer for it the station's answer. A failed print
+// raises rpt::ReportError; a PDF folder the clerk did not choose, db::Abort.
 
 // Every line, in order, in "Courier New" 10 point (its metric twin where the
-// font itself is not installed), as many pages as needed.
+// font itself is not installed) on letter pages with half-inch margins, as
+// many pages as needed; tabs stand for blanks up to every eighth column, and
+// a line wider than the page goes on in the next line, so nothing of it is
+// cut off. The pages are titled `title`.
+rpt::PreparedReport TextLinePages(const QStringList& lines, const QString& title);
 void PrintTextLines(const QStringList& lines, const QString& title);
 
 // The picture at the page's top left, scaled as ScreenPrintRect
-// (shell/mainwindow/MainCommandRules.h) says, without margin.
+// (shell/mainwindow/MainCommandRules.h) says, without margin, on one letter page.
+rpt::PreparedReport ScreenPicturePage(const QImage& picture);
 void PrintScreenPicture(const QImage& picture);

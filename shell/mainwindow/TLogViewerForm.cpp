@@ -1,6 +1,7 @@
 #include "shell/mainwindow/TLogViewerForm.h"
 
 #include "platform/UiServices.h"
+#include "platform/db/Error.h"
 #include "shell/mainwindow/PlainPrintJobs.h"
 
 #include <QFile>
@@ -59,6 +60,8 @@ void ViewLogFile(QWidget* owner, const QString& fileName, const QString& title) 
     } else if (result == TLogViewerForm::PrintResult) {
         try {
             PrintTextLines(viewer.Lines(), title);
+        } catch (const db::Abort&) {
+            // No folder chosen for the PDF file: the clerk was told.
         } catch (const std::exception& e) {
             plat::ui().showMessage(QStringLiteral("The log could not be printed: ") +
                                        QString::fromUtf8(e.what()),

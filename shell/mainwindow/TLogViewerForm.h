@@ -33,5 +33,6 @@ private:
 
 // View Logs for one file: "No log information available" when it does not
 // exist, else the viewer with `title`; Clear Log deletes the file, Print Log
-// prints its lines on the default printer (a print failure is shown).
+// prints its lines on the reports slot as every print-out of the station
+// goes (PrintTextLines; a print failure is shown).
 void ViewLogFile(QWidget* owner, const QString& fileName, const QString& title);

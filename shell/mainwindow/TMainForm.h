@@ -61,7 +61,8 @@ public:
     static constexpr int WM_MAINCOMMAND = 1125; // wParam command (see MainCommand)
 
     // Prints the screen print's picture (the main window rendered by itself);
-    // unset: the picture goes to the default printer of the printer catalogue.
+    // unset: the picture goes out on the reports slot as every print-out of
+    // the station does (PrintScreenPicture).
     using ScreenPrint = std::function<void(const QImage& picture)>;
 
     struct Options {
@@ -204,7 +205,7 @@ public:
     void TransactionListItemClick();
     void Recover(const QStringList& controls);
     void OptionsItemClick();
-    // The screen print of the main window on the default printer.
+    // The screen print of the main window on the reports slot (PrintScreenPicture).
     void PrintScreen();
 
 protected:

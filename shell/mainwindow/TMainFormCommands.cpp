@@ -13,6 +13,7 @@
 #include "host/exchange/TCacheValues.h"
 #include "host/exchange/Vorcom32.h"
 #include "platform/UiServices.h"
+#include "platform/db/Error.h"
 #include "printing/printers/TdlgPrinterSlots.h"
 #include "services/dms/SupportPortal.h"
 #include "services/web/TJyvParams.h"
@@ -607,6 +608,10 @@ void TMainForm::PrintScreen() {
             screenPrintHook()(picture);
         else
             PrintScreenPicture(picture);
+    } catch (const db::Abort&) {
+        // No folder chosen for the PDF file: the clerk was told.
+        plat::ui().setBusy(false);
+        return;
     } catch (const std::exception& e) {
         plat::ui().setBusy(false);
         LogError(QStringLiteral("Screen print: ") + QString::fromUtf8(e.what()));

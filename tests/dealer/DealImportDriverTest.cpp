@@ -43,6 +43,67 @@ TEST_F(DealImport, RealAdpAndLsdPluginsImportTheirFiles) {
     EXPECT_EQ(dealValue("A0000001", "Own1LastName"), "SMITH JR");
 }
 
+// A lease's co-owner in a dealer's deal file (with the dealer's definition
+// giving the buyers' licences and dates of birth) becomes the deal's second
+// lessee, kept where the Lessee page shows it: the name after "#" in
+// LeaseName, the customer ID and date of birth in the second lessee's
+// columns, two lessees; the import table's own second-lessee columns are
+// left empty. A sale's co-buyer stays its second owner.
+TEST_F(DealImport, ALeasesCoOwnerInADealFileIsItsSecondLessee) {
+    const struct {
+        const char* extension;
+        const char* lease;
+        const char* sale;
+        QStringList leaseRow;
+        QStringList saleRow;
+    } cases[] = {
+        {"ADP",
+         "A0000010",
+         "A0000011",
+         {"Own1Type=L", "Own1LastName=TOYOTA LEASE TRUST", "OwnNames=1", "LeaseNames=2", "LeaseNameType=I",
+          "LeaseName=Mary JONES#Paul JONES SR", "Lease1Id=J52055501234", "Own2ID=19750314",
+          "LeaseFirstName=J52055509876", "LeaseMiddleName=19781102"},
+         {"OwnNames=2", "Own2FirstName=Ann", "Own2LastName=SMITH", "OwnSupp2=S53055502222",
+          "LeaseNames=", "LeaseName=", "LeaseFirstName=", "LeaseMiddleName="}},
+        {"LSD",
+         "L0000010",
+         "L0000011",
+         {"Own1Type=L", "Own1LastName=ABC BANK ", "OwnNames=1", "LeaseNames=2",
+          "LeaseName=ANNA M WHITE#BRIAN K WHITE", "Lease1Id=W12345678901", "Own2ID=19800506",
+          "LeaseFirstName=W98765432109", "LeaseMiddleName=19810910"},
+         {"Own1Type=I", "OwnNames=2", "Own2FirstName=SUE", "Own2LastName=BROWN", "OwnSupp2=B98765432109",
+          "Own2ID=19720304", "LeaseNames=", "LeaseName=", "LeaseFirstName=", "LeaseMiddleName="}},
+    };
+    const QStringList secondLesseeColumns{"Lease2NameType", "Lease2FirstName", "Lease2MiddleName",
+                                          "Lease2Name",     "Lease2DOB",       "Lease2Id"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const QString ext = c.extension;
+        const QString lower = ext.toLower();
+        installPlugin(testing_support::programDir() + "/IMPORT/kvd_" + lower + ".so", ext);
+        QFile::remove(AppPaths->AppImportDir + "Kvd_" + ext + ".csv");
+        ASSERT_TRUE(
+            QFile::copy(testing_support::testDataPath("plugins/" + lower + "/Kvd_" + ext + "_lessees.csv"),
+                        AppPaths->AppImportDir + "Kvd_" + ext + ".csv"));
+        ASSERT_TRUE(QFile::copy(testing_support::testDataPath("plugins/" + lower + "/LESSEES." + ext),
+                                importDir_ + "LESSEES." + ext));
+        Settings->SetImportExtension(ext);
+        QStringList controls;
+        ASSERT_EQ(run(controls), 2);
+        for (const auto& [control, expected] :
+             {std::pair{c.lease, c.leaseRow}, std::pair{c.sale, c.saleRow}}) {
+            QStringList row;
+            for (const QString& column : expected)
+                row << column.section('=', 0, 0) + "=" +
+                           dealValue(control, qPrintable(column.section('=', 0, 0)));
+            EXPECT_EQ(row, expected) << control;
+            for (const QString& column : secondLesseeColumns)
+                EXPECT_EQ(dealValue(control, qPrintable(column)), "")
+                    << control << " " << column.toStdString();
+        }
+    }
+}
+
 TEST_F(DealImport, NoFileStillLoadsAndFreesThePluginAndCopiesEarlierRows) {
     installTestPlugin();
     Settings->SetImportExtension("TST");

@@ -88,6 +88,67 @@ TEST_F(Completion, FixedValuesOwnersLeaseAndReynoldsOwnerType) {
     EXPECT_EQ(complete(direct, {})["PlateTagCode"], "NR");
 }
 
+// The second lessee a deal-file plug-in left in the import table's own
+// columns (Lease2...) goes where the Lessee page keeps one; what cannot go
+// there stays where it was, and a row that is no lease, or names its second
+// lessee already, is left as it came.
+TEST_F(Completion, ALeasesImportedSecondLesseeGoesWhereTheLesseePageKeepsIt) {
+    using Values = QList<std::pair<QString, QString>>;
+    const Values lease{
+        {"Own1Type", "L"}, {"LeaseNames", "2"}, {"LeaseNameType", "I"}, {"LeaseName", "Mary JONES"}};
+    const QStringList columns{"LeaseNames",     "LeaseName",       "LeaseFirstName",   "LeaseMiddleName",
+                              "Lease2NameType", "Lease2FirstName", "Lease2MiddleName", "Lease2Name",
+                              "Lease2DOB",      "Lease2Id"};
+    const struct {
+        const char* what;
+        Values staged;
+        QStringList row; // the columns above, in that order
+    } cases[] = {
+        {"an individual with ID and date of birth",
+         lease + Values{{"Lease2NameType", "I"},
+                        {"Lease2FirstName", "Paul"},
+                        {"Lease2MiddleName", "B"},
+                        {"Lease2Name", "JONES SR"},
+                        {"Lease2DOB", "19781102"},
+                        {"Lease2Id", "J52055509876"}},
+         {"2", "Mary JONES#Paul B JONES SR", "J52055509876", "19781102", "", "", "", "", "", ""}},
+        {"a company",
+         lease + Values{{"Lease2NameType", "C"}, {"Lease2Name", "JONES FARMS LLC"}},
+         {"2", "Mary JONES#JONES FARMS LLC", "", "", "", "", "", "", "", ""}},
+        {"a middle name where the date of birth goes, a count of one",
+         Values{{"Own1Type", "L"},
+                {"LeaseNames", "1"},
+                {"LeaseName", "Mary JONES"},
+                {"Lease2FirstName", "Paul"},
+                {"Lease2DOB", "Q"},
+                {"Lease2Name", "JONES"}},
+         {"2", "Mary JONES#Paul Q JONES", "", "", "", "", "", "", "", ""}},
+        {"a date of birth that is no date",
+         lease + Values{{"Lease2Name", "JONES"}, {"Lease2DOB", "11/02/1978"}},
+         {"2", "Mary JONES#JONES", "", "", "", "", "", "", "11/02/1978", ""}},
+        {"the second lessee's ID taken already",
+         lease + Values{{"LeaseFirstName", "K111"}, {"Lease2Name", "JONES"}, {"Lease2Id", "J52055509876"}},
+         {"2", "Mary JONES#JONES", "K111", "", "", "", "", "", "", "J52055509876"}},
+        {"a second lessee named already",
+         Values{{"Own1Type", "L"},
+                {"LeaseNames", "2"},
+                {"LeaseName", "Mary JONES#ADA OKAFOR"},
+                {"Lease2Name", "JONES"}},
+         {"2", "Mary JONES#ADA OKAFOR", "", "", "", "", "", "JONES", "", ""}},
+        {"a sale",
+         Values{{"Own1Type", "I"}, {"Lease2FirstName", "Paul"}, {"Lease2Name", "JONES"}},
+         {"", "", "", "", "", "Paul", "", "JONES", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto row = complete(context(), c.staged);
+        QStringList values;
+        for (const QString& column : columns)
+            values << row.value(column);
+        EXPECT_EQ(values, c.row);
+    }
+}
+
 // A direct import with no deal type chosen (none stored, or the "SN" earlier
 // versions stored for none) gives each deal its own deal type as imported,
 // and a 60-day temporary tag to a deal that names none: never "SN", which is

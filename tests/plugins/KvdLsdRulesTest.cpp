@@ -129,10 +129,50 @@ TEST(KvdLsdRules, LeaseTurnsTheLienholderIntoTheOwner) {
     EXPECT_EQ(row.value("ownstate"), "DE");
     EXPECT_EQ(row.value("ownzip"), "19901");
     EXPECT_EQ(row.value("liennames"), "1"); // counted before the rewrite
+    // The customer's ID and date of birth are the lessee's; the co-owner is
+    // the second lessee.
+    EXPECT_EQ(row.value("lease1id"), "SUP");
+    EXPECT_EQ(row.value("own2id"), "S123");
+    EXPECT_EQ(row.value("leasenames"), "2");
+    EXPECT_EQ(row.value("lease2nametype"), "I");
+    EXPECT_EQ(row.value("lease2firstname"), "ANN");
+    EXPECT_EQ(row.value("lease2name"), "SMITH");
     for (const char* cleared : {"own1firstname", "own1middlename", "owncounty", "own1id", "ownsupp1",
                                 "own2firstname", "own2lastname", "lien1lastname", "lien1address", "lien1zip"})
         EXPECT_FALSE(row.contains(cleared)) << cleared;
     EXPECT_EQ(row.value("ownchg1"), "A");
+}
+
+// A co-owner's customer ID and date of birth (a dealer's definition can give
+// them) go with the second lessee; a company co-owner has no first name.
+TEST(KvdLsdRules, ALeasesCoOwnerIsItsSecondLessee) {
+    auto row = fixUp({{"Own1Type", "L"},
+                      {"Own1FirstName", "JOHN"},
+                      {"Own1LastName", "SMITH"},
+                      {"Own1ID", "19700102"},
+                      {"Own2FirstName", "ANN"},
+                      {"Own2MiddleName", "B"},
+                      {"Own2LastName", "SMITH"},
+                      {"Own2ID", "19720304"},
+                      {"OwnSupp2", "S2"},
+                      {"Lien1LastName", "ABC BANK"}});
+    EXPECT_EQ(row.value("lease2firstname"), "ANN B");
+    EXPECT_EQ(row.value("lease2name"), "SMITH");
+    EXPECT_EQ(row.value("lease2dob"), "19720304");
+    EXPECT_EQ(row.value("lease2id"), "S2");
+    EXPECT_EQ(row.value("own2id"), "19700102");
+    for (const char* cleared : {"own2firstname", "own2middlename", "own2lastname", "ownsupp2"})
+        EXPECT_FALSE(row.contains(cleared)) << cleared;
+
+    row = fixUp({{"Own1Type", "L"}, {"Own1LastName", "SMITH"}, {"Own2LastName", "SMITH FARMS"}});
+    EXPECT_EQ(row.value("lease2nametype"), "C");
+    EXPECT_EQ(row.value("lease2name"), "SMITH FARMS");
+    EXPECT_EQ(row.value("leasenames"), "2");
+    // Without a co-owner, one lessee and nothing of a second.
+    row = fixUp({{"Own1Type", "L"}, {"Own1LastName", "SMITH"}});
+    EXPECT_EQ(row.value("leasenames"), "1");
+    for (const char* none : {"lease2nametype", "lease2firstname", "lease2name", "lease2dob", "lease2id"})
+        EXPECT_FALSE(row.contains(none)) << none;
 }
 
 TEST(KvdLsdRules, LeaseNameWithoutFirstNamesAndLessorWithLeadingParenthesis) {

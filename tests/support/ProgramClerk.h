@@ -200,6 +200,23 @@ public:
         return true;
     }
 
+    // Answers the new-deal dialog of a salvage company with its "Salvage
+    // Certificate" (the button Title Only has elsewhere).
+    static bool NewSalvageCertificate(QWidget* modal) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal)
+            return false;
+        QAbstractButton* salvage = newDeal->typeButtons.value(RegNew::dtTitleOnly);
+        if (!salvage || salvage->text() != "Salvage Certificate") {
+            ADD_FAILURE() << "the new-deal dialog offers no Salvage Certificate";
+            QTest::mouseClick(newDeal->btnCancel, Qt::LeftButton);
+            return true;
+        }
+        QTest::mouseClick(salvage, Qt::LeftButton);
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
+        return true;
+    }
+
     // Commits the host's answer to a send (the plate and sticker it showed
     // kept in `committed` as "plate/sticker"); false while it cannot be.
     static bool CommitHostAnswer(QWidget* modal, QStringList& committed) {

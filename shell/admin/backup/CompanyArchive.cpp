@@ -1,5 +1,7 @@
 #include "shell/admin/backup/CompanyArchive.h"
 
+#include "shell/admin/backup/ArchiveProgress.h"
+
 #include "platform/StationLock.h"
 #include "platform/ZipLibrary.h"
 #include "platform/db/Database.h"
@@ -10,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -116,12 +119,14 @@ bool leftoverIsPlainFile(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A file a backup puts in its work folder: a database copy ("1", "2"), its
-// lock (and the lock's side lock), the archive being written and the zip
-// library's temporary beside it.
+// A file a backup puts in its work folder: a database copy ("1", "2") and
+// the side files SQLite keeps beside it while it writes the copy (a kill
+// during the copy leaves its journal), the lock (and the lock's side lock),
+// the archive being written and the zip library's temporary beside it.
 bool isBackupWorkFile(const QString& name) {
-    static const QRegularExpression ours(QStringLiteral("^([0-9]+|%1(\\.rmlock)?|.+\\.part(\\.[A-Za-z0-9]{6})?)$")
-                                             .arg(QRegularExpression::escape(QLatin1String(CompanyArchive::WorkLockName))));
+    static const QRegularExpression ours(
+        QStringLiteral("^([0-9]+(-journal|-wal|-shm)?|%1(\\.rmlock)?|.+\\.part(\\.[A-Za-z0-9]{6})?)$")
+            .arg(QRegularExpression::escape(QLatin1String(CompanyArchive::WorkLockName))));
     return ours.match(name).hasMatch();
 }
 
@@ -192,6 +197,7 @@ QStringList CompanyArchive::RemoveLeftoversIn(const QString& dataFolder) {
     return removed;
 }
 
+void (*CompanyArchive::WhileCopying)(const QString& copy) = nullptr;
 void (*CompanyArchive::BeforeRename)(const QString& partFile) = nullptr;
 
 namespace {
@@ -331,6 +337,83 @@ bool CompanyArchive::Write(const QString& dataFolder, const QString& companyFold
     return r.ok();
 }
 
+namespace {
+
+bool isDatabaseFile(const ArchivedFile& f) {
+    return QFileInfo(f.path).fileName() == QLatin1String(db::Database::FileName);
+}
+
+// The step of a database copy, in the clerk's words.
+QString copyStep(const ArchivedFile& f) {
+    return f.entry.count(QLatin1Char('/')) == 1 ? QStringLiteral("Copying the shared tables")
+                                                : QStringLiteral("Copying the company's tables");
+}
+
+// Copies the archive an earlier backup wrote under the same name to `to`,
+// where the new entries are added to it; its progress told on the way.
+bool copyEarlierArchive(const QString& from, const QString& to, ArchiveProgress& progress) {
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const qint64 size = in.size();
+    QByteArray buffer;
+    for (qint64 done = 0; !in.atEnd();) {
+        buffer = in.read(1 << 20);
+        if (buffer.isEmpty() || out.write(buffer) != buffer.size())
+            return false;
+        done += buffer.size();
+        progress.Advance(size > 0 ? double(done) / double(size) : 1);
+    }
+    return in.error() == QFileDevice::NoError && out.flush();
+}
+
+// The archive's entries while the zip library writes them (in their order,
+// each an equal share of its progress): which of them are ours, so the
+// window names the file at work and the meters follow its bytes.
+struct ArchiveWriting {
+    struct Added {
+        QString entry;
+        qint64 size = 0;
+        int place = 0; // among the files added, from 1
+    };
+    QHash<zip_uint64_t, Added> added; // by index in the archive
+    int entries = 0;                  // in the archive, the kept ones of an earlier archive too
+    QList<qint64> bytesBefore;        // of our entries before each index
+    qint64 bytes = 0;                 // of our entries
+    const CompanyArchive::Events* events = nullptr;
+    ArchiveProgress* progress = nullptr;
+    int toldIndex = -1;
+
+    void plan() {
+        bytesBefore.clear();
+        bytes = 0;
+        for (int i = 0; i < entries; ++i) {
+            bytesBefore << bytes;
+            bytes += added.value(zip_uint64_t(i)).size;
+        }
+    }
+    void at(double fraction) {
+        if (entries <= 0)
+            return;
+        const double position = std::clamp(fraction, 0.0, 1.0) * entries;
+        const int index = std::min(entries - 1, int(position));
+        const auto it = added.constFind(zip_uint64_t(index));
+        if (it != added.cend() && index != toldIndex && events->fileStarted)
+            events->fileStarted(it->entry, it->size, it->place, int(added.size()));
+        toldIndex = index;
+        const double within = position - index;
+        const qint64 size = it != added.cend() ? it->size : 0;
+        progress->Advance(bytes > 0 ? (double(bytesBefore[index]) + within * double(size)) / double(bytes)
+                                    : fraction);
+    }
+    static void told(zip_t*, double fraction, void* writing) {
+        static_cast<ArchiveWriting*>(writing)->at(fraction);
+    }
+};
+
+} // namespace
+
 CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QString& companyFolder,
                                              const QString& archive, const Events& events, Place place) {
     const QDir data(dataFolder);
@@ -362,34 +445,59 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
                                         .arg(archive, work.errorString()));
     plat::StationLock working(work.filePath(QLatin1String(WorkLockName)));
     working.tryLock(0);
+
+    // The job's parts by their bytes: the database copies, the earlier
+    // archive of that name, the archive written.
+    ArchiveProgress progress(events.progressed);
+    const qint64 earlier = QFileInfo::exists(archive) ? QFileInfo(archive).size() : 0;
+    qint64 copied = 0, archived = 0;
+    for (const ArchivedFile& f : files) {
+        archived += f.size;
+        if (isDatabaseFile(f))
+            copied += f.size;
+    }
+    progress.Plan(copied + earlier + archived);
     int copies = 0;
     for (ArchivedFile& f : files) {
-        if (QFileInfo(f.path).fileName() != QLatin1String(db::Database::FileName))
+        if (!isDatabaseFile(f))
             continue;
         const QString copy = work.filePath(QString::number(++copies));
+        if (events.stepStarted)
+            events.stepStarted(copyStep(f));
+        progress.StartPart(f.size);
+        const qint64 size = f.size;
         try {
-            db::SchemaOps::copyFile(f.path, copy);
+            // The copy grows as it is written; its tables end up no larger than the original's.
+            db::SchemaOps::copyFile(f.path, copy, [&progress, &copy, size] {
+                if (WhileCopying)
+                    WhileCopying(copy);
+                progress.Advance(size > 0 ? double(QFileInfo(copy).size()) / double(size) : 0);
+            });
         } catch (const std::exception& e) {
             return failed(AccessFailed, QStringLiteral("The tables of %1 cannot be copied: %2")
                                             .arg(QFileInfo(f.path).absolutePath(), QString::fromUtf8(e.what())));
         }
+        progress.EndPart();
         f.path = copy;
         f.size = QFileInfo(copy).size();
     }
 
     const QString part = work.filePath(QFileInfo(archive).fileName() + QStringLiteral(".part"));
-    if (QFileInfo::exists(archive) && !QFile::copy(archive, part))
-        return failed(AccessFailed, QStringLiteral("%1 cannot be read; choose another file.").arg(archive));
+    if (QFileInfo::exists(archive)) {
+        progress.StartPart(earlier);
+        if (!copyEarlierArchive(archive, part, progress))
+            return failed(AccessFailed, QStringLiteral("%1 cannot be read; choose another file.").arg(archive));
+        progress.EndPart();
+    }
     int zerr = 0;
     zip_t* z = plat::zipLibrary().zip_open(QFile::encodeName(part).constData(), ZIP_CREATE, &zerr);
     if (!z)
         return failed(statusOfZipError(zerr), QStringLiteral("%1 cannot be written as an archive.").arg(archive));
     Result result;
-    int done = 0;
+    ArchiveWriting writing;
+    writing.events = &events;
+    writing.progress = &progress;
     for (const ArchivedFile& f : files) {
-        ++done;
-        if (events.fileStarted)
-            events.fileStarted(f.entry, f.size, done, int(files.size()));
         QFile probe(f.path);
         if (!probe.open(QIODevice::ReadOnly)) {
             result.status = SomeFilesSkipped;
@@ -409,17 +517,25 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
             plat::zipLibrary().zip_discard(z);
             return failed(AccessFailed, QStringLiteral("%1 cannot be added: %2").arg(f.entry, why));
         }
+        writing.added.insert(zip_uint64_t(index), {f.entry, f.size, int(writing.added.size()) + 1});
         if (storedWithoutCompression(f.path))
             plat::zipLibrary().zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
         else
             plat::zipLibrary().zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
+    // The files are read and compressed as the archive is closed.
+    writing.entries = int(plat::zipLibrary().zip_get_num_entries(z, 0));
+    writing.plan();
+    progress.StartPart(archived);
+    plat::zipLibrary().zip_register_progress_callback_with_state(z, 0.001, &ArchiveWriting::told, nullptr,
+                                                                 &writing);
     if (plat::zipLibrary().zip_close(z) < 0) {
         const int code = plat::zipLibrary().zip_error_code_zip(plat::zipLibrary().zip_get_error(z));
         const QString why = QString::fromUtf8(plat::zipLibrary().zip_strerror(z));
         plat::zipLibrary().zip_discard(z);
         return failed(statusOfZipError(code), QStringLiteral("%1 cannot be written: %2").arg(archive, why));
     }
+    progress.EndPart();
     {
         QFile written(part);
         if (written.open(QIODevice::ReadWrite))
@@ -429,5 +545,6 @@ CompanyArchive::Result CompanyArchive::Write(const QString& dataFolder, const QS
         BeforeRename(part);
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(archive).constData()) != 0)
         return failed(AccessFailed, QStringLiteral("%1 cannot be put in place.").arg(archive));
+    progress.EndJob();
     return result;
 }

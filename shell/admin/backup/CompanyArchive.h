@@ -21,10 +21,10 @@
 // same name and keeps the others. The archive is written in the backup's
 // work folder beside it and renamed when complete, so a cut-off run never
 // leaves a half archive under the final name; what a cut-off run left (the
-// work folder with its database copies) goes at the next backup into that
-// folder and at the next start (RemoveLeftovers). Write reads the databases
-// on connections of its own and touches no window: it may run on a worker
-// thread, its events then told on that thread.
+// work folder with its database copies and their journals) goes at the next
+// backup into that folder and at the next start (RemoveLeftovers). Write
+// reads the databases on connections of its own and touches no window: it
+// may run on a worker thread, its events then told on that thread.
 class CompanyArchive {
 public:
     // What a job reports while it runs (every member may stay empty).
@@ -36,9 +36,12 @@ public:
         std::function<void(const QString& file, int reason)> skipping;
         // A restore has found whose archive it is: the company's name.
         std::function<void(const QString& name)> companyFound;
-        // A restore begins a step that is no single file ("Checking the
-        // archive's tables"), in the clerk's words.
+        // A job begins a step that is no single file ("Copying the shared
+        // tables", "Checking the archive's tables"), in the clerk's words.
         std::function<void(const QString& step)> stepStarted;
+        // How far the file or step at work has come and how far the whole
+        // job, each in percent (ArchiveProgress: full only once done).
+        std::function<void(int partPercent, int jobPercent)> progressed;
     };
 
     // Status of a job, in the numbers the backup window shows.
@@ -128,8 +131,10 @@ public:
     // `folder`, and only that: their work folders once no backup holds
     // their lock (a live backup of another station is left alone; a folder
     // without a lock once nothing in it has changed for
-    // plat::StationLock::StaleAfterMs), only the files a backup puts there,
-    // and the "<name>.zip.part" files (with the zip library's
+    // plat::StationLock::StaleAfterMs), only the files a backup puts there
+    // (the database copies with SQLite's side files, the lock, the archive
+    // being written and the zip library's temporary), and the
+    // "<name>.zip.part" files (with the zip library's
     // "<name>.zip.part.XXXXXX") an earlier version left beside the archive,
     // once they have not changed for that time. Returns the paths removed.
     static QStringList RemoveLeftovers(const QString& folder);
@@ -137,6 +142,9 @@ public:
     // `dataFolder` (at start).
     static QStringList RemoveLeftoversIn(const QString& dataFolder);
 
-    // Test seam: called with the complete temporary file before the rename.
+    // Test seams: called now and then while a database is copied into the
+    // work folder, with the copy being written; and with the complete
+    // temporary file before the rename.
+    static void (*WhileCopying)(const QString& copy);
     static void (*BeforeRename)(const QString& partFile);
 };

@@ -1,5 +1,7 @@
 #include "shell/admin/backup/CompanyRestore.h"
 
+#include "shell/admin/backup/ArchiveProgress.h"
+
 #include "core/data/DealListMirror.h"
 #include "platform/ZipLibrary.h"
 #include "core/config/AtomicFile.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <optional>
 
 void (*CompanyRestore::StepHook)(const char* step, int index) = nullptr;
@@ -85,8 +89,9 @@ void restoreStep(const char* step, int index = 0) {
         CompanyRestore::StepHook(step, index);
 }
 
-// The entry names of the archive, or the zip error code in *zipError.
-QStringList restoreEntryNames(const QString& archive, int* zipError) {
+// The entry names of the archive with the sizes they declare, or the zip
+// error code in *zipError.
+QStringList restoreEntryNames(const QString& archive, int* zipError, QHash<QString, qint64>& sizes) {
     QStringList names;
     zip_t* z = plat::zipLibrary().zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, zipError);
     if (!z)
@@ -95,6 +100,11 @@ QStringList restoreEntryNames(const QString& archive, int* zipError) {
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = plat::zipLibrary().zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         names << (raw ? QString::fromUtf8(raw) : QString());
+        zip_stat_t st;
+        plat::zipLibrary().zip_stat_init(&st);
+        if (plat::zipLibrary().zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            sizes.insert(names.last(),
+                         qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())));
     }
     plat::zipLibrary().zip_discard(z);
     return names;
@@ -156,9 +166,10 @@ struct RestoreJournal {
 };
 
 // Puts the staged files of a restore in place (those already moved are
-// gone from the work folder); returns the targets that could not be.
+// gone from the work folder), each a part of `progress` (may be null);
+// returns the targets that could not be.
 QStringList placeRestoredFiles(const QString& stagedData, const QString& dataFolder, const QStringList& files,
-                               const CompanyArchive::Events& events, int done, int count) {
+                               const CompanyArchive::Events& events, ArchiveProgress* progress) {
     QStringList failed;
     int index = 0;
     for (const QString& below : files) {
@@ -167,14 +178,16 @@ QStringList placeRestoredFiles(const QString& stagedData, const QString& dataFol
         ++index;
         if (!QFileInfo::exists(source))
             continue; // put in place before a crash
-        if (events.fileStarted)
-            events.fileStarted(target, QFileInfo(source).size(), ++done, count);
+        if (progress)
+            progress->StartPart(QFileInfo(source).size());
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
             failed << target;
             if (events.skipping)
                 events.skipping(target, errno);
         }
+        if (progress)
+            progress->EndPart();
         restoreStep("file", index);
     }
     return failed;
@@ -356,9 +369,11 @@ RestoreRefusal journalFailed(const QString& journalError) {
                              .arg(journalError));
 }
 
-// Every entry out into `staged`, each within the bound of its kind.
+// Every entry out into `staged`, each within the bound of its kind, each a
+// part of `progress`.
 RestoreRefusal extractWithinBounds(const QString& archive, const QString& shown, const QString& companyFolder,
-                                   const QString& data, const QString& staged) {
+                                   const QString& data, const QString& staged, const CompanyArchive::Events& events,
+                                   ArchiveProgress& progress) {
     const RestoreBounds bounds(companyFolder, data);
     plat::ArchiveLimits limits{QStringLiteral("backup"), 0, bounds.total(), true};
     limits.maxEntries = RestoreBounds::Entries;
@@ -367,6 +382,16 @@ RestoreRefusal extractWithinBounds(const QString& archive, const QString& shown,
         return entry.kind == Kind::Folder ? -1 : bounds.of(entry.kind);
     };
     plat::ArchiveExtractor extractor(limits);
+    extractor.setProgress([&](const QString& path, qint64 done, qint64 size, int entry, int entries) {
+        if (done == 0) {
+            if (events.fileStarted)
+                events.fileStarted(path, size, entry, entries);
+            progress.StartPart(size);
+        }
+        progress.Advance(size > 0 ? double(done) / double(size) : 1);
+        if (done == size)
+            progress.EndPart();
+    });
     if (extractor.extract(archive, staged) && extractor.refused().isEmpty())
         return std::nullopt;
     QString why = extractor.error();
@@ -463,7 +488,8 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     if (!QFileInfo(archive).isFile())
         return restoreFailed(CompanyArchive::AccessFailed, QStringLiteral("The archive %1 does not exist.").arg(shown));
     int zipError = 0;
-    const QStringList names = restoreEntryNames(archive, &zipError);
+    QHash<QString, qint64> sizes;
+    const QStringList names = restoreEntryNames(archive, &zipError, sizes);
     if (zipError != 0)
         return restoreFailed(CompanyArchive::CorruptArchive,
                              QStringLiteral("%1 is damaged or is not a backup archive. Nothing was restored.").arg(shown));
@@ -510,16 +536,34 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
         if (events.stepStarted)
             events.stepStarted(text);
     };
+    // The job's parts by their bytes: every entry extracted, both databases
+    // checked, the company's tables restored, its other files put in place.
+    qint64 extractedBytes = 0, companyBytes = 0, sharedBytes = 0, placedBytes = 0;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+        extractedBytes += it.value();
+        const Kind kind = CompanyArchive::ClassifyEntry(it.key()).kind;
+        if (kind == Kind::CompanyDatabase)
+            companyBytes += it.value();
+        else if (kind == Kind::SharedDatabase)
+            sharedBytes += it.value();
+        else if (kind == Kind::RecoveryList || kind == Kind::SavedReport)
+            placedBytes += it.value();
+    }
+    const qint64 checkedBytes = companyBytes + sharedBytes;
+    ArchiveProgress progress(events.progressed);
+    progress.Plan(extractedBytes + checkedBytes + companyBytes + placedBytes);
     const QString staged = QDir(work.path).filePath(QStringLiteral("archive"));
     step(QStringLiteral("Reading %1").arg(QFileInfo(archive).fileName()));
-    if (RestoreRefusal refused = extractWithinBounds(archive, shown, companyFolder, data, staged))
+    if (RestoreRefusal refused = extractWithinBounds(archive, shown, companyFolder, data, staged, events, progress))
         return *refused;
     const QString stagedData = QDir(staged).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
     const QString stagedCompany = QDir(stagedData).filePath(companyFolderName(companyId));
     QStringList archived;
     step(QStringLiteral("Checking the archive's tables"));
+    progress.StartPart(checkedBytes);
     if (RestoreRefusal refused = checkStagedCompany(stagedData, stagedCompany, data, companyId, shown, archived))
         return *refused;
+    progress.EndPart();
 
     journal.state = QStringLiteral("ready");
     journal.companyName = archived[0];
@@ -532,23 +576,19 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     restoreStep("checked");
 
     // Both databases in one commit.
-    const int count = int(2 + contents.toPlace.size());
-    const QString databaseFile = QString::fromLatin1(db::Database::FileName);
-    if (events.fileStarted) {
-        events.fileStarted(QDir(companyFolder).filePath(databaseFile),
-                           QFileInfo(QDir(stagedCompany).filePath(databaseFile)).size(), 1, count);
-        events.fileStarted(QDir(data).filePath(databaseFile), QFileInfo(QDir(stagedData).filePath(databaseFile)).size(),
-                           2, count);
-    }
     step(QStringLiteral("Restoring the tables of %1").arg(archived[0]));
+    progress.StartPart(companyBytes);
     if (RestoreRefusal refused = restoreTables(stagedData, stagedCompany, data, companyFolder, journal))
         return *refused;
+    progress.EndPart();
     // From here on the work folder goes only as a finished restore's.
     work.keep = true;
     restoreStep("committed");
 
     CompanyArchive::Result result;
-    result.skipped = placeRestoredFiles(stagedData, data, contents.toPlace, events, 2, count);
+    if (!contents.toPlace.isEmpty())
+        step(QStringLiteral("Putting the recovery list and the saved reports in place"));
+    result.skipped = placeRestoredFiles(stagedData, data, contents.toPlace, events, &progress);
     if (!result.skipped.isEmpty())
         result.status = CompanyArchive::SomeFilesSkipped;
     restoreStep("done");
@@ -559,6 +599,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
                       .arg(journal.company(data));
     if (!result.skipped.isEmpty())
         result.note += QStringLiteral("\n\nThese files could not be put in place:\n") + refusedList(result.skipped);
+    progress.EndJob();
     return result;
 }
 
@@ -620,7 +661,7 @@ QStringList CompanyRestore::FinishInterrupted(const QString& dataFolder) {
                 } else {
                     const QString stagedData = QDir(work).filePath(QStringLiteral("archive/") +
                                                                    QString::fromLatin1(CompanyArchive::DataEntryFolder));
-                    const QStringList failed = placeRestoredFiles(stagedData, data, journal.files, {}, 0, 0);
+                    const QStringList failed = placeRestoredFiles(stagedData, data, journal.files, {}, nullptr);
                     finishWorkFolder(work, companyFolder, journal);
                     text = QStringLiteral("The restore of %1 from %2 was cut off after its tables had been restored; "
                                           "its saved reports and recovery list were put in place now. %1 is as it "

@@ -15,8 +15,6 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 TRestoBacForm::TRestoBacForm(QWidget* owner, std::function<void(const QString&)> errorLog)
     : QDialog(owner), errorLog_(std::move(errorLog)) {
     setObjectName(QStringLiteral("RestoBacForm"));
@@ -64,8 +62,6 @@ void TRestoBacForm::showFile(const QString& file, qint64 size, int done, int cou
     NamePanel->setText(QFileInfo(file).fileName());
     InfoPanel->setText(QString::number(size) + QStringLiteral(" bytes"));
     NumberPanel->setText(QStringLiteral("%1 of %2 files").arg(FilesDone).arg(FileCount));
-    Meter->setValue(100);
-    TotalMeter->setValue(FileCount > 0 ? int(std::lround(FilesDone * 100.0 / FileCount)) : 0);
 }
 
 // The events of a job, told on whichever thread runs it, shown on the
@@ -82,6 +78,12 @@ CompanyArchive::Events TRestoBacForm::progressEvents() {
         plat::onWindowThread(this, [this, step] {
             NamePanel->setText(step);
             InfoPanel->clear();
+        });
+    };
+    events.progressed = [this](int partPercent, int jobPercent) {
+        plat::onWindowThread(this, [this, partPercent, jobPercent] {
+            Meter->setValue(partPercent);
+            TotalMeter->setValue(jobPercent);
         });
     };
     events.skipping = [this](const QString& file, int reason) {

@@ -10,7 +10,8 @@ class QProgressBar;
 
 // The window that shows a backup or a restore of the active company while it
 // runs (shell/admin/backup/CompanyArchive.h, shell/admin/backup/CompanyRestore.h): the company's name,
-// the current file with its size, the count of files and two meters. It is
+// the current file with its size, the count of files and two meters (the
+// file or step at work and the whole job, full only once done). It is
 // shown without modality while it works and hidden at the end; the caller
 // frees it. With ShowMessages (the default) the outcome is told in one
 // message box; daily processing turns it off. A backup's archive is written

@@ -89,8 +89,16 @@ OptionsModel::OptionsModel() {
     };
     day("BackupCombo", "FilePurgeDays", &G::FilePurgeDays, &G::SetFilePurgeDays);
     day("CompletedCombo", "RegPurgeDays", &G::RegPurgeDays, &G::SetRegPurgeDays);
-    add("InquiryCombo", "InquiryPurgeDays", R::Fixed, [] { return QVariant(0); },
-        setI(&G::SetInquiryPurgeDays), 0);
+    // Not the clerk's to choose here (the box is off): it shows how long the
+    // night keeps answered inquiries, and OK leaves that as it is.
+    {
+        QList<int> items;
+        for (const DayBox& b : DayBoxes())
+            if (b.control == QLatin1String("InquiryCombo")) items = b.items;
+        add("InquiryCombo", "InquiryPurgeDays", R::OkIfChanged,
+            [items] { return QVariant(DayBoxValue(items, Settings->InquiryPurgeDays())); },
+            setI(&G::SetInquiryPurgeDays));
+    }
     day("InventoryCombo", "InventoryPurgeDays", &G::InventoryPurgeDays, &G::SetInventoryPurgeDays);
     day("ReportsCombo", "ReportsPurgeDays", &G::ReportsPurgeDays, &G::SetReportsPurgeDays);
     day("AccountingCombo", "AcctPurgeDays", &G::AcctPurgeDays, &G::SetAcctPurgeDays);

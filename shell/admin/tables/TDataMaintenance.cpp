@@ -227,7 +227,7 @@ void TDataMaintenance::PurgeTempTags(const TCompany& company)
 void TDataMaintenance::PurgeInquiries(const TCompany& company)
 {
     const int n = PurgeDays(QStringLiteral("InquiryPurgeDays"), 30);
-    logLine(QStringLiteral("Purging inquiry records greater than %1 days old) from %2").arg(n).arg(company.Folder));
+    logLine(QStringLiteral("Purging inquiry records greater than %1 days old from %2").arg(n).arg(company.Folder));
     purgeRows(company.Folder, QStringLiteral("InquiryArch"), QStringLiteral("DMVDate < ?"), {cutOffText(n)});
 }
 

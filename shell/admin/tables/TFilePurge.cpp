@@ -17,7 +17,8 @@ void TFilePurge::DoPurge(const TCompany& company)
     const int n = TDataMaintenance::PurgeDays(QStringLiteral("FilePurgeDays"), 60);
     for (const char* sub : {"Backup", "Printer"}) {
         const QString folder = AddBackslash(company.Folder) + QLatin1String(sub);
-        log_.WriteEntry(QStringLiteral("Purging files more than %1 old from %2").arg(n).arg(folder), TLogLevel::Progress);
+        log_.WriteEntry(QStringLiteral("Purging files more than %1 days old from %2").arg(n).arg(folder),
+                        TLogLevel::Progress);
         PurgeDatedFiles(folder, n);
     }
 }

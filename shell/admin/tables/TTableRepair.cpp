@@ -169,6 +169,24 @@ bool TTableRepair::checkTable(db::DatabaseRepair& engine)
     return true;
 }
 
+QStringList TTableRepair::templatedTables(const QStringList& tables) const
+{
+    db::Database& templates = db::Database::atPath(altSourceDirectory_);
+    if (!QFileInfo::exists(templates.filePath()))
+        return {};
+    QStringList out;
+    for (const QString& table : tables) {
+        try {
+            if (!templates.tableExists(db::Database::tableNameOf(table)))
+                continue;
+        } catch (const db::Error&) {
+            // Unreadable templates: the table's check names them.
+        }
+        out << table;
+    }
+    return out;
+}
+
 bool TTableRepair::runLocked(const std::function<void()>& run)
 {
     lastError_.clear();
@@ -245,7 +263,7 @@ bool TTableRepair::FixAll()
             // A refused table stops the checks; damaged tables found before it
             // are still rebuilt.
             std::optional<RepairAbort> refused;
-            const QStringList tables = engine.tables();
+            const QStringList tables = templatedTables(engine.tables());
             for (int i = 0; i < tables.size(); ++i) {
                 const QString& table = tables[i];
                 tableName_ = table;

@@ -55,12 +55,14 @@ public:
     // Where the failures' causes are written (level E); may be null.
     TLogFile* Log = nullptr;
     // Told before each table of FixAll is checked: its name, its place and
-    // the number of tables (on the calling thread; may stay empty).
+    // the number of tables checked, those with a template (on the calling
+    // thread; may stay empty).
     std::function<void(const QString& table, int done, int count)> Progress;
 
-    // Checks and repairs every table of SourceDirectory in name order; stops at
-    // the first table that fails. True when every table succeeded; the Repair
-    // folder is then emptied.
+    // Checks and repairs every table of SourceDirectory that has a template
+    // in AltSourceDirectory (the others are left as they are), in name
+    // order; stops at the first table that fails. True when every table
+    // succeeded; the Repair folder is then emptied.
     bool FixAll();
     // TableName is one of the tables without template in DATA/BASE.
     bool IsUnrepairedTable() const;
@@ -86,6 +88,8 @@ private:
     // Rebuilds what the pass salvaged (db::DatabaseRepair::finish).
     void finishPass(db::DatabaseRepair& engine);
     bool checkTable(db::DatabaseRepair& engine);
+    // Those of `tables` that have a template, in their order.
+    QStringList templatedTables(const QStringList& tables) const;
     void fail(const QString& text, const QString& cause = {});
 
     QString repairTempPath_, sourceDirectory_, altSourceDirectory_, backupDirectory_, tableName_;

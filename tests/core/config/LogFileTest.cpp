@@ -7,7 +7,13 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::readFile;
 using testing_support::TempDataRoot;
@@ -104,15 +110,107 @@ TEST(LogFile, MergeSideFileLinesOnTopInReverse) {
     EXPECT_FALSE(QFile::exists(root.path() + "/m.log~"));
 }
 
-TEST(LogFile, TrimKeepsUpToTheEndOfTheCutLine) {
+namespace {
+
+// One hundred numbered lines of ten bytes each ("line 001" and CR LF).
+QByteArray hundredLines() {
+    QByteArray out;
+    for (int i = 1; i <= 100; ++i)
+        out += QString("line %1\r\n").arg(i, 3, 10, QChar('0')).toUtf8();
+    return out;
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Whether process `pid` waits for a lock of a file (a "->" line of /proc/locks).
+bool waitsForAFileLock(pid_t pid) {
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QRegularExpression waiting(QString("->\\s+\\S+\\s+\\S+\\s+\\S+\\s+%1\\s").arg(pid));
+    return waiting.match(QString::fromLatin1(locks.readAll())).hasMatch();
+}
+
+} // namespace
+
+// The cut keeps the newest lines, the retained part being the given share of
+// the log's bytes: it starts at the beginning of the line in which that part
+// begins, so no line is ever cut in half. A log within its share, or whose
+// share begins in its first line, is left as it is (not even rewritten).
+TEST(LogFile, TrimKeepsTheNewestWholeLines) {
+    const QByteArray lines = hundredLines(); // 1000 bytes
+    QByteArray oneLong(1000, 'a');
+    oneLong[998] = '\r';
+    oneLong[999] = '\n';
+    const struct {
+        const char* what;
+        QByteArray log;
+        double fraction;
+        QByteArray kept; // empty: the log as it was
+    } cases[] = {
+        {"the share begins at a line's start", lines, 0.5, lines.mid(500)},
+        {"the share begins inside a line: that whole line stays", lines, 0.455, lines.mid(540)},
+        {"a small share keeps the last line", lines, 0.001, lines.mid(990)},
+        {"the whole log", lines, 1.0, {}},
+        {"a log within its share", lines, 1.5, {}},
+        {"the share begins in the first line", oneLong, 0.5, {}},
+        {"lines ending in LF alone", "old\nolder\nnew\n", 0.3, "new\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataRoot root;
+        const QString path = root.path() + "/t.log";
+        writeFile(path, c.log);
+        const ino_t before = inodeOf(path);
+        TLogFile(root.path(), "t.log").TrimToFraction(c.fraction);
+        EXPECT_EQ(readFile(path), c.kept.isEmpty() ? c.log : c.kept);
+        if (c.kept.isEmpty()) {
+            EXPECT_EQ(inodeOf(path), before) << "rewritten";
+        }
+    }
+}
+
+// A line another process appends while the log is cut is kept: it waits for
+// the cut and goes into the cut log. So does the next line of a writer that
+// held the log open across the cut.
+TEST(LogFile, LinesWrittenWhileTheLogIsCutAreKept) {
     TempDataRoot root;
-    QByteArray content(1000, 'a');
-    content[530] = '\r';
-    content[531] = '\n';
-    writeFile(root.path() + "/t.log", content);
-    TLogFile log(root.path(), "t.log");
-    log.TrimToFraction(0.5);
-    EXPECT_EQ(readFile(root.path() + "/t.log"), content.left(530));
+    const QString path = root.path() + "/Error.log";
+    writeFile(path, hundredLines());
+    plat::ScopedFixedClock clock(At);
+    TLogFile held(root.path(), "Error.log");
+    held.Open("Error Log");
+
+    static pid_t writer = 0;
+    static int writerStatus = -1;
+    TLogFile::WhileRewriting = [](const QString& log) {
+        writer = ::fork();
+        if (writer == 0) {
+            TLogFile(QFileInfo(log).absolutePath(), QFileInfo(log).fileName())
+                .WriteEntry("written during the cut", TLogLevel::Error);
+            ::_exit(0);
+        }
+        // The other process has written its line, or waits to.
+        EXPECT_TRUE(testing_support::waitFor([] {
+            return writerStatus != -1 || ::waitpid(writer, &writerStatus, WNOHANG) == writer ||
+                   waitsForAFileLock(writer);
+        }));
+    };
+    TLogFile(root.path(), "Error.log").TrimToFraction(0.5);
+    TLogFile::WhileRewriting = nullptr;
+    if (writerStatus == -1) {
+        ASSERT_EQ(::waitpid(writer, &writerStatus, 0), writer);
+    }
+    ASSERT_TRUE(WIFEXITED(writerStatus) && WEXITSTATUS(writerStatus) == 0) << writerStatus;
+    held.WriteEntry("written after the cut by a log held open");
+    held.Close();
+
+    EXPECT_EQ(readFile(path), hundredLines().mid(500) +
+                                  "03/04/2026 2:05:06 PM  E  written during the cut\r\n"
+                                  "03/04/2026 2:05:06 PM     written after the cut by a log held open\r\n");
 }
 
 TEST(AutoLog, AppendsTimeStampedOrPlainLines) {

@@ -126,7 +126,8 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
     Case{#K, [](TGlobal& g) { g.Set##K(V); }, [](const TGlobal& g) { return QVariant(g.K()); }, QString(V), V}
     const std::vector<Case> cases = {
         INT_CASE(ActiveCompanyId, 7), TEXT_CASE(UserID, "CLERK1"), INT_CASE(RegProcType_New, 2), INT_CASE(FilePurgeDays, 90), INT_CASE(ReportsPurgeDays, 120),
-        INT_CASE(InventoryPurgeDays, 20), INT_CASE(RegPurgeDays, 150), INT_CASE(AcctPurgeDays, 45),
+        INT_CASE(InventoryPurgeDays, 20), INT_CASE(RegPurgeDays, 150), INT_CASE(InquiryPurgeDays, 90),
+        INT_CASE(AcctPurgeDays, 45),
         INT_CASE(TempTagPurgeDays, 30), INT_CASE(LogsPurgeDays, 15), INT_CASE(MaxLogSize, 9),
         INT_CASE(FileDateTimeCompare, 0), TEXT_CASE(ImportDir, "/srv/imports/"), TEXT_CASE(ImportExtension, "ADP"),
         BOOL_CASE(FnIImport, true), TEXT_CASE(ImportType, "D"), TEXT_CASE(DefaultImportTransType_New, "SR"),
@@ -140,7 +141,6 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
         BOOL_CASE(ReportPrinterPrintReceipt, false), BOOL_CASE(ReportPrinterPrintVR18, true),
         BOOL_CASE(ReportPrinterPrintVR3, true), BOOL_CASE(ReportPrinterPrintVR28, true),
         BOOL_CASE(ReportPrinterPrintVR5, true), BOOL_CASE(ReportPrinterPrintVR9, true), BOOL_CASE(LaserRegCert, false),
-        BOOL_CASE(TempTagPrinterPrompt, true), BOOL_CASE(SalvCertPrinterPrompt, true),
         BOOL_CASE(PrintBundleMVAReceipt, false), BOOL_CASE(PrintBundle30DayMetalTag, false),
         BOOL_CASE(UpdateSuccess, true), TEXT_CASE(DoWelcome, "Plovan 5.12a"), BOOL_CASE(HoverHelp, false),
         BOOL_CASE(FWFWS, true), TEXT_CASE(LeaseRegPeriod, "24"), BOOL_CASE(UseEnhancedVehicleBodyClass, false),
@@ -163,9 +163,6 @@ TEST_F(SettingsStore, EveryAccessorPairUsesItsOwnKey) {
     // No two setters share a key: every key written is there once.
     TQELIniFile file(0, "", configPath());
     EXPECT_EQ(file.ReadSection("APPLICATION").size(), static_cast<qsizetype>(cases.size()));
-    // Setter-only keys.
-    settings_.SetInquiryPurgeDays(0);
-    EXPECT_EQ(stored("APPLICATION", "InquiryPurgeDays"), "0");
     // The station's own role lives in its own section only.
     settings_.SetStationType(3);
     EXPECT_EQ(stored(TGlobal::StationSection(), "StationType"), "3");
@@ -353,6 +350,49 @@ TEST_F(SettingsStore, EachStationKeepsItsOwnNightlyScheduleAndLastRun) {
     }
     ScopedStation three("DESK3");
     EXPECT_EQ(settings_.NextDailyProcessingTime(), oneNext.addMSecs(TGlobal::NextDailyOffsetMs));
+}
+
+// The prompts before a temporary tag or a salvage certificate prints are
+// each station's own, as its printers are: one station ticking or clearing
+// one leaves the other stations' as they were. A station without its own
+// starts from the one a version that kept one for every station left.
+TEST_F(SettingsStore, EachStationKeepsItsOwnPrinterPrompts) {
+    using testing_support::ScopedStation;
+    const struct {
+        const char* key;
+        bool (TGlobal::*get)() const;
+        void (TGlobal::*set)(bool);
+    } prompts[] = {
+        {"TempTagPrinterPrompt", &TGlobal::TempTagPrinterPrompt, &TGlobal::SetTempTagPrinterPrompt},
+        {"SalvCertPrinterPrompt", &TGlobal::SalvCertPrinterPrompt, &TGlobal::SetSalvCertPrinterPrompt},
+    };
+    for (const auto& prompt : prompts) {
+        // As an older version left it, for every station.
+        writeFile(configPath(), QByteArray("[APPLICATION]\r\n") + prompt.key + "=1\r\n");
+        {
+            ScopedStation one("DESK1");
+            EXPECT_TRUE((settings_.*prompt.get)()) << prompt.key;
+            (settings_.*prompt.set)(false);
+            EXPECT_FALSE((settings_.*prompt.get)()) << prompt.key;
+        }
+        {
+            ScopedStation two("DESK2");
+            EXPECT_TRUE((settings_.*prompt.get)()) << prompt.key; // still the older version's
+            (settings_.*prompt.set)(false);
+            (settings_.*prompt.set)(true);
+        }
+        {
+            ScopedStation one("DESK1");
+            EXPECT_FALSE((settings_.*prompt.get)()) << prompt.key;
+        }
+        EXPECT_EQ(stored("APPLICATION", prompt.key), "1") << prompt.key;
+        EXPECT_EQ(stored("Station DESK1", prompt.key), "0") << prompt.key;
+        EXPECT_EQ(stored("Station DESK2", prompt.key), "1") << prompt.key;
+        // A fresh data root: none until a station ticks its own.
+        writeFile(configPath(), "");
+        ScopedStation three("DESK3");
+        EXPECT_FALSE((settings_.*prompt.get)()) << prompt.key;
+    }
 }
 
 TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {

@@ -10,6 +10,7 @@
 #include "printing/hub/HubReportServices.h"
 #include "printing/hub/TdmReport.h"
 #include "printing/dmv/MissingPrinterQuestion.h"
+#include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TDmvPrint.h"
 #include "printing/dmv/TfraList.h"
@@ -408,8 +409,55 @@ TEST_F(DmvPrint, FormsWithoutAPrinterFollowTheRunsAnswer) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
     EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files), QStringList{"VR-009 N1 2026-12-14 10.30.05.pdf"});
+
+    // A later run of forms alone (D&MV Forms of the list) keeps the
+    // station's answer: written again, no question of any kind.
+    {
+        const StateFormRun forms;
+        reportServices().PrintForms("Company.db", "Regt.db", 1, "N1");
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 2);
     setPrinterCatalogue(&printers_.get());
     PdfFilePrinter::ForgetRunFolder();
+}
+
+// A station without any printer and no answer yet: a run of forms that name
+// no printer asks the station's one question (not a question of the forms'
+// own) and its forms follow the reports' answer; a form that names a
+// printer prints there.
+TEST_F(DmvPrint, FormsWithoutAPrinterAskTheStationsQuestion) {
+    deal("N1", "TR");
+    TConfig& transfer = config("TR");
+    choose(transfer, {true, false, false});
+    for (int k = 0; k < transfer.Choices.Count(); ++k)
+        transfer.Choices.Items(k).PrinterName.clear();
+    setup_->SetShowConfigOnPrint(false);
+    FakePrinterCatalogue none;
+    setPrinterCatalogue(&none);
+    PdfFilePrinter::ForgetRunFolder();
+    QList<PrintWithoutPrinter> asked;
+    hub_->AskWithoutPrinter = [&](PrintWithoutPrinter& question) {
+        asked << question;
+        question.Take(); // the screen, as proposed
+        return true;
+    };
+    HubReportServices& services = InstallHubReportServices(*hub_);
+    services.setStateForms(HubReportServices::PrintOnCompletionHandler{},
+                           HubReportServices::PrinterMaker([] { return std::make_unique<TDmvPrint>(); }));
+    {
+        const StateFormRun forms;
+        reportServices().PrintForms("Company.db", "Regt.db", 1, "N1");
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].OutputOf(1), PrintWithoutPrinter::Output::Screen);
+    EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+    QFile log(setup_->LogDir + "DMVForms.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Showing: " + setup_->ReportsDir + "QEL00001_N1_VR-009.pdf"));
+    EXPECT_TRUE(none.jobs().isEmpty());
+    setPrinterCatalogue(&printers_.get());
 }
 
 // Printing without the dialog, a deal type with no form checked says so

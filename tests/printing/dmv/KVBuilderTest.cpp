@@ -139,7 +139,7 @@ TEST_F(KVBuilder, SingleValueCodes) {
         // The first lessee's name, never the second lessee's customer ID and date of birth.
         {"FullName3", "Own1Type", "", "L", {{"Own1Type", "L"}, {"LeaseName", "ANN B LESSEE#BOB LESSEE"}, {"LeaseFirstName", "Z12345678901"}, {"LeaseMiddleName", "19850102"}}, "K=ANN B LESSEE"},
         {"FullName3", "Own1Type", "", "L", {{"Own1Type", "I"}, {"Own2FirstName", "MARY"}, {"Own2MiddleName", "K"}, {"Own2LastName", "PUBLIC"}}, "K=MARY K PUBLIC"},
-        {"FullName4", "Own1Type", "", "L", {{"Own1Type", "L"}, {"LeaseNames", "2"}, {"Lease2Name", "SECOND"}, {"Lease2FirstName", "BOB"}}, "K=SECOND, BOB"},
+        {"FullName4", "Own1Type", "", "L", {{"Own1Type", "L"}, {"LeaseNames", "2"}, {"LeaseName", "ANN B LESSEE#BOB LESSEE"}, {"LeaseFirstName", "Z12345678901"}, {"LeaseMiddleName", "19850102"}}, "K=BOB LESSEE"},
         {"FullName4", "Own1Type", "", "L", {{"Own1Type", "I"}, {"OwnNames", "1"}, {"Own2LastName", "PUBLIC"}}, "K="},
         {"FullName4", "Own1Type", "", "L", {{"Own1Type", "I"}, {"OwnNames", "2"}, {"Own2LastName", "PUBLIC"}, {"Own2FirstName", "MARY"}}, "K=PUBLIC, MARY"},
         {"FullName5", "", "Own1Type", "L", {{"Own1Type", "I"}, {"Own1FirstName", "JO"}, {"Own1LastName", "DOE"}}, "K=JO DOE"},
@@ -257,6 +257,65 @@ TEST_F(KVBuilder, SingleValueCodes) {
         SCOPED_TRACE(QStringLiteral("%1 T=%2 D=%3 S=%4").arg(c.code, c.T, c.D, c.S).toStdString());
         EXPECT_EQ(run(oneRow(c.code, c.T, c.D, c.S), c.deal), c.expected);
         EXPECT_EQ(errors_.size(), c.errors) << errors_.join('\n').toStdString();
+    }
+}
+
+// A lease's lessees print where the Lessee page keeps them: the first
+// lessee's name before "#" in LeaseName, the second's after it, whatever
+// the record's Lease2 columns hold - on a temporary tag earlier versions
+// kept the tag's status, police jurisdiction and report number and the
+// co-owner's licence state there. The second lessee's customer ID and date
+// of birth are never part of a name.
+TEST_F(KVBuilder, ALeasesLesseesPrintAsTheLesseePageKeepsThem) {
+    const QByteArray definition = kBuilderHeader + "Owner,Lessee,,,Own1Type,,L,FullName3,1\n"
+                                                   "Owner,SecondLessee,,,Own1Type,,L,FullName4,1\n"
+                                                   "Owner,LesseeOnly,,,,Own1Type,L,FullNameLessee,1\n"
+                                                   "Owner,LesseeFirst,,,Own1Type,,F,ParseCoOwnNameFld,1\n"
+                                                   "Owner,LesseeLast,,,Own1Type,,L,ParseCoOwnNameFld,1\n"
+                                                   "Owner,LesseeId,,,,,1|13,ParseCoownerSoundex,1\n"
+                                                   "Owner,TwoLessees,,,,Own1Type,L,CheckIf2,1\n";
+    const Values lease{{"Own1Type", "L"},
+                       {"OwnNames", "1"},
+                       {"Own1LastName", "FIRST LEASING"},
+                       {"LeaseNameType", "I"},
+                       {"Lease1Id", "O21655501022"}};
+    const Values tempTagColumns{{"Lease2NameType", "5"},
+                                {"Lease2FirstName", "BALTIMORE CO"},
+                                {"Lease2MiddleName", "R2026-118"},
+                                {"Lease2DOB", "VA"}};
+    const struct {
+        const char* what;
+        Values deal;
+        QString pairs;
+    } cases[] = {
+        {"a title of two lessees",
+         lease + Values{{"PlateTagCode", "T"},
+                        {"LeaseNames", "2"},
+                        {"LeaseName", "ANN B LESSEE#BOB LESSEE"},
+                        {"LeaseFirstName", "Z12345678901"},
+                        {"LeaseMiddleName", "19850102"}},
+         "Lessee=ANN B LESSEE\nSecondLessee=BOB LESSEE\nLesseeOnly=ANN B LESSEE\nLesseeFirst=ANN\n"
+         "LesseeLast= LESSEE\nLesseeId=O21655501022\nTwoLessees=On"},
+        {"a 60-day tag of two lessees",
+         lease + tempTagColumns +
+             Values{{"PlateTagCode", "X"}, {"LeaseNames", "2"}, {"LeaseName", "ANN B LESSEE#BOB LESSEE"}},
+         "Lessee=ANN B LESSEE\nSecondLessee=BOB LESSEE\nLesseeOnly=ANN B LESSEE\nLesseeFirst=ANN\n"
+         "LesseeLast= LESSEE\nLesseeId=O21655501022\nTwoLessees=On"},
+        {"a 60-day tag of one lessee",
+         lease + tempTagColumns +
+             Values{{"PlateTagCode", "X"}, {"LeaseNames", "1"}, {"LeaseName", "ANN B LESSEE"}},
+         "Lessee=ANN B LESSEE\nSecondLessee=\nLesseeOnly=ANN B LESSEE\nLesseeFirst=ANN\n"
+         "LesseeLast= LESSEE\nLesseeId=O21655501022\nTwoLessees=Off"},
+        {"two lessees counted, the second not yet typed",
+         lease + tempTagColumns +
+             Values{{"PlateTagCode", "X"}, {"LeaseNames", "2"}, {"LeaseName", "ANN B LESSEE"}},
+         "Lessee=ANN B LESSEE\nSecondLessee=\nLesseeOnly=ANN B LESSEE\nLesseeFirst=ANN\n"
+         "LesseeLast= LESSEE\nLesseeId=O21655501022\nTwoLessees=On"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(definition, c.deal), c.pairs);
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     }
 }
 

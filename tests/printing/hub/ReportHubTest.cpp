@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/hub/TdmReport.h"
 #include "printing/printers/ReportError.h"
@@ -709,6 +710,80 @@ TEST_F(ReportHub, WithoutAPrinterOneQuestionAStationDecidesEachSlot) {
     EXPECT_TRUE(hub_->PrintsOnPaper(rk60dayTempTagAuto, 1));
     GetPrinterSetting(1)->SetPrinterName("PDF file");
     EXPECT_FALSE(hub_->PrintsOnPaper(rkPullTicket, 1));
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// Pages that no print-out form lays out (a log, the screen print, the
+// dealer inventory reports) go where every print-out of the slot goes: on a
+// station without a printer where its kept answer says (a PDF file in its
+// folder, or the screen), else on the slot's printer and bin or into "PDF
+// file"; output 0 previews them.
+TEST_F(ReportHub, PagesWithoutAFormGoWhereTheSlotsPrintoutsGo) {
+    PreparedReport pages;
+    pages.title = "Daily Log";
+    PreparedPage page;
+    page.size = QSizeF(612, 792);
+    PreparedItem line;
+    line.name = "Line";
+    line.text = "12/14/2026 10:30:05 Nightly run started";
+    line.rect = QRectF(36, 36, 540, 12);
+    page.items << line;
+    pages.pages << page;
+    QTemporaryDir out;
+    PdfFilePrinter::ForgetRunFolder();
+    PdfFilePrinter::RememberFolder(out.path());
+    FakePrinterCatalogue none;
+    int asked = 0;
+    hub_->AskWithoutPrinter = [&](PrintWithoutPrinter&) { return ++asked, true; };
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 5)));
+    using Output = PrintWithoutPrinter::Output;
+    const struct {
+        const char* station;
+        bool printers;
+        const char* slotPrinter; // nullptr: none named
+        Output answer;           // of every slot
+        TReportOutput output;
+        const char* job;         // the printer of the job; nullptr: none
+        int files, previews;
+    } cases[] = {
+        {"no printer, answered PDF file", false, nullptr, Output::PdfFile, 1, nullptr, 1, 0},
+        {"no printer, answered screen", false, nullptr, Output::Screen, 1, nullptr, 0, 1},
+        {"slot printer not installed, answered PDF file", false, "Laser", Output::PdfFile, 1, nullptr, 1, 0},
+        {"slot printer", true, "Laser", Output::Screen, 1, "Laser", 0, 0},
+        {"slot printer, preview", true, "Laser", Output::PdfFile, 0, nullptr, 0, 1},
+        {"slot set to PDF file", true, "PDF file", Output::Screen, 1, nullptr, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.station);
+        setPrinterCatalogue(c.printers ? &printers_.get() : &none);
+        if (c.slotPrinter)
+            GetPrinterSetting(1)->SetPrinterName(c.slotPrinter);
+        GetPrinterSetting(1)->SetPaperIndex(257);
+        for (int slot = 1; slot <= 6; ++slot)
+            PrintWithoutPrinter::StoreAnswer(slot, c.answer);
+        printers_->clearJobs();
+        presenter_.shown.clear();
+        for (const QString& f : QDir(out.path()).entryList({"*.pdf"}, QDir::Files))
+            QFile::remove(out.filePath(f));
+        hub_->PrintPages(pages, 0, c.output);
+        EXPECT_EQ(jobPrinters(), c.job ? QStringList{c.job} : QStringList{});
+        if (c.job) {
+            EXPECT_EQ(printers_->jobs()[0].job.paperBin, 257);
+        }
+        EXPECT_TRUE(none.jobs().isEmpty());
+        const QStringList files = QDir(out.path()).entryList({"*.pdf"}, QDir::Files);
+        EXPECT_EQ(files.size(), c.files);
+        if (c.files) {
+            EXPECT_EQ(files.value(0), "Daily Log 2026-12-14 10.30.05.pdf");
+        }
+        ASSERT_EQ(presenter_.shown.size(), c.previews);
+        if (c.previews) {
+            EXPECT_EQ(presenter_.shown[0].pages[0].textsOf("Line"), QStringList{line.text});
+        }
+    }
+    EXPECT_EQ(asked, 0); // every slot was answered
+    EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+    setPrinterCatalogue(&printers_.get());
     PdfFilePrinter::ForgetRunFolder();
 }
 

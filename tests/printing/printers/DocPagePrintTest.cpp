@@ -1,5 +1,9 @@
 #include "printing/printers/DocPagePrint.h"
+#include "core/config/TQELApplication.h"
+#include "printing/printers/PrintWithoutPrinter.h"
+#include "printing/printers/TWOXPrinterSetting.h"
 #include "tests/common/FakePrinterCatalogue.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,4 +32,35 @@ TEST(DocPagePrintTest, ThePageGoesToTheChosenQueueAsOnePdfSheet) {
     printers->setFailure("The printer is out of paper.");
     EXPECT_ANY_THROW(docPagePrinter()->PrintPage(page, "Back Office", "x"));
     setDocPagePrinter(nullptr);
+}
+
+// The page is proposed for where the station's reports go: the reports
+// slot's printer; "PDF file" on a station without a printer that answered
+// so for its reports; else the current printer.
+TEST(DocPagePrintTest, TheProposedPrinterIsWhereTheStationsReportsGo) {
+    testing_support::TempDataRoot root;
+    TQELApplication paths(root.path() + "/prog/plovan", root.path());
+    TQELApplication* old = AppPaths;
+    AppPaths = &paths;
+    ScopedFakePrinters printers;
+    printers->addPrinter("Front Desk");
+    printers->addPrinter("Back Office");
+    printers->setDefaultPrinter("Front Desk");
+    DocPagePrint page;
+    EXPECT_EQ(page.DefaultPrinter(), "Front Desk");
+    TWOXPrinterSetting(1).SetPrinterName("Back Office");
+    EXPECT_EQ(page.DefaultPrinter(), "Back Office");
+    TWOXPrinterSetting(1).SetPrinterName("PDF file");
+    EXPECT_EQ(page.DefaultPrinter(), "PDF file");
+
+    FakePrinterCatalogue none;
+    setPrinterCatalogue(&none);
+    TWOXPrinterSetting(1).SetPrinterName("Back Office"); // not installed here
+    EXPECT_EQ(page.DefaultPrinter(), "");
+    PrintWithoutPrinter::StoreAnswer(1, PrintWithoutPrinter::Output::PdfFile);
+    EXPECT_EQ(page.DefaultPrinter(), "PDF file");
+    PrintWithoutPrinter::StoreAnswer(1, PrintWithoutPrinter::Output::Screen);
+    EXPECT_EQ(page.DefaultPrinter(), "");
+    setPrinterCatalogue(&printers.get());
+    AppPaths = old;
 }

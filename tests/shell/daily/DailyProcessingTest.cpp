@@ -699,16 +699,19 @@ TEST_F(DailyProcessingTest, ImagePurgeDeletesOldFoldersOnly) {
     EXPECT_TRUE(QFileInfo(root + "/LINKED").isSymLink());
 }
 
+// Above the limit every log keeps its newest lines, the recent errors.
 TEST_F(DailyProcessingTest, LogsAboveTheLimitAreCutTogether) {
     const QString logs = dir_.filePath("LOGS");
     QDir().mkpath(logs);
-    QByteArray line(99, 'x');
-    line += '\n';
+    // A hundred bytes a line, each named by its number.
+    const auto line = [](int i) {
+        return QString("line %1").arg(i, 5, 10, QChar('0')).toUtf8() + QByteArray(89, 'x') + '\n';
+    };
     for (const char* name : {"Error.log", "OvrNight.Log"}) {
         QFile f(logs + '/' + name);
         f.open(QIODevice::WriteOnly);
         for (int i = 0; i < 10000; ++i)
-            f.write(line);
+            f.write(line(i));
     }
     qint64 total = 0;
     EXPECT_FALSE(TDailySteps::TrimLogSet(logs, 5, total));
@@ -718,6 +721,12 @@ TEST_F(DailyProcessingTest, LogsAboveTheLimitAreCutTogether) {
     TDailySteps::TrimLogSet(logs, 100, after);
     EXPECT_LE(after, 1000000);
     EXPECT_GT(after, 800000);
+    for (const char* name : {"Error.log", "OvrNight.Log"}) {
+        const QByteArray kept = testing_support::readFile(logs + '/' + name);
+        EXPECT_TRUE(kept.endsWith(line(9999))) << name;
+        EXPECT_TRUE(kept.startsWith("line ")) << name;
+        EXPECT_FALSE(kept.contains(line(0))) << name;
+    }
 }
 
 // ---- kill safety ------------------------------------------------------------------------------

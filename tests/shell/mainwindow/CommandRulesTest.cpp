@@ -1,13 +1,16 @@
 // The command table against the menus and pane of the main window, its
 // visibility and enabling rules, and the commands' window-free rules (chat
-// address, password-update texts, log files, screen-print placement, support
-// password, hover-help placement and caption).
+// address, password-update texts, log files and their printed pages,
+// screen-print placement, support password, hover-help placement and
+// caption).
 #include "core/CommandTargets.h"
+#include "printing/engine/TextMetrics.h"
 #include "shell/admin/options/SupportPassword.h"
 #include "shell/mainwindow/CommandTable.h"
 #include "shell/mainwindow/HoverHelpRules.h"
 #include "shell/mainwindow/LogonRules.h"
 #include "shell/mainwindow/MainCommandRules.h"
+#include "shell/mainwindow/PlainPrintJobs.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -330,6 +333,47 @@ TEST(CommandRules, ScreenPrintScaling) {
     for (const auto& c : cases)
         EXPECT_EQ(ScreenPrintRect(c.window, c.page), c.expected)
             << c.window.width() << "x" << c.window.height();
+}
+
+// A log printed from View Logs: every line in order, a line wider than the
+// page going on in the next (nothing cut off), tabs as blanks to every
+// eighth column, an empty line kept as space, a new letter page once one is
+// full.
+TEST(MainCommandRules, LogPagesHoldEveryLineWholeAndInOrder) {
+    const QString wide = QString(100, 'A') + QString(50, 'B');
+    const rpt::PreparedReport one =
+        TextLinePages({"Log File - 12/14/2026", "\t\t\tSTEP done", "", wide, "last"}, "Daily Log");
+    EXPECT_EQ(one.title, "Daily Log");
+    ASSERT_EQ(one.pageCount(), 1);
+    EXPECT_EQ(one.pages[0].size, QSizeF(612, 792));
+    const QStringList texts = one.pages[0].textsOf("Line");
+    ASSERT_EQ(texts.size(), 5) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"Log File - 12/14/2026", QString(24, ' ') + "STEP done"}));
+    // The wide line in two pieces, the first as wide as the page takes
+    // (about 90 characters of 10 point Courier), the second the rest.
+    EXPECT_EQ(texts[2] + texts[3], wide);
+    EXPECT_GE(texts[2].size(), 85);
+    EXPECT_EQ(texts[4], "last");
+    const QList<const rpt::PreparedItem*> items = one.pages[0].itemsNamed("Line");
+    for (const rpt::PreparedItem* item : items) {
+        EXPECT_GE(item->rect.left(), 36);
+        EXPECT_LE(item->rect.left() + rpt::TextMetrics::textWidth(item->font, item->text), 612 - 36 + 0.01);
+        EXPECT_LE(item->rect.bottom(), 792 - 36 + 0.01);
+    }
+    // The empty line takes its row: the wide line stands two rows below the tab line.
+    EXPECT_NEAR(items[2]->rect.top() - items[1]->rect.top(), 2 * items[1]->rect.height(), 0.01);
+
+    QStringList many;
+    for (int n = 1; n <= 200; ++n)
+        many << QString("line %1").arg(n);
+    const rpt::PreparedReport pages = TextLinePages(many, "Error Log");
+    ASSERT_GE(pages.pageCount(), 2);
+    QStringList printed;
+    for (const rpt::PreparedPage& page : pages.pages) {
+        EXPECT_FALSE(page.textsOf("Line").isEmpty());
+        printed << page.textsOf("Line");
+    }
+    EXPECT_EQ(printed, many);
 }
 
 // Codes at fixed dates under a site's keys (docs/support-password.md gives

@@ -16,6 +16,8 @@
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
+#include "printing/printers/PdfFilePrinter.h"
+#include "printing/printers/PrintWithoutPrinter.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "services/web/TJyvParams.h"
 #include "services/web/WebServiceFrame.h"
@@ -49,6 +51,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBox>
 #include <QTreeWidget>
@@ -650,14 +653,23 @@ TEST_F(MainCommandsTest, ScreenPrintOfTheMainWindow) {
     EXPECT_EQ(printers->jobs()[0].job.title, "Screen Print");
     EXPECT_TRUE(printers->jobs()[0].pdf.startsWith("%PDF"));
 
-    // Without a printer: the failure is said, nothing is printed.
+    // Without a printer it goes where the station's print-outs go: into a
+    // PDF file of the station's folder, as the station answered.
     printers->setDefaultPrinter(QString());
+    QTemporaryDir folder;
+    for (int slot = 1; slot <= 6; ++slot)
+        PrintWithoutPrinter::StoreAnswer(slot, PrintWithoutPrinter::Output::PdfFile);
+    PdfFilePrinter::ForgetRunFolder();
+    PdfFilePrinter::RememberFolder(folder.path());
     ui_->clear();
     QKeyEvent again(QEvent::KeyRelease, Qt::Key_Print, Qt::NoModifier);
     QCoreApplication::sendEvent(form_.get(), &again);
     EXPECT_EQ(printers->jobs().size(), 1);
-    ASSERT_EQ(ui_->texts().size(), 1);
-    EXPECT_TRUE(ui_->texts()[0].startsWith("The screen could not be printed"));
+    const QStringList written = QDir(folder.path()).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].startsWith("Screen Print ")) << written[0].toStdString();
+    EXPECT_TRUE(ui_->texts().isEmpty()) << ui_->texts().join('|').toStdString();
+    PdfFilePrinter::ForgetRunFolder();
 }
 
 TEST_F(MainCommandsTest, LinkDialogOutcomes) {

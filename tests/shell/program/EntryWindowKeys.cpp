@@ -1,5 +1,6 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 
+#include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -230,6 +231,15 @@ void typeOn(RegEntryWindow* entry, const QString& keys) {
         QTest::keyClick(focused && entry->window()->isAncestorOf(focused) ? focused : entry, c.toLatin1());
         QCoreApplication::processEvents();
     }
+}
+
+QString shownText(RegEntryWindow* entry, FieldId field) {
+    showField(entry, field);
+    QWidget* box = entry->binder().widget(field);
+    if (!box || !box->isVisible()) return QStringLiteral("<not shown>");
+    if (auto* list = qobject_cast<TMapComboBox*>(box)) return list->closedText();
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
+    return QStringLiteral("<no box the clerk reads>");
 }
 
 QString screensFolder() {

@@ -132,6 +132,29 @@ TEST_F(TransmitTest, TwoStepDealIsPendingWithAPullTicket) {
     EXPECT_EQ(hostDeal("B0000001")->state, "P");
 }
 
+// A salvage certificate registers nothing: the host takes no plate and no
+// sticker from its pools for one, and accepts it with none (a company
+// without plates in its pool is not refused for it); a new issue beside it
+// still gets its plate and sticker.
+TEST_F(TransmitTest, SalvageCertificatesGetNoPlateAndNoSticker) {
+    int n = 0;
+    for (const char* kind : {"LG", "LL", "LF", "UN", "LS"}) {
+        SCOPED_TRACE(kind);
+        const QString control = QString("U000000%1").arg(++n);
+        addNewDeal(control, "REGT", {{"PlateTagCode", kind}});
+        decisions_.commits = {true};
+        ASSERT_TRUE(transmit({control}));
+        EXPECT_EQ(dealValue(control, "TransStat"), "0R") << dealValue(control, "Msg1").toStdString();
+        EXPECT_EQ(dealValue(control, "Plate"), "");
+        EXPECT_EQ(dealValue(control, "Lien1FirstName"), "");
+    }
+    addNewDeal("A0000009");
+    decisions_.commits = {true};
+    ASSERT_TRUE(transmit({"A0000009"}));
+    EXPECT_EQ(dealValue("A0000009", "Plate"), "1AB0001"); // the first of the pool: none went to the certificates
+    EXPECT_EQ(dealValue("A0000009", "Lien1FirstName"), "S0000001");
+}
+
 TEST_F(TransmitTest, FeeEstimateIsAbandonedAndNothingRecorded) {
     addNewDeal("F0000001", "REGT", {{"Own1TimeState", "Fe"}});
     decisions_.commits = {true}; // a fee estimate never commits

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/TextMirror.h"
 #include "shell/admin/backup/BackupListing.h"
 #include "shell/admin/backup/CompanyArchive.h"
@@ -173,6 +174,45 @@ protected:
     int crafted_ = 0;
 };
 
+namespace {
+
+// Whether the meters of a job, as told (file or step, whole job), only went
+// forward and showed the job full only once, at its end.
+::testing::AssertionResult metersGoForwardAndFillAtTheEnd(const QList<std::pair<int, int>>& meters) {
+    QStringList told;
+    for (const auto& [part, job] : meters)
+        told << QString("%1/%2").arg(part).arg(job);
+    if (meters.size() < 3 || meters.last() != std::pair{100, 100})
+        return ::testing::AssertionFailure() << told.join(' ').toStdString();
+    for (int i = 0; i + 1 < meters.size(); ++i)
+        if (meters[i].second >= 100 || meters[i].second > meters[i + 1].second)
+            return ::testing::AssertionFailure() << told.join(' ').toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A backup says what it does as it goes: the copies of the tables, then each
+// file as it goes into the archive; its meters only go forward, full only
+// at its end.
+TEST_F(BackupRestoreTest, ABackupToldStepByStep) {
+    QStringList told;
+    QList<std::pair<int, int>> meters;
+    CompanyArchive::Events events;
+    events.stepStarted = [&](const QString& step) { told << step; };
+    events.fileStarted = [&](const QString& file, qint64, int done, int count) {
+        told << QString("%1/%2 %3").arg(done).arg(count).arg(file);
+    };
+    events.progressed = [&](int part, int job) { meters.append({part, job}); };
+    const CompanyArchive::Result result = CompanyArchive::Write(data_, first_, first_ + "/Backup/told.zip", events);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(told, QStringList({"Copying the shared tables", "Copying the company's tables",
+                                 "1/4 DATA/plovan.sqlite", "2/4 DATA/Company 1/RCVRLIST.TXT",
+                                 "3/4 DATA/Company 1/plovan.sqlite",
+                                 "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
+    EXPECT_TRUE(metersGoForwardAndFillAtTheEnd(meters));
+}
+
 // The backup of Demo Motors, then changes of every kind: its own deals, its
 // row, its report and the marks of its file's header; a third company, a
 // lienholder and an edit of the second company. The restore brings back Demo
@@ -206,17 +246,22 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
 
     QStringList started;
     QString found;
+    QList<std::pair<int, int>> meters;
     CompanyArchive::Events events;
     events.fileStarted = [&](const QString& file, qint64, int done, int count) {
-        started << QString("%1/%2 %3").arg(done).arg(count).arg(QDir(data_).relativeFilePath(file));
+        started << QString("%1/%2 %3").arg(done).arg(count).arg(file);
     };
     events.companyFound = [&](const QString& name) { found = name; };
+    events.progressed = [&](int part, int job) { meters.append({part, job}); };
     const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_, events);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.status, CompanyArchive::Success);
     EXPECT_EQ(found, "DEMO MOTORS");
-    EXPECT_EQ(started, QStringList({"1/4 Company 1/plovan.sqlite", "2/4 plovan.sqlite", "3/4 Company 1/RCVRLIST.TXT",
-                                    "4/4 Company 1/Printer/20260314Void.rpt"}));
+    // Every file named as it is read from the archive.
+    EXPECT_EQ(started, QStringList({"1/4 DATA/plovan.sqlite", "2/4 DATA/Company 1/RCVRLIST.TXT",
+                                    "3/4 DATA/Company 1/plovan.sqlite",
+                                    "4/4 DATA/Company 1/Printer/20260314Void.rpt"}));
+    EXPECT_TRUE(metersGoForwardAndFillAtTheEnd(meters));
     EXPECT_TRUE(result.note.startsWith("DEMO MOTORS is as it was in the archive")) << result.note.toStdString();
     EXPECT_TRUE(result.note.contains("The other companies and the lists every company shares")) << result.note.toStdString();
 
@@ -679,6 +724,97 @@ TEST_F(BackupRestoreTest, WhatABackupKilledWhileWritingLeftGoesAtTheNextStartAnd
     ASSERT_NE(z, nullptr) << err;
     EXPECT_GE(zip_name_locate(z, "DATA/Company 1/plovan.sqlite", 0), 0);
     zip_discard(z);
+}
+
+namespace {
+
+// What a backup killed at a moment has left in its work folder then: SQLite's
+// journal beside a database copy, the zip library's temporary beside the
+// archive being written, the complete archive not yet in place.
+const QRegularExpression* gKillWhenLeft = nullptr;
+QString gKillFolder;
+
+void killWhenLeftInTheWorkFolder() {
+    QDirIterator it(gKillFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (gKillWhenLeft->match(it.next()).hasMatch())
+            ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
+
+// A backup killed at any moment leaves only its work folder, which the next
+// start removes whole; killed again, the next backup into that folder
+// removes it and leaves its own archive. An archive written before stays.
+TEST_F(BackupRestoreTest, ABackupKilledAtAnyMomentLeavesNothingAfterTheNextStartOrBackup) {
+    const QString folder = first_ + "/Backup";
+    const QString archive = folder + "/killed.zip";
+    // A company of some size: its copy takes a while.
+    {
+        db::Transaction tx(first());
+        for (int i = 1; i <= 2000; ++i)
+            first().execSql("INSERT INTO Regt (Control, Own1LastName, OwnAddress1) VALUES (?, ?, ?)",
+                            {QString("K%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i),
+                             QString("%1 LONG ROAD").arg(i)});
+        tx.commit();
+    }
+    backupOfFirst("20260313pre.zip");
+    const auto entries = [&] {
+        QStringList out;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(folder).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    };
+    enum class At { Copy, Archive, Rename };
+    const struct {
+        const char* moment;
+        At at;
+        QRegularExpression left;
+    } moments[] = {
+        {"while a database is copied", At::Copy, QRegularExpression("/[0-9]+-journal$")},
+        {"while the archive is written", At::Archive, QRegularExpression("/killed\\.zip\\.part\\.[A-Za-z0-9]{6}$")},
+        {"before the archive is put in place", At::Rename, QRegularExpression("/killed\\.zip\\.part$")},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        const auto killed = [&] {
+            db::Database::closeAll();
+            const pid_t child = fork();
+            if (child == 0) {
+                gKillWhenLeft = &m.left;
+                gKillFolder = folder;
+                CompanyArchive::Events events;
+                if (m.at == At::Copy)
+                    CompanyArchive::WhileCopying = [](const QString&) { killWhenLeftInTheWorkFolder(); };
+                if (m.at == At::Archive)
+                    events.progressed = [](int, int) { killWhenLeftInTheWorkFolder(); };
+                if (m.at == At::Rename)
+                    CompanyArchive::BeforeRename = [](const QString&) { killWhenLeftInTheWorkFolder(); };
+                CompanyArchive::Write(data_, first_, archive, events);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed: " << status;
+            ASSERT_EQ(entries().filter(m.left).size(), 1) << entries().join(',').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(archive));
+        };
+
+        // The next start.
+        ASSERT_NO_FATAL_FAILURE(killed());
+        CompanyArchive::RemoveLeftoversIn(data_);
+        EXPECT_EQ(entries(), QStringList{"20260313pre.zip"});
+
+        // Killed again; the next backup.
+        ASSERT_NO_FATAL_FAILURE(killed());
+        QString error;
+        ASSERT_TRUE(CompanyArchive::Write(data_, first_, archive, error)) << error.toStdString();
+        EXPECT_EQ(entries(), QStringList({"20260313pre.zip", "killed.zip"}));
+        QFile::remove(archive);
+    }
 }
 
 // A backup whose folder cannot be made says why, and advises another

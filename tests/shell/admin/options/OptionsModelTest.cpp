@@ -54,7 +54,7 @@ TEST_F(OptionsModelTest, LoadAndOkRoundTripOverTheTable) {
         {"InventoryCombo", 5},       // 7 is no item
         {"CompletedCombo", 90},      // an item: kept
         {"LogPurgeCombo", 15},       // no key: default 50 is no item
-        {"InquiryCombo", 0},         // always 0
+        {"InquiryCombo", 60},        // shown as stored, not the clerk's to change
         {"edMaxLogSize", 5},         // default
         {"cbRetainDeals", false},    // the negation of ImportFlushAfter
         {"cbxHoverHelp", true},      // default
@@ -73,7 +73,7 @@ TEST_F(OptionsModelTest, LoadAndOkRoundTripOverTheTable) {
         const char* value;
     } written[] = {
         {"FilePurgeDays", "60"},        {"InventoryPurgeDays", "5"}, {"RegPurgeDays", "90"},
-        {"LogsPurgeDays", "15"},        {"InquiryPurgeDays", "0"},   {"ReportPrinterPrintVR9", "0"},
+        {"LogsPurgeDays", "15"},        {"InquiryPurgeDays", "60"},  {"ReportPrinterPrintVR9", "0"},
         {"ReportPrinterPrintVR18", "0"}, {"HoverHelp", "0"},         {"ImportFlushAfter", "0"},
     };
     for (const auto& w : written) EXPECT_EQ(read(w.key), w.value) << w.key;
@@ -112,6 +112,19 @@ TEST_F(OptionsModelTest, NowRowsWriteAtOnceAndLaserCannotBeTurnedOff) {
     laser.SetValue("cbxLaserRegCert", false);
     laser.WriteOk();
     EXPECT_TRUE(Settings->LaserRegCert());
+}
+
+// The inquiry box is off: it shows how long the night keeps answered
+// inquiries (30 days when nothing is stored), and OK, whatever else it
+// writes, leaves that as it is rather than purging every inquiry at night.
+TEST_F(OptionsModelTest, TheInquiryBoxShowsTheNightsDaysAndOkLeavesThem) {
+    OptionsModel m;
+    m.Load();
+    EXPECT_EQ(m.Value("InquiryCombo"), 30);
+    m.SetValue("cbxHoverHelp", false);
+    m.WriteOk();
+    EXPECT_FALSE(stored("InquiryPurgeDays"));
+    EXPECT_EQ(Settings->InquiryPurgeDays(), 30);
 }
 
 TEST_F(OptionsModelTest, TemporaryTagSwitchesNeedTheFixedUserPassword) {

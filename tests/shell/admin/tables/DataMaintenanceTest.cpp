@@ -137,7 +137,7 @@ TEST_F(DataMaintenanceTest, RowErrorIsLoggedWithLevelAAndTheRestPurged)
                    "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
     TDataMaintenance(*log_).PurgeInquiries(*ActiveCompany);
     EXPECT_EQ(comp().scalar("SELECT group_concat(Reference, ' ') FROM InquiryArch").toString(), "Q2 Q4");
-    EXPECT_TRUE(logText().contains("Purging inquiry records greater than 30 days old) from "));
+    EXPECT_TRUE(logText().contains("Purging inquiry records greater than 30 days old from "));
     EXPECT_TRUE(logText().contains(" A ")) << logText().toStdString();
     EXPECT_TRUE(logText().contains("Database error: ")) << logText().toStdString();
 }
@@ -213,7 +213,7 @@ TEST_F(DataMaintenanceTest, DatedFilesArePurgedByTheirNames)
               QStringList({".20200101x", recent + "pre.zip", "My backup.zip", "notes.txt"}));
     EXPECT_EQ(QDir(printer).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
               QStringList({"20200101dir", "20200101link.rpt", "20241350x.rpt"}));
-    EXPECT_TRUE(logText().contains("Purging files more than 60 old from " + backup));
+    EXPECT_TRUE(logText().contains("Purging files more than 60 days old from " + backup));
 
     // A missing folder has nothing to purge.
     EXPECT_EQ(TFilePurge(*log_).PurgeDatedFiles(ActiveCompany->Folder + "/Nowhere", 1), 0);

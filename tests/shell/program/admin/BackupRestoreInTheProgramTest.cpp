@@ -5,9 +5,10 @@
 // the archive is back field by field while the other station goes on
 // writing into the same tables; the restore works off the window thread,
 // its window naming what it restores. A damaged archive and one with a "../"
-// entry are refused and change nothing. What a backup killed while writing
-// left goes at the next start and the next backup. The menus show the three commands
-// as the program registers them, and View Logs > Backup lists the archive.
+// entry are refused and change nothing. What a backup killed while it
+// copies the tables or writes left goes at the next start and the next
+// backup. The menus show the three commands as the program registers them,
+// and View Logs > Backup lists the archive.
 // Pictures of the windows are kept beside the test program (screens/).
 #include "core/data/TCompany.h"
 #include "core/data/TGenTable.h"
@@ -15,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/SchemaOps.h"
+#include "platform/db/Transaction.h"
 #include "shell/admin/backup/BackupCommands.h"
 #include "shell/admin/backup/CompanyRestore.h"
 #include "shell/mainwindow/CommandTable.h"
@@ -41,6 +43,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -303,30 +307,43 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     // Tools > Restore of that archive, the other station still writing. It
     // works off the window thread: inside its commit it waits for the window
     // thread to go on (which a restore holding that thread would never let
-    // happen), while the window names what is being restored.
+    // happen), while the window names what is being restored and its
+    // meters show the work that remains.
     static std::mutex tickLock;
     static std::condition_variable ticked;
-    static bool windowTicked = false, tablesOnWindowThread = true, tickedInsideTheCommit = false;
+    static bool insideTheCommit = false, windowTicked = false, tablesOnWindowThread = true,
+                tickedInsideTheCommit = false;
     CompanyRestore::StepHook = [](const char* step, int) {
         if (std::strcmp(step, "tables") != 0)
             return;
         tablesOnWindowThread = QThread::currentThread() == qApp->thread();
         std::unique_lock<std::mutex> hold(tickLock);
+        insideTheCommit = true;
         windowTicked = false;
         tickedInsideTheCommit = ticked.wait_for(hold, std::chrono::seconds(30), [] { return windowTicked; });
+        insideTheCommit = false;
     };
     QStringList stepsShown;
+    int fileMeterInsideTheCommit = -1, jobMeterInsideTheCommit = -1;
     QTimer windowThread;
     QObject::connect(&windowThread, &QTimer::timeout, [&] {
+        TRestoBacForm* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible())
+                shown = form;
+        if (shown && !stepsShown.contains(shown->NamePanel->text()))
+            stepsShown << shown->NamePanel->text();
         {
             const std::lock_guard<std::mutex> hold(tickLock);
-            windowTicked = true;
+            // Inside the commit once the window names it (what the restore
+            // told before has reached the window by then): the meters.
+            if (insideTheCommit && shown && shown->NamePanel->text().startsWith("Restoring the tables of ")) {
+                fileMeterInsideTheCommit = shown->Meter->value();
+                jobMeterInsideTheCommit = shown->TotalMeter->value();
+                windowTicked = true;
+            }
         }
         ticked.notify_all();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible() &&
-                                                               !stepsShown.contains(form->NamePanel->text()))
-                stepsShown << form->NamePanel->text();
     });
     windowThread.start(5);
     restoreFrom = archive;
@@ -341,6 +358,11 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     EXPECT_TRUE(tickedInsideTheCommit);
     EXPECT_TRUE(stepsShown.contains("Restoring the tables of " + ActiveCompany->Name1.trimmed()))
         << stepsShown.join('|').toStdString();
+    // The tables being restored are not done, nor is the restore; what it
+    // read and checked before is.
+    EXPECT_EQ(fileMeterInsideTheCommit, 0);
+    EXPECT_GT(jobMeterInsideTheCommit, 0);
+    EXPECT_LT(jobMeterInsideTheCommit, 100);
     EXPECT_TRUE(dialogTitles.contains(RestoreOpenDialogTitle));
     const std::map<QString, QString> restored = backupDealRows(company);
     for (const auto& [control, fields] : backedUp) {
@@ -840,6 +862,7 @@ namespace {
 const char* const kBackupStationData = "PLOVAN_BACKUP_STATION_DATA";
 const char* const kBackupStationCompany = "PLOVAN_BACKUP_STATION_COMPANY";
 const char* const kBackupStationArchive = "PLOVAN_BACKUP_STATION_ARCHIVE";
+const char* const kBackupStationKillAt = "PLOVAN_BACKUP_STATION_KILL_AT";
 
 // What lies in a Backup folder, hidden entries and those of its folders too.
 QStringList backupFolderEntries(const QString& folder) {
@@ -853,14 +876,16 @@ QStringList backupFolderEntries(const QString& folder) {
 }
 
 // Another station's backup of the company into the archive named in the
-// environment, killed by SIGKILL while it writes (the archive complete in
-// its work folder, not yet in place).
-void killedBackupInto(const QString& archive) {
+// environment, killed by SIGKILL at `killAt`: "copy" while it copies a
+// database (SQLite's journal beside the copy), "rename" while it writes (the
+// archive complete in its work folder, not yet in place).
+void killedBackupInto(const QString& archive, const char* killAt) {
     QProcess station;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kBackupStationData, AppPaths->DataDir);
     env.insert(kBackupStationCompany, ActiveCompany->Folder);
     env.insert(kBackupStationArchive, archive);
+    env.insert(kBackupStationKillAt, killAt);
     station.setProcessEnvironment(env);
     station.setProcessChannelMode(QProcess::MergedChannels);
     station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BackupKilledStation.*"});
@@ -870,25 +895,34 @@ void killedBackupInto(const QString& archive) {
 
 } // namespace
 
-// Started only by the test below: a backup killed while it writes.
+// Started only by the test below: a backup killed while it copies a
+// database or while it writes.
 TEST(BackupKilledStation, BacksUpUntilKilled) {
     const QString data = qEnvironmentVariable(kBackupStationData);
     if (data.isEmpty())
         GTEST_SKIP() << "started only as the station whose backup is killed";
-    CompanyArchive::BeforeRename = [](const QString&) { ::kill(::getpid(), SIGKILL); };
+    if (qEnvironmentVariable(kBackupStationKillAt) == "copy")
+        CompanyArchive::WhileCopying = [](const QString& copy) {
+            if (QFileInfo::exists(copy + "-journal"))
+                ::kill(::getpid(), SIGKILL);
+        };
+    else
+        CompanyArchive::BeforeRename = [](const QString&) { ::kill(::getpid(), SIGKILL); };
     QString error;
     CompanyArchive::Write(data, qEnvironmentVariable(kBackupStationCompany), qEnvironmentVariable(kBackupStationArchive),
                           error);
     printf("NOT KILLED: %s\n", error.toUtf8().constData());
 }
 
-// A backup killed while it writes leaves its work folder in the company's
-// Backup folder: whole copies of the company's and the shared tables and the
-// archive being written. The next start takes it away, and so does the next
-// Tools > Backup into that folder, together with the ".zip.part" files an
-// earlier version's cut-off backup left there; the archive it writes holds
-// every deal.
-TEST(BackupRestoreInTheProgram, WhatABackupKilledWhileWritingLeftGoesAtTheNextStartAndTheNextBackup) {
+// A backup killed while it copies a database leaves its work folder in the
+// company's Backup folder with the copy and SQLite's journal beside it;
+// killed while it writes, whole copies of the company's and the shared
+// tables and the archive being written. The next start takes it away, and
+// so does the next Tools > Backup into that folder, together with the
+// ".zip.part" files an earlier version's cut-off backup left there: the
+// folder then holds only archives, the one written before kept, and the
+// archive written holds every deal.
+TEST(BackupRestoreInTheProgram, WhatABackupKilledLeftGoesAtTheNextStartAndTheNextBackup) {
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             typeIntoFileDialog(files, "cut");
@@ -900,45 +934,68 @@ TEST(BackupRestoreInTheProgram, WhatABackupKilledWhileWritingLeftGoesAtTheNextSt
     ASSERT_TRUE(program.start());
     addBackupDeal("K0000001", "ANNA", "BELL", "1 ELM ST");
     addBackupDeal("K0000002", "CARL", "DANE", "2 OAK AVE");
+    // A dealership's year of deals: the copy of its tables takes a while.
+    {
+        db::Database& company = db::Database::dbCompany();
+        db::Transaction tx(company);
+        for (int i = 1; i <= 3000; ++i)
+            company.execSql(
+                "INSERT INTO Regt (Control, TransactionStatus, Own1LastName, OwnAddress1) VALUES (?, 'T', ?, ?)",
+                {QString("Y%1").arg(i, 7, 10, QChar('0')), QString("OWNER %1").arg(i), QString("%1 MAIN ST").arg(i)});
+        tx.commit();
+    }
     const QString companyFolder = ActiveCompany->Folder;
     const QString backupFolder = companyFolder + "/Backup";
     const QString archive = backupFolder + "/cut.zip";
+    testing_support::writeFile(backupFolder + "/20260101pre.zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
     const auto workFolders = [&] {
         return QDir(backupFolder).entryList({".backup-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     };
 
-    ASSERT_NO_FATAL_FAILURE(killedBackupInto(archive));
-    ASSERT_EQ(workFolders().size(), 1) << backupFolderEntries(backupFolder).join(',').toStdString();
-    const QString left = workFolders().first();
-    EXPECT_TRUE(QFileInfo::exists(backupFolder + "/" + left + "/cut.zip.part"));
-    EXPECT_GE(QDir(backupFolder + "/" + left).entryList({"[0-9]"}, QDir::Files).size(), 2) << "copies of the tables";
-    EXPECT_FALSE(QFileInfo::exists(archive));
+    const struct {
+        const char* killAt;
+        QRegularExpression left; // in the work folder, among what else
+    } kills[] = {
+        {"copy", QRegularExpression("^[0-9]+-journal$")},
+        {"rename", QRegularExpression("^cut\\.zip\\.part$")},
+    };
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(kill.killAt);
+        const QStringList archives = backupFolderEntries(backupFolder);
+        ASSERT_NO_FATAL_FAILURE(killedBackupInto(archive, kill.killAt));
+        ASSERT_EQ(workFolders().size(), 1) << backupFolderEntries(backupFolder).join(',').toStdString();
+        const QString left = workFolders().first();
+        const QStringList inWork = QDir(backupFolder + "/" + left).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(inWork.filter(kill.left).size(), 1) << inWork.join(',').toStdString();
 
-    // The next start.
-    program.stop();
-    ASSERT_TRUE(program.start());
-    EXPECT_EQ(backupFolderEntries(backupFolder), QStringList{});
-    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log"))
-                    .contains("Removed what a backup that was cut off left: " +
-                              QDir::toNativeSeparators(backupFolder + "/" + left)));
+        // The next start.
+        program.stop();
+        ASSERT_TRUE(program.start());
+        EXPECT_EQ(backupFolderEntries(backupFolder), archives);
+        EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "/Error.log"))
+                        .contains("Removed what a backup that was cut off left: " +
+                                  QDir::toNativeSeparators(backupFolder + "/" + left)));
 
-    // Killed again, with what an earlier version's cut-off backup left
-    // beside the archive (unchanged for ten minutes); then Tools > Backup.
-    ASSERT_NO_FATAL_FAILURE(killedBackupInto(archive));
-    ASSERT_EQ(workFolders().size(), 1);
-    for (const char* name : {"/cut.zip.part", "/cut.zip.part.Xy12Ab"}) {
-        testing_support::writeFile(backupFolder + name, QByteArray("PK\x03\x04", 4));
-        const time_t tenMinutesAgo = ::time(nullptr) - 600;
-        const struct utimbuf times {tenMinutesAgo, tenMinutesAgo};
-        ASSERT_EQ(::utime(QFile::encodeName(backupFolder + name).constData(), &times), 0);
+        // Killed again, with what an earlier version's cut-off backup left
+        // beside the archive (unchanged for ten minutes); then Tools > Backup.
+        ASSERT_NO_FATAL_FAILURE(killedBackupInto(archive, kill.killAt));
+        ASSERT_EQ(workFolders().size(), 1);
+        for (const char* name : {"/cut.zip.part", "/cut.zip.part.Xy12Ab"}) {
+            testing_support::writeFile(backupFolder + name, QByteArray("PK\x03\x04", 4));
+            const time_t tenMinutesAgo = ::time(nullptr) - 600;
+            const struct utimbuf times {tenMinutesAgo, tenMinutesAgo};
+            ASSERT_EQ(::utime(QFile::encodeName(backupFolder + name).constData(), &times), 0);
+        }
+        const std::map<QString, QString> deals = backupDealRows(db::Database::dbCompany());
+        clerk.boxes.clear();
+        chooseFromMenu(program.form().ToolsMenu, "BackupItem");
+        ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to"); }))
+            << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(backupFolderEntries(backupFolder), QStringList({"20260101pre.zip", "cut.zip"}));
+        QTemporaryDir inArchive;
+        ASSERT_TRUE(extractCompanyDatabase(archive, QDir(companyFolder).dirName(), inArchive.path()));
+        EXPECT_EQ(backupDealRows(db::Database::atPath(inArchive.path())), deals);
+        db::Database::atPath(inArchive.path()).disconnect();
+        QFile::remove(archive);
     }
-    const std::map<QString, QString> deals = backupDealRows(db::Database::dbCompany());
-    chooseFromMenu(program.form().ToolsMenu, "BackupItem");
-    ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("Backup Completed Successfully to"); }))
-        << clerk.boxes.join('|').toStdString();
-    EXPECT_EQ(backupFolderEntries(backupFolder), QStringList{"cut.zip"});
-    QTemporaryDir inArchive;
-    ASSERT_TRUE(extractCompanyDatabase(archive, QDir(companyFolder).dirName(), inArchive.path()));
-    EXPECT_EQ(backupDealRows(db::Database::atPath(inArchive.path())), deals);
-    db::Database::atPath(inArchive.path()).disconnect();
 }

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSet>
+#include <QStatusBar>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -150,11 +151,23 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
     ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.FileMenu, closeActive));
     ASSERT_TRUE(waitFor([&form] { return form.ChildWindow(ChildKind::MaintenanceView) == nullptr; }));
 
-    // A sound company: every table with a template checked, none rebuilt.
+    // A sound company: every table with a template checked, none rebuilt;
+    // the status line counted the same tables as it went.
+    QStringList statusLines;
+    const QMetaObject::Connection statusSeen =
+        QObject::connect(form.statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+            if (text.startsWith("Rebuild All: checking "))
+                statusLines << text;
+        });
     ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.ToolsMenu, rebuild));
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
+    QObject::disconnect(statusSeen);
     EXPECT_EQ(clerk.boxes.last(),
               QString("Rebuild All checked %1 table(s) of %2; none needed repair.").arg(templated.size()).arg(name));
+    ASSERT_EQ(statusLines.size(), templated.size()) << statusLines.join('\n').toStdString();
+    for (int i = 0; i < statusLines.size(); ++i)
+        EXPECT_TRUE(statusLines[i].endsWith(QString(" (%1 of %2)").arg(i + 1).arg(templated.size())))
+            << statusLines[i].toStdString();
 
     // A page of Regt overwritten: Rebuild All names it as rebuilt, and every
     // deal of the other pages is there again. The rebuilt file keeps the

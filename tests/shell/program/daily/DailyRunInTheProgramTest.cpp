@@ -388,7 +388,8 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     for (const char* line : {"Doing initial database backup for Demo Motors", "Initial backup complete",
                              "Doing Company Maintenance for Demo Motors", "Running Bundle Reports for Demo Motors",
                              "Final backup complete", "Running Accounting Interface for Demo Motors",
-                             "Purging image data - End"})
+                             "Purging inquiry records greater than 30 days old from ",
+                             "Purging files more than 60 days old from ", "Purging image data - End"})
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
 
     // Both archives of the day, the posting sent once, the old images gone.

@@ -61,12 +61,14 @@ TEST(DemoCompanyInTheProgram, GetDealsBringsTheDemonstrationDealsIn) {
     EXPECT_EQ(RunningProgram::regt("A0000001", "Own1LastName"), "SMITH JR");
     EXPECT_FALSE(QFileInfo::exists(deals + "DEMO1.ADP")); // converted, so gone
     // The leased deal: the lessor owns it, the customer and co-owner are its
-    // lessees, the first of them an individual, as its Lessee page shows.
+    // lessees, the first of them an individual, kept where its Lessee page
+    // shows them.
     EXPECT_EQ(RunningProgram::regt("A0000002", "Own1Type"), "L");
     EXPECT_EQ(RunningProgram::regt("A0000002", "Own1LastName"), "TOYOTA LEASE TRUST");
     EXPECT_EQ(RunningProgram::regt("A0000002", "LeaseNames"), "2");
     EXPECT_EQ(RunningProgram::regt("A0000002", "LeaseNameType"), "I");
-    EXPECT_EQ(RunningProgram::regt("A0000002", "Lease2NameType"), "I");
+    EXPECT_EQ(RunningProgram::regt("A0000002", "LeaseName"), "Mary JONES#Paul JONES SR");
+    EXPECT_EQ(RunningProgram::regt("A0000002", "Lease2Name"), "");
     // Get Deals shows the first deal brought in; the clerk leaves it and
     // opens the leased one from the list.
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))

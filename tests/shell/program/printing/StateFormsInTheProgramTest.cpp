@@ -4,26 +4,29 @@
 // "Apply to All the Selected Deals" (a picture of it is kept in screens/),
 // and both deals' filled forms reach the print queue and are read back.
 #include "core/data/TCompany.h"
+#include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/db/Database.h"
+#include "printing/dmv/FormKit.h"
 #include "printing/dmv/TCfgSetup.h"
 #include "printing/dmv/TConfigSet.h"
 #include "printing/dmv/TfrmConfig.h"
+#include "printing/dmv/TfrmPrintPDFs.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraDmvFormsOptions.h"
-#include "printing/dmv/TfrmPrintPDFs.h"
-#include "platform/db/Database.h"
 #include "shell/daily/TOvernightForm.h"
-#include "tests/support/CommandKeys.h"
+#include "tests/common/ListClicks.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/NightlySchedule.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
-#include "tests/common/ListClicks.h"
 
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -179,10 +182,9 @@ TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
 namespace {
 
 // A program folder of links to the built program's files, whose state-form
-// sources are the shipped ones but for VR-005's definition, which a site
-// gave a row reading the body-class table FlBody (a table this system does
-// not create).
-QString programWithOwnVr005(const QString& folder) {
+// sources are the shipped ones but for the files `own` names, which the
+// caller writes into its DMVForms/Sources.
+void linkProgramBut(const QString& folder, const QStringList& own) {
     const QDir built(testing_support::programDir());
     QDir().mkpath(folder + "/DMVForms/Sources");
     for (const QFileInfo& entry : built.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
@@ -191,8 +193,30 @@ QString programWithOwnVr005(const QString& folder) {
     QFile::link(built.filePath("DMVForms/Configs"), folder + "/DMVForms/Configs");
     const QDir sources(built.filePath("DMVForms/Sources"));
     for (const QFileInfo& entry : sources.entryInfoList(QDir::Files))
-        if (entry.fileName() != "VR-005.rptd")
+        if (!own.contains(entry.fileName()))
             QFile::link(entry.absoluteFilePath(), folder + "/DMVForms/Sources/" + entry.fileName());
+}
+
+// The program folder of a site that replaced the sample VR-005 by its own
+// title application (sheet and definition under
+// tests/data/printing/dmv/site-lease-title), which names a leased vehicle's
+// lessor and both lessees.
+QString programWithLeaseTitle(const QString& folder) {
+    linkProgramBut(folder, {"VR-005.pdx", "VR-005.flds", "VR-005.rptd"});
+    const QString site = testing_support::testDataPath("printing/dmv/site-lease-title/");
+    const QString sources = folder + "/DMVForms/Sources/";
+    const formkit::Sheet sheet = formkit::ParseSheet(testing_support::readFile(site + "VR-005.json"));
+    formkit::WritePicture(sheet, sources + "VR-005.pdx");
+    testing_support::writeFile(sources + "VR-005.flds", formkit::FieldDescriptors(sheet));
+    QFile::copy(site + "VR-005.rptd", sources + "VR-005.rptd");
+    return folder;
+}
+
+// The program folder of a site whose VR-005 definition has a row reading the
+// body-class table FlBody (a table this system does not create).
+QString programWithOwnVr005(const QString& folder) {
+    linkProgramBut(folder, {"VR-005.rptd"});
+    const QDir sources(QDir(testing_support::programDir()).filePath("DMVForms/Sources"));
     QByteArray definition = testing_support::readFile(sources.filePath("VR-005.rptd"));
     if (!definition.endsWith('\n'))
         definition += '\n';
@@ -256,6 +280,79 @@ TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
                                        "details."});
     EXPECT_TRUE(program.printers().jobs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+// The demonstration company's deal file brought in by Get Deals (Alt+G in
+// the registration list): its lease A0000002 names the customer, Mary
+// JONES, and a co-owner, Paul JONES SR. The deal shows two lessees, the
+// co-owner as lessee 2 on the Lessee page, and leaving it changes nothing.
+// Its state form, printed by D&MV Forms (Alt+M) with the site's own title
+// application ticked on the office printer in "Print Reports", names the
+// lessor, both lessees and their address.
+TEST(StateFormsInTheProgram, AnImportedLeasesFormNamesBothLessees) {
+    bool answered = false;
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (options(modal)) return true;
+        auto* print = dynamic_cast<TfrmPrintPDFs*>(modal);
+        if (!print) return false;
+        if (answered) return true;
+        answered = true;
+        QTimer::singleShot(0, print, [print] {
+            const bool chosen = printer_clicks::chooseStateForm(print, "VR-005", "Office");
+            QTest::mouseClick(chosen ? print->cmdPrint : print->cmdCancel, Qt::LeftButton);
+        });
+        return true;
+    });
+    QTemporaryDir install;
+    RunningProgram program({}, programWithLeaseTitle(install.path()));
+    program.printers().addPrinter("Office", {{"Tray 1", 1}});
+    program.printers().setDefaultPrinter("Office");
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    ASSERT_NE(CfgSetup, nullptr);
+    ASSERT_TRUE(askForFormsOnPrint(program.form(), options));
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list) << clerk.boxes.join('|').toStdString();
+    clicks::press(list->lvRegListGrid, Qt::Key_G, Qt::AltModifier); // Get Deals
+    ASSERT_TRUE(waitFor(
+        [] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitDeal(RegEntryWindow::Instance()));
+    const QString control = "A0000002";
+    const QStringList imported = RunningProgram::regtRow(control);
+    ASSERT_FALSE(imported.isEmpty());
+
+    RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    const std::pair<FieldId, const char*> shown[] = {{FieldId::edLesseeLastName, "Mary JONES"},
+                                                     {FieldId::mcbNumOfLessee, "2"},
+                                                     {FieldId::edLesseeLastName2, "Paul JONES SR"}};
+    for (const auto& [field, text] : shown)
+        EXPECT_EQ(entry_keys::shownText(entry, field), text) << ControlRegistry::nameOf(field).toStdString();
+    entry_keys::shootField(entry, FieldId::edLesseeLastName2, "state-forms-imported-co-lessee");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    EXPECT_EQ(RunningProgram::regtRow(control), imported);
+
+    list = program.freshRegistrationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(clicks::clickRow(list, control));
+    clerk.boxes.clear();
+    clicks::press(list->lvRegListGrid, Qt::Key_M, Qt::AltModifier); // DMV Forms
+    ASSERT_TRUE(waitFor([&] {
+        return answered && !program.printers().jobs().isEmpty() && !QApplication::activeModalWidget();
+    })) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(program.printers().jobs().size(), 1);
+    EXPECT_EQ(program.printers().jobs().first().job.title, "VR-005 " + control);
+    const QHash<QString, QString> values =
+        textFields(CfgSetup->ReportsDir + ActiveCompany->QELCode + "_" + control + "_VR-005.pdf");
+    EXPECT_EQ(values.value("OwnerName"), "TOYOTA LEASE TRUST");
+    EXPECT_EQ(values.value("Lessee"), "Mary JONES");
+    EXPECT_EQ(values.value("SecondLessee"), "Paul JONES SR");
+    EXPECT_EQ(values.value("LesseeAddress"), "5 OAK AVE, DOVER, DE 19901");
+    EXPECT_EQ(values.value("VIN"), "2T1BURHE0JC123456");
 }
 
 // Reports > Registration with "&Archive" pressed lists the archived deals;

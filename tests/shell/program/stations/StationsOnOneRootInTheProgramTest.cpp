@@ -44,7 +44,7 @@ using testing_support::waitFor;
 namespace {
 
 const char* const kStationsOtherCommon = "PLOVAN_STATIONS_OTHER_COMMON";
-const char* const kStationsOtherWork = "PLOVAN_STATIONS_OTHER_WORK";     // "printers" or "night"
+const char* const kStationsOtherWork = "PLOVAN_STATIONS_OTHER_WORK";     // "printers", "prompt" or "night"
 const char* const kStationsOtherFolder = "PLOVAN_STATIONS_OTHER_FOLDER"; // its "PDF file" folder
 
 // The second station does `work` on the data root of `common`; its output.
@@ -69,6 +69,14 @@ QString secondStationWorks(const QString& common, const QString& work, const QSt
 QString secondStationSaid(const QString& out, const QString& key) {
     const qsizetype at = out.indexOf(key + ":");
     return at < 0 ? QString() : out.mid(at + key.size() + 1).section(u'\n', 0, 0);
+}
+
+// True once the temporary tag of the deal went to a printer of the station.
+bool stationsTagPrinted(RunningProgram& program, const QString& control) {
+    for (const auto& recorded : program.printers().jobs())
+        if (recorded.job.title == "60-Day Temp Tag " + control)
+            return true;
+    return false;
 }
 
 QStringList stationsPdfsIn(const QString& folder) { return QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
@@ -176,6 +184,19 @@ TEST(StationsOnOneRootOtherStation, Works) {
     });
     const InstalledDailyProcessing nightlyRun;
     RunningProgram program(RunningProgram::SharedRoot{common}); // no printer at all
+    if (work == "prompt") {
+        // A station with a tag printer sends a 60-day deal; what it was
+        // asked before the tag printed.
+        program.printers().addPrinter("Tags", {{"Manual", 4}});
+        program.printers().setDefaultPrinter("Tags");
+        ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+        addStationsSixtyDayDeal("X0000002");
+        ASSERT_TRUE(sendStationsDeal(program, "X0000002")) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(waitFor([&] { return stationsTagPrinted(program, "X0000002"); }, 60000))
+            << clerk.boxes.join('|').toStdString();
+        printf("PROMPTED:%s\n", qPrintable(clerk.boxes.filter("Insert Temp Tag #").join('#')));
+        return;
+    }
     if (work == "night") {
         // A central title clerk's station: so its own configuration says.
         TGlobal().SetStationType(2);
@@ -279,6 +300,58 @@ TEST(StationsOnOneRootInTheProgram, EachStationIsAskedItsOwnQuestionAndKeepsItsP
     EXPECT_EQ(TWOXPrinterSetting(5).PrinterName(), "Cards");
     EXPECT_EQ(PdfFilePrinter::RememberedFolder(), QDir(folderOne).absolutePath());
     PdfFilePrinter::ForgetRunFolder();
+}
+
+// The prompt before a temporary tag prints, ticked as a version that kept
+// one for every station left it: each station starts from it. Station ONE
+// clears its own in the options by a click and sends its next deal without
+// "Insert Temp Tag #"; station TWO, a process of its own, is still prompted
+// before its tag prints, and ONE's next tag after that again is not.
+TEST(StationsOnOneRootInTheProgram, EachStationKeepsItsOwnPromptBeforeATagPrints) {
+    const ScopedStation one("ONE");
+    printer_clicks::OptionsAnswer options;
+    QStringList committed;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        return options(modal) || ProgramClerk::SendAll(modal, boxes) ||
+               ProgramClerk::CommitHostAnswer(modal, committed);
+    });
+    RunningProgram program;
+    program.printers().addPrinter("Cards", {{"Manual", 4}});
+    program.printers().setDefaultPrinter("Cards");
+    // The prompt as that version left it: one for every station, none of
+    // the station's own.
+    ASSERT_TRUE(program.startAfter([] {
+        ConfigIniFile()->DeleteKey(TGlobal::StationSection(), "TempTagPrinterPrompt");
+        ConfigIniFile()->WriteValue("TempTagPrinterPrompt", true, ivBoolean);
+    })) << clerk.boxes.join('|').toStdString();
+    const auto promptsOf = [&clerk](const QString& control) {
+        const QString plate = RunningProgram::regt(control, "Plate");
+        return plate.isEmpty() ? -1 : int(clerk.boxes.filter("Insert Temp Tag #" + plate).size());
+    };
+    const auto sendAndPrint = [&](const QString& control) {
+        addStationsSixtyDayDeal(control);
+        return sendStationsDeal(program, control) &&
+               waitFor([&] { return stationsTagPrinted(program, control); }, 60000);
+    };
+    ASSERT_TRUE(sendAndPrint("X0000001")) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(promptsOf("X0000001"), 1) << clerk.boxes.join('|').toStdString();
+
+    options.checks = {{"cbxPromptTempTagPrint", false}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1);
+    ASSERT_EQ(options.failed, 0);
+    ASSERT_TRUE(sendAndPrint("X0000003")) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(promptsOf("X0000003"), 0) << clerk.boxes.join('|').toStdString();
+
+    const QString said = secondStationWorks(program.root(), "prompt");
+    ASSERT_FALSE(said.startsWith("(")) << said.toStdString();
+    EXPECT_TRUE(secondStationSaid(said, "PROMPTED").startsWith("Insert Temp Tag #")) << said.toStdString();
+
+    ASSERT_TRUE(sendAndPrint("X0000004")) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(promptsOf("X0000004"), 0) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(ConfigIniFile()->ReadString("Station ONE", "TempTagPrinterPrompt", ""), "0");
+    EXPECT_EQ(ConfigIniFile()->ReadString("APPLICATION", "TempTagPrinterPrompt", ""), "1");
+    EXPECT_FALSE(ConfigIniFile()->KeyExists("Station TWO", "TempTagPrinterPrompt"));
 }
 
 // The data root as a version that kept one nightly schedule for every

@@ -667,7 +667,7 @@ PostingDayRecord::Fields TAcctPosting::exchangeFields(const QString& postingDate
         }
     }
     row.append({"VoucherDate", postingDate});
-    row.append({"TransactionDate", QDate::currentDate().toString("MM/dd/yyyy")});
+    row.append({"TransactionDate", plat::clock().today().toString("MM/dd/yyyy")});
     row.append({"SourceCo", transId.section(QLatin1Char('*'), 0, 0)});
     row.append({"Reference", AdpExchange::ReferenceOf(transId)});
     row.append({"TransactionID", transId});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -75,7 +77,7 @@ public:
     static QStringList ExtractTaggedValues(const QString& text, const QString& closeMarker,
                                            const QString& openMarker);
     // Deletes status rows older than AcctPurgeDays of the company folder.
-    void PurgePostingStatus(const QString& companyFolder, TLogFile& log, const QDate& today = QDate::currentDate());
+    void PurgePostingStatus(const QString& companyFolder, TLogFile& log, const QDate& today = plat::clock().today());
 
     QString SeqNoDescription(const QString& seqNo);
     QString SeqNoListDescriptions(const QString& list);

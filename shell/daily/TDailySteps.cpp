@@ -12,6 +12,7 @@
 #include "host/workflow/transmit/TransmitRunLock.h"
 #include "inventory/stock/TInvDM.h"
 #include "inventory/orders/TInvPoComm.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
@@ -232,7 +233,7 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
         return false;
     }
     const bool ok =
-        RunRecoveryList(TRecovery::RecoveryListFileName(), stationType, QDate::currentDate(), last, io, log);
+        RunRecoveryList(TRecovery::RecoveryListFileName(), stationType, plat::clock().today(), last, io, log);
     if (ok && InvDM) {
         if (InvDM->HasUnsentReceipts()) {
             log.WriteEntry(QStringLiteral("Bypassed getting open purchase orders for ") + companyName());

@@ -6,6 +6,7 @@
 #include "core/config/TQELIniFile.h"
 #include "core/config/TextRoutines.h"
 #include "core/data/TCompany.h"
+#include "platform/Clock.h"
 #include "platform/OffThread.h"
 #include "platform/SystemInfo.h"
 #include "shell/daily/TDailyJournal.h"
@@ -162,7 +163,7 @@ TOvernightForm::TOvernightForm(QWidget* owner, DailyStepsInterface* steps) : QDi
     StationType = Settings ? Settings->StationType() : 0;
     HostCommunicationsLabel->setEnabled(StationType < 4);
     const QDateTime last = Settings ? Settings->LastDateProcessed() : QDateTime();
-    ProcessDate = (last.isValid() && last.date().year() > 1900 ? last.date() : QDate::currentDate())
+    ProcessDate = (last.isValid() && last.date().year() > 1900 ? last.date() : plat::clock().today())
                       .toString(QStringLiteral("yyyyMMdd"));
     log_ = std::make_unique<TLogFile>(AppPaths ? AppPaths->LogsDir : QString(), QStringLiteral("OvrNight.Log"));
 }

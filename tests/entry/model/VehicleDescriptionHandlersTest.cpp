@@ -7,6 +7,7 @@
 #include "entry/model/pages/InventoryChange.h"
 #include "entry/model/vehicle/VehicleClassRules.h"
 #include "entry/model/vehicle/VehicleDescription.h"
+#include "platform/Clock.h"
 #include "tests/common/RegFixture.h"
 
 using F = FieldId;
@@ -175,6 +176,8 @@ TEST_F(VehicleDescriptionHandlers, TypeYearAndSpecialRebuildTheirLists) {
 }
 
 TEST_F(VehicleDescriptionHandlers, AHistoricClassTooYoungEmptiesTheYear) {
+    // A 2020 car is six years old on the program's today.
+    const plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
     DealSession& s = show("I");
     FieldModel& m = s.model();
     m.setItems(F::mcbVehicleClass, {"HISTORIC|L", "PASSENGER|A"});

@@ -179,8 +179,7 @@ TEST(DealNumbersInTheProgram, AConversionToANumberTakenMeanwhileChangesNothing) 
     ASSERT_TRUE(program.start());
     ActiveCompany->UseAutoControl = true;
     ActiveCompany->SetNextControlNumber("A0000005");
-    // Delivered ten days ago: its tag, sent first, still runs.
-    const QDate delivered = fixture_dates::fromToday(-10);
+    // Its tag, sent first, still runs.
     RunningProgram::addDeal({{"Control", "T0000009"}, {"StateCode", "MD01"}, {"TransactionStatus", "N"},
                              {"TransType", "REGT"},   {"PlateTagCode", "X"},  {"RegMonths", "24"},
                              {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},
@@ -188,9 +187,9 @@ TEST(DealNumbersInTheProgram, AConversionToANumberTakenMeanwhileChangesNothing) 
                              {"OwnNames", "1"},       {"Own1LastName", "TAGG"}, {"Own1FirstName", "JANE"},
                              {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
                              {"OwnZIP", "21204"},     {"LienNames", "N"},
-                             {"NotaryDate", fixture_dates::stored(delivered)},
+                             {"NotaryDate", fixture_dates::storedTagDelivery()},
                              {"Own1TimeState", "MD"}, {"LeaseMailState", "MD"},
-                             {"PlateExpDate", fixture_dates::stored(delivered.addDays(60))},
+                             {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
                              {"OwnSupp1", "T200"},    {"VehModel", "CAMRY"},  {"VehBody", "4D"},
                              {"VehFuel", "G"},        {"OwnExempt", "P"},     {"ExtraTax", "PRIVATE"}});
     list_keys::transmitByKeys(program, {"T0000009"});

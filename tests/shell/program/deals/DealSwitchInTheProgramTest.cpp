@@ -28,6 +28,7 @@
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
@@ -104,7 +105,7 @@ void switchAddSixtyDayDeal(const QString& control, const QList<std::pair<QString
                                               {"LienNames", "N"},
                                               {"Own1TimeState", "MD"},
                                               {"LeaseMailState", "MD"},
-                                              {"PlateExpDate", "20270212"},
+                                              {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
                                               {"OwnNames", "1"},
                                               {"OwnSupp1", "B400"},
                                               {"Own1ID", "19800101"},

@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -85,7 +86,8 @@ void addReadySixtyDayDeal(const QString& control) {
                              {"Own1Type", "I"},           {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},
                              {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},       {"OwnState", "MD"},
                              {"OwnZIP", "21204"},         {"LienNames", "N"},          {"Own1TimeState", "MD"},
-                             {"LeaseMailState", "MD"},    {"PlateExpDate", "20270212"}, {"OwnNames", "1"},
+                             {"LeaseMailState", "MD"},    {"OwnNames", "1"},
+                             {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
                              {"OwnSupp1", "B400"},        {"Own1ID", "19800101"},      {"VehModel", "CAMRY"},
                              {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},           {"VehFuel", "G"},
                              {"OwnExempt", "P"},          {"VehicleClass", "A"},       {"VehOdom", "12"},

@@ -105,12 +105,8 @@ QString tempTagPdfText(const QString& path) {
     return text;
 }
 
-// The delivery of these tests' deals: ten days ago, so that a 60-day tag
-// (or an in-transit one) delivered then still runs.
-QDate tempTagDelivery() { return fixture_dates::fromToday(-10); }
-
-// A 60-day deal the stand-in accepts, its tag running 60 days from
-// tempTagDelivery().
+// A 60-day deal the stand-in accepts, its tag running 60 days from a
+// delivery ten days ago.
 void addSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
     QList<std::pair<QString, QString>> values{
         {"Control", control},        {"StateCode", "MD01"},      {"TransactionStatus", "N"}, {"TransType", "REGT"},
@@ -119,7 +115,7 @@ void addSixtyDayDeal(const QString& control, const QList<std::pair<QString, QStr
         {"Own1Type", "I"},           {"Own1LastName", "BELL"},   {"Own1FirstName", "JANE"},  {"OwnAddress1", "5 ELM ST"},
         {"OwnCity", "TOWSON"},       {"OwnState", "MD"},         {"OwnZIP", "21204"},        {"LienNames", "N"},
         {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},
-        {"PlateExpDate", fixture_dates::stored(tempTagDelivery().addDays(60))}};
+        {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -226,11 +222,12 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     EXPECT_EQ(options.failed, 0);
 
     // Both notarised and ready to send.
-    const QString delivered = fixture_dates::stored(tempTagDelivery());
-    addSixtyDayDeal("X0000001", {{"TransactionStatus", "V"}, {"NotaryDate", delivered}});
+    const QDate delivered = fixture_dates::tagDelivery();
+    addSixtyDayDeal("X0000001",
+                    {{"TransactionStatus", "V"}, {"NotaryDate", fixture_dates::stored(delivered)}});
     addSixtyDayDeal("X0000003", {{"TransactionStatus", "V"}, {"PlateTagCode", "XI"},
-                                 {"PlateExpDate", fixture_dates::stored(tempTagDelivery().addDays(14))},
-                                 {"NotaryDate", delivered}});
+                                 {"PlateExpDate", fixture_dates::stored(delivered.addDays(14))},
+                                 {"NotaryDate", fixture_dates::stored(delivered)}});
     // Both sent from the registration list by the clerk's clicks and keys.
     ASSERT_TRUE(program.freshRegistrationList());
     const QString summary = list_keys::transmitByKeys(program, {"X0000001", "X0000003"});
@@ -250,7 +247,7 @@ TEST(TempTagDealsInTheProgram, ASentSixtyDayDealIsAcceptedAndItsTagWrittenAsAPdf
     ASSERT_FALSE(tag.isEmpty()) << tempTagPdfs(out.path()).join('|').toStdString() << clerk.boxes.join('|').toStdString();
     const QString text = tempTagPdfText(tag);
     EXPECT_TRUE(text.contains(plate)) << text.toStdString();
-    EXPECT_TRUE(text.contains("Exp: " + fixture_dates::shown(tempTagDelivery().addDays(60)))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Exp: " + fixture_dates::shown(delivered.addDays(60)))) << text.toStdString();
     EXPECT_TRUE(text.contains("2T1BURHE0JC012345")) << text.toStdString();
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(tag));
     ASSERT_TRUE(doc);

@@ -29,6 +29,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -124,7 +125,8 @@ void addReadySixtyDayDeal(const QString& control) {
                              {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},   {"OwnAddress1", "5 ELM ST"},
                              {"OwnCity", "TOWSON"},       {"OwnState", "MD"},          {"OwnZIP", "21204"},
                              {"LienNames", "N"},          {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},
-                             {"PlateExpDate", "20270212"}, {"NotaryDate", "20261101"}});
+                             {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
+                             {"NotaryDate", fixture_dates::storedTagDelivery()}});
 }
 
 // Clicks the row of `control` in the registration list (brought into view

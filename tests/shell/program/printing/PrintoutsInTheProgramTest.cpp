@@ -75,10 +75,6 @@ QString pdfText(const QByteArray& pdf) {
     return doc->page(0)->text(QRectF()).simplified();
 }
 
-// The delivery of these tests' deals: ten days ago, so that their
-// temporary tags still run.
-QDate printoutDelivery() { return fixture_dates::fromToday(-10); }
-
 // A deal the stand-in accepts, with the values the print-outs show.
 void addPrintoutDeal(const QString& control, const QString& plateTagCode,
              const QList<std::pair<QString, QString>>& more) {
@@ -102,7 +98,7 @@ void addPrintoutDeal(const QString& control, const QString& plateTagCode,
                                               {"OwnState", "MD"},
                                               {"OwnZIP", "21204"},
                                               {"LienNames", "N"},
-                                              {"NotaryDate", fixture_dates::stored(printoutDelivery())}};
+                                              {"NotaryDate", fixture_dates::storedTagDelivery()}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -173,7 +169,8 @@ TEST(PrintoutsInTheProgram, TransmitPrintsTheTagsAndTheReceipt) {
     EXPECT_EQ(TWOXPrinterSetting(5).PaperIndex(), 4);
 
     // The tag's expiry is the entry form's, entered with the deal.
-    const QDate expires60 = printoutDelivery().addDays(60), expiresInTransit = printoutDelivery().addDays(14);
+    const QDate expires60 = fixture_dates::tagDelivery().addDays(60);
+    const QDate expiresInTransit = fixture_dates::tagDelivery().addDays(14);
     addPrintoutDeal("X0000001", "X", {{"PlateExpDate", fixture_dates::stored(expires60)}});
     addPrintoutDeal("X0000002", "XI",
             {{"OwnExempt", "M"}, {"VehMake", "HD"}, {"VehBody", "MCY"},
@@ -298,7 +295,7 @@ TEST(PrintoutsInTheProgram, WithoutATagPrinterTheReprintedTagIsPreviewed) {
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.printers().printers().isEmpty());
 
-    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", fixture_dates::stored(printoutDelivery().addDays(60))}});
+    addPrintoutDeal("X0000001", "X", {{"PlateExpDate", fixture_dates::storedSixtyDayExpiry()}});
     ASSERT_TRUE(program.freshRegistrationList());
     const QString summary = list_keys::transmitByKeys(program, {"X0000001"});
     EXPECT_TRUE(summary.startsWith("Transmit: 1 sent")) << summary.toStdString();

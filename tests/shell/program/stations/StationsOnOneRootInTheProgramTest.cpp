@@ -23,6 +23,7 @@
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -92,7 +93,8 @@ void addStationsSixtyDayDeal(const QString& control) {
                              {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},   {"OwnAddress1", "5 ELM ST"},
                              {"OwnCity", "TOWSON"},       {"OwnState", "MD"},          {"OwnZIP", "21204"},
                              {"LienNames", "N"},          {"Own1TimeState", "MD"},     {"LeaseMailState", "MD"},
-                             {"PlateExpDate", "20270212"}, {"NotaryDate", "20261101"}});
+                             {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
+                             {"NotaryDate", fixture_dates::storedTagDelivery()}});
 }
 
 // The deal sent from a fresh registration list: its row clicked, Alt+T;

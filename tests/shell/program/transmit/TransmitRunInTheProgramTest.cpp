@@ -63,10 +63,6 @@
 
 namespace {
 
-// The delivery of these tests' deals: ten days ago, so that a temporary
-// tag delivered then still runs.
-QDate transmitDelivery() { return fixture_dates::fromToday(-10); }
-
 // A complete deal whose last send got no answer (V, shown "Reserved"):
 // ready to send.
 void addDeal(const QString& control, const QString& last, const QList<std::pair<QString, QString>>& more = {}) {
@@ -76,7 +72,8 @@ void addDeal(const QString& control, const QString& last, const QList<std::pair<
         {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},        {"VehType", "P"},
         {"Lease2Character", "BLK"},   {"Own1Type", "I"},      {"OwnNames", "1"},          {"Own1LastName", last},
         {"Own1FirstName", "JANE"},    {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
-        {"OwnZIP", "21204"},          {"LienNames", "N"},     {"NotaryDate", fixture_dates::stored(transmitDelivery())}};
+        {"OwnZIP", "21204"},          {"LienNames", "N"},
+        {"NotaryDate", fixture_dates::storedTagDelivery()}};
     for (const auto& v : more) {
         values.removeIf([&](const auto& p) { return p.first == v.first; });
         values.append(v);
@@ -290,8 +287,7 @@ TEST(TransmitRunInTheProgram, ACommitCancelledInASendAllPrintsNothingForThatDeal
     options.printerSlots.clear();
     const QList<std::pair<QString, QString>> sixtyDay{{"TransactionStatus", "N"}, {"PlateTagCode", "X"},
                                                       {"Own1TimeState", "MD"},   {"LeaseMailState", "MD"},
-                                                      {"PlateExpDate",
-                                                       fixture_dates::stored(transmitDelivery().addDays(60))},
+                                                      {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
                                                       {"OwnSupp1", "T200"},
                                                       {"VehModel", "CAMRY"}, {"VehBody", "4D"}, {"VehFuel", "G"},
                                                       {"OwnExempt", "P"}, {"ExtraTax", "PRIVATE"}};

@@ -3,7 +3,9 @@
 #include "platform/Clock.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTime>
 
 // The dates of a fixture counted from the program's today, in the forms the
 // program stores ("yyyyMMdd") and shows ("MM/dd/yyyy") them: a deal
@@ -24,5 +26,14 @@ inline QDate tagDelivery() { return fromToday(-10); }
 // tag's expiry (PlateExpDate).
 inline QString storedTagDelivery() { return stored(tagDelivery()); }
 inline QString storedSixtyDayExpiry() { return stored(tagDelivery().addDays(60)); }
+
+// A day whose new issues the stock of the shipped reference data covers:
+// the sticker series the program ships end with 2028 (later years come with
+// the maker's table updates) and the demonstration company receives the
+// stickers of its year and the next, so a new issue made on this day runs
+// out in a year whose stickers are stocked. A test whose deals take
+// stickers runs the program on it (a plat::ScopedFixedClock made before the
+// program starts), whatever the calendar says.
+inline QDateTime shippedStickersDay() { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); }
 
 } // namespace fixture_dates

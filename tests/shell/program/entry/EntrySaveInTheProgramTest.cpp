@@ -22,6 +22,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -72,7 +73,7 @@ QStringList saveChanges(const QStringList& before, const QStringList& after) {
     return out;
 }
 
-QString saveToday() { return QDate::currentDate().toString("yyyyMMdd"); }
+QString saveToday() { return plat::clock().today().toString("yyyyMMdd"); }
 
 // Get Deals (Alt+G in the registration list) brings the demonstration's
 // deals in and shows the first; the clerk leaves it with Exit.
@@ -105,13 +106,14 @@ bool savePageShown(RegEntryWindow* entry, EntryPage page) {
 // Left again, nothing changes.
 TEST(EntrySaveInTheProgram, ATemporaryTagTypedIntoATitleDealIsStoredByExitAndTheDealStaysReady) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
     RegEntryWindow* entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
-    const QString today = QDate::currentDate().toString("MMddyyyy");
+    const QString today = plat::clock().today().toString("MMddyyyy");
     const std::pair<F, QString> typed[] = {
         {F::mcbOwnType, "INDIVIDUAL"}, {F::mcbNumOfOwners, "1"},         {F::edOwn1FirstMiddleCompany, "JANE"},
         {F::edOwn1LastNameContinuation, "DOE"}, {F::edOwn1Street, "5 ELM ST"}, {F::edOwn1Zip, "21204"},
@@ -183,7 +185,8 @@ TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWh
         {"A0000003",
          {"Regt.OwnCounty=BALTIMORE CITY", "Regt.Own2Sex=N", "Regt.Lien1Chg=N", "Regt.VehicleStatus=N",
           "Regt.VehicleClass=S", "Regt.TradeBody=/",
-          "Regt.PlateExpDate=" + QDate::currentDate().addDays(60).toString("yyyyMMdd"), "Regt.NotaryDate=" + today,
+          "Regt.PlateExpDate=" + plat::clock().today().addDays(60).toString("yyyyMMdd"),
+          "Regt.NotaryDate=" + today,
           "Regt.RepPlateType=YNN  "}},
         // A co-owner's address stored with one owner; the owner's first name
         // the import kept in small letters ("John", "Q") goes in capitals,
@@ -281,7 +284,7 @@ TEST(EntrySaveInTheProgram, WhatTheLoadDerivesIsShownAndStoredFromTheClerksFirst
                              {"OwnCounty", "BALTIMORE COUNTY"}, {"VehVIN", "2T1BURHE0JC012345"},
                              {"VehYear", "2018"}, {"VehMake", "TOYT"}, {"Plate", "2DX4817"}},
                             {{"PlateType", "PAS"}});
-    const QString expires = QDate::currentDate().addDays(60).toString("yyyyMMdd");
+    const QString expires = plat::clock().today().addDays(60).toString("yyyyMMdd");
     const struct {
         const char* control;
         F firstChange;
@@ -408,6 +411,8 @@ TEST(EntrySaveInTheProgram, OtherStation) {
         GTEST_SKIP() << "started only as the other station";
     const QString control = qEnvironmentVariable("PLOVAN_ENTRY_SAVE_DEAL");
     ProgramClerk clerk;
+    // On the first station's day: the sticker it takes is of the same stock.
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     auto program = std::make_unique<RunningProgram>(RunningProgram::SharedRoot{root});
     ASSERT_TRUE(program->start()) << clerk.boxes.join('|').toStdString();
     program->form().showMaximized();
@@ -450,6 +455,7 @@ QStringList saveReservedFor(const QString& control) {
 // are reserved for it.
 TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedAndShowsTheStoredPlate) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();

@@ -14,6 +14,7 @@
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -246,6 +247,7 @@ TEST(VehicleTypingInTheProgram, TheKeyThatRaisedTheVinQuestionIsKept) {
     for (const auto& a : answers) {
         SCOPED_TRACE(a.answer);
         ProgramClerk clerk(newTitleDeal());
+        const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
         RunningProgram program;
         ASSERT_TRUE(program.start());
         // The deal: a new issue whose passenger plate class took a plate and

@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ListRows.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -141,6 +142,7 @@ QString dealWithPlateAndSticker(RunningProgram& program, const DealStockClerk& c
 
 TEST(DealStockInTheProgram, TheListsDeleteGivesTheDealsItemsBack) {
     DealStockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     QString plate, sticker;
@@ -179,6 +181,7 @@ TEST(DealStockInTheProgram, TheListsDeleteGivesTheDealsItemsBack) {
 // station's stay with the deal as stored.
 TEST(DealStockInTheProgram, ASaveRefusedForAnotherStationsChangeGivesBackTheItemsOfTheEdit) {
     DealStockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     // Two incomplete deals, made and left without a plate.
@@ -273,6 +276,7 @@ TEST(DealStockInTheProgram, ASaveRefusedForAnotherStationsChangeGivesBackTheItem
 // that deal gives the plate back; what the deal's row holds stays.
 TEST(DealStockInTheProgram, OpeningADealGivesBackWhatItsRowDoesNotHold) {
     DealStockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     QString plate, sticker;
@@ -329,6 +333,7 @@ QString otherStationChangesThePlateClass(const QString& control, const QString& 
 // not hold it.
 TEST(DealStockInTheProgram, AStockChangeAfterAnotherStationsIsRefusedAndAnEditWithoutOneKeepsTheirs) {
     DealStockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     QString plate, sticker;
@@ -416,6 +421,7 @@ QString otherStationChangesTheSticker(const QString& control, const QString& hel
 // items the row holds are reserved for the deal.
 TEST(DealStockInTheProgram, AStockChangeAfterAnyStockChangeOfAnotherStationIsRefused) {
     DealStockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     for (const char* change : {"plate class", "plate", "sticker"}) {

@@ -31,6 +31,7 @@
 #include "platform/db/Query.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
@@ -80,7 +81,7 @@ void seedStock() {
 void seedStockForNewIssues() {
     seedStock();
     TInvDM stock;
-    for (int year : {QDate::currentDate().year() + 1, QDate::currentDate().year() + 2}) {
+    for (int year : {plat::clock().today().year() + 1, plat::clock().today().year() + 2}) {
         const int stickers = stock.StickerSeriesId(QString::number(year));
         if (stickers > 0 && stickers != kStock2027 && stickers != kStock2028)
             stock.AddSeriesBatch(stickers, "500100", "500102", 3);
@@ -237,6 +238,7 @@ struct StockClerk {
 
 TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBack) {
     StockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.startAfter(seedStock));
     // The other station's deal took the first 2028 sticker.
@@ -314,6 +316,7 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
 // NONEXP gives the sticker back and keeps the plate.
 TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhenNonExpiring) {
     StockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.startAfter(seedStockForNewIssues));
     // Another station's deal holds the first passenger plate.
@@ -394,6 +397,7 @@ TEST(InventoryIssueInTheProgram, ANewIssueTakesThePlateOfItsClassAndNoStickerWhe
 // keeps the plate and the sticker.
 TEST(InventoryIssueInTheProgram, APrintedUnstickerOfABackedOutNewIssueIsMarkedUnassigned) {
     StockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     // The station prints registration certificates on the laser form: so its
     // configuration says before the program starts.
@@ -492,6 +496,7 @@ TEST(InventoryIssueInTheProgram, AdminFlagsPageShowsTheFlagLinesFormattedForRead
 // deal's number back, the same number is taken and saved.
 TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
     StockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     RegEntryWindow* entry = openStockDeal(
@@ -524,6 +529,7 @@ TEST(InventoryIssueInTheProgram, AReturnedTagNumberIsTypedTwice) {
 // row, as the clerk's first work on it left it, changes by its Plate alone.
 TEST(InventoryIssueInTheProgram, AReturnedTagTypedInSmallLettersIsTakenOnTheFirstRetype) {
     StockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     RegEntryWindow* entry = openStockDeal(
@@ -577,9 +583,10 @@ TEST(InventoryIssueInTheProgram, AReturnedTagTypedInSmallLettersIsTakenOnTheFirs
 // stickers are the demonstration company's own stock.
 TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker) {
     StockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    const QDate ahead = QDate::currentDate().addMonths(5);
+    const QDate ahead = plat::clock().today().addMonths(5);
     const QDate current(ahead.year(), ahead.month(), 12);
     ASSERT_GT(InvDM->StickerSeriesId(QString::number(ahead.year())), 0);
 
@@ -642,6 +649,7 @@ TEST(InventoryIssueInTheProgram, ATransferWhosePlateMustBeSwitchedTakesASticker)
 // sticker is then transmitted (T) in the inventory, with the deal's number.
 TEST(InventoryIssueInTheProgram, TheHostsAcceptingAnswerMarksTheHeldItemsTransmitted) {
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.startAfter(seedStock));
@@ -701,9 +709,10 @@ TEST(InventoryIssueOtherStation, ReservesStickers) {
 // stock is as it was before the deal took anything.
 TEST(InventoryIssueInTheProgram, ATagOnlyDealWithoutItsStickerIsToldOnceAndNeverOverTheNextDeal) {
     StockClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.startAfter([] { TInvDM().AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3); }));
-    const QString twoYears = QString::number(QDate::currentDate().year() + 2);
+    const QString twoYears = QString::number(plat::clock().today().year() + 2);
     ASSERT_EQ(db::Database::inventory()
                   .scalar("select count(*) from IvDetail d join IvMaster m on m.MasterIdCode = d.IvMasterID "
                           "where m.IvSelectID = ? and d.IvStat = 'A'",
@@ -778,7 +787,7 @@ TEST(InventoryIssueInTheProgram, ATagOnlyDealWithoutItsStickerIsToldOnceAndNever
         EXPECT_TRUE(after.contains(QLatin1String(empty))) << empty << " " << after.join('|').toStdString();
     // The period and its dates as the keys set them; the owner's county and
     // the defaults the form gives a deal it shows.
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     const QDate expires = today.addMonths(24);
     EXPECT_EQ(changedFields(stored, after),
               QStringList({"OwnCounty=BALTIMORE COUNTY", "Own2Sex=N", "Lien1Chg=N", "VehicleStatus=U",
@@ -806,6 +815,7 @@ TEST(InventoryIssueInTheProgram, NewOnAReopenedDealWithoutItsStickerNeverTellsOv
         boxOver << (entry ? entry->session().currentControl() : QString()) + '/' + QString::number(clerk.newDeals);
         return false;
     };
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.startAfter([] { TInvDM().AddSeriesBatch(kStockPas, "1AB1000", "1AB1002", 3); }));
     const QStringList stock = stockRows();

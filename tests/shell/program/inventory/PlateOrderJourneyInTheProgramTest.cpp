@@ -29,6 +29,7 @@
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ListRows.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -177,6 +178,7 @@ QString seriesDescription(const QString& tag) {
 
 TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     JourneyClerk clerk;
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     // The dealer sends new deals for registration at once (one step), so an
     // accepted deal is complete: so the station's configuration says before
@@ -272,8 +274,8 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     entry_keys::typeKeys(entry, F::edOwn1Soundex, "D52018473629");
     entry_keys::typeKeys(entry, F::mcbOwnershipDocType, "MANUFACTURER");
     entry_keys::typeKeys(entry, F::mcbAcquisitionType, "MARYLAND D");
-    entry_keys::typeKeys(entry, F::deAcquisitionDate, QDate::currentDate().toString("MMddyyyy"));
-    entry_keys::typeKeys(entry, F::deDeliveryDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deAcquisitionDate, plat::clock().today().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deDeliveryDate, plat::clock().today().toString("MMddyyyy"));
     entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
     entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
     // Leaving the vehicle's group for its odometer, by a click into the
@@ -291,7 +293,7 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     entry_keys::typeKeys(entry, F::mcbVehStatus, "A");
     entry_keys::typeKeys(entry, F::edVehMileage, "12");
     entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
-    entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deOdometerDate, plat::clock().today().toString("MMddyyyy"));
     entry_keys::typeKeys(entry, F::mcbLienNames, "N");
 
     // Tag/Sticker: each received plate class is offered and takes its own

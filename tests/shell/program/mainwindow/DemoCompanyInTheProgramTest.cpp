@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -156,10 +157,11 @@ TEST(DemoCompanyInTheProgram, PostingTemplatePassesTheEditorsRules) {
 // keys, each reserved for the deal. A second start receives nothing again.
 TEST(DemoCompanyInTheProgram, TheFirstNewIssueTakesAPlateFromTheShippedStock) {
     ProgramClerk clerk{[](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); }};
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     db::Database& stock = db::Database::inventory();
-    const int year = QDate::currentDate().year();
+    const int year = plat::clock().today().year();
     const auto available = [&stock](const QString& tag) {
         return stock.scalar("select sum(IvAvailable) from IvMaster where IvTagCode = ?", {tag}).toInt();
     };
@@ -171,7 +173,8 @@ TEST(DemoCompanyInTheProgram, TheFirstNewIssueTakesAPlateFromTheShippedStock) {
     EXPECT_EQ(available("VRP"), 5);
     EXPECT_EQ(stock.scalar("select IvSerialLow || '-' || IvSerialHigh from IvMaster where IvTagCode = 'PASB'").toString(),
               "2DM1001-2DM1010");
-    EXPECT_EQ(stock.scalar("select count(*) from IvMaster where IvRcvdDate = ?", {QDate::currentDate()}).toInt(), 6);
+    EXPECT_EQ(stock.scalar("select count(*) from IvMaster where IvRcvdDate = ?", {plat::clock().today()}).toInt(),
+              6);
     for (const char* serial : {"2DM1001", "2DM1010"})
         EXPECT_EQ(InventoryStateRecords::ItemStatus(program.host().store(), "DEMO0001", "PASB", serial), "O") << serial;
 

@@ -22,6 +22,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "platform/db/Database.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -117,6 +118,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     QTemporaryDir out;
     DealClerk clerk;
     clerk.folder = out.path();
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
     RunningProgram program; // no printer: the receipt goes to "PDF file"
     // The dealer sends new deals for registration at once (one step, not
     // pended for the title office), so an accepted deal is complete: so the
@@ -131,7 +133,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
         const int plates = stock.PlateSeriesId("PAS");
         ASSERT_GT(plates, 0);
         stock.AddSeriesBatch(plates, "7EE1000", "7EE1002", 3);
-        const int year = QDate::currentDate().year();
+        const int year = plat::clock().today().year();
         for (int y : {year + 1, year + 2}) {
             const int series = stock.StickerSeriesId(QString::number(y));
             ASSERT_GT(series, 0) << y;
@@ -172,8 +174,8 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     ASSERT_EQ(model.code(F::mcbOwnershipDocType), "MCO");
     entry_keys::typeKeys(entry, F::mcbAcquisitionType, "MARYLAND D");
     ASSERT_EQ(model.code(F::mcbAcquisitionType), "MDDLR");
-    entry_keys::typeKeys(entry, F::deAcquisitionDate, QDate::currentDate().toString("MMddyyyy"));
-    entry_keys::typeKeys(entry, F::deDeliveryDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deAcquisitionDate, plat::clock().today().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deDeliveryDate, plat::clock().today().toString("MMddyyyy"));
     entry_keys::shootField(entry, F::mcbOwnType, "title-deal-owner");
 
     // Vehicle: the VIN fills the description.
@@ -198,7 +200,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
         << model.text(F::edVehMileage).toStdString();
     entry_keys::typeKeys(entry, F::edVehMileage, "12");
     entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
-    entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deOdometerDate, plat::clock().today().toString("MMddyyyy"));
     // A trade-in: its VIN is looked up through the host, whose record offers
     // the Maryland title ("MD Title found ...", OK); the title it fills is one
     // the trade-in's own rule takes, so the deal can still be sent.
@@ -275,7 +277,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     // Every line of the receipt against the deal as stored: each caption
     // with its value, left column and right, top to bottom.
     const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
-    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    const QString today = plat::clock().today().toString("yyyyMMdd");
     EXPECT_EQ(stored("PlateIssueDate"), today);
     EXPECT_EQ(stored("NotaryDate"), today);
     EXPECT_EQ(stored("Lien1FirstName"), sticker);
@@ -286,7 +288,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
         const int cents = stored(field).toInt();
         return QString("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
     };
-    const QString date = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString date = plat::clock().today().toString("MM/dd/yyyy");
     const QStringList expectedLines = {
         "Maryland",
         "M.V.A.",

@@ -163,7 +163,12 @@ void CustomerLookup::edOwn2SoundexExit() {
     showCity(F::mcbOwn2City, rec.City);
     m_.setText(F::edOwn2State, rec.State);
     m_.setText(F::edOwn2Zip, rec.Zip);
-    recheck({F::edOwn2FirstMiddle, F::edOwn2LastName, F::edOwn2Street, F::mcbOwn2City, F::edOwn2State});
+    if (rec.State == QLatin1String("MD"))
+        showCounty(F::cbOwn2County, rec.County);
+    else
+        m_.setText(F::cbOwn2County, rec.County);
+    recheck({F::edOwn2FirstMiddle, F::edOwn2LastName, F::edOwn2Street, F::mcbOwn2City, F::edOwn2State,
+             F::cbOwn2County});
 }
 
 void CustomerLookup::edLesseeSoundexExit() {

@@ -214,8 +214,9 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
 // address, leaves them as the clerk typed them: the owner and co-owner of a
 // company's sale, the lessor and the lessee of a lease and of a 60-day tag
 // for a leased vehicle; Exit stores them. An ID a customer was saved under
-// (the sale's owner, kept by the owner-save offer at its Exit) still fills
-// the lessee in place of what was typed.
+// (the sale's owner and the lease's lessor, kept by the owner-save offer at
+// their Exit) still fills the lessee, the owner and the co-owner in place of
+// what was typed.
 TEST(PartyPagesInTheProgram, AnIdNoSavedCustomerHasKeepsThePartyTypedAndASavedOneFillsIt) {
     struct Keys {
         FieldId box;
@@ -323,6 +324,40 @@ TEST(PartyPagesInTheProgram, AnIdNoSavedCustomerHasKeepsThePartyTypedAndASavedOn
           {"LeaseName", "BAYSIDE MOVERS"},
           {"LeaseAddress", "8 PIER RD"},
           {"Lease1Id", "Q000000000006"}}},
+        {"sale to saved customers",
+         "party-saved-ids-sale",
+         RegNew::dtTitleRegistration,
+         {{F::mcbOwnType, "COMPANY"},
+          {F::mcbNumOfOwners, "2"},
+          {F::mcbOwn1AddrChgNewSoundex, "YES"},
+          {F::edOwn1FirstMiddleCompany, "WRONG NAME CO"},
+          {F::edOwn1Street, "1 WRONG ST"},
+          {F::edOwn1Zip, "21204"},
+          {F::edOwn1Soundex, "Q000000000003"},
+          {F::edOwn2FirstMiddle, "ANN"},
+          {F::edOwn2LastName, "LEE"},
+          {F::edOwn2Street, "5 ELM ST"},
+          {F::edOwn2Zip, "21204"},
+          {F::edOwn2Soundex, "Q000000000001"}},
+         {{F::edOwn1FirstMiddleCompany, "FIRST AUTO LEASING LLC"},
+          {F::edOwn1Street, "400 LEASE PKWY"},
+          {F::edOwn1Zip, "21030"},
+          {F::edOwn2FirstMiddle, "HARBOR FREIGHT CO"},
+          {F::edOwn2LastName, ""},
+          {F::edOwn2Street, "9 DOCK RD"},
+          {F::edOwn2Zip, "21230"},
+          {F::cbOwn2County, "BALTIMORE CITY"}},
+         nullptr,
+         {{"Own1LastName", "FIRST AUTO LEASING LLC"},
+          {"OwnAddress1", "400 LEASE PKWY"},
+          {"OwnZIP", "21030"},
+          {"OwnSupp1", "Q000000000003"},
+          {"Own2FirstName", "HARBOR FREIGHT CO"},
+          {"Own2LastName", ""},
+          {"OwnDwellAddr1", "9 DOCK RD"},
+          {"OwnDwellZIP", "21230"},
+          {"OwnMailCity", "BALTIMORE CITY"},
+          {"OwnSupp2", "Q000000000001"}}},
     };
     PartyClerk clerk;
     clerk.clerk.answerYes = QStringLiteral("Save owner information for future use?");

@@ -13,13 +13,12 @@
 #include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/mainwindow/TLogViewerForm.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,12 +76,7 @@ struct LogAndInventoryClerk {
             return false;
         answering = question;
         ++questions;
-        for (QComboBox* box : question->cbxOutputs) {
-            clicks::clickToFocus(box);
-            QTest::keyClick(box, Qt::Key_W);
-        }
-        ProgramClerk::typeIn(question->edtPdfFolder, folder, false);
-        QTimer::singleShot(0, question, [question] { clicks::clickButton(question->btnOK); });
+        printer_clicks::answerPdfFile(question, folder);
         return true;
     }
 };

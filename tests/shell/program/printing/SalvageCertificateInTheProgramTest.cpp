@@ -21,20 +21,20 @@
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/PdfLines.h"
+#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/InventoryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/SupportPasswordKeys.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <poppler-qt6.h>
@@ -114,12 +114,7 @@ private:
             return true;
         answering = question;
         ++questions;
-        for (QComboBox* box : question->cbxOutputs) {
-            clicks::clickToFocus(box);
-            QTest::keyClick(box, Qt::Key_W);
-        }
-        ProgramClerk::typeIn(question->edtPdfFolder, folder, false);
-        QTimer::singleShot(0, question, [question] { clicks::clickButton(question->btnOK); });
+        printer_clicks::answerPdfFile(question, folder);
         return true;
     }
 };
@@ -157,27 +152,6 @@ bool addInMaintenance(TMainForm& form, const QString& command, MaintPage page, c
                return false;
            }) &&
            closeChildWindow(form, view);
-}
-
-// The words of a written PDF's first page, line by line top to bottom, each
-// line's words left to right joined by a blank.
-QStringList certificateLines(const QString& path) {
-    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
-    if (!doc || doc->numPages() < 1)
-        return {};
-    std::map<int, std::map<double, QString>> lines;
-    for (const auto& word : std::unique_ptr<Poppler::Page>(doc->page(0))->textList()) {
-        const QRectF box = word->boundingBox();
-        lines[qRound(box.center().y() / 4)][box.left()] = word->text();
-    }
-    QStringList out;
-    for (const auto& [y, words] : lines) {
-        QStringList line;
-        for (const auto& [x, text] : words)
-            line << text;
-        out << line.join(' ');
-    }
-    return out;
 }
 
 // What the certificate prints of a deal as stored, line by line as its
@@ -333,7 +307,7 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     EXPECT_EQ(stored("OwnZIP"), "212021234");
     EXPECT_EQ(stored("Plate"), ""); // a salvage certificate registers nothing
     // Every box of the printed certificate.
-    const QStringList printed = certificateLines(certificate());
+    const QStringList printed = pdfLines(certificate());
     EXPECT_EQ(printed, certificateOf(stored));
     EXPECT_EQ(printed.value(1).section(' ', 3, 3), "+3700") << printed.join('|').toStdString();
     EXPECT_EQ(printed.value(printed.size() - 1), "BALTIMORE, MD 21202-1234");

@@ -54,18 +54,10 @@ QString deliveryBoxText(RegEntryWindow* entry) {
 // True for a date box that shows no date.
 bool deliveryBlank(QString shown) { return shown.remove(u' ').remove(u'/').isEmpty(); }
 
-Fields deliveryWith(Fields values, const Fields& more) {
-    for (const auto& v : more) {
-        values.removeIf([&](const auto& p) { return p.first == v.first; });
-        values.append(v);
-    }
-    return values;
-}
-
 // A 60-day deal the stand-in takes, ready to send (status N), without a
 // delivery date or an expiration; `more` replaces or adds fields.
 void deliveryAddSixtyDayDeal(const QString& control, const Fields& more) {
-    RunningProgram::addDeal(deliveryWith(
+    RunningProgram::addDeal(RunningProgram::dealWith(
         {{"Control", control},         {"StateCode", "MD01"},        {"TransactionStatus", "N"},
          {"TransType", "REGT"},        {"PlateTagCode", "X"},        {"RegMonths", "24"},
          {"VehEmptyWeight", "3200"},   {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
@@ -95,7 +87,7 @@ Fields deliveryLease() {
 // A title registration of a new car (`type` its type of registration, N a
 // title and registration, NR tag only), not yet complete.
 void deliveryAddTitleDeal(const QString& control, const QString& type, const Fields& more) {
-    RunningProgram::addDeal(deliveryWith({{"Control", control},
+    RunningProgram::addDeal(RunningProgram::dealWith({{"Control", control},
                                           {"TransactionStatus", "I"},
                                           {"TransType", "REGT"},
                                           {"PlateTagCode", type},
@@ -200,10 +192,10 @@ TEST(DeliveryDateInTheProgram, TheBoxTakesTheClerksDateOnEveryDealType) {
     const QDate stored = today.addDays(-5);
     const QDate typed = today.addDays(-2);
     deliveryAddSixtyDayDeal("D0000001", {});
-    deliveryAddSixtyDayDeal("D0000002", deliveryWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
+    deliveryAddSixtyDayDeal("D0000002", RunningProgram::dealWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
     deliveryAddSixtyDayDeal("D0000003", {});
     deliveryAddTitleDeal("D0000004", "N", {{"NotaryDate", deliveryStored(stored)}});
-    deliveryAddTitleDeal("D0000005", "N", deliveryWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
+    deliveryAddTitleDeal("D0000005", "N", RunningProgram::dealWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
     deliveryAddTitleDeal("D0000006", "NR", {{"NotaryDate", deliveryStored(stored)}});
     for (const char* control : {"D0000001", "D0000002", "D0000003"})
         ASSERT_NO_FATAL_FAILURE(deliveryMakeInTransit(program, control)) << clerk.boxes.join('|').toStdString();
@@ -285,8 +277,8 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
     const QDate stored = QDate::currentDate().addDays(-5);
     const Fields delivered{{"NotaryDate", deliveryStored(stored)}};
     deliveryAddSixtyDayDeal("E0000001", delivered);
-    deliveryAddSixtyDayDeal("E0000002", deliveryWith(deliveryLease(), delivered));
-    deliveryAddTitleDeal("E0000003", "N", deliveryWith(deliveryLease(), delivered));
+    deliveryAddSixtyDayDeal("E0000002", RunningProgram::dealWith(deliveryLease(), delivered));
+    deliveryAddTitleDeal("E0000003", "N", RunningProgram::dealWith(deliveryLease(), delivered));
     deliveryAddTitleDeal("E0000004", "N", delivered);
     for (const char* control : {"E0000001", "E0000002"})
         ASSERT_NO_FATAL_FAILURE(deliveryMakeInTransit(program, control)) << clerk.boxes.join('|').toStdString();

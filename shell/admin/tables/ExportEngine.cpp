@@ -1,7 +1,6 @@
 #include "shell/admin/tables/ExportEngine.h"
 
 #include "core/config/TGlobal.h"
-#include "core/data/LesseeColumns.h"
 #include "platform/OnDemandLibrary.h"
 #include "platform/RuntimeLibraries.h"
 #include "platform/db/Database.h"
@@ -47,8 +46,7 @@ const WorkbookLibrary& workbookLibrary() {
 
 struct Column {
     const char* field;
-    const char* header;                          // null: the field's name
-    QString (*shown)(const QString&) = nullptr; // null: the value as stored
+    const char* header; // null: the field's name
 };
 
 const Column kKey[] = {{"Control", nullptr}};
@@ -56,9 +54,7 @@ const Column kOwner[] = {{"Own1FirstName", nullptr}, {"Own1MiddleName", nullptr}
                          {"Own2FirstName", nullptr}, {"Own2MiddleName", nullptr}, {"Own2LastName", nullptr},
                          {"OwnAddress1", nullptr},   {"OwnAddress2", nullptr},    {"OwnCity", nullptr},
                          {"OwnState", nullptr},      {"OwnZIP", nullptr}};
-// LeaseName keeps the lessees joined by "#"; its one column names the first.
-const Column kLessee[] = {{"LeaseFirstName", nullptr}, {"LeaseMiddleName", nullptr},
-                          {LesseeColumns::Names, nullptr, &LesseeColumns::FirstNamedLessee},
+const Column kLessee[] = {{"LeaseFirstName", nullptr}, {"LeaseMiddleName", nullptr}, {"LeaseName", nullptr},
                           {"LeaseAddress", nullptr},   {"LeaseCity", nullptr},       {"LeaseState", nullptr},
                           {"LeaseZIP", nullptr}};
 const Column kLien[] = {{"Lien1LastName", nullptr}, {"Lien1Address", nullptr}, {"Lien1City", nullptr},
@@ -184,10 +180,8 @@ ExportTable ExportEngine::Run(db::Database& company, const QString& start, const
                                  Cents(q["Fee4"].asString()), eft + h, eft})
                     row << Dollars(v);
             }
-            if (i < cols.size()) {
-                const QString stored = q[QLatin1String(cols[i].field)].asString();
-                row << (cols[i].shown ? cols[i].shown(stored) : stored);
-            }
+            if (i < cols.size())
+                row << q[QLatin1String(cols[i].field)].asString();
         }
         table.rows << row;
         if (progress)

@@ -137,34 +137,6 @@ TEST_F(ExportTest, CsvBytes)
                                                     "\"A1\",\"\",\"\",\"20260305\",\"say \"\"hi\"\"\"\r\n"));
 }
 
-// The lessee columns of a lease of two lessees, kept joined by "#": the one
-// name column holds the first lessee, the others their stored values.
-TEST_F(ExportTest, TheLesseeNameColumnNamesTheFirstLessee)
-{
-    const struct {
-        const char *stored, *exported;
-    } cases[] = {
-        {"ANN B LESSEE#BOB LESSEE", "ANN B LESSEE"},
-        {"#BOB LESSEE", "BOB LESSEE"},
-        {"ACME LEASING", "ACME LEASING"},
-    };
-    ExportGroups g;
-    g.owner = false;
-    g.lessee = true;
-    for (const auto& c : cases) {
-        comp().execSql("DELETE FROM Regt");
-        deal("Regt", "L1", "20260305");
-        comp().execSql("UPDATE Regt SET Own1Type = 'L', LeaseName = ?, LeaseFirstName = 'Z12345678901', "
-                       "LeaseCity = 'DOVER'",
-                       {QString::fromLatin1(c.stored)});
-        const ExportTable t = ExportEngine::Run(comp(), "20260301", "20260331", g);
-        ASSERT_EQ(t.rows.size(), 1) << c.stored;
-        EXPECT_EQ(t.header.mid(0, 5),
-                  QStringList({"Control", "LeaseFirstName", "LeaseMiddleName", "LeaseName", "LeaseAddress"}));
-        EXPECT_EQ(t.rows[0].mid(0, 6), QStringList({"L1", "Z12345678901", "", c.exported, "", "DOVER"})) << c.stored;
-    }
-}
-
 // Reads one member of a zip archive.
 QByteArray member(const QString& archive, const char* name)
 {

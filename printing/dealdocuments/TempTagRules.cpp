@@ -1,5 +1,6 @@
 #include "printing/dealdocuments/TempTagRules.h"
 
+#include "core/data/LesseeColumns.h"
 #include "printing/printers/ReportError.h"
 
 #include <QDir>
@@ -116,7 +117,7 @@ QString CombinedVehicleText(const QString& makeFullName, const QString& bodyDmvC
 }
 
 QString CoOwner(const OwnerColumns& c) {
-    return c.lease ? c.leaseName : c.coOwnerName;
+    return c.lease ? LesseeColumns::FirstNamedLessee(c.leaseName) : c.coOwnerName;
 }
 
 QString CoOwnerCustomerId(const OwnerColumns& c) {

@@ -49,10 +49,12 @@ QString CutToLetters(const QString& text, bool withBlanks, int n);
 QString CombinedVehicleText(const QString& makeFullName, const QString& bodyDmvCode, const QString& colorName,
                             const QString& year, int n = McTextLength);
 
-// The co-owner's and the purchaser's values: a lease prints the lessee.
+// The co-owner's and the purchaser's values: a lease prints the lessee, its
+// first lessee on the one co-owner line.
 struct OwnerColumns {
     bool lease = false; // Own1Type "L"
-    QString leaseName, lease1Id, ownSupp2;
+    QString leaseName;  // LeaseName as stored
+    QString lease1Id, ownSupp2;
     QString leaseAddress, leaseCity, leaseState, leaseZip;
     QString ownAddress, ownCity, ownState, ownZip;
     QString coOwnerName; // last name first, from the second owner's columns

@@ -2,6 +2,7 @@
 
 #include "core/data/TCompany.h"
 #include "core/config/TQELApplication.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TempTagColumns.h"
 #include "printing/hub/TdmReport.h"
@@ -83,7 +84,7 @@ QString TqrpTempTag::field(const char* name) const {
 T::OwnerColumns TqrpTempTag::ownerColumns() const {
     T::OwnerColumns c;
     c.lease = lease_;
-    c.leaseName = field("LeaseName");
+    c.leaseName = field(LesseeColumns::Names);
     c.lease1Id = field("Lease1Id");
     c.ownSupp2 = field("OwnSupp2");
     c.leaseAddress = field("LeaseAddress");

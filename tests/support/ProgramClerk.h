@@ -363,6 +363,30 @@ public:
         return true;
     }
 
+    // Answers the question of a station without a printer once: every
+    // slot's line set to "Write to a PDF file" by its letter W, `folder`
+    // typed into the folder box and OK clicked. OK goes on printing, which
+    // may ask more, so its click goes from a timer of its own.
+    static bool WritePdfFilesInto(QWidget* modal, const QString& folder) {
+        auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
+        if (!question)
+            return false;
+        if (question->property("answered").toBool())
+            return true;
+        question->setProperty("answered", true);
+        for (QComboBox* box : question->cbxOutputs) {
+            clicks::clickToFocus(box);
+            QTest::keyClick(box, Qt::Key_W);
+        }
+        typeIn(question->edtPdfFolder, folder, false);
+        QPointer<TdlgPrintWithoutPrinter> guard(question);
+        QTimer::singleShot(0, [guard] {
+            if (guard)
+                click(guard->btnOK);
+        });
+        return true;
+    }
+
     // The clerk's pick in a list box: a click opens its list, the first
     // letters of the item are typed into the open list and Return takes it.
     static void pickIn(QComboBox* box, const QString& letters) {

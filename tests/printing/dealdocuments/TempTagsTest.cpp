@@ -107,6 +107,8 @@ TEST(TempTagPrintRules, CoOwnerOfALeaseAndOfOthers) {
     EXPECT_EQ(T::PurchaserAddress(c), "100 MAIN ST, ANNAPOLIS, MD 21401");
     c.lease = true;
     EXPECT_EQ(T::CoOwner(c), "ALLY LEASING");
+    c.leaseName = "ALLY LEASING#BOB LESSEE";
+    EXPECT_EQ(T::CoOwner(c), "ALLY LEASING");
     EXPECT_EQ(T::CoOwnerCustomerId(c), "LS99");
     EXPECT_EQ(T::PurchaserAddress(c), "1 LEASE WAY, WILMINGTON, DE 19801");
 }
@@ -310,21 +312,28 @@ TEST_F(TempTags, AutomobileValues) {
     EXPECT_TRUE(p.item("qrlOwner")->clip);
 }
 
-// A lease prints its lessee as the co-owner. The co-owner's licence state is
-// the tag's own column, never the second lessee's date of birth beside it.
+// A lease prints its lessee as the co-owner: of two lessees (stored joined
+// by "#") the first, on every tag form, the one co-owner line never
+// carrying the join. The co-owner's licence state is the tag's own column,
+// never the second lessee's date of birth beside it.
 TEST_F(TempTags, LeaseRowPrintsTheLessee) {
-    const PreparedReport r =
-        previewDeal(rk60dayTempTagAuto, car("D1")
-                                            .lease("ALLY LEASING #2", "1 LEASE WAY")
-                                            .set("LeaseNames", "2")
-                                            .set("Lease2Name", "DOE")
-                                            .set("Lease2DOB", "19800101")
-                                            .set("Own1TimeZIP", ""));
-    const PreparedPage& p = r.pages[0];
-    EXPECT_EQ(p.textsOf("qrlCoOwner"), QStringList{"ALLY LEASING #2"});
-    EXPECT_EQ(p.textsOf("qrlCoOwnerId"), QStringList{"LS99"});
-    EXPECT_EQ(p.textsOf("qrdOwn1TimeZIP"), QStringList{""});
-    EXPECT_EQ(p.textsOf("qrlAddress"), QStringList{"1 LEASE WAY, WILMINGTON, DE 19801"});
+    for (TReportKind kind : {rk60dayTempTagAuto, rk60dayTempTagMC, rkInTransitAuto, rkInTransitMC}) {
+        const PreparedReport r =
+            previewDeal(kind, car("D1")
+                                  .lease("ANN B LESSEE#BOB LESSEE", "1 LEASE WAY")
+                                  .set("LeaseNames", "2")
+                                  .set("Lease2Name", "DOE")
+                                  .set("Lease2DOB", "19800101")
+                                  .set("Own1TimeZIP", ""));
+        ASSERT_EQ(r.pageCount(), 1) << int(kind);
+        const PreparedPage& p = r.pages[0];
+        EXPECT_EQ(p.textsOf("qrlCoOwner"), QStringList{"ANN B LESSEE"}) << int(kind);
+        EXPECT_EQ(p.textsOf("qrlCoOwnerId"), QStringList{"LS99"}) << int(kind);
+        EXPECT_EQ(p.textsOf("qrdOwn1TimeZIP"), QStringList{""}) << int(kind);
+        EXPECT_EQ(p.textsOf("qrlAddress"), QStringList{"1 LEASE WAY, WILMINGTON, DE 19801"}) << int(kind);
+        for (const QString& text : p.texts())
+            EXPECT_FALSE(text.contains("LESSEE#")) << int(kind) << ": " << text.toStdString();
+    }
 }
 
 TEST_F(TempTags, MotorcycleValues) {

@@ -2,7 +2,6 @@
 
 #include "printing/printers/TPaperBinCombo.h"
 #include "printing/printers/TPrinterCombo.h"
-#include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "printing/dmv/TfraList.h"
 #include "printing/dmv/TfraPrinter.h"
 #include "printing/dmv/TfraReports.h"
@@ -194,15 +193,6 @@ bool OptionsAnswer::operator()(QWidget* modal) {
         choices.clear();
     });
     return true;
-}
-
-void answerPdfFile(TdlgPrintWithoutPrinter* question, const QString& folder) {
-    for (QComboBox* box : question->cbxOutputs) {
-        clicks::clickToFocus(box);
-        QTest::keyClick(box, Qt::Key_W);
-    }
-    ProgramClerk::typeIn(question->edtPdfFolder, folder, false);
-    QTimer::singleShot(0, question, [question] { clicks::clickButton(question->btnOK); });
 }
 
 } // namespace printer_clicks

@@ -9,7 +9,6 @@ class QComboBox;
 class QWidget;
 class TMainForm;
 class TfOptions;
-class TdlgPrintWithoutPrinter;
 class TfrmPrintPDFs;
 
 // Printers chosen as a clerk chooses them: with clicks on the main window's
@@ -48,11 +47,6 @@ bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QStri
 // hidden, disabled or did not take the click or the keys.
 bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<QString, QString>& texts,
               const QMap<QString, QString>& choices = {});
-
-// Answers the question of a station without a printer "Write to a PDF file"
-// (its letter W) on every slot, types `folder` and clicks OK from a timer of
-// its own, so that the clerk goes on answering what the click brings up.
-void answerPdfFile(TdlgPrintWithoutPrinter* question, const QString& folder);
 
 // A clerk's answer (ProgramClerk's `other`) to the next options dialog:
 // setBoxes with `checks`, `texts` and `choices`, then choosePrinters with

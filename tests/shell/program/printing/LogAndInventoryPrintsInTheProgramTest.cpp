@@ -13,7 +13,6 @@
 #include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/mainwindow/TLogViewerForm.h"
-#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -76,8 +75,7 @@ struct LogAndInventoryClerk {
             return false;
         answering = question;
         ++questions;
-        printer_clicks::answerPdfFile(question, folder);
-        return true;
+        return ProgramClerk::WritePdfFilesInto(modal, folder);
     }
 };
 

@@ -22,7 +22,6 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PdfLines.h"
-#include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/InventoryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -108,14 +107,11 @@ private:
     }
     bool answerPrinterQuestion(QWidget* modal) {
         auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
-        if (!question)
-            return false;
-        if (question == answering)
-            return true;
-        answering = question;
-        ++questions;
-        printer_clicks::answerPdfFile(question, folder);
-        return true;
+        if (question && question != answering) {
+            answering = question;
+            ++questions;
+        }
+        return ProgramClerk::WritePdfFilesInto(modal, folder);
     }
 };
 

@@ -168,7 +168,9 @@ QStringList certificateOf(const std::function<QString(const char*)>& stored) {
     const QString brand = status == "E" ? "B" : status == "N" ? "C" : status;
     const QStringList exceptions = QString("R,JT,2X,TBE,3X,SP,4X,ATV,FRM,DRT,ISL,SNO,MOP,MOT,O26,U26").split(',');
     const QString exception = exceptions.contains(stored("VehColor").trimmed()) ? stored("VehColor").trimmed() : "N/A";
-    const int weight = stored("VehGrossWeight").toInt();
+    // The gross weight, or the rated weight where no GVW was typed.
+    const int gross = stored("VehGrossWeight").toInt();
+    const int weight = gross > 0 ? gross : stored("VehGVW").toInt();
     const QString vehicleClass = stored("VehType").left(5);
     const QString weightText = vehicleClass == "A" || vehicleClass == "M" ? (weight > 3700 ? "+3700" : "-3700")
                                                                           : QString::number(weight);
@@ -196,8 +198,9 @@ QStringList certificateOf(const std::function<QString(const char*)>& stored) {
 // ("NOT REBUILDABLE") salvage certificate; the host accepts it, and the
 // certificate the transmit prints goes, after the one question, into a PDF
 // file of the folder the clerk typed. Every box read back from that PDF is
-// the deal as stored by the certificate's rules: a weight above 3700 of a
-// passenger car as "+3700", the combination weight, the title fee as the
+// the deal as stored by the certificate's rules: a passenger car of 4036
+// pounds, typed as its rated weight with the GVW left empty, as "+3700", the
+// combination weight, the title fee as the
 // salvage fee, the inspection and transaction dates, the insurer's customer
 // ID, name and address with the nine-digit ZIP split.
 TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadBackFromItsPdf) {
@@ -258,7 +261,11 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     entry_keys::typeKeys(entry, F::mcbVehStatus, "E"); // exceeds mechanical limits
     entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
     entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
-    entry_keys::typeKeys(entry, F::edVehGVW, "4200");
+    // The car's weight from its title as its rated weight, over the one the
+    // VIN decoded (below 3700); the GVW box left empty, as for a car.
+    EXPECT_EQ(model.text(F::edVehGVW), "");
+    ASSERT_LT(model.text(F::edVehGVWR).toInt(), 3700) << model.text(F::edVehGVWR).toStdString();
+    entry_keys::typeKeys(entry, F::edVehGVWR, "4036");
     entry_keys::typeKeys(entry, F::edVehGCW, "5100");
     const QDate inspected = QDate::currentDate().addDays(-7);
     entry_keys::typeKeys(entry, F::dmeVehSafetyInspectionDate, inspected.toString("MMddyyyy"));
@@ -295,7 +302,8 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
     EXPECT_EQ(stored("PlateTagCode"), "UN");
     EXPECT_EQ(stored("TitleNum"), "4100001");
-    EXPECT_EQ(stored("VehGrossWeight"), "4200");
+    EXPECT_EQ(stored("VehGrossWeight"), "");
+    EXPECT_EQ(stored("VehGVW"), "4036");
     EXPECT_EQ(stored("VehGrossCombWeight"), "5100");
     EXPECT_EQ(stored("SafetyInspDate"), inspected.toString("yyyyMMdd"));
     EXPECT_EQ(stored("OwnSupp1"), "E71044902318");

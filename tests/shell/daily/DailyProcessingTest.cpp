@@ -699,34 +699,78 @@ TEST_F(DailyProcessingTest, ImagePurgeDeletesOldFoldersOnly) {
     EXPECT_TRUE(QFileInfo(root + "/LINKED").isSymLink());
 }
 
-// Above the limit every log keeps its newest lines, the recent errors.
-TEST_F(DailyProcessingTest, LogsAboveTheLimitAreCutTogether) {
+// Above the limit the logs keep 0.9 of it together: the night's own log
+// whole, a log within its even share of the rest whole, and each log over
+// its share its newest lines up to it (the recent errors), every line of
+// tonight included.
+TEST_F(DailyProcessingTest, LogsAboveTheLimitKeepTheirNewestLinesAndTheNightsLogWhole) {
     const QString logs = dir_.filePath("LOGS");
     QDir().mkpath(logs);
-    // A hundred bytes a line, each named by its number.
-    const auto line = [](int i) {
-        return QString("line %1").arg(i, 5, 10, QChar('0')).toUtf8() + QByteArray(89, 'x') + '\n';
+    // A hundred bytes a line, stamped as the logs stamp their lines.
+    const auto line = [](const char* stamp, int i) {
+        QByteArray text = QByteArray(stamp) + "  E  line " + QByteArray::number(i).rightJustified(6, '0') + ' ';
+        return text + QByteArray(98 - text.size(), 'x') + "\r\n";
     };
-    for (const char* name : {"Error.log", "OvrNight.Log"}) {
-        QFile f(logs + '/' + name);
-        f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < 10000; ++i)
-            f.write(line(i));
+    const auto lines = [&](const char* stamp, int from, int count) {
+        QByteArray out;
+        for (int i = from; i < from + count; ++i)
+            out += line(stamp, i);
+        return out;
+    };
+    const char* yesterday = "03/14/2026 1:00:00 PM";
+    const char* tonight = "03/15/2026 12:00:30 AM";
+    const QByteArray nightLog = "Log File - 03/15/2026 12:00:01 AM\r\n"
+                                "03/15/2026 12:00:01 AM     Start daily processing\r\n"
+                                "03/15/2026 12:00:01 AM     Station: ONE\r\n" +
+                                lines(tonight, 0, 20);
+    const QByteArray errorsOfTonight = lines(tonight, 900000, 600);
+    const std::map<QString, QByteArray> before{
+        {"Error.log", lines(yesterday, 0, 30000) + errorsOfTonight},
+        {"Restore.log", lines(yesterday, 0, 15000)},
+        {"TableUpdate.Log", lines(yesterday, 0, 1000)},
+        {"OvrNight.Log", nightLog},
+    };
+    const qint64 sizeBefore = 3060000 + 1500000 + 100000 + nightLog.size();
+
+    const struct {
+        int maxMegabytes;
+        std::set<QString> whole; // the logs left as they were
+        qint64 errorShare;       // what Error.log may keep at most
+    } cases[] = {
+        {5, {"Error.log", "Restore.log", "TableUpdate.Log", "OvrNight.Log"}, 0},
+        // 3.6 MB to share: TableUpdate.Log and Restore.log within their shares.
+        {4, {"Restore.log", "TableUpdate.Log", "OvrNight.Log"}, 3600000 - nightLog.size() - 1500000 - 100000},
+        // 0.9 MB: Restore.log cut as well, to the same share as Error.log.
+        {1, {"TableUpdate.Log", "OvrNight.Log"}, (900000 - nightLog.size() - 100000) / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxMegabytes);
+        for (const auto& [name, bytes] : before)
+            testing_support::writeFile(logs + '/' + name, bytes);
+        qint64 total = 0;
+        EXPECT_EQ(TDailySteps::TrimLogSet(logs, c.maxMegabytes, total), c.whole.size() < before.size());
+        EXPECT_EQ(total, sizeBefore);
+        for (const auto& [name, bytes] : before) {
+            const QByteArray kept = testing_support::readFile(logs + '/' + name);
+            if (c.whole.count(name)) {
+                EXPECT_EQ(kept, bytes) << name.toStdString();
+                continue;
+            }
+            // The newest whole lines, as many as the share holds.
+            EXPECT_LE(kept.size(), c.errorShare) << name.toStdString();
+            EXPECT_GT(kept.size(), c.errorShare - 100) << name.toStdString();
+            EXPECT_TRUE(bytes.endsWith(kept)) << name.toStdString();
+            EXPECT_TRUE(kept.startsWith("03/1")) << name.toStdString();
+        }
+        EXPECT_TRUE(testing_support::readFile(logs + "/Error.log").endsWith(errorsOfTonight));
     }
+
+    // The night's errors over the share stay, with none of the older lines.
+    testing_support::writeFile(logs + "/Error.log", lines(yesterday, 0, 30000) + lines(tonight, 900000, 9000));
     qint64 total = 0;
-    EXPECT_FALSE(TDailySteps::TrimLogSet(logs, 5, total));
-    EXPECT_EQ(total, 2000000);
     EXPECT_TRUE(TDailySteps::TrimLogSet(logs, 1, total));
-    qint64 after = 0;
-    TDailySteps::TrimLogSet(logs, 100, after);
-    EXPECT_LE(after, 1000000);
-    EXPECT_GT(after, 800000);
-    for (const char* name : {"Error.log", "OvrNight.Log"}) {
-        const QByteArray kept = testing_support::readFile(logs + '/' + name);
-        EXPECT_TRUE(kept.endsWith(line(9999))) << name;
-        EXPECT_TRUE(kept.startsWith("line ")) << name;
-        EXPECT_FALSE(kept.contains(line(0))) << name;
-    }
+    EXPECT_EQ(testing_support::readFile(logs + "/Error.log"), lines(tonight, 900000, 9000));
+    EXPECT_EQ(testing_support::readFile(logs + "/OvrNight.Log"), nightLog);
 }
 
 // ---- kill safety ------------------------------------------------------------------------------

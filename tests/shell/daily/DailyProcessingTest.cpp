@@ -481,6 +481,54 @@ TEST_F(DailyProcessingTest, EachStationRunsItsOwnNightAndTheNightsSharedWorkOnce
     EXPECT_EQ(steps.calls.count("data-updater"), 1);
 }
 
+// A step that failed is not the night's done work: the host step whose
+// session did not open and a final archive that failed are run again by the
+// next station's run - of the same night or of an earlier one (a station
+// that was off) - and the failed run does not say "Complete". Once a run
+// did them they are passed over.
+TEST_F(DailyProcessingTest, AFailedStepIsRunAgainByTheNextStationsRun) {
+    const struct {
+        const char* what;
+        QDateTime secondNight;
+    } cases[] = {{"the same night", kScheduled}, {"an earlier night", kScheduled.addDays(-1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(journalFile());
+        QFile::remove(dir_.filePath("OvrNight.Log"));
+        FakeSteps steps;
+        steps.list = companies(2);
+        steps.hostOpens = false;
+        steps.failing = {"1:final"};
+        RecordingView first;
+        EXPECT_EQ(run(steps, first, false, 0, "ONE"), 1);
+        EXPECT_EQ(first.titles.last(), "Daily Processing Finished With Errors");
+        ASSERT_EQ(first.failures.size(), 2) << first.failures.join('\n').toStdString();
+        EXPECT_TRUE(first.failures[0].startsWith("Host Communications: the session with the host did not open"))
+            << first.failures[0].toStdString();
+        EXPECT_TRUE(first.failures[1].startsWith("Company 1 - Final Backup: ")) << first.failures[1].toStdString();
+
+        steps.calls.clear();
+        steps.hostOpens = true;
+        steps.failing.clear();
+        RecordingView second;
+        EXPECT_EQ(run(steps, second, false, 0, "TWO", c.secondNight), 1);
+        EXPECT_EQ(steps.callsOf(1), (QStringList{"host", "final"}));
+        EXPECT_EQ(steps.callsOf(2), QStringList{"host"});
+        EXPECT_EQ(second.titles.last(), "Daily Processing Complete");
+        EXPECT_FALSE(second.marks.at({TDailyProcessing::HostStep, 1}));
+        const QString log = logText();
+        EXPECT_FALSE(log.contains("Host Communications: done earlier")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Company 1 - Final Backup: done earlier")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Company 2 - Final Backup: done earlier")) << log.toStdString();
+
+        steps.calls.clear();
+        RecordingView third;
+        EXPECT_EQ(run(steps, third, false, 0, "THREE"), 1);
+        EXPECT_TRUE(steps.calls.isEmpty()) << steps.calls.join(' ').toStdString();
+        EXPECT_TRUE(logText().contains("Company 1 - Host Communications: done earlier for this night"));
+    }
+}
+
 // A station whose night comes while another station's nightly run is under
 // way waits for it, saying for what, and goes on once it has ended.
 TEST_F(DailyProcessingTest, ARunWaitsForAnotherStationsNightlyRun) {

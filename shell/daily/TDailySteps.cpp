@@ -8,6 +8,7 @@
 #include "core/data/TCompany.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSession.h"
+#include "host/exchange/TCacheValues.h"
 #include "host/workflow/recovery/TRecovery.h"
 #include "host/workflow/transmit/TransmitRunLock.h"
 #include "inventory/stock/TInvDM.h"
@@ -117,7 +118,26 @@ bool TDailySteps::CheckIntegrity(TLogFile& log) {
     return ok;
 }
 
-bool TDailySteps::HostOpen() { return ::HostOpen(ActiveCompany->QELCode, 1) == 0; }
+bool TDailySteps::HostOpen() {
+    // The night opens a session of its own: the clerk's log-on it would go on
+    // with may be many hours old, its session long ended at the host. The
+    // cache logs on again with the clerk's identity; during the night that
+    // closes the session and opens it again in the night's mode.
+    const QString code = ActiveCompany->QELCode;
+    const bool loggedOn = CacheValues().Authenticate({}, {}, {}, {}, {});
+    if (loggedOn && InDailyProcessing && HostCode() == code.left(8))
+        return true;
+    if (::HostOpen(code, 1) == 0)
+        return true;
+    if (!loggedOn) {
+        HostCallGuard guard;
+        const QString refusal = hostLink().GetLastRefusal().trimmed();
+        throw std::runtime_error(QStringLiteral("the host refused the night's log-on%1")
+                                     .arg(refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal)
+                                     .toStdString());
+    }
+    return false;
+}
 
 void TDailySteps::HostClose() { ::HostClose(); }
 

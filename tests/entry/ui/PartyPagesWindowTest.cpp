@@ -299,12 +299,17 @@ TEST_F(PartyPagesWindowTest, TheOwnerSaveOfferStoresACustomer) {
     choose(F::mcbOwn1AddrChgNewSoundex, "YES");
     typeInto(F::edOwn1Soundex, "C123456789012");
     typeInto(F::edOwn1FirstMiddleCompany, "ACME WIDGETS INC");
+    typeInto(F::edOwn1LastNameContinuation, "EAST DIV");
     typeInto(F::edOwn1Street, "1 INDUSTRY WAY");
     ui_->queueAnswer(plat::BtnYes);
     showPage(EntryPage::Vehicle);
     EXPECT_TRUE(ui_->texts().contains("Save owner information for future use?")) << ui_->texts().join('|').toStdString();
     EXPECT_EQ(db::Database::dbBase().scalar("select Name from Owner where CustomerID = ?", {"C123456789012"}).toString(),
               "ACME WIDGETS INC");
+    EXPECT_EQ(db::Database::dbBase()
+                  .scalar("select Continuation from Owner where CustomerID = ?", {"C123456789012"})
+                  .toString(),
+              "EAST DIV");
     EXPECT_EQ(db::Database::dbBase().scalar("select Address from Owner where CustomerID = ?", {"C123456789012"}).toString(),
               "1 INDUSTRY WAY");
 }

@@ -200,6 +200,31 @@ public:
         return true;
     }
 
+    // Answers the new-deal dialog with a preload by VIN: the deal type
+    // `type` clicked, `vin` typed over the Vehicle Preload VIN box, Skip
+    // chosen for the answers and Preload clicked ("Preload " and the VIN kept
+    // in `boxes`). Once per VIN: the dialog back in front with the same VIN
+    // (after a refusal, say) is left as it is. Preload may bring up windows
+    // of its own, so the click goes from a timer of its own.
+    static bool PreloadByVin(QWidget* modal, int type, const QString& vin, QStringList& boxes) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog)
+            return false;
+        if (dialog->property("preloadVin").toString() == vin)
+            return true;
+        dialog->setProperty("preloadVin", vin);
+        boxes << "Preload " + vin;
+        clicks::clickButton(dialog->typeButtons.value(type));
+        typeIn(dialog->edVehVIN, vin, false);
+        clicks::clickButton(dialog->rbSkip);
+        QPointer<QPushButton> preload = dialog->btnPreload;
+        QTimer::singleShot(0, [preload] {
+            if (preload)
+                clicks::clickButton(preload);
+        });
+        return true;
+    }
+
     // Answers the new-deal dialog of a salvage company with its "Salvage
     // Certificate" (the button Title Only has elsewhere).
     static bool NewSalvageCertificate(QWidget* modal) {

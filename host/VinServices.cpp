@@ -41,3 +41,9 @@ bool VinDecodeAccepted(const VinDecodeResult& result) {
     // is no decode at all.
     return result.decoded && result.status == 0;
 }
+
+QString VinBoxRefusal(const QString& vin, const QString& reason, const QString& again) {
+    return QStringLiteral("The VIN box holds %1, %2. Correct the VIN, or clear the box, and %3 again; nothing was "
+                          "sent.")
+        .arg(vin.trimmed(), reason, again);
+}

@@ -80,3 +80,11 @@ std::optional<VinDecodeResult> DecodeVinWithLibrary(const QString& vin);
 // cleanly (status 0). A VIN the decoder cannot match (status 2) with a wrong
 // check digit is refused.
 bool VinDecodeAccepted(const VinDecodeResult& result);
+
+// Why a VIN box whose VIN VinDecodeAccepted refuses keeps a request back.
+inline constexpr char kVinNoMatchReason[] = "which the VIN decoder cannot match to a vehicle";
+
+// What the clerk is told when the VIN box keeps a request from going out,
+// naming the box and its VIN: `reason` says what is wrong with it, `again`
+// what to do once it is corrected ("transmit", "press Preload").
+QString VinBoxRefusal(const QString& vin, const QString& reason, const QString& again);

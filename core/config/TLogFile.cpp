@@ -10,12 +10,42 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
 constexpr char LineEnd[] = "\r\n";
+const QString kDateTimeFormat = QStringLiteral("MM/dd/yyyy h:mm:ss AP");
+// The longest date-and-time text of the format ("12/31/2026 12:59:59 PM").
+constexpr qsizetype kDateTimeLength = 22;
+
+QDateTime dateTimeOf(QByteArrayView text) {
+    if (text.isEmpty() || text.size() > kDateTimeLength || !std::isdigit(static_cast<unsigned char>(text.front())))
+        return QDateTime();
+    return QDateTime::fromString(QString::fromLatin1(text), kDateTimeFormat);
+}
+
+// Where the lines stamped at or after `since` begin: the start of the
+// oldest stamped line from which on every stamped line is that new (the
+// size of `bytes` when the last stamped line is older).
+qsizetype startOfLinesSince(const QByteArray& bytes, const QDateTime& since) {
+    qsizetype start = bytes.size();
+    qsizetype end = bytes.size();
+    while (end > 0) {
+        const qsizetype lineStart = end >= 2 ? bytes.lastIndexOf('\n', end - 2) + 1 : 0;
+        const QDateTime stamp = TLogFile::LineTime(QByteArrayView(bytes).sliced(lineStart, end - lineStart));
+        if (stamp.isValid()) {
+            if (stamp < since)
+                break;
+            start = lineStart;
+        }
+        end = lineStart;
+    }
+    return start;
+}
 
 // A lock of an open log file (flock): shared while a line is appended,
 // exclusive while the log is rewritten. Where the file system keeps no
@@ -83,7 +113,19 @@ QString TLogFile::FullFileName() const {
     return root_ + name;
 }
 
-QString TLogFile::DateTimeText() { return plat::clock().now().toString("MM/dd/yyyy h:mm:ss AP"); }
+QString TLogFile::DateTimeText() { return plat::clock().now().toString(kDateTimeFormat); }
+
+QDateTime TLogFile::LineTime(QByteArrayView line) {
+    const qsizetype end = line.indexOf("  ");
+    return end < 0 ? QDateTime() : dateTimeOf(line.first(end));
+}
+
+QDateTime TLogFile::HeaderTime(QByteArrayView line) {
+    const qsizetype dash = line.lastIndexOf(" - ");
+    if (dash < 0)
+        return QDateTime();
+    return dateTimeOf(line.sliced(dash + 3).trimmed());
+}
 
 void TLogFile::Open(const QString& caption) {
     const QString path = FullFileName();
@@ -206,19 +248,22 @@ void TLogFile::MergePendingLines() {
     side.remove();
 }
 
-void TLogFile::TrimToFraction(double fraction) {
+void TLogFile::TrimToNewest(qint64 maxBytes, const QDateTime& keepSince) {
     MergePendingLines();
     if (!QFileInfo::exists(FullFileName()))
         return;
-    rewrite([fraction](QByteArray& bytes) {
-        const qsizetype keep = static_cast<qsizetype>(bytes.size() * fraction);
-        if (keep < 0 || keep >= bytes.size())
+    rewrite([maxBytes, keepSince](QByteArray& bytes) {
+        if (bytes.size() <= maxBytes)
             return false;
-        // The newest lines: from the start of the line in which the kept
-        // part begins, so no line is cut.
-        qsizetype from = bytes.size() - keep;
-        while (from > 0 && bytes[from - 1] != '\n')
-            --from;
+        // The newest lines that fit: from the start of the first whole line
+        // within the size, so no line is cut.
+        qsizetype from = bytes.size() - std::max<qint64>(maxBytes, 0);
+        if (from > 0 && bytes[from - 1] != '\n') {
+            const qsizetype lineEnd = bytes.indexOf('\n', from);
+            from = lineEnd < 0 ? bytes.size() : lineEnd + 1;
+        }
+        if (keepSince.isValid())
+            from = std::min(from, startOfLinesSince(bytes, keepSince));
         if (from == 0)
             return false;
         bytes.remove(0, from);

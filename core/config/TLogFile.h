@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <functional>
@@ -12,7 +14,7 @@ enum class TLogLevel { A = 0, I = 1, Error = 2, Progress = 3 };
 // A leveled, time-stamped text log. A log that was not opened explicitly is
 // opened and closed for each line, so the file is never held between lines.
 // Several processes (the stations sharing the data root, the nightly run)
-// append to the same log while one of them may cut it (TrimToFraction):
+// append to the same log while one of them may cut it (TrimToNewest):
 // each line is appended under a shared lock of the file, the cut replaces
 // the file under an exclusive one, and a writer that finds its file replaced
 // appends to the new one, so no line written meanwhile is lost.
@@ -48,10 +50,15 @@ public:
     void Clear(bool writeHeader, const QString& caption);
     // Takes over the lines another writer left in the side file (name + "~").
     void MergePendingLines();
-    // Keeps the newest `fraction` of the log's bytes, from the start of the
-    // line in which that part begins (whole lines, the oldest dropped); a log
-    // within it is left as it is.
-    void TrimToFraction(double fraction);
+    // Keeps the newest whole lines that fit in `maxBytes`, and every line
+    // stamped at or after `keepSince` however many bytes they take (the
+    // night's own lines); the oldest lines go. A log within the size is left
+    // as it is.
+    void TrimToNewest(qint64 maxBytes, const QDateTime& keepSince = QDateTime());
+    // The time stamp a log line begins with, or the one of a header line
+    // ("<caption> - <date and time>"); invalid for any other line.
+    static QDateTime LineTime(QByteArrayView line);
+    static QDateTime HeaderTime(QByteArrayView line);
     // The first error entry written through this object since MarkErrors
     // (empty: none), so a run can name why a step failed.
     void MarkErrors() { firstError_.clear(); }

@@ -124,6 +124,15 @@ QString SecondLesseeName(const QString& names) {
     return hash < 0 ? QString() : names.mid(hash + 1).trimmed();
 }
 
+QStringList NamedLessees(const QString& names) {
+    QStringList named;
+    for (const QString& name : {FirstLesseeName(names), SecondLesseeName(names)})
+        if (!name.isEmpty()) named << name;
+    return named;
+}
+
+QString FirstNamedLessee(const QString& names) { return NamedLessees(names).value(0); }
+
 QString WholeName(const QString& first, const QString& middle, const QString& last) {
     QStringList parts;
     for (const QString& part : {first, middle, last})

@@ -42,6 +42,16 @@ QString FirstLesseeName(const QString& names);
 // empty when there is no second lessee.
 QString SecondLesseeName(const QString& names);
 
+// The lessees LeaseName names, as every print-out, list and export names
+// them (the Lessee page alone shows the stored value, in its two boxes):
+// the first lessee's name and the second's, each without its surrounding
+// blanks; a name not given is left out, so a second lessee typed without a
+// first stands first. The "#" that joins them is never part of a name.
+QStringList NamedLessees(const QString& names);
+// The first of NamedLessees: what a line that names one lessee shows;
+// empty when LeaseName names none.
+QString FirstNamedLessee(const QString& names);
+
 // First, middle and last name, each without its surrounding blanks, joined
 // by one blank; an empty part is left out ("MARY JONES", never two blanks).
 QString WholeName(const QString& first, const QString& middle, const QString& last);

@@ -175,6 +175,9 @@ public:
 
     // ---- names and addresses --------------------------------------------------------
     void LookupNameAddress(NameAddressKind kind, TNameAddressRec& rec);
+    // Stores the customer of `rec` (ID, name, continuation, address, county,
+    // exemption number) in the saved customers, over the row of its ID in any
+    // letters or as a new row; nothing when the name is empty.
     void SaveOwner(const TNameAddressRec& rec);
     // Gives the deal `oldControl` the number `newControl`: its Regt row (with
     // `status` as TransactionStatus, and a TransStat of exactly "0" cleared)

@@ -456,6 +456,9 @@ void TRegDataModule::SaveOwner(const TNameAddressRec& rec) {
     OwnerTbl["Zip"].setAsString(rec.Zip);
     OwnerTbl["County"].setAsString(rec.County);
     OwnerTbl["ExemptionNumber"].setAsString(rec.ExemptionNumber);
+    // A company's name goes on in its continuation; a look-up by the ID
+    // fills it back, so it is kept with the rest of the customer.
+    OwnerTbl["Continuation"].setAsString(rec.Continuation);
     OwnerTbl.post();
     OwnerTbl.close();
 }

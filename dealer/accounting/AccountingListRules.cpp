@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QRegularExpression>
+
 namespace AccountingListRules {
 
 QString AdpPostingOption()
@@ -142,7 +144,7 @@ QList<Row> LoadRows()
         r.debitAmount = q["DebitAmount"].asString();
         r.transactionDate = q["TransactionDate"].asString();
         r.status = q["Status"].asString();
-        r.errorMessage = q["ErrorMessage"].asString().left(500);
+        r.errorMessage = q["ErrorMessage"].asString();
         const PostingDayRecord::Entry entry =
             PostingDayRecord::EntryOf(r.status, q["TransactionID"].asString(), q["TransWIPReply"].asString(),
                                       q["PostWIPReply"].asString());
@@ -151,6 +153,23 @@ QList<Row> LoadRows()
         rows << r;
     }
     return rows;
+}
+
+namespace {
+constexpr int kShownMessageChars = 500;
+}
+
+bool MessageIsCut(const QString& message)
+{
+    return message.size() > kShownMessageChars;
+}
+
+QString ShownMessage(const QString& message)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    QString shown = message.left(kShownMessageChars).split(lineBreaks, Qt::SkipEmptyParts).join(QLatin1Char('\n'));
+    if (MessageIsCut(message)) shown += QStringLiteral("...");
+    return shown;
 }
 
 void DeleteRows(const QList<qint64>& rowIds)

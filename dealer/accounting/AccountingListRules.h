@@ -48,9 +48,15 @@ inline QString NoRowsText()
 // else the current row's date.
 QStringList ReportDates(const QString& currentDate, const QStringList& selectedDates);
 
-// The status rows ordered by posting date (yyyymmdd), error messages cut to
-// their first 500 characters.
+// The status rows ordered by posting date (yyyymmdd), each with its whole
+// error message.
 QList<Row> LoadRows();
+// How the list shows an error message: its first 500 characters, each
+// paragraph on a line of its own, "..." where the rest is cut (the whole
+// message is then the row's tooltip and in the print-out).
+QString ShownMessage(const QString& message);
+// Whether ShownMessage cuts `message`.
+bool MessageIsCut(const QString& message);
 // Deletes the rows by id (a row another station removed is no error).
 void DeleteRows(const QList<qint64>& rowIds);
 

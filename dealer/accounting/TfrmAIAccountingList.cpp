@@ -4,6 +4,7 @@
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/SlotGuard.h"
 #include "core/forms/controls/TQELToolBtn.h"
+#include "core/forms/controls/WrappedColumnDelegate.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/accounting/TfrmAINewPostRequest.h"
@@ -15,6 +16,7 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -22,6 +24,7 @@ namespace R = AccountingListRules;
 
 namespace {
 TfrmAIAccountingList* gInstance = nullptr;
+constexpr int kMessageColumn = 6;
 
 bool ask(const QString& text)
 {
@@ -69,6 +72,10 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     dbgAccountingList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgAccountingList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgAccountingList->verticalHeader()->hide();
+    // A long error message wraps within the room the window leaves its
+    // column, the row growing to show it.
+    dbgAccountingList->setItemDelegateForColumn(kMessageColumn, new WrappedColumnDelegate(40, dbgAccountingList));
+    dbgAccountingList->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ColumnFit::Keep(dbgAccountingList);
     layout->addWidget(dbgAccountingList);
     // The order in which rows were selected (the print-out lists them so).
@@ -122,14 +129,21 @@ void TfrmAIAccountingList::Reload()
     dbgAccountingList->setRowCount(int(rows_.size()));
     for (int i = 0; i < rows_.size(); ++i) {
         const R::Row& r = rows_[i];
-        const QStringList values{r.sourceCo,        r.reference, r.voucherDate, r.debitAmount,
-                                 r.transactionDate, r.status,    r.errorMessage};
+        const QStringList values{r.sourceCo,        r.reference, r.voucherDate,
+                                 r.debitAmount,     r.transactionDate, r.status,
+                                 R::ShownMessage(r.errorMessage)};
         for (int c = 0; c < values.size(); ++c) {
             auto* item = new QTableWidgetItem(values[c]);
-            if (c == 2 || c == 4) item->setTextAlignment(Qt::AlignCenter);
-            if (c == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Qt::Alignment across = Qt::AlignLeft;
+            if (c == 2 || c == 4) across = Qt::AlignHCenter;
+            if (c == 3) across = Qt::AlignRight;
+            // A row of several lines (a long message) reads from its top.
+            item->setTextAlignment(across | Qt::AlignTop);
             dbgAccountingList->setItem(i, c, item);
         }
+        if (R::MessageIsCut(r.errorMessage))
+            dbgAccountingList->item(i, kMessageColumn)
+                ->setToolTip(Qt::convertFromPlainText(r.errorMessage, Qt::WhiteSpaceNormal));
     }
     if (!rows_.isEmpty() && dbgAccountingList->currentRow() < 0) {
         const QSignalBlocker block(dbgAccountingList->selectionModel());

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -52,6 +53,11 @@ std::optional<bool> RegEntryKeys::filter(QObject* watched, QEvent* event) {
             return false;
         }
     }
+    // A click that would take the focus out of a box refusing to be left
+    // (a page's tab, another field, a button) does not reach its target:
+    // past the box's own check, a tab would show its page over the box.
+    if (event->type() == QEvent::MouseButtonPress && clickLeavesFocus(watched) && refusedToLeave())
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool movesOn = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -110,6 +116,14 @@ std::optional<bool> RegEntryKeys::filter(QObject* watched, QEvent* event) {
         }
     }
     return std::nullopt;
+}
+
+bool RegEntryKeys::clickLeavesFocus(QObject* watched) const {
+    auto* target = qobject_cast<QWidget*>(watched);
+    QWidget* focused = QApplication::focusWidget();
+    if (!target || !focused || target == focused || !w_.isAncestorOf(target) || !target->isEnabled())
+        return false;
+    return qobject_cast<QTabBar*>(target) || (target->focusPolicy() & Qt::ClickFocus);
 }
 
 bool RegEntryKeys::refusedToLeave() const {

@@ -38,6 +38,9 @@ private:
     // True when the box the focus is in refuses to be left (its check said
     // why, and the clerk stays in it).
     bool refusedToLeave() const;
+    // True when a press of the mouse on `watched` would move the focus
+    // from the window's focused box to another of its widgets.
+    bool clickLeavesFocus(QObject* watched) const;
     // The page whose tab carries the key as its Alt key (Shell when none).
     static EntryPage pageOfKey(const QKeyEvent* key);
     // An Alt key with a character that no command of the window took: a

@@ -1,9 +1,12 @@
 #include "entry/ui/TfSelectID.h"
 
+#include "core/forms/controls/ColumnFit.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <numeric>
 
 TfSelectID::TfSelectID(QWidget* parent)
     : TfSelectID(parent, {QStringLiteral("CustomerID"), QStringLiteral("Name")}, {100, 240}, 0, false) {}
@@ -21,13 +24,15 @@ TfSelectID::TfSelectID(QWidget* parent, const QStringList& columns, const QList<
     lvIdSelect->setAllColumnsShowFocus(true);
     lvIdSelect->setToolTip(QStringLiteral("Enter or double-click to select, Escape or close window to cancel selection"));
     lvIdSelect->setHeaderLabels(columns);
-    int total = 0;
-    for (int i = 0; i < widths.size(); ++i) {
-        lvIdSelect->setColumnWidth(i, widths.at(i));
-        total += widths.at(i);
-    }
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    QList<int> shares;
+    for (int width : widths)
+        shares << width * 100 / total;
     lvIdSelect->header()->setSectionsClickable(true);
     lvIdSelect->header()->setSortIndicatorShown(true);
+    // The design widths are the columns' shares; a customer ID or name wider
+    // than its share widens its column, never shows cut.
+    ColumnFit::Keep(lvIdSelect, shares);
     layout->addWidget(lvIdSelect);
     resize(total + 30, 360);
     connect(lvIdSelect->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvIdSelectColumnClick(c); });
@@ -58,6 +63,7 @@ void TfSelectID::showEvent(QShowEvent* event) {
         list_.Fill(listMode, salvage_);
         list_.SortBy(initialSort_);
         fillView();
+        ColumnFit::WidenWindow(lvIdSelect);
     }
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());

@@ -61,7 +61,8 @@ class RecordChanged : public Error {
 public:
     explicit RecordChanged(bool deleted)
         : Error(deleted ? QStringLiteral("The record was deleted by another station.")
-                        : QStringLiteral("The record was changed by another station; it has been re-read."),
+                        : QStringLiteral("The record was changed by another station; it has been re-read. "
+                                         "Your changes were not saved: make them again."),
                 ErrorCode::Conflict),
           deleted_(deleted) {}
     // True when the row no longer exists.

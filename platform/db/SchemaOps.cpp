@@ -791,7 +791,7 @@ void SchemaOps::restoreTogether(Database& whole, Database& part, const TogetherR
         c.execScript(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL;").arg(partSchema));
         c.begin();
         try {
-            restore_steps::replaceMainTables(c, wholeSourceSchema, restore.wholeSource);
+            restore_steps::replaceMainTables(c, wholeSourceSchema, restore.wholeSource, restore.progress);
             restore_steps::replaceKeyedRows(c, partSchema, partSourceSchema, restore.partTable, restore.keyColumn, restore.key);
             c.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (mark TEXT NOT NULL)").arg(kRestoreMarks));
             c.exec(QStringLiteral("INSERT INTO main.%1 (mark) VALUES (?)").arg(kRestoreMarks), {restore.mark});
@@ -839,6 +839,15 @@ QStringList SchemaOps::quickCheckFile(const QString& file)
         return {e.cause()};
     } catch (const Error& e) {
         return {e.message()};
+    } catch (const std::exception& e) {
+        return {QString::fromLocal8Bit(e.what())};
+    }
+}
+
+QStringList SchemaOps::quickCheckTables(const QString& file, const TableProgress& progress)
+{
+    try {
+        return restore_steps::checkTables(file, progress);
     } catch (const std::exception& e) {
         return {QString::fromLocal8Bit(e.what())};
     }

@@ -107,6 +107,17 @@ public:
     // be opened or read, a hot journal this connection may not roll back,
     // included). Never throws.
     static QStringList quickCheckFile(const QString& file);
+    // How far a long piece of table work has come: before each of its items
+    // (a table, an index), the item's name, its number (from 1) and the
+    // items of the work, and how far the whole work has come, 0 to 1 (the
+    // items weighed by their rows and columns); told again while a large
+    // table is copied.
+    using TableProgress = std::function<void(const QString& item, int number, int count, double done)>;
+    // The quick check of quickCheckFile table by table, each table with its
+    // indexes, told by `progress` (may be empty). The checks of the tables
+    // together cover every row and index of the file; only the file's page
+    // accounting is left to quickCheckFile (restoreTogether runs it again).
+    static QStringList quickCheckTables(const QString& file, const TableProgress& progress);
     // A consistent copy of a database file at `to` (VACUUM INTO: another
     // station may write meanwhile), on a connection of its own, for any
     // thread; `whileCopying` (may stay empty) is called now and then while
@@ -140,6 +151,9 @@ public:
         QVariant key;
         QString mark;
         std::function<void()> beforeCommit;
+        // Told as `whole`'s tables are copied and its indexes built (may be
+        // empty).
+        TableProgress progress;
     };
     static void restoreTogether(Database& whole, Database& part, const TogetherRestore& restore);
     // Whether a restoreTogether with `mark` was committed into `db`.

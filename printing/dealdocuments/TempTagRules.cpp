@@ -1,5 +1,6 @@
 #include "printing/dealdocuments/TempTagRules.h"
 
+#include "core/data/LesseeColumns.h"
 #include "printing/printers/ReportError.h"
 
 #include <QDir>
@@ -115,11 +116,18 @@ QString CombinedVehicleText(const QString& makeFullName, const QString& bodyDmvC
     return leftTrimmed(text + gap + leftTrimmed(year)).trimmed();
 }
 
+QString Owner(const OwnerColumns& c) {
+    const QString continuation = c.individual || c.twoOwners ? QString() : c.own2LastName.trimmed();
+    return continuation.isEmpty() ? c.ownerName : c.ownerName + QLatin1Char(' ') + continuation;
+}
+
 QString CoOwner(const OwnerColumns& c) {
-    return c.lease ? c.leaseName : c.coOwnerName;
+    if (!c.lease && !c.twoOwners) return QString();
+    return c.lease ? LesseeColumns::FirstNamedLessee(c.leaseName) : c.coOwnerName;
 }
 
 QString CoOwnerCustomerId(const OwnerColumns& c) {
+    if (!c.lease && !c.twoOwners) return QString();
     return c.lease ? c.lease1Id : c.ownSupp2;
 }
 

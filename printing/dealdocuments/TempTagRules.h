@@ -49,14 +49,24 @@ QString CutToLetters(const QString& text, bool withBlanks, int n);
 QString CombinedVehicleText(const QString& makeFullName, const QString& bodyDmvCode, const QString& colorName,
                             const QString& year, int n = McTextLength);
 
-// The co-owner's and the purchaser's values: a lease prints the lessee.
+// The owner's, the co-owner's and the purchaser's values: a lease prints its
+// first lessee on the one co-owner line. A deal of one owner who is no
+// individual keeps the continuation of the owner's name in the second
+// owner's last name: it is printed after the owner's name, never as a
+// co-owner, and a deal of one owner prints no co-owner at all.
 struct OwnerColumns {
-    bool lease = false; // Own1Type "L"
-    QString leaseName, lease1Id, ownSupp2;
+    bool lease = false;      // Own1Type "L"
+    bool individual = false; // Own1Type "I"
+    bool twoOwners = false;  // OwnNames "2"
+    QString ownerName;       // last name first, from the first owner's columns
+    QString own2LastName;
+    QString leaseName; // LeaseName as stored
+    QString lease1Id, ownSupp2;
     QString leaseAddress, leaseCity, leaseState, leaseZip;
     QString ownAddress, ownCity, ownState, ownZip;
     QString coOwnerName; // last name first, from the second owner's columns
 };
+QString Owner(const OwnerColumns& c);
 QString CoOwner(const OwnerColumns& c);
 QString CoOwnerCustomerId(const OwnerColumns& c);
 QString PurchaserAddress(const OwnerColumns& c);

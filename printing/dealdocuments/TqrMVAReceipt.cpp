@@ -1,6 +1,7 @@
 #include "printing/dealdocuments/TqrMVAReceipt.h"
 
 #include "core/data/DealColumns.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TFeeBreakdown.h"
 #include "core/config/TGlobal.h"
@@ -51,7 +52,7 @@ TqrMVAReceipt::TqrMVAReceipt(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral
     });
     value("qrdName2", in(0, 1.0, 4.2, 0.2), [this] {
         if (field("Own1Type") == QLatin1String("L"))
-            return QStringLiteral("C/O ") + field("LeaseName");
+            return V::CareOfLessee(field(LesseeColumns::Names));
         return V::NameInReadingOrder(field("Own2FirstName"), field("Own2MiddleName"), field("Own2LastName"));
     });
 

@@ -85,7 +85,7 @@ std::array<QString, 4> TqrTagReturnReceipt::AddressLines(const AddressValues& v)
     }
     if (v.ownerType == QLatin1String("L")) {
         const bool leaseAddress = !v.leaseAddress.isEmpty();
-        return {v.ownerName, QStringLiteral("C/O ") + v.lesseeName, leaseAddress ? v.leaseAddress : v.address,
+        return {v.ownerName, rv::CareOfLessee(v.leaseName), leaseAddress ? v.leaseAddress : v.address,
                 leaseAddress ? TqrTagReturn::CityLine(v.leaseCity, v.leaseState, v.leaseZip) : cityLine};
     }
     return {v.ownerName, QString(), QString(), QString()};
@@ -103,7 +103,7 @@ TqrTagReturnReceipt::AddressValues TqrTagReturnReceipt::addressValues() const {
     v.city = f("OwnCity");
     v.state = f("OwnState");
     v.zip = f("OwnZIP");
-    v.lesseeName = LesseeColumns::FirstLesseeName(f(LesseeColumns::Names));
+    v.leaseName = f(LesseeColumns::Names);
     v.leaseAddress = f("LeaseAddress");
     v.leaseCity = f("LeaseCity");
     v.leaseState = f("LeaseState");

@@ -33,7 +33,8 @@ public:
         bool twoOwners = false;
         QString ownerName, coOwnerName, own2LastName;
         QString address, city, state, zip;
-        QString lesseeName, leaseAddress, leaseCity, leaseState, leaseZip;
+        QString leaseName; // LeaseName as stored
+        QString leaseAddress, leaseCity, leaseState, leaseZip;
     };
     static std::array<QString, 4> AddressLines(const AddressValues& v);
 

@@ -2,6 +2,7 @@
 
 #include "core/data/TCompany.h"
 #include "core/config/TQELApplication.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TempTagColumns.h"
 #include "printing/hub/TdmReport.h"
@@ -83,7 +84,12 @@ QString TqrpTempTag::field(const char* name) const {
 T::OwnerColumns TqrpTempTag::ownerColumns() const {
     T::OwnerColumns c;
     c.lease = lease_;
-    c.leaseName = field("LeaseName");
+    c.individual = field("Own1Type") == QLatin1String("I");
+    c.twoOwners = field("OwnNames") == QLatin1String("2");
+    c.ownerName = hub().OwnerName(QStringLiteral("Own1Type"), QStringLiteral("Own1LastName"),
+                                  QStringLiteral("Own1FirstName"), QStringLiteral("Own1MiddleName"));
+    c.own2LastName = field("Own2LastName");
+    c.leaseName = field(LesseeColumns::Names);
     c.lease1Id = field("Lease1Id");
     c.ownSupp2 = field("OwnSupp2");
     c.leaseAddress = field("LeaseAddress");
@@ -275,10 +281,8 @@ void TqrpTempTag::addVehicleAndOwnerBox(const Elements& e, double top) {
     }
     r += 0.2;
     const QString idCaption = QString::fromLatin1(v.customerIdCaption);
-    e.row("qrlOwnerCaption", QStringLiteral("Owner:"), "qrlOwner", 0.1, r, 0.8, 4.6, [this] {
-        return hub().OwnerName(QStringLiteral("Own1Type"), QStringLiteral("Own1LastName"),
-                               QStringLiteral("Own1FirstName"), QStringLiteral("Own1MiddleName"));
-    });
+    e.row("qrlOwnerCaption", QStringLiteral("Owner:"), "qrlOwner", 0.1, r, 0.8, 4.6,
+          [this] { return T::Owner(ownerColumns()); });
     r += 0.16;
     e.row("qrlOwnerIdCaption", idCaption, "qrdOwnSupp1", 0.3, r, 1.3, 1.3, [this] { return field("OwnSupp1"); });
     e.row("qrlOwnerStateCaption", QStringLiteral("State Licensed:"), "qrdOwn1TimeState", 3.0, r, 1.1, 0.5,

@@ -1,6 +1,5 @@
 #include "printing/dmv/KVFieldRules_p.h"
 
-#include "core/data/LesseeColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "platform/db/Query.h"
 #include "printing/dmv/FieldCodes.h"
@@ -146,10 +145,8 @@ QString ownerName(const KVFieldRules& c) {
     return TRegDataModule::JoinNamesSuffix(c.f("Own1FirstName"), c.f("Own1MiddleName"), c.f("Own1LastName"));
 }
 
-// The first lessee's whole name, as the Lessee page shows it.
-QString lesseeName(const KVFieldRules& c) {
-    return LesseeColumns::FirstLesseeName(c.f(QString::fromLatin1(LesseeColumns::Names)));
-}
+// The first lessee LeaseName names, whole.
+QString lesseeName(const KVFieldRules& c) { return c.lessees().value(0); }
 
 QString ownerFirstOrMiddle(const KVFieldRules& c, const char* first, const char* middle, const char* letter) {
     return TKVBuilder2::NamePart(TRegDataModule::FirstAndMiddle(c.f(first), c.f(middle)).first, letter);
@@ -176,7 +173,7 @@ Value fullName4(const KVFieldRules& c) {
     const bool lessee = lesseeSide(c);
     if (c.f(lessee ? "LeaseNames" : "OwnNames") != QLatin1String("2"))
         return QString();
-    return lessee ? LesseeColumns::SecondLesseeName(c.f(QString::fromLatin1(LesseeColumns::Names)))
+    return lessee ? c.lessees().value(1)
                   : TRegDataModule::JoinNamesLastFirst(c.f("Own2LastName"), c.f("Own2FirstName"),
                                                        c.f("Own2MiddleName"));
 }

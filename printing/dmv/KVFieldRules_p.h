@@ -38,6 +38,7 @@ public:
     // The builder's own rules, lent to the code rules.
     void error(const QString& msg) const { b.error(msg); }
     QString ownerType() const { return b.ownerType(); }
+    QStringList lessees() const { return b.lessees(); }
     int lienCount() const { return b.lienCount(); }
     QDate readYmd(const QString& text, const QString& field) const { return b.readYmd(text, codeName(), field); }
     QString dateOfField(const QString& field) const { return b.dateOfField(field, codeName()); }

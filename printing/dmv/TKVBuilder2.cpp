@@ -1,5 +1,6 @@
 #include "printing/dmv/TKVBuilder2.h"
 
+#include "core/data/LesseeColumns.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -128,6 +129,18 @@ bool TKVBuilder2::Prepare(const TPdfInfo& info, db::Query& companyQuery, db::Que
 // ---- look-ups ---------------------------------------------------------------------
 
 QString TKVBuilder2::DealField(const QString& name) {
+    const QString stored = storedDealField(name);
+    const QString column = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    return column.compare(QLatin1String(LesseeColumns::Names), Qt::CaseInsensitive) == 0
+               ? LesseeColumns::FirstNamedLessee(stored)
+               : stored;
+}
+
+QStringList TKVBuilder2::lessees() {
+    return LesseeColumns::NamedLessees(storedDealField(QString::fromLatin1(LesseeColumns::Names)));
+}
+
+QString TKVBuilder2::storedDealField(const QString& name) {
     if (name.isEmpty())
         return {};
     const qsizetype dot = name.indexOf(QLatin1Char('.'));

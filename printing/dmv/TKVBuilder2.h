@@ -81,6 +81,9 @@ public:
     // ---- look-ups and shared rules ----------------------------------------------
     // Field `name` of the deal row, or field B of table A's row of the deal
     // for a name "A.B". Missing: "No such field: " + table + "." + field.
+    // LeaseName, which keeps the lessees joined by "#", reads as the first
+    // lessee it names, whatever rule or form names it: no form prints the
+    // "#", and the second lessee prints where a form asks for it (FullName4).
     QString DealField(const QString& name);
     bool DealFieldBool(const QString& name);
     QString CompanyField(const QString& name);
@@ -123,6 +126,12 @@ private:
                         const QString& key, const QString& valueField, const QString& missingFieldMessage,
                         const QString& exceptionPrefix);
     QString ownerType() { return DealField(QStringLiteral("Own1Type")); }
+    // The field as the deal row keeps it (DealField without its reading of
+    // LeaseName).
+    QString storedDealField(const QString& name);
+    // The lessees the deal's LeaseName names, first and second
+    // (LesseeColumns::NamedLessees).
+    QStringList lessees();
     int lienCount();
     QString tradeMake(const QString& vin);
     // The text after a customer mark "C#" (all of it without one).

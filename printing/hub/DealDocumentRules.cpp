@@ -92,9 +92,8 @@ std::array<QString, 4> OwnerLines(const OwnerValues& v, bool layout2011) {
         return {v.ownerName, v.address, cityLine, QString()};
     }
     if (v.ownerKind == QLatin1String("L")) {
-        const QString line2 = layout2011
-                                  ? QStringLiteral("C/O ") + v.leaseName
-                                  : LesseeColumns::FirstLesseeName(v.leaseName);
+        const QString line2 = layout2011 ? ReportValueRules::CareOfLessee(v.leaseName)
+                                         : LesseeColumns::FirstNamedLessee(v.leaseName);
         const bool leaseAddress = !v.leaseAddress.isEmpty();
         return {v.ownerName, line2, leaseAddress ? v.leaseAddress : v.address,
                 leaseAddress ? CertCityLine(v.leaseCity, v.leaseState, v.leaseZip) : cityLine};
@@ -108,7 +107,7 @@ QString StubSecondNameLine(const OwnerValues& v) {
     if (v.ownerKind == QLatin1String("I"))
         return v.twoOwners ? v.coOwnerName : QString();
     if (v.ownerKind == QLatin1String("L"))
-        return QStringLiteral("C/O ") + v.leaseName;
+        return ReportValueRules::CareOfLessee(v.leaseName);
     return QString();
 }
 
@@ -200,10 +199,8 @@ std::array<QString, 2> PullTicketOwnerLines(const QString& ownerKind, const QStr
                                             const QString& leaseName) {
     if (ownerKind != QLatin1String("L"))
         return {coOwnerName, QString()};
-    const int hash = leaseName.indexOf(QLatin1Char('#'));
-    const QString second = hash >= 1 ? leaseName.left(hash) : leaseName;
-    const QString third = (hash >= 0 && hash < leaseName.size() - 1) ? leaseName.mid(hash + 1) : QString();
-    return {second, third};
+    const QStringList lessees = LesseeColumns::NamedLessees(leaseName);
+    return {lessees.value(0), lessees.value(1)};
 }
 
 QString OfflineMark(const QString& plateTagCode, const QString& transactionStatus) {

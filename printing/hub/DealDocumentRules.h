@@ -27,11 +27,11 @@ struct OwnerValues {
     QString coOwnerName;    // second owner, reading order
     QString own2LastName;
     QString address, city, state, zip;
-    QString leaseName; // LeaseName as stored: the lessees' names
+    QString leaseName; // LeaseName as stored: the lessees' names joined by "#"
     QString leaseAddress, leaseCity, leaseState, leaseZip;
 };
 // The four owner lines of a registration certificate (both layouts); the
-// lease line differs between the 2011 certificate and the older card.
+// lease line names the first lessee, after "C/O " on the 2011 certificate.
 std::array<QString, 4> OwnerLines(const OwnerValues& v, bool layout2011);
 // The stub's second address line of the 2011 certificate.
 QString StubSecondNameLine(const OwnerValues& v);
@@ -94,8 +94,8 @@ std::array<QString, 2> RenewalOwnerLines(const QString& ownerName, const QString
 // ---- pull ticket ---------------------------------------------------------------------
 bool IsTitleOnly(const QString& plateTagCode);
 QString PullTicketTitle(const QString& plateTagCode, const QString& companyName);
-// The second and third owner lines: the co-owner, or for a lease the lease
-// name split at its first "#".
+// The second and third owner lines: the co-owner, or for a lease the
+// lessees LeaseName names, one a line.
 std::array<QString, 2> PullTicketOwnerLines(const QString& ownerKind, const QString& coOwnerName,
                                             const QString& leaseName);
 QString OfflineMark(const QString& plateTagCode, const QString& transactionStatus);

@@ -1,6 +1,7 @@
 #include "printing/hub/ReportValueRules.h"
 
 #include "core/config/TGlobal.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TFeeBreakdown.h"
 #include "printing/hub/ReportLookups.h"
@@ -45,6 +46,10 @@ QString CityLine(const QString& city, const QString& state, const QString& zip, 
 
 QString NameInReadingOrder(const QString& first, const QString& middle, const QString& last) {
     return TRegDataModule::JoinNamesSuffix(first, middle, last);
+}
+
+QString CareOfLessee(const QString& leaseName) {
+    return QStringLiteral("C/O ") + LesseeColumns::FirstNamedLessee(leaseName);
 }
 
 long long NumberOf(const QString& text) {

@@ -28,6 +28,11 @@ QString StickerNumber(const QString& text);
 QString CityLine(const QString& city, const QString& state, const QString& zip, bool emptyWithoutCity = false);
 // First, middle and last name in reading order.
 QString NameInReadingOrder(const QString& first, const QString& middle, const QString& last);
+// The lessee's line under a leased vehicle's owner: "C/O " and the first
+// lessee LeaseName (`leaseName`, as stored) names. The line has room for
+// one name: a second lessee is not printed there, and never the "#" that
+// joins the two in storage.
+QString CareOfLessee(const QString& leaseName);
 
 // The weight class of the deal reports: for the vehicle types "A" and "M"
 // "+3700" above 3700 pounds gross and "-3700" otherwise; for every other type

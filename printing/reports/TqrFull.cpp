@@ -1,6 +1,7 @@
 #include "printing/reports/TqrFull.h"
 
 #include "core/data/DealColumns.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TFeeBreakdown.h"
 #include "core/data/TRegDataModule.h"
@@ -281,7 +282,10 @@ void TqrFull::addAddresses(Layout& l) {
     // Registration mailing address
     l.heading(QStringLiteral("lblRegMailing"), QStringLiteral("REGISTRATION MAILING ADDRESS"));
     l.next();
-    l.pairData(QStringLiteral("LeaseName"), QStringLiteral("Name:"), 0, QStringLiteral("LeaseName"));
+    // One line for the lessee: the first one LeaseName names.
+    l.caption(QStringLiteral("lblLeaseName"), QStringLiteral("Name:"), 0);
+    l.value(QStringLiteral("qrdLeaseName"), kCaption,
+            [this] { return LesseeColumns::FirstNamedLessee(field(LesseeColumns::Names)); });
     l.next();
     l.pairData(QStringLiteral("LeaseAddress"), QStringLiteral("Address:"), 0, QStringLiteral("LeaseAddress"));
     l.next();

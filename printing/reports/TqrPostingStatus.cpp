@@ -6,6 +6,8 @@
 #include "printing/hub/TdmReport.h"
 #include "printing/engine/ReportRenderer.h"
 
+#include <QRegularExpression>
+
 using namespace rpt;
 
 namespace {
@@ -96,9 +98,18 @@ TqrPostingStatus::TqrPostingStatus(TdmReport& hub, PostingRowBooked booked)
     auto* debit = d->addDBText("qrdDebitAmount", QRectF(kDebitX, 0, 70, kPostingLine), "DebitAmount");
     debit->alignment = Qt::AlignRight;
     d->addDBText("qrdStatus", QRectF(kStatusX, 0, 170, kPostingLine), "Status");
-    auto* message = label(d, "qrlErrorMessage", QRectF(kStatusX, kPostingLine, 170, kPostingLine), QString());
+    // The whole message, wrapped under the status: the row grows with it, so
+    // what a clerk must do about a day (an entry to remove on the DMS) is
+    // never cut. Its paragraphs start on lines of their own.
+    auto* message = d->addMemo(QStringLiteral("qrmErrorMessage"), QRectF(kStatusX, kPostingLine, 170, kPostingLine),
+                               QString());
+    message->autoStretch = true;
     message->onPrint = [this](ReportElement&, QString& v) {
-        v = dataSource()->fieldText(QStringLiteral("ErrorMessage")).left(500).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+        v = dataSource()
+                ->fieldText(QStringLiteral("ErrorMessage"))
+                .split(lineBreaks, Qt::SkipEmptyParts)
+                .join(QLatin1Char('\n'));
     };
 
     auto* s = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 3 * kPostingLine);

@@ -11,7 +11,8 @@
 using PostingRowBooked = std::function<bool(const std::function<QString(const QString& field)>& field)>;
 
 // "DEALER POSTING ACTIVITY REPORTING": one line per posting status row of the
-// hub's query (SelectPostingStatus) with its error message below; at the end
+// hub's query (SelectPostingStatus) with its whole error message wrapped
+// below (the row as tall as the message needs); at the end
 // the total of the debit amounts of the rows booked on the dealer system,
 // and apart from it, on a line of its own, how many rows are not booked and
 // the total of their amounts (a failed posting's amount was never booked).

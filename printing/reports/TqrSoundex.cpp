@@ -2,9 +2,11 @@
 
 #include "core/config/TGlobal.h"
 #include "core/config/TStringLibrary.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/reports/PrintoutElements.h"
+#include "printing/hub/ReportValueRules.h"
 #include "printing/hub/TdmReport.h"
 
 using namespace rpt;
@@ -50,9 +52,10 @@ QStringList TqrSoundex::AddressLines(const std::function<QString(const QString&)
     }
     if (type == QLatin1String("L")) {
         const QString leaseAddress = c(QStringLiteral("LeaseAddress"));
+        const QString careOf = ReportValueRules::CareOfLessee(c(QString::fromLatin1(LesseeColumns::Names)));
         if (leaseAddress.isEmpty())
-            return {QStringLiteral("C/O ") + c(QStringLiteral("LeaseName")), c(QStringLiteral("OwnAddress1")), ownCity};
-        return {QStringLiteral("C/O ") + c(QStringLiteral("LeaseName")), leaseAddress,
+            return {careOf, c(QStringLiteral("OwnAddress1")), ownCity};
+        return {careOf, leaseAddress,
                 joinedByBlanks({c(QStringLiteral("LeaseCity")), c(QStringLiteral("LeaseState")),
                                 c(QStringLiteral("LeaseZIP"))})};
     }

@@ -103,9 +103,9 @@ bool TDailyJournal::StepDone(int companyId, const QString& step) const {
     const QDate tonight = night();
     const QString section = sharedSection(companyId);
     const QDate done = QDate::fromString(ini_->ReadString(section, kNight, QString()), kNightFormat);
-    if (!tonight.isValid() || !done.isValid() || done < tonight)
-        return false;
-    return done > tonight || stepsIn(*ini_, section).contains(step);
+    // Only a step that did its work counts: one that failed, or that a later
+    // night never came to, is run again.
+    return tonight.isValid() && done.isValid() && done >= tonight && stepsIn(*ini_, section).contains(step);
 }
 
 void TDailyJournal::MarkStep(int companyId, const QString& step) {
@@ -114,12 +114,15 @@ void TDailyJournal::MarkStep(int companyId, const QString& step) {
         return;
     const QString section = sharedSection(companyId);
     const QDate done = QDate::fromString(ini_->ReadString(section, kNight, QString()), kNightFormat);
-    QStringList steps = done == tonight ? stepsIn(*ini_, section) : QStringList();
+    // A step done for an earlier night than the record's (a station that
+    // was off) is done for that later night as well: the work is done now.
+    const bool sameRecord = done.isValid() && done >= tonight;
+    QStringList steps = sameRecord ? stepsIn(*ini_, section) : QStringList();
     steps << step;
     // The steps go in before the night: steps written under an earlier
     // night's date never count for this one.
     ini_->WriteString(section, kSteps, steps.join(','));
-    if (done != tonight)
+    if (!sameRecord)
         ini_->WriteString(section, kNight, tonight.toString(kNightFormat));
 }
 

@@ -20,9 +20,11 @@ class TQELIniFile;
 //   company): the night it was done for (the date of the schedule) and the
 //   steps done, so that what runs once per company and once per night (the
 //   archives, checks, recoveries, purges, posting, reference updates) runs
-//   once whichever station comes first. Work done for a later night counts
-//   as done for an earlier one (a station that was off catches up on its
-//   own steps only).
+//   once whichever station comes first. Only steps that did their work are
+//   recorded: a failed one is run again by the next station's run. A step
+//   done for a later night counts as done for an earlier one (a station
+//   that was off catches up on its own steps and on what that night left
+//   undone).
 // Forced (update-only) runs keep no journal.
 class TDailyJournal {
 public:

@@ -386,11 +386,14 @@ void TDailyProcessing::finalBackup(int index) {
     log_.MarkErrors();
     const bool archived = guarded(index, [&] { return steps_.Backup(ProcessDate, true, log_); });
     view_.SetStepBold(FinalBackupStep, false);
-    if (archived)
+    // A failed archive is not journaled: the next run (this station's or
+    // another's) writes it again.
+    if (archived) {
         markStep(index, FinalBackupStep, false);
-    else
+        finishStep(id, index, "final");
+    } else {
         failedStep(index, FinalBackupStep, log_.FirstErrorSinceMark());
-    finishStep(id, index, "final");
+    }
     view_.Pump();
 }
 
@@ -445,12 +448,12 @@ void TDailyProcessing::runWideSteps() {
     if (!stepDone(0, "images")) {
         try {
             steps_.PurgeImageData(log_);
+            finishStep(0, -1, "images");
         } catch (const std::exception& e) {
             const QString text = QStringLiteral("Error- DoPurgeImageData - ") + QString::fromUtf8(e.what());
             log_.WriteEntry(text);
             Failures << text;
         }
-        finishStep(0, -1, "images");
     }
     for (int step : {BundleStep, MaintenanceStep, PurgeStep, FinalBackupStep, AccountingStep})
         view_.SetStepBold(step, true);

@@ -8,6 +8,7 @@
 #include "core/data/TCompany.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSession.h"
+#include "host/exchange/TCacheValues.h"
 #include "host/workflow/recovery/TRecovery.h"
 #include "host/workflow/transmit/TransmitRunLock.h"
 #include "inventory/stock/TInvDM.h"
@@ -28,8 +29,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 DailyUpdaters& RegisteredDailyUpdaters() {
     static DailyUpdaters updaters;
@@ -116,7 +119,26 @@ bool TDailySteps::CheckIntegrity(TLogFile& log) {
     return ok;
 }
 
-bool TDailySteps::HostOpen() { return ::HostOpen(ActiveCompany->QELCode, 1) == 0; }
+bool TDailySteps::HostOpen() {
+    // The night opens a session of its own: the clerk's log-on it would go on
+    // with may be many hours old, its session long ended at the host. The
+    // cache logs on again with the clerk's identity; during the night that
+    // closes the session and opens it again in the night's mode.
+    const QString code = ActiveCompany->QELCode;
+    const bool loggedOn = CacheValues().Authenticate({}, {}, {}, {}, {});
+    if (loggedOn && InDailyProcessing && HostCode() == code.left(8))
+        return true;
+    if (::HostOpen(code, 1) == 0)
+        return true;
+    if (!loggedOn) {
+        HostCallGuard guard;
+        const QString refusal = hostLink().GetLastRefusal().trimmed();
+        throw std::runtime_error(QStringLiteral("the host refused the night's log-on%1")
+                                     .arg(refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal)
+                                     .toStdString());
+    }
+    return false;
+}
 
 void TDailySteps::HostClose() { ::HostClose(); }
 
@@ -356,21 +378,57 @@ void TDailySteps::RunZipCodeUpdater(TLogFile& log) {
 
 bool TDailySteps::UpdatePending() { return !hostLink().UpdatePending().isEmpty(); }
 
+namespace {
+const QString kNightLog = QStringLiteral("OvrNight.Log");
+
+// When the night's log was begun: the first run of the day begins it anew.
+QDateTime nightLogBegun(const QString& path) {
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return QDateTime();
+    return TLogFile::HeaderTime(log.readLine(256));
+}
+} // namespace
+
 bool TDailySteps::TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& total) {
-    static const char* const logs[] = {"Error.log", "Restore.log", "OvrNight.Log", "TableUpdate.Log"};
+    const QDir dir(logsDir);
+    const QString logs[] = {QStringLiteral("Error.log"), QStringLiteral("Restore.log"), kNightLog,
+                            QStringLiteral("TableUpdate.Log")};
+    struct Log {
+        QString name;
+        qint64 size;
+    };
+    QList<Log> cuttable;
+    qint64 nightLog = 0;
     total = 0;
-    for (const char* name : logs)
-        total += QFileInfo(QDir(logsDir).filePath(QString::fromLatin1(name))).size();
+    for (const QString& name : logs) {
+        const qint64 size = QFileInfo(dir.filePath(name)).size();
+        total += size;
+        if (name == kNightLog)
+            nightLog = size;
+        else if (size > 0)
+            cuttable.append({name, size});
+    }
     const qint64 limit = qint64(maxMegabytes) * 1000000;
     if (total == 0 || total <= limit)
         return false;
-    const double fraction = 0.9 * double(limit) / double(total);
-    for (const char* name : logs) {
-        TLogFile file(logsDir, QString::fromLatin1(name));
-        if (QFileInfo::exists(file.FullFileName()))
-            file.TrimToFraction(fraction);
+    // Together the logs keep 0.9 of the limit, so that some nights pass
+    // before the next cut. The night's log holds only the day's runs and is
+    // kept whole; the other logs share the rest evenly, a log within its
+    // share kept whole and what it leaves going to the bigger ones.
+    qint64 room = std::max<qint64>(0, qint64(0.9 * double(limit)) - nightLog);
+    std::sort(cuttable.begin(), cuttable.end(), [](const Log& a, const Log& b) { return a.size < b.size; });
+    const QDateTime tonight = nightLogBegun(dir.filePath(kNightLog));
+    bool cut = false;
+    for (qsizetype i = 0; i < cuttable.size(); ++i) {
+        const qint64 keep = std::min(cuttable[i].size, room / (cuttable.size() - i));
+        room -= keep;
+        if (keep < cuttable[i].size) {
+            TLogFile(logsDir, cuttable[i].name).TrimToNewest(keep, tonight);
+            cut = true;
+        }
     }
-    return true;
+    return cut;
 }
 
 void TDailySteps::TrimLogs(TLogFile&) {

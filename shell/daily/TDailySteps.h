@@ -70,8 +70,11 @@ public:
     // logged and the purge goes on.
     static void PurgeImageFolders(const QString& imageRoot, int days, const QDateTime& now, TLogFile& log);
 
-    // The four logs: their sizes summed into `total`; above maxMegabytes each
-    // keeps its newest lines, 0.9 x limit / total of its size (the recent
-    // errors are the ones support asks for). True when they were cut.
+    // The four logs: their sizes summed into `total`; above maxMegabytes they
+    // keep 0.9 x limit together. The night's log (OvrNight.Log) stays whole;
+    // the others share the rest evenly, one within its share left whole,
+    // each over its share keeping its newest lines up to it (the recent
+    // errors are the ones support asks for) and every line written since
+    // the night's log was begun. True when a log was cut.
     static bool TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& total);
 };

@@ -34,19 +34,34 @@ QString withoutTabs(const QString& line) {
     return out;
 }
 
-// `line` in pieces of at most `width` characters (one empty piece for an
-// empty line).
-QStringList piecesOf(const QString& text, int width) {
+} // namespace
+
+QStringList TextLinePieces(const QString& text, int columns) {
     const QString line = withoutTabs(text);
+    const qsizetype width = qMax(1, columns);
+    const auto blank = [&line](qsizetype at) { return line.at(at) == QLatin1Char(' '); };
     QStringList pieces;
-    for (qsizetype at = 0; at < line.size(); at += width)
-        pieces << line.mid(at, width);
+    qsizetype at = 0;
+    while (at < line.size()) {
+        if (line.size() - at <= width) {
+            pieces << line.mid(at);
+            break;
+        }
+        // The last blank that ends a piece of words within the width.
+        qsizetype cut = at + width;
+        while (cut > at && !(blank(cut) && !blank(cut - 1)))
+            --cut;
+        if (cut == at)
+            cut = at + width; // one word wider than the page
+        pieces << line.mid(at, cut - at);
+        at = cut;
+        while (at < line.size() && blank(at))
+            ++at;
+    }
     if (pieces.isEmpty())
         pieces << QString();
     return pieces;
 }
-
-} // namespace
 
 rpt::PreparedReport TextLinePages(const QStringList& lines, const QString& title) {
     QFont font(QStringLiteral("Courier New"));
@@ -71,7 +86,7 @@ rpt::PreparedReport TextLinePages(const QStringList& lines, const QString& title
     newPage();
     int row = 0;
     for (const QString& line : lines) {
-        for (const QString& piece : piecesOf(line, columns)) {
+        for (const QString& piece : TextLinePieces(line, columns)) {
             if (row == rows) {
                 newPage();
                 row = 0;

@@ -15,9 +15,15 @@
 // Every line, in order, in "Courier New" 10 point (its metric twin where the
 // font itself is not installed) on letter pages with half-inch margins, as
 // many pages as needed; tabs stand for blanks up to every eighth column, and
-// a line wider than the page goes on in the next line, so nothing of it is
-// cut off. The pages are titled `title`.
+// a line wider than the page goes on in the next line (TextLinePieces), so
+// nothing of it is cut off. The pages are titled `title`.
 rpt::PreparedReport TextLinePages(const QStringList& lines, const QString& title);
+// One line of text as the printed lines of `columns` characters it takes:
+// tabs as blanks to every eighth column; a line wider than that goes on in
+// the next line at a word boundary, the blanks at the break dropped, and
+// only a word wider than a whole line is broken inside. An empty line is
+// one empty piece.
+QStringList TextLinePieces(const QString& line, int columns);
 void PrintTextLines(const QStringList& lines, const QString& title);
 
 // The picture at the page's top left, scaled as ScreenPrintRect

@@ -74,8 +74,11 @@ bool THoverHelp::Fill(QWidget* form, QWidget* control) {
     }
     if (!control->isEnabled()) return false;
     const QString key = NamePath(form) + "|" + NamePath(control);
+    // Unnamed controls share a name path: only the same control is not
+    // filled again.
+    const bool same = key == key_ && control == control_;
     control_ = control;
-    if (key == key_) return true;
+    if (same) return true;
     control->setToolTipDuration(1); // the control's own hint stays off while the popup explains it
     QString caption;
     HoverTexts texts;

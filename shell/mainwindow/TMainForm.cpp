@@ -337,16 +337,20 @@ void TMainForm::UseScreen(WidgetUi& screen) {
 
 void TMainForm::Announce(const QString& text) {
     announcements_ << text;
-    // At most a few lines: the status bar stays a bar.
-    constexpr int shownLines = 4;
-    QStringList lines = announcements_.mid(std::max<int>(0, announcements_.size() - shownLines));
-    if (announcements_.size() > shownLines)
-        lines.prepend(QStringLiteral("%1 earlier: see the tip").arg(announcements_.size() - shownLines));
+    // One line, the newest, so the status bar never grows over the panes;
+    // the earlier ones are counted and listed in the tip.
+    const qsizetype earlier = announcements_.size() - 1;
+    const QString more = earlier > 0 ? QStringLiteral(" (%1 earlier: see the tip)").arg(earlier) : QString();
+    // The room the status panels leave (with the bar's spacing and grip), so
+    // the line stands whole beside them.
+    int panels = 60;
+    for (const QLabel* panel : statusPanels_)
+        panels += panel->minimumWidth();
     const QFontMetrics metrics(AnnouncementLbl->font());
-    const int room = std::max(300, width() * 3 / 5);
-    for (QString& line : lines)
-        line = metrics.elidedText(line, Qt::ElideMiddle, room);
-    AnnouncementLbl->setText(lines.join(QLatin1Char('\n')));
+    const int room = std::max(200, statusBar()->width() - panels) - metrics.horizontalAdvance(more);
+    QString newest = text;
+    newest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    AnnouncementLbl->setText(metrics.elidedText(newest, Qt::ElideMiddle, room) + more);
     AnnouncementLbl->setToolTip(announcements_.join(QLatin1Char('\n')));
     AnnouncementLbl->show();
 }

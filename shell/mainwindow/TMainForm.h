@@ -152,8 +152,9 @@ public:
     std::unique_ptr<TdmdAI> accounting_; // the accounting interface's data module
     std::unique_ptr<TdmdAWS> webSuite_;  // the ADP web-suite settings (hidden options page)
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
-    // The announcements since the clerk's last action (files written), one a
-    // line, in the status bar beside the status text; the clerk's next key
+    // The announcements since the clerk's last action (files written): the
+    // newest on one line of the status bar beside the status text, the
+    // earlier ones counted there and listed in its tip; the clerk's next key
     // or click in this window clears them.
     QLabel* AnnouncementLbl = nullptr;
     void Announce(const QString& text);

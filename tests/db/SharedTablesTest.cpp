@@ -41,7 +41,7 @@ private:
     bool started_ = false;
 };
 
-const QString Changed = QStringLiteral("conflict changed The record was changed by another station; it has been re-read.");
+const QString Changed = QStringLiteral("conflict changed The record was changed by another station; it has been re-read. Your changes were not saved: make them again.");
 
 } // namespace
 
@@ -437,7 +437,7 @@ TEST_F(DbTest, APostExpectingTheValueShownIsRefusedOnlyForAFieldAnotherStationCh
                 ADD_FAILURE() << "posted over the other station's write";
             } catch (const db::RecordChanged& e) {
                 EXPECT_FALSE(e.deleted());
-                EXPECT_EQ(e.message(), "The record was changed by another station; it has been re-read.");
+                EXPECT_EQ(e.message(), "The record was changed by another station; it has been re-read. Your changes were not saved: make them again.");
             }
             EXPECT_EQ(window.state(), db::DataSetState::Browse);
             EXPECT_EQ(window[c.ownField].asString(), otherText); // re-read

@@ -200,6 +200,31 @@ public:
         return true;
     }
 
+    // Answers the new-deal dialog with a preload by VIN: the deal type
+    // `type` clicked, `vin` typed over the Vehicle Preload VIN box, Skip
+    // chosen for the answers and Preload clicked ("Preload " and the VIN kept
+    // in `boxes`). Once per VIN: the dialog back in front with the same VIN
+    // (after a refusal, say) is left as it is. Preload may bring up windows
+    // of its own, so the click goes from a timer of its own.
+    static bool PreloadByVin(QWidget* modal, int type, const QString& vin, QStringList& boxes) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog)
+            return false;
+        if (dialog->property("preloadVin").toString() == vin)
+            return true;
+        dialog->setProperty("preloadVin", vin);
+        boxes << "Preload " + vin;
+        clicks::clickButton(dialog->typeButtons.value(type));
+        typeIn(dialog->edVehVIN, vin, false);
+        clicks::clickButton(dialog->rbSkip);
+        QPointer<QPushButton> preload = dialog->btnPreload;
+        QTimer::singleShot(0, [preload] {
+            if (preload)
+                clicks::clickButton(preload);
+        });
+        return true;
+    }
+
     // Answers the new-deal dialog of a salvage company with its "Salvage
     // Certificate" (the button Title Only has elsewhere).
     static bool NewSalvageCertificate(QWidget* modal) {
@@ -360,6 +385,30 @@ public:
                     click(guard->btnExport);
             });
         }
+        return true;
+    }
+
+    // Answers the question of a station without a printer once: every
+    // slot's line set to "Write to a PDF file" by its letter W, `folder`
+    // typed into the folder box and OK clicked. OK goes on printing, which
+    // may ask more, so its click goes from a timer of its own.
+    static bool WritePdfFilesInto(QWidget* modal, const QString& folder) {
+        auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
+        if (!question)
+            return false;
+        if (question->property("answered").toBool())
+            return true;
+        question->setProperty("answered", true);
+        for (QComboBox* box : question->cbxOutputs) {
+            clicks::clickToFocus(box);
+            QTest::keyClick(box, Qt::Key_W);
+        }
+        typeIn(question->edtPdfFolder, folder, false);
+        QPointer<TdlgPrintWithoutPrinter> guard(question);
+        QTimer::singleShot(0, [guard] {
+            if (guard)
+                click(guard->btnOK);
+        });
         return true;
     }
 

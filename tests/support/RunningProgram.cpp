@@ -111,6 +111,14 @@ TfrmReglist* RunningProgram::freshRegistrationList() {
     return registrationList();
 }
 
+RunningProgram::DealFields RunningProgram::dealWith(DealFields base, const DealFields& more) {
+    for (const auto& field : more) {
+        base.removeIf([&](const auto& held) { return held.first == field.first; });
+        base.append(field);
+    }
+    return base;
+}
+
 void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values,
                              const QList<std::pair<QString, QString>>& details) {
     QString control;

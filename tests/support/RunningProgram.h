@@ -73,6 +73,12 @@ public:
     // an open list is closed with File, Close Active Window first.
     TfrmReglist* freshRegistrationList();
 
+    // The fields of a deal's row by name.
+    using DealFields = QList<std::pair<QString, QString>>;
+    // `base` with each field of `more` put over it: a field of that name
+    // replaced, or else added.
+    static DealFields dealWith(DealFields base, const DealFields& more);
+
     // A deal of the company: a Regt row with `values` and its Regt2 row
     // (with `details`).
     static void addDeal(const QList<std::pair<QString, QString>>& values,

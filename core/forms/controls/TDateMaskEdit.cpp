@@ -158,7 +158,10 @@ void TDateMaskEdit::validateEdit() {
 }
 
 bool TDateMaskEdit::acceptExit() {
-    if (!isModified() || displayText() == enteredText_)
+    // The text decides, not the edit flag: the program's setText of the
+    // same text clears the flag, and the clerk's partial date would go
+    // unchecked from then on.
+    if (displayText() == enteredText_)
         return true;
     try {
         validateEdit();

@@ -73,6 +73,12 @@ bool EntryTransmit::TempTagExtensionAllowed() const {
              && !(Settings && Settings->TempTagExtension()));
 }
 
+bool EntryTransmit::shownDealReady() const {
+    const DealEditList& list = session_.list();
+    const int at = list.indexOf(session_.snapshot().Control.str());
+    return at >= 0 && list.checkMark(at, stationType());
+}
+
 int EntryTransmit::dispatchCount() const {
     return tempTagCorrection() ? -1 : session_.list().readyCount(stationType(), false);
 }
@@ -147,7 +153,10 @@ bool EntryTransmit::runChecks() {
         return false;
     }
 
-    if (snap.PlateTagCode.str() == QLatin1String("UN")
+    // The certificate is confirmed by its number only when the deal goes with
+    // this send: a deal not ready may have no number yet, and the ready
+    // count below refuses it.
+    if (snap.PlateTagCode.str() == QLatin1String("UN") && shownDealReady()
         && plat::ui().ask(QStringLiteral("Please confirm Salvage Certificate # %1").arg(snap.SalvageCertNumber.str()),
                           plat::MsgIcon::Warning, plat::BtnOk | plat::BtnCancel, plat::BtnOk)
                != plat::BtnOk)

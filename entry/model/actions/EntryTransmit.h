@@ -158,6 +158,9 @@ private:
     void enableWindow();
     bool tempTagCorrection() const;
     int stationType() const;
+    // True when the deal on screen is ready to go with this send (its check
+    // mark in the edit list).
+    bool shownDealReady() const;
     QString row(const QString& field) const;
 
     DealSession& session_;

@@ -1,6 +1,7 @@
 #include "entry/model/actions/JyvDealExport.h"
 
 #include "core/config/TGlobal.h"
+#include "core/data/LesseeColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "entry/model/pages/DealSession.h"
@@ -173,7 +174,9 @@ QString BuildDealJson(const RegtFieldReader& read) {
     plain("SecondLienZip", "Lien2ZIP");
     plain("SecondLienZip", "Lien2ZIP");
     add("SecondOwnerZip", firstFilled(read, "LeaseZip", "OwnDwellZIP"));
-    plain("SecondOwnerLastName", "LeaseName");
+    // The first lessee's name box: the service takes one lessee, as it takes
+    // the first lessee's customer ID above.
+    add("SecondOwnerLastName", LesseeColumns::FirstNamedLessee(field(read, LesseeColumns::Names)));
     plain("SecondOwnerCounty", "OwnMailCity");
     return QLatin1String("{ ") + members.join(QLatin1String(", ")) + QLatin1String(" }");
 }

@@ -462,11 +462,19 @@ void DealSave::exitFocusedBox() {
 }
 
 bool DealSave::refuseUnreadableDate() {
-    const FieldId focused = model_.focused();
-    if (focused == F::Count || !model_.unreadableDate(focused))
+    FieldId unreadable = model_.focused();
+    if (unreadable == F::Count || !model_.unreadableDate(unreadable)) {
+        // A box the clerk can mend, left with such a date by a way its check
+        // missed, is refused all the same: saved, the deal would lose its date.
+        unreadable = F::Count;
+        for (int id = 0; id < int(F::Count) && unreadable == F::Count; ++id)
+            if (model_.unreadableDate(FieldId(id)) && model_.effectivelyEnabled(FieldId(id)))
+                unreadable = FieldId(id);
+    }
+    if (unreadable == F::Count)
         return false;
     const QString text =
-        DateMaskLogic::refusalText(model_.text(focused).trimmed(), ControlCaption::Of(model_, focused), false);
+        DateMaskLogic::refusalText(model_.text(unreadable).trimmed(), ControlCaption::Of(model_, unreadable), false);
     plat::ui().showMessage(text, plat::MsgIcon::Error);
     return true;
 }

@@ -126,9 +126,10 @@ public:
     SaveResult save(bool showAgainWhenRefused, SaveReason reason);
     // As save(true, reason), whatever the deal's status (also T, V and W).
     SaveResult saveAnyStatus(SaveReason reason);
-    // A date typed into the box being typed in that cannot be read whole is
-    // stored neither as typed nor as no date: the clerk is told which box
-    // and stays in it (true); a save then writes nothing of the deal.
+    // A date typed into a box that cannot be read whole (the box being typed
+    // in first, else any other) is stored neither as typed nor as no date:
+    // the clerk is told which box and the text stays as typed (true), for
+    // as long as the box holds it; a save then writes nothing of the deal.
     bool refuseUnreadableDate();
 
     // The writes of the loaders' save events (see the class comment).

@@ -61,11 +61,9 @@ QString InqVinRefusal(bool enabled, const QString& vin) {
     const QString typed = vin.trimmed();
     if (typed.isEmpty() || InqVinState(enabled, vin) != InqFieldState::Invalid)
         return {};
-    const QString why = typed.size() >= 17 ? QStringLiteral("which the VIN decoder cannot match to a vehicle")
+    const QString why = typed.size() >= 17 ? QString::fromLatin1(kVinNoMatchReason)
                                            : QStringLiteral("too short for an inquiry (at least 4 characters)");
-    return QStringLiteral("The VIN box holds %1, %2. Correct the VIN, or clear the box, and transmit again; nothing "
-                          "was sent.")
-        .arg(typed, why);
+    return VinBoxRefusal(typed, why, QStringLiteral("transmit"));
 }
 
 bool InqEntryReady(const InqEntryFields& f, const InqEntryEnabling& e) {

@@ -103,15 +103,19 @@ db::Table& TInqEntryForm::table() const { return RegDataModule->InqTbl; }
 void TInqEntryForm::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     ToolBar = new QToolBar(this);
-    // Tool buttons that report the mouse for the hover help.
+    // Tool buttons that report the mouse for the hover help, each named so
+    // that the help tells them apart.
     const auto addButton = [this](QAction* a) {
         auto* button = new TQELToolBtn(ToolBar);
+        button->setObjectName(a->objectName());
         button->setDefaultAction(a);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         ToolBar->addWidget(button);
     };
-    const auto action = [this, addButton](const QString& caption, const QString& shortcut, void (TInqEntryForm::*handler)()) {
+    const auto action = [this, addButton](const char* name, const QString& caption, const QString& shortcut,
+                                          auto handler) {
         auto* a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
         a->setShortcut(QKeySequence(shortcut));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(a, &QAction::triggered, this, handler);
@@ -119,16 +123,12 @@ void TInqEntryForm::buildWindow() {
         addAction(a);
         return a;
     };
-    NewBtn = action(QStringLiteral("&New"), QStringLiteral("Alt+N"), &TInqEntryForm::NewBtnClick);
-    TransmitBtn = action(QStringLiteral("&Transmit"), QStringLiteral("Alt+T"), &TInqEntryForm::TransmitBtnClick);
-    RemoveBtn = action(QStringLiteral("Re&move"), QStringLiteral("Alt+M"), &TInqEntryForm::RemoveBtnClick);
-    DeleteBtn = action(QStringLiteral("&Delete"), QStringLiteral("Alt+D"), &TInqEntryForm::DeleteBtnClick);
-    ExitBtn = new QAction(QStringLiteral("E&xit"), this);
-    ExitBtn->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
-    ExitBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(ExitBtn, &QAction::triggered, this, [this] { close(); });
-    addButton(ExitBtn);
-    addAction(ExitBtn);
+    NewBtn = action("NewBtn", QStringLiteral("&New"), QStringLiteral("Alt+N"), &TInqEntryForm::NewBtnClick);
+    TransmitBtn =
+        action("TransmitBtn", QStringLiteral("&Transmit"), QStringLiteral("Alt+T"), &TInqEntryForm::TransmitBtnClick);
+    RemoveBtn = action("RemoveBtn", QStringLiteral("Re&move"), QStringLiteral("Alt+M"), &TInqEntryForm::RemoveBtnClick);
+    DeleteBtn = action("DeleteBtn", QStringLiteral("&Delete"), QStringLiteral("Alt+D"), &TInqEntryForm::DeleteBtnClick);
+    ExitBtn = action("ExitBtn", QStringLiteral("E&xit"), QStringLiteral("Alt+X"), [this] { close(); });
     layout->addWidget(ToolBar);
 
     auto* band = new QHBoxLayout;

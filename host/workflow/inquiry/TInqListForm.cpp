@@ -60,40 +60,42 @@ TInqListForm* TInqListForm::Instance() { return openListForm; }
 void TInqListForm::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Tool buttons that report the mouse for the hover help.
+    // Tool buttons that report the mouse for the hover help, each named so
+    // that the help tells them apart.
     const auto addButton = [](QToolBar* bar, QAction* a) {
         auto* button = new TQELToolBtn(bar);
+        button->setObjectName(a->objectName());
         button->setDefaultAction(a);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(button);
     };
-    const auto action = [this, addButton](QToolBar* bar, const QString& caption, const QString& shortcut,
-                               void (TInqListForm::*handler)()) {
+    // Every button answers the key its caption underlines.
+    const auto action = [this, addButton](QToolBar* bar, const char* name, const QString& caption,
+                                          const QString& shortcut, auto handler) {
         auto* a = new QAction(caption, this);
-        if (!shortcut.isEmpty()) {
-            a->setShortcut(QKeySequence(shortcut));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(QKeySequence(shortcut));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(a, &QAction::triggered, this, handler);
         addButton(bar, a);
         addAction(a);
         return a;
     };
+    const auto exit = [this] { close(); };
     ToolBar = new QToolBar(this);
-    NewBtn = action(ToolBar, QStringLiteral("&New"), QStringLiteral("Alt+N"), &TInqListForm::NewClick);
-    OpenBtn = action(ToolBar, QStringLiteral("&Open"), QStringLiteral("Alt+O"), &TInqListForm::OpenClick);
-    DeleteBtn = action(ToolBar, QStringLiteral("&Delete"), QStringLiteral("Alt+D"), &TInqListForm::DeleteClick);
-    TransmitBtn =
-        action(ToolBar, QStringLiteral("&Transmit"), QStringLiteral("Alt+T"), &TInqListForm::TransmitClick);
-    ExitBtn = new QAction(QStringLiteral("E&xit"), this);
-    connect(ExitBtn, &QAction::triggered, this, [this] { close(); });
-    addButton(ToolBar, ExitBtn);
+    NewBtn = action(ToolBar, "NewBtn", QStringLiteral("&New"), QStringLiteral("Alt+N"), &TInqListForm::NewClick);
+    OpenBtn = action(ToolBar, "OpenBtn", QStringLiteral("&Open"), QStringLiteral("Alt+O"), &TInqListForm::OpenClick);
+    DeleteBtn =
+        action(ToolBar, "DeleteBtn", QStringLiteral("&Delete"), QStringLiteral("Alt+D"), &TInqListForm::DeleteClick);
+    TransmitBtn = action(ToolBar, "TransmitBtn", QStringLiteral("&Transmit"), QStringLiteral("Alt+T"),
+                         &TInqListForm::TransmitClick);
+    ExitBtn = action(ToolBar, "ExitBtn", QStringLiteral("E&xit"), QStringLiteral("Alt+X"), exit);
     RptToolBar = new QToolBar(this);
-    PrintBtn = action(RptToolBar, QStringLiteral("&Print"), QString(), &TInqListForm::PrintClick);
-    DisplayBtn = action(RptToolBar, QStringLiteral("Displa&y"), QString(), &TInqListForm::DisplayClick);
-    RptExitBtn = new QAction(QStringLiteral("E&xit"), this);
-    connect(RptExitBtn, &QAction::triggered, this, [this] { close(); });
-    addButton(RptToolBar, RptExitBtn);
+    PrintBtn =
+        action(RptToolBar, "PrintBtn", QStringLiteral("&Print"), QStringLiteral("Alt+P"), &TInqListForm::PrintClick);
+    DisplayBtn = action(RptToolBar, "DisplayBtn", QStringLiteral("Displa&y"), QStringLiteral("Alt+Y"),
+                        &TInqListForm::DisplayClick);
+    RptExitBtn = action(RptToolBar, "RptExitBtn", QStringLiteral("E&xit"), QStringLiteral("Alt+X"), exit);
     layout->addWidget(ToolBar);
     layout->addWidget(RptToolBar);
 
@@ -152,9 +154,10 @@ void TInqListForm::SetReportMode(bool value) {
     }
     ToolBar->setVisible(!value);
     RptToolBar->setVisible(value);
-    for (QAction* a : {NewBtn, OpenBtn, DeleteBtn, TransmitBtn})
+    // The hidden bar's keys are off with its buttons (both Exits take Alt+X).
+    for (QAction* a : {NewBtn, OpenBtn, DeleteBtn, TransmitBtn, ExitBtn})
         a->setEnabled(!value);
-    for (QAction* a : {PrintBtn, DisplayBtn})
+    for (QAction* a : {PrintBtn, DisplayBtn, RptExitBtn})
         a->setEnabled(value);
     MainWindow().RefreshWindowState();
     if (IsActiveForm())

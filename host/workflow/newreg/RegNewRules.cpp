@@ -392,6 +392,14 @@ int VinTest(const QString& vin, const std::function<std::optional<VinDecodeResul
     return VinDecodeAccepted(*d) ? 0 : 1;
 }
 
+QString PreloadVinRefusal(const QString& vin,
+                          const std::function<std::optional<VinDecodeResult>(const QString&)>& decode) {
+    if (VinTest(vin, decode) != 1) return {};
+    const QString reason = vin.contains(QLatin1Char('?')) ? QStringLiteral("with a \"?\" for a character not known")
+                                                          : QString::fromLatin1(kVinNoMatchReason);
+    return VinBoxRefusal(vin, reason, QStringLiteral("press Preload"));
+}
+
 bool TagKeyAllowed(QChar c) {
     static const QString dropped = QStringLiteral("%();<>@[\\]^_`{|}~");
     return !dropped.contains(c);

@@ -170,6 +170,13 @@ QMap<QString, QString> DecodeValues(const Decode& d, const QString& ratedWeight,
 // counts as valid).
 int VinTest(const QString& vin, const std::function<std::optional<VinDecodeResult>(const QString&)>& decode);
 
+// Why Preload keeps the preload VIN box's `vin` from being sent (empty when
+// its VIN test is not invalid): a VIN the decoder cannot match, or one with
+// a "?" for a character not known. The box is named as the inquiry window
+// names its own.
+QString PreloadVinRefusal(const QString& vin,
+                          const std::function<std::optional<VinDecodeResult>(const QString&)>& decode);
+
 // Key filters: the tag box drops % ( ) ; < > @ [ \ ] ^ _ ` { | } ~; every
 // other field lets only letters, digits, backspace and the copy, paste, cut
 // and undo control characters pass.

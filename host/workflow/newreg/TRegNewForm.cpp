@@ -448,6 +448,12 @@ bool TRegNewForm::openExistingDeal(const QString& control) {
 
 void TRegNewForm::preloadClick() {
     if (!btnPreload->isEnabled()) return;
+    // The VIN is tested before anything is stored or sent.
+    if (const QString refused = PreloadVinRefusal(edVehVIN->text(), DecodeVinWithLibrary); !refused.isEmpty()) {
+        plat::ui().showMessage(refused, plat::MsgIcon::Warning);
+        edVehVIN->setFocus();
+        return;
+    }
     Settings->SetPreloadPrint(std::uint8_t(PreloadPrintOf(inquiryResults())));
     const State s = readState();
     // The preload carries the state's answers into the deal of this number:

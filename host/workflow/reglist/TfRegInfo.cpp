@@ -34,10 +34,7 @@ QString RegInfoText(const std::function<QString(const char*)>& f, int companyTyp
     lines << f("OwnCity") + QStringLiteral(", ") + f("OwnState") + QLatin1Char(' ') + f("OwnZIP");
     if (f("Own1Type") == QLatin1String("L") && !f("LeaseName").isEmpty()) {
         lines << QString() << QStringLiteral("Lessee Information");
-        const QString names = f(LesseeColumns::Names);
-        lines << LesseeColumns::FirstLesseeName(names);
-        if (const QString second = LesseeColumns::SecondLesseeName(names); !second.isEmpty())
-            lines << second;
+        lines << LesseeColumns::NamedLessees(f(LesseeColumns::Names));
         lines << f("LeaseAddress");
         lines << f("LeaseCity") + QStringLiteral(", ") + f("LeaseState") + QLatin1Char(' ') + f("LeaseZip");
     }

@@ -39,6 +39,9 @@ public:
         // A job begins a step that is no single file ("Copying the shared
         // tables", "Checking the archive's tables"), in the clerk's words.
         std::function<void(const QString& step)> stepStarted;
+        // Within such a step, what it works on now and how far it has come,
+        // in the clerk's words ("Regt", "3 of 31 tables").
+        std::function<void(const QString& now, const QString& count)> stepItem;
         // How far the file or step at work has come and how far the whole
         // job, each in percent (ArchiveProgress: full only once done).
         std::function<void(int partPercent, int jobPercent)> progressed;

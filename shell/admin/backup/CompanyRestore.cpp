@@ -404,22 +404,44 @@ RestoreRefusal extractWithinBounds(const QString& archive, const QString& shown,
     return restoreFailed(CompanyArchive::CorruptArchive, why);
 }
 
-// Both staged databases sound, and the archive's company the one of that
-// number now (its name or its host code). `archived` gets the archive's
-// company row (name, host code).
+// The tables of a step told to the clerk one by one (`noun`: what they are)
+// and on `progress` as a share of the current part: the step's work starts
+// at `before` of the part and weighs `share` of it.
+db::SchemaOps::TableProgress tellTables(const CompanyArchive::Events& events, ArchiveProgress& progress,
+                                        const QString& noun, double before, double share) {
+    return [&events, &progress, noun, before, share, told = 0](const QString& item, int number, int count,
+                                                                double done) mutable {
+        if (events.stepItem && number != told)
+            events.stepItem(item, QStringLiteral("%1 of %2 %3").arg(number).arg(count).arg(noun));
+        told = number;
+        progress.Advance(before + share * done);
+    };
+}
+
+// Both staged databases sound, table by table as `progress`'s current part
+// (the files weighed by their bytes), and the archive's company the one of
+// that number now (its name or its host code). `archived` gets the
+// archive's company row (name, host code).
 RestoreRefusal checkStagedCompany(const QString& stagedData, const QString& stagedCompany, const QString& data,
-                                  int companyId, const QString& shown, QStringList& archived) {
-    for (const QString& folder : {stagedCompany, stagedData}) {
-        db::Database& d = db::Database::atPath(folder);
-        QStringList problems;
-        try {
-            problems = db::SchemaOps::integrityCheck(d, true);
-            if (folder == stagedData && problems == QStringList{QStringLiteral("ok")})
+                                  int companyId, const QString& shown, QStringList& archived,
+                                  const CompanyArchive::Events& events, ArchiveProgress& progress,
+                                  qint64 companyBytes, qint64 sharedBytes) {
+    const double bytes = double(std::max<qint64>(1, companyBytes + sharedBytes));
+    double before = 0;
+    for (const auto& [folder, size] : {std::pair{stagedCompany, companyBytes}, std::pair{stagedData, sharedBytes}}) {
+        const QString file = QDir(folder).filePath(QString::fromLatin1(db::Database::FileName));
+        QStringList problems = db::SchemaOps::quickCheckTables(
+            file, tellTables(events, progress, QStringLiteral("tables"), before, double(size) / bytes));
+        before += double(size) / bytes;
+        if (folder == stagedData && problems == QStringList{QStringLiteral("ok")}) {
+            db::Database& d = db::Database::atPath(folder);
+            try {
                 archived = companyRowOf(d, companyId);
-        } catch (const std::exception& e) {
-            problems << QString::fromUtf8(e.what());
+            } catch (const std::exception& e) {
+                problems = {QString::fromUtf8(e.what())};
+            }
+            d.disconnect();
         }
-        d.disconnect();
         if (problems != QStringList{QStringLiteral("ok")})
             return restoreFailed(CompanyArchive::CorruptArchive,
                                  QStringLiteral("The tables in %1 are damaged (%2). Nothing was restored.")
@@ -452,7 +474,8 @@ RestoreRefusal checkStagedCompany(const QString& stagedData, const QString& stag
 // The company's database and its row of the shared one in one commit that
 // leaves the journal's mark.
 RestoreRefusal restoreTables(const QString& stagedData, const QString& stagedCompany, const QString& data,
-                             const QString& companyFolder, const RestoreJournal& journal) {
+                             const QString& companyFolder, const RestoreJournal& journal,
+                             const CompanyArchive::Events& events, ArchiveProgress& progress) {
     const QString databaseFile = QString::fromLatin1(db::Database::FileName);
     try {
         if (!QDir().mkpath(companyFolder))
@@ -466,6 +489,7 @@ RestoreRefusal restoreTables(const QString& stagedData, const QString& stagedCom
         together.keyColumn = QStringLiteral("CompanyId");
         together.key = journal.companyId;
         together.mark = journal.mark;
+        together.progress = tellTables(events, progress, QStringLiteral("tables and indexes"), 0, 1);
         together.beforeCommit = [&companyFolder] {
             // The deal list's mirror made again from the deals restored, in the same commit.
             DealListMirror().establish(db::Database::atPath(companyFolder).connection());
@@ -561,7 +585,8 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     QStringList archived;
     step(QStringLiteral("Checking the archive's tables"));
     progress.StartPart(checkedBytes);
-    if (RestoreRefusal refused = checkStagedCompany(stagedData, stagedCompany, data, companyId, shown, archived))
+    if (RestoreRefusal refused = checkStagedCompany(stagedData, stagedCompany, data, companyId, shown, archived,
+                                                    events, progress, companyBytes, sharedBytes))
         return *refused;
     progress.EndPart();
 
@@ -578,7 +603,7 @@ CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QSt
     // Both databases in one commit.
     step(QStringLiteral("Restoring the tables of %1").arg(archived[0]));
     progress.StartPart(companyBytes);
-    if (RestoreRefusal refused = restoreTables(stagedData, stagedCompany, data, companyFolder, journal))
+    if (RestoreRefusal refused = restoreTables(stagedData, stagedCompany, data, companyFolder, journal, events, progress))
         return *refused;
     progress.EndPart();
     // From here on the work folder goes only as a finished restore's.

@@ -27,8 +27,9 @@ TRestoBacForm::TRestoBacForm(QWidget* owner, std::function<void(const QString&)>
     CompanyNamePanel->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon; font-size: 19px;"));
     layout->addWidget(CompanyNamePanel);
     auto* panels = new QGridLayout;
-    const auto panel = [&](const char* name, const char* caption, int row) {
-        panels->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
+    const auto panel = [&](const char* name, QLabel*& caption, int row) {
+        caption = new QLabel(this);
+        panels->addWidget(caption, row, 0);
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromUtf8(name));
         label->setFrameShape(QFrame::StyledPanel);
@@ -36,9 +37,10 @@ TRestoBacForm::TRestoBacForm(QWidget* owner, std::function<void(const QString&)>
         panels->addWidget(label, row, 1);
         return label;
     };
-    NamePanel = panel("NamePanel", "File:", 0);
-    InfoPanel = panel("InfoPanel", "Size:", 1);
-    NumberPanel = panel("NumberPanel", "Files:", 2);
+    NamePanel = panel("NamePanel", nameCaption_, 0);
+    InfoPanel = panel("InfoPanel", infoCaption_, 1);
+    NumberPanel = panel("NumberPanel", numberCaption_, 2);
+    captionPanels(false);
     layout->addLayout(panels);
     Meter = new QProgressBar(this);
     Meter->setObjectName(QStringLiteral("Meter"));
@@ -55,7 +57,14 @@ void TRestoBacForm::ResetMeters() {
     TotalMeter->setValue(0);
 }
 
+void TRestoBacForm::captionPanels(bool step) {
+    nameCaption_->setText(step ? QStringLiteral("Step:") : QStringLiteral("File:"));
+    infoCaption_->setText(step ? QStringLiteral("Now:") : QStringLiteral("Size:"));
+    numberCaption_->setText(step ? QStringLiteral("Done:") : QStringLiteral("Files:"));
+}
+
 void TRestoBacForm::showFile(const QString& file, qint64 size, int done, int count) {
+    captionPanels(false);
     FileCount = count;
     FilesDone = done;
     BytesDone += size;
@@ -76,8 +85,16 @@ CompanyArchive::Events TRestoBacForm::progressEvents() {
     };
     events.stepStarted = [this](const QString& step) {
         plat::onWindowThread(this, [this, step] {
+            captionPanels(true);
             NamePanel->setText(step);
             InfoPanel->clear();
+            NumberPanel->clear();
+        });
+    };
+    events.stepItem = [this](const QString& now, const QString& count) {
+        plat::onWindowThread(this, [this, now, count] {
+            InfoPanel->setText(now);
+            NumberPanel->setText(count);
         });
     };
     events.progressed = [this](int partPercent, int jobPercent) {
@@ -122,6 +139,7 @@ void TRestoBacForm::startCompany(const QString& name) {
     CompanyNamePanel->setText(name);
     FileCount = FilesDone = 0;
     BytesDone = 0;
+    captionPanels(false);
     NamePanel->clear();
     InfoPanel->clear();
     NumberPanel->clear();

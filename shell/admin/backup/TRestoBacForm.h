@@ -56,6 +56,9 @@ protected:
 private:
     CompanyArchive::Events progressEvents();
     void showFile(const QString& file, qint64 size, int done, int count);
+    // The panels' captions: of a file ("File:", "Size:", "Files:") or of a
+    // step that works table by table ("Step:", "Now:", "Done:").
+    void captionPanels(bool step);
     // A backup's archive written off the window thread, its progress shown.
     CompanyArchive::Result writeArchive(const QString& companyFolder, const QString& zipFileName,
                                         CompanyArchive::Place place = CompanyArchive::Place::ChosenFolder);
@@ -64,6 +67,9 @@ private:
     bool finish(const CompanyArchive::Result& result, const QString& successText, const QString& failureText,
                 const QString& zipFileName);
 
+    QLabel* nameCaption_ = nullptr;
+    QLabel* infoCaption_ = nullptr;
+    QLabel* numberCaption_ = nullptr;
     std::function<void(const QString&)> errorLog_;
     bool busy_ = false; // a job runs
 };

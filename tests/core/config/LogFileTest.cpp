@@ -136,11 +136,11 @@ bool waitsForAFileLock(pid_t pid) {
 
 } // namespace
 
-// The cut keeps the newest lines, the retained part being the given share of
-// the log's bytes: it starts at the beginning of the line in which that part
-// begins, so no line is ever cut in half. A log within its share, or whose
-// share begins in its first line, is left as it is (not even rewritten).
-TEST(LogFile, TrimKeepsTheNewestWholeLines) {
+// The cut keeps the newest whole lines that fit in the size: a line the
+// size begins inside goes, so no line is ever cut in half and the log never
+// keeps more than its size. A log within its size is left as it is (not
+// even rewritten).
+TEST(LogFile, TrimKeepsTheNewestWholeLinesWithinTheSize) {
     const QByteArray lines = hundredLines(); // 1000 bytes
     QByteArray oneLong(1000, 'a');
     oneLong[998] = '\r';
@@ -148,16 +148,16 @@ TEST(LogFile, TrimKeepsTheNewestWholeLines) {
     const struct {
         const char* what;
         QByteArray log;
-        double fraction;
+        qint64 size;
         QByteArray kept; // empty: the log as it was
     } cases[] = {
-        {"the share begins at a line's start", lines, 0.5, lines.mid(500)},
-        {"the share begins inside a line: that whole line stays", lines, 0.455, lines.mid(540)},
-        {"a small share keeps the last line", lines, 0.001, lines.mid(990)},
-        {"the whole log", lines, 1.0, {}},
-        {"a log within its share", lines, 1.5, {}},
-        {"the share begins in the first line", oneLong, 0.5, {}},
-        {"lines ending in LF alone", "old\nolder\nnew\n", 0.3, "new\n"},
+        {"the size begins at a line's start", lines, 500, lines.mid(500)},
+        {"the size begins inside a line: that line goes", lines, 455, lines.mid(550)},
+        {"a size of one line keeps the last line", lines, 10, lines.mid(990)},
+        {"the whole log", lines, 1000, {}},
+        {"a log within its size", lines, 1500, {}},
+        {"one line longer than the size goes", oneLong + "new\r\n", 500, "new\r\n"},
+        {"lines ending in LF alone", "old\nolder\nnew\n", 4, "new\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,12 +165,57 @@ TEST(LogFile, TrimKeepsTheNewestWholeLines) {
         const QString path = root.path() + "/t.log";
         writeFile(path, c.log);
         const ino_t before = inodeOf(path);
-        TLogFile(root.path(), "t.log").TrimToFraction(c.fraction);
+        TLogFile(root.path(), "t.log").TrimToNewest(c.size);
         EXPECT_EQ(readFile(path), c.kept.isEmpty() ? c.log : c.kept);
         if (c.kept.isEmpty()) {
             EXPECT_EQ(inodeOf(path), before) << "rewritten";
         }
     }
+}
+
+// Lines written since the given time stay however small the size: the
+// night's own errors are never cut. Lines without a stamp of their own go
+// with the entry above them.
+TEST(LogFile, TrimKeepsEveryLineWrittenSinceTheNightBegan) {
+    const QByteArray old = "Log File - 03/03/2026 9:00:00 AM\r\n"
+                           "03/03/2026 9:00:01 AM  E  yesterday's error\r\n"
+                           "\t\t\t     yesterday's detail\r\n";
+    const QByteArray tonight = "03/04/2026 12:00:05 AM  E  tonight's first error\r\n"
+                               "\t\t\t     tonight's detail\r\n"
+                               "03/04/2026 2:05:06 PM  E  tonight's last error\r\n";
+    const QDateTime nightBegan(QDate(2026, 3, 4), QTime(0, 0, 1));
+    const struct {
+        const char* what;
+        qint64 size;
+        QDateTime since;
+        QByteArray kept;
+    } cases[] = {
+        {"the night's lines over the size stay whole", 10, nightBegan, tonight},
+        {"within the size the older lines stay as well", tonight.size() + 40, nightBegan,
+         "\t\t\t     yesterday's detail\r\n" + tonight},
+        {"no night given: the size alone, in which no line fits", 10, QDateTime(), {}},
+        {"a night after every line: the size alone", 60, QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+         "03/04/2026 2:05:06 PM  E  tonight's last error\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataRoot root;
+        const QString path = root.path() + "/Error.log";
+        writeFile(path, old + tonight);
+        TLogFile(root.path(), "Error.log").TrimToNewest(c.size, c.since);
+        EXPECT_EQ(readFile(path), c.kept);
+    }
+}
+
+TEST(LogFile, LineAndHeaderTimes) {
+    EXPECT_EQ(TLogFile::LineTime("03/04/2026 2:05:06 PM  E  text\r\n"), QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6)));
+    EXPECT_EQ(TLogFile::LineTime("12/31/2026 12:59:59 AM     text"), QDateTime(QDate(2026, 12, 31), QTime(0, 59, 59)));
+    EXPECT_FALSE(TLogFile::LineTime("\t\t\t     detail\r\n").isValid());
+    EXPECT_FALSE(TLogFile::LineTime("line 001\r\n").isValid());
+    EXPECT_FALSE(TLogFile::LineTime("Log File - 03/04/2026 2:05:06 PM\r\n").isValid());
+    EXPECT_EQ(TLogFile::HeaderTime("Log File - 03/04/2026 2:05:06 PM\r\n"),
+              QDateTime(QDate(2026, 3, 4), QTime(14, 5, 6)));
+    EXPECT_FALSE(TLogFile::HeaderTime("03/04/2026 2:05:06 PM  E  text\r\n").isValid());
 }
 
 // A line another process appends while the log is cut is kept: it waits for
@@ -199,7 +244,7 @@ TEST(LogFile, LinesWrittenWhileTheLogIsCutAreKept) {
                    waitsForAFileLock(writer);
         }));
     };
-    TLogFile(root.path(), "Error.log").TrimToFraction(0.5);
+    TLogFile(root.path(), "Error.log").TrimToNewest(500);
     TLogFile::WhileRewriting = nullptr;
     if (writerStatus == -1) {
         ASSERT_EQ(::waitpid(writer, &writerStatus, 0), writer);

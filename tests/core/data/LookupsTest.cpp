@@ -256,7 +256,7 @@ TEST_F(LookupsTest, NameAddressRecords) {
     owner.Id = "C123";
     owner.Name = "JANE DOE";
     owner.City = "ROCKVILLE";
-    owner.Continuation = "not saved";
+    owner.Continuation = "EAST DIV";
     module_->SaveOwner(owner);
     owner.City = "BETHESDA";
     module_->SaveOwner(owner);
@@ -265,7 +265,7 @@ TEST_F(LookupsTest, NameAddressRecords) {
     found.Id = "C123";
     module_->LookupNameAddress(NameAddressKind::OwnerById, found);
     EXPECT_EQ(found.City, "BETHESDA");
-    EXPECT_EQ(found.Continuation, "");
+    EXPECT_EQ(found.Continuation, "EAST DIV");
     EXPECT_EQ(module_->OwnerName("C123"), "JANE DOE");
 }
 

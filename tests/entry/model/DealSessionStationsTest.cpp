@@ -158,7 +158,7 @@ protected:
 };
 
 TEST_F(DealSessionStationsTest, TheSecondSaveOfAFieldBothChangedIsRefused) {
-    const QString Changed = QStringLiteral("The record was changed by another station; it has been re-read.");
+    const QString Changed = QStringLiteral("The record was changed by another station; it has been re-read. Your changes were not saved: make them again.");
     const QString Gone = QStringLiteral("Deal A0000001 was not saved: it is no longer in the registration table.");
     struct Case {
         const char* name;

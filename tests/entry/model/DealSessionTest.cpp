@@ -493,7 +493,7 @@ TEST_F(DealSessionTest, ThisStationsOwnWritesToTheShownDealAreNotAnotherStations
     s.model().userText(FieldId::edVehPolicyNumber, "POL-CLERK");
     ASSERT_TRUE(runSecondStation("write").contains("WROTE")); // InsPolicy POL-OTHER
     EXPECT_EQ(s.saveShownDeal(), DealSession::SaveResult::Refused);
-    EXPECT_EQ(ui_->texts(), QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(ui_->texts(), QStringList{"The record was changed by another station; it has been re-read. Your changes were not saved: make them again."});
     EXPECT_EQ(readRow("Regt", "A0000001").value("InsPolicy"), "POL-OTHER");
     EXPECT_EQ(s.model().text(FieldId::edVehPolicyNumber), "POL-OTHER");
 }

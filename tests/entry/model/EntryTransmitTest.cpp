@@ -174,6 +174,9 @@ TEST_F(EntryTransmitTest, EachFailingCheckSendsNothing) {
         {"temporary tag of 15 June 2020", "P", "X", {{"PlateIssueDate", "20200615"}}, {}, "", 1},
         {"salvage certificate not confirmed", "N", "UN", {{"TitleNum", "SC12345"}}, {},
          "Please confirm Salvage Certificate # SC12345"},
+        // Not ready (no certificate reserved yet): nothing to confirm, the
+        // ready count refuses it.
+        {"salvage certificate not ready", "I", "UN", {}, {}, "No registrations are ready to send"},
         {"fee estimate missing", "N", "N", {}, [this](EntryTransmit&) {
              session_->hooks().feeEstimateRequired = [] { return true; };
          }, "Fee Estimate must be completed before Transmit."},

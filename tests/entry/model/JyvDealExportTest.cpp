@@ -188,6 +188,26 @@ TEST(JyvDealJson, FirstOwnerKeyAndSecondOwnerFallbacks) {
     }
 }
 
+// A lease of two lessees, kept joined by "#": the service's one lessee name
+// is the first lessee's, as its one lessee licence is.
+TEST(JyvDealJson, TheFirstOfTwoLesseesIsTheSecondOwnersLastName) {
+    const struct {
+        const char *leaseName, *sent;
+    } cases[] = {
+        {"ANN B LESSEE#BOB LESSEE", "ANN B LESSEE"},
+        {"#BOB LESSEE", "BOB LESSEE"},
+        {"REYES LEASING", "REYES LEASING"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        QHash<QString, QString> row = fixtureRow();
+        row["LeaseName"] = c.leaseName;
+        const QStringList m = members(BuildDealJson(readerOf(row)));
+        ASSERT_EQ(m.size(), 67);
+        EXPECT_EQ(m[65], QStringLiteral("\"SecondOwnerLastName\":\"%1\"").arg(c.sent)) << c.leaseName;
+    }
+}
+
 TEST(JyvDealJson, EscapedValues) {
     const struct {
         QString in, out;

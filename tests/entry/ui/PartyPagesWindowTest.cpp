@@ -10,6 +10,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "entry/ui/TfSelectID.h"
+#include "entry/ui/TfSelectSalvageID.h"
 #include "host/workflow/dialogs/TfLienSelect.h"
 #include "platform/UiServices.h"
 #include "tests/common/RegFixture.h"
@@ -25,8 +26,10 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -299,12 +302,17 @@ TEST_F(PartyPagesWindowTest, TheOwnerSaveOfferStoresACustomer) {
     choose(F::mcbOwn1AddrChgNewSoundex, "YES");
     typeInto(F::edOwn1Soundex, "C123456789012");
     typeInto(F::edOwn1FirstMiddleCompany, "ACME WIDGETS INC");
+    typeInto(F::edOwn1LastNameContinuation, "EAST DIV");
     typeInto(F::edOwn1Street, "1 INDUSTRY WAY");
     ui_->queueAnswer(plat::BtnYes);
     showPage(EntryPage::Vehicle);
     EXPECT_TRUE(ui_->texts().contains("Save owner information for future use?")) << ui_->texts().join('|').toStdString();
     EXPECT_EQ(db::Database::dbBase().scalar("select Name from Owner where CustomerID = ?", {"C123456789012"}).toString(),
               "ACME WIDGETS INC");
+    EXPECT_EQ(db::Database::dbBase()
+                  .scalar("select Continuation from Owner where CustomerID = ?", {"C123456789012"})
+                  .toString(),
+              "EAST DIV");
     EXPECT_EQ(db::Database::dbBase().scalar("select Address from Owner where CustomerID = ?", {"C123456789012"}).toString(),
               "1 INDUSTRY WAY");
 }
@@ -444,6 +452,67 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "ZETA CORP");
     EXPECT_EQ(model().text(F::edOwn1Street), "9 Z ST");
     EXPECT_EQ(model().text(F::edOwn1Zip), "21204");
+}
+
+// The ID selection dialogs with the widest customer IDs and a name of the
+// longest kind saved: every cell's text fits its column as the list draws
+// it (no "..."), and on a screen of 1366 pixels or more every column lies
+// inside the list, with nothing to scroll sideways (a narrower screen lets
+// the list scroll). The owner's dialog opened from its button, the salvage
+// yard's with its address and city beside the name.
+TEST_F(PartyPagesWindowTest, TheIdSelectionShowsEveryIdAndNameWhole) {
+    const QString longName = QStringLiteral("MARYLAND WHOLESALE MOTOR WORKS AND HAULING WW");
+    ASSERT_EQ(longName.size(), 45);
+    addCustomer("T111222333444", "ACME TRUCKING", "EAST DIV", "9 DOCK RD", "BALTIMORE", "21230");
+    addCustomer("WMWMWMWMWMWMW", longName, "", "1407 WEST MOUNT WASHINGTON BLVD", "WOODMOOR WHITE MARSH",
+                "21207");
+    addPartyDeal("CUS00002", {{"Own1Type", "C"}, {"OwnNames", "1"}});
+    ASSERT_TRUE(open());
+    showPage(EntryPage::Owner);
+    choose(F::mcbOwn1AddrChgNewSoundex, "YES");
+
+    // The texts of `list` that do not show whole, as "column: text".
+    const auto cutTexts = [](QTreeWidget* list) {
+        QStringList cut;
+        const int pad = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const bool wideScreen = list->screen()->availableGeometry().width() >= 1366;
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            for (int c = 0; c < list->columnCount(); ++c) {
+                QTreeWidgetItem* item = list->topLevelItem(r);
+                const QRect cell = list->visualRect(list->indexFromItem(item, c));
+                if (list->fontMetrics().horizontalAdvance(item->text(c)) + pad > cell.width() ||
+                    (wideScreen && cell.right() >= list->viewport()->width()))
+                    cut << QStringLiteral("%1: %2").arg(c).arg(item->text(c));
+            }
+        if (wideScreen && list->horizontalScrollBar()->maximum() > 0)
+            cut << QStringLiteral("scrolls sideways");
+        return cut;
+    };
+
+    auto* idButton = w()->findChild<QPushButton*>("sbtnOwn1Soundex");
+    ASSERT_TRUE(idButton && idButton->isEnabled());
+    QStringList cut{"not shown"};
+    int rows = 0;
+    onNextDialog<TfSelectID>([&](TfSelectID* d) {
+        settle();
+        rows = d->lvIdSelect->topLevelItemCount();
+        cut = cutTexts(d->lvIdSelect);
+        QTest::keyClick(d->lvIdSelect, Qt::Key_Escape);
+    });
+    QTest::mouseClick(idButton, Qt::LeftButton);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cut, QStringList()) << cut.join(" | ").toStdString();
+
+    TfSelectSalvageID salvage(w());
+    cut = QStringList{"not shown"};
+    onNextDialog<TfSelectSalvageID>([&](TfSelectSalvageID* d) {
+        settle();
+        cut = cutTexts(d->lvIdSelect);
+        QTest::keyClick(d->lvIdSelect, Qt::Key_Escape);
+    });
+    salvage.exec();
+    EXPECT_EQ(cut, QStringList()) << cut.join(" | ").toStdString();
+    EXPECT_LE(salvage.width(), salvage.screen()->availableGeometry().width());
 }
 
 // A private lienholder with the longest name and code the lienholder table

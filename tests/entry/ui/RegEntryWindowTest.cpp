@@ -277,7 +277,7 @@ TEST_F(RegEntryWindowTest, AFieldAnotherStationChangedMeanwhileIsNotOverwritten)
     ui_->clear();
     window_->ControlCombo->setFocus();
     QTest::keyClick(window_->ControlCombo, Qt::Key_PageDown);
-    EXPECT_EQ(ui_->texts(), QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(ui_->texts(), QStringList{"The record was changed by another station; it has been re-read. Your changes were not saved: make them again."});
     EXPECT_EQ(window_->session().currentControl(), "W1");
     EXPECT_EQ(window_->ControlCombo->currentText(), "W1");
     EXPECT_EQ(street->text(), "7 OTHER ST");

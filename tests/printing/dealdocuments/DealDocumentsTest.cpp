@@ -381,7 +381,7 @@ TEST_F(DealDocuments, PullTicketByPlateTagCode) {
         {"lease with #", DealBuilder("D1").lease("ALLY BANK#ACCT 42"),
          {{"qrlOwner2", "ALLY BANK"}, {"qrlOwner3", "ACCT 42"}}},
         {"lease beginning with #", DealBuilder("D1").lease("#ACCT 42"),
-         {{"qrlOwner2", "#ACCT 42"}, {"qrlOwner3", "ACCT 42"}}},
+         {{"qrlOwner2", "ACCT 42"}, {"qrlOwner3", ""}}},
         {"co-owner", DealBuilder("D1").coOwner("MARY", "", "SMITH"), {{"qrlOwner2", "MARY SMITH"}}},
         {"fees", DealBuilder("D1"),
          {{"qrlSales", "1500.00"}, {"qrlDiscount", "0.00"}, {"qrlNet", "1500.00"}, {"qrlTitleFee", "100.00"},
@@ -459,6 +459,41 @@ TEST_F(DealDocuments, ReceiptByDealAndCompany) {
     const QString text = renderedText(r);
     EXPECT_TRUE(text.contains("Title/Reg Receipt"));
     EXPECT_TRUE(text.contains("1839.00"));
+}
+
+// A lease of two lessees, kept as LeaseName stores them ("#" between the
+// two), on every deal document that names a lessee: a line for one lessee
+// names the first, the pull ticket's two lines one each, and no text that
+// names a lessee carries the "#".
+TEST_F(DealDocuments, TwoLesseesPrintAsTwoNames) {
+    const DealBuilder lease =
+        DealBuilder("D1").lease("ANN B LESSEE#BOB LESSEE", "200 BANK PL").set("LeaseNames", "2");
+    struct Case {
+        const char* name;
+        TReportKind kind;
+        bool laserRegCert;
+        QHash<QString, QString> texts; // element -> printed text
+    };
+    const Case cases[] = {
+        {"registration certificate", rkRegCert, true,
+         {{"qrlOwner2", "C/O ANN B LESSEE"}, {"qrlStubAddr2", "C/O ANN B LESSEE"}}},
+        {"older registration card", rkRegCert, false, {{"qrlOwner2", "ANN B LESSEE"}}},
+        {"MVA receipt", rkMVAReceipt, true, {{"qrdName2", "C/O ANN B LESSEE"}}},
+        {"pull ticket", rkPullTicket, true, {{"qrlOwner2", "ANN B LESSEE"}, {"qrlOwner3", "BOB LESSEE"}}},
+        {"tag return receipt", rkTagReturnReceipt, true,
+         {{"qrlAddress2L", "C/O ANN B LESSEE"}, {"qrlAddress2R", "C/O ANN B LESSEE"}}},
+        {"full report", rkFull, true, {{"qrdLeaseName", "ANN B LESSEE"}}},
+    };
+    for (const Case& c : cases) {
+        Settings->SetLaserRegCert(c.laserRegCert);
+        const PreparedReport r = previewDeal(c.kind, lease);
+        ASSERT_GE(r.pageCount(), 1) << c.name;
+        for (auto it = c.texts.cbegin(); it != c.texts.cend(); ++it)
+            EXPECT_EQ(r.pages[0].textsOf(it.key()), QStringList{it.value()}) << c.name << " " << it.key().toStdString();
+        for (const PreparedPage& page : r.pages)
+            for (const QString& text : page.texts().filter("LESSEE"))
+                EXPECT_FALSE(text.contains('#')) << c.name << ": " << text.toStdString();
+    }
 }
 
 TEST_F(DealDocuments, ReceiptSavesIntoTheDaysReportFolder) {

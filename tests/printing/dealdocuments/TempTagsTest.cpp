@@ -96,19 +96,70 @@ TEST(TempTagPrintRules, CombinedVehicleText) {
 
 TEST(TempTagPrintRules, CoOwnerOfALeaseAndOfOthers) {
     T::OwnerColumns c;
+    c.individual = true;
+    c.twoOwners = true;
+    c.ownerName = "SMITH, JOHN Q";
+    c.own2LastName = "SMITH";
     c.leaseName = "ALLY LEASING";
     c.lease1Id = "LS99";
     c.ownSupp2 = "S2";
     c.coOwnerName = "SMITH, MARY";
     c.leaseAddress = "1 LEASE WAY", c.leaseCity = "WILMINGTON", c.leaseState = "DE", c.leaseZip = "19801";
     c.ownAddress = "100 MAIN ST", c.ownCity = "ANNAPOLIS", c.ownState = "MD", c.ownZip = "21401";
+    EXPECT_EQ(T::Owner(c), "SMITH, JOHN Q");
     EXPECT_EQ(T::CoOwner(c), "SMITH, MARY");
     EXPECT_EQ(T::CoOwnerCustomerId(c), "S2");
     EXPECT_EQ(T::PurchaserAddress(c), "100 MAIN ST, ANNAPOLIS, MD 21401");
     c.lease = true;
+    c.individual = c.twoOwners = false;
+    c.ownerName = "TOYOTA LEASE TRUST";
+    c.own2LastName.clear();
+    EXPECT_EQ(T::Owner(c), "TOYOTA LEASE TRUST");
+    EXPECT_EQ(T::CoOwner(c), "ALLY LEASING");
+    c.leaseName = "ALLY LEASING#BOB LESSEE";
     EXPECT_EQ(T::CoOwner(c), "ALLY LEASING");
     EXPECT_EQ(T::CoOwnerCustomerId(c), "LS99");
     EXPECT_EQ(T::PurchaserAddress(c), "1 LEASE WAY, WILMINGTON, DE 19801");
+}
+
+// Who the certificate names as owner and co-owner, by the owner's kind and
+// the number of owners. A company of one owner keeps its name's continuation
+// in the second owner's last name: it follows the name and is no co-owner.
+TEST(TempTagPrintRules, ContinuationFollowsTheOwnersNameAndOnlyASecondOwnerIsTheCoOwner) {
+    struct Case {
+        const char* what;
+        bool individual, twoOwners;
+        const char* ownerName;
+        const char* own2LastName;
+        const char* coOwnerName;
+        const char* owner;
+        const char* coOwner;
+        const char* coOwnerId;
+    };
+    const Case cases[] = {
+        {"company with a continuation", false, false, "ACME TRUCKING", "EAST DIV", "EAST DIV",
+         "ACME TRUCKING EAST DIV", "", ""},
+        {"company without a continuation", false, false, "ACME TRUCKING", "", "", "ACME TRUCKING", "", ""},
+        {"company and a second owner", false, true, "ACME TRUCKING", "JONES", "JONES, MARY", "ACME TRUCKING",
+         "JONES, MARY", "S2"},
+        {"two individuals", true, true, "SMITH, JOHN Q", "JONES", "JONES, MARY", "SMITH, JOHN Q",
+         "JONES, MARY", "S2"},
+        {"one individual, a co-owner's name left over", true, false, "SMITH, JOHN Q", "JONES", "JONES, MARY",
+         "SMITH, JOHN Q", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        T::OwnerColumns c;
+        c.individual = k.individual;
+        c.twoOwners = k.twoOwners;
+        c.ownerName = k.ownerName;
+        c.own2LastName = k.own2LastName;
+        c.coOwnerName = k.coOwnerName;
+        c.ownSupp2 = "S2";
+        EXPECT_EQ(T::Owner(c), k.owner);
+        EXPECT_EQ(T::CoOwner(c), k.coOwner);
+        EXPECT_EQ(T::CoOwnerCustomerId(c), k.coOwnerId);
+    }
 }
 
 TEST(TempTagPrintRules, ColourTableFileIsFoundWhateverItsCase) {
@@ -310,21 +361,65 @@ TEST_F(TempTags, AutomobileValues) {
     EXPECT_TRUE(p.item("qrlOwner")->clip);
 }
 
-// A lease prints its lessee as the co-owner. The co-owner's licence state is
-// the tag's own column, never the second lessee's date of birth beside it.
+// A lease prints its lessee as the co-owner: of two lessees (stored joined
+// by "#") the first, on every tag form, the one co-owner line never
+// carrying the join. The co-owner's licence state is the tag's own column,
+// never the second lessee's date of birth beside it.
 TEST_F(TempTags, LeaseRowPrintsTheLessee) {
-    const PreparedReport r =
-        previewDeal(rk60dayTempTagAuto, car("D1")
-                                            .lease("ALLY LEASING #2", "1 LEASE WAY")
-                                            .set("LeaseNames", "2")
-                                            .set("Lease2Name", "DOE")
-                                            .set("Lease2DOB", "19800101")
-                                            .set("Own1TimeZIP", ""));
-    const PreparedPage& p = r.pages[0];
-    EXPECT_EQ(p.textsOf("qrlCoOwner"), QStringList{"ALLY LEASING #2"});
-    EXPECT_EQ(p.textsOf("qrlCoOwnerId"), QStringList{"LS99"});
-    EXPECT_EQ(p.textsOf("qrdOwn1TimeZIP"), QStringList{""});
-    EXPECT_EQ(p.textsOf("qrlAddress"), QStringList{"1 LEASE WAY, WILMINGTON, DE 19801"});
+    for (TReportKind kind : {rk60dayTempTagAuto, rk60dayTempTagMC, rkInTransitAuto, rkInTransitMC}) {
+        const PreparedReport r =
+            previewDeal(kind, car("D1")
+                                  .lease("ANN B LESSEE#BOB LESSEE", "1 LEASE WAY")
+                                  .set("LeaseNames", "2")
+                                  .set("Lease2Name", "DOE")
+                                  .set("Lease2DOB", "19800101")
+                                  .set("Own1TimeZIP", ""));
+        ASSERT_EQ(r.pageCount(), 1) << int(kind);
+        const PreparedPage& p = r.pages[0];
+        EXPECT_EQ(p.textsOf("qrlCoOwner"), QStringList{"ANN B LESSEE"}) << int(kind);
+        EXPECT_EQ(p.textsOf("qrlCoOwnerId"), QStringList{"LS99"}) << int(kind);
+        EXPECT_EQ(p.textsOf("qrdOwn1TimeZIP"), QStringList{""}) << int(kind);
+        EXPECT_EQ(p.textsOf("qrlAddress"), QStringList{"1 LEASE WAY, WILMINGTON, DE 19801"}) << int(kind);
+        for (const QString& text : p.texts())
+            EXPECT_FALSE(text.contains("LESSEE#")) << int(kind) << ": " << text.toStdString();
+    }
+}
+
+// A company's continuation on the 60-day and the in-transit tags, as the
+// entry form stores it: after the company's name on the owner's line, no
+// co-owner printed; a company with a second owner prints that owner as the
+// co-owner.
+TEST_F(TempTags, ACompanysContinuationFollowsItsNameOnEveryTag) {
+    const struct {
+        const char* what;
+        DealBuilder deal;
+        const char* owner;
+        const char* coOwner;
+        const char* coOwnerId;
+    } deals[] = {
+        {"one owner",
+         car("D1")
+             .business("ACME TRUCKING", "EAST DIV")
+             .set("OwnNames", "1")
+             .set("Own2Type", "")
+             .set("Own2FirstName", "")
+             .set("OwnSupp2", ""),
+         "ACME TRUCKING EAST DIV", "", ""},
+        {"a second owner", car("D1").business("ACME TRUCKING").coOwner("MARY", "", "JONES"), "ACME TRUCKING",
+         "JONES, MARY", "J99"},
+    };
+    for (TReportKind kind : {rk60dayTempTagAuto, rk60dayTempTagMC, rkInTransitAuto, rkInTransitMC})
+        for (const auto& d : deals) {
+            SCOPED_TRACE(testing::Message() << int(kind) << " " << d.what);
+            const PreparedReport r = previewDeal(kind, d.deal);
+            const PreparedPage& p = r.pages[0];
+            EXPECT_EQ(p.textsOf("qrlOwner"), QStringList{d.owner});
+            EXPECT_EQ(p.textsOf("qrlCoOwner"), QStringList{d.coOwner});
+            EXPECT_EQ(p.textsOf("qrlCoOwnerId"), QStringList{d.coOwnerId});
+            const QString text = pdfTextOf(r);
+            EXPECT_TRUE(text.contains(d.owner)) << text.toStdString();
+            EXPECT_EQ(text.count("EAST DIV"), *d.coOwner ? 0 : 1) << text.toStdString();
+        }
 }
 
 TEST_F(TempTags, MotorcycleValues) {

@@ -154,6 +154,10 @@ TEST_F(KVBuilder, SingleValueCodes) {
         {"IfLiens", "N", "", "NO LIEN", {}, "K=NO LIEN"},
         {"IfLease", "Own1Type", "OwnAddress1|LeaseAddress", "L", {{"Own1Type", "L"}, {"OwnAddress1", "1 A ST"}, {"LeaseAddress", "9 Z RD"}}, "K=9 Z RD"},
         {"IfLease", "Own1Type", "OwnAddress1|LeaseAddress", "L", {{"Own1Type", "I"}, {"OwnAddress1", "1 A ST"}}, "K=1 A ST"},
+        // A row that names LeaseName itself prints the first lessee, never the "#" the two are kept with.
+        {"Normal", "", "LeaseName", "", {{"LeaseName", "ANN B LESSEE#BOB LESSEE"}}, "K=ANN B LESSEE"},
+        {"Default", "", "LeaseName", "NONE", {{"LeaseName", "#BOB LESSEE"}}, "K=BOB LESSEE"},
+        {"IfLease", "Own1Type", "Own2LastName|LeaseName", "L", {{"Own1Type", "L"}, {"LeaseName", "ANN B LESSEE#BOB LESSEE"}}, "K=ANN B LESSEE"},
         {"SttNotXmpt", "", "", "ACTUAL", {{"VehOdom", "4521"}, {"VehOdomStatus", "A"}, {"VehBody", "4D"}}, "K=ACTUAL"},
         {"SttNotXmpt", "", "", "ACTUAL", {{"VehOdom", "4521"}, {"VehOdomStatus", "A"}, {"VehBody", "TRL"}}, "K="},
         {"SttNotXmpt", "", "", "ACTUAL", {{"VehOdom", "4521"}, {"VehOdomStatus", "X"}, {"VehBody", "4D"}}, "K="},
@@ -306,6 +310,10 @@ TEST_F(KVBuilder, ALeasesLesseesPrintAsTheLesseePageKeepsThem) {
              Values{{"PlateTagCode", "X"}, {"LeaseNames", "1"}, {"LeaseName", "ANN B LESSEE"}},
          "Lessee=ANN B LESSEE\nSecondLessee=\nLesseeOnly=ANN B LESSEE\nLesseeFirst=ANN\n"
          "LesseeLast= LESSEE\nLesseeId=O21655501022\nTwoLessees=Off"},
+        {"a second lessee typed without a first",
+         lease + Values{{"PlateTagCode", "T"}, {"LeaseNames", "2"}, {"LeaseName", "#BOB LESSEE"}},
+         "Lessee=BOB LESSEE\nSecondLessee=\nLesseeOnly=BOB LESSEE\nLesseeFirst=BOB\n"
+         "LesseeLast=\nLesseeId=O21655501022\nTwoLessees=On"},
         {"two lessees counted, the second not yet typed",
          lease + tempTagColumns +
              Values{{"PlateTagCode", "X"}, {"LeaseNames", "2"}, {"LeaseName", "ANN B LESSEE"}},

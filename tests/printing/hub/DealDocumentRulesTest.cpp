@@ -76,11 +76,25 @@ TEST(DealDocumentRules, OwnerRule) {
         v.leaseZip = "19801";
         EXPECT_EQ(OwnerLines(v, c.layout2011), c.lines) << c.name;
     }
-    // The older card names the first lessee alone.
-    OwnerValues two = base;
-    two.ownerKind = "L";
-    two.leaseName = "ANN LEE#BOB LEE";
-    EXPECT_EQ(OwnerLines(two, false)[1], "ANN LEE");
+    // Two lessees, stored joined by "#": the one lessee line of either
+    // layout and of the stub names the first, never the join; a second
+    // lessee typed without a first stands first.
+    const struct {
+        QString leaseName, card2011, olderCard;
+    } lessees[] = {
+        {"ANN LEE#BOB LEE", "C/O ANN LEE", "ANN LEE"},
+        {"ANN LEE # BOB LEE", "C/O ANN LEE", "ANN LEE"},
+        {"#BOB LEE", "C/O BOB LEE", "BOB LEE"},
+        {"ANN LEE#", "C/O ANN LEE", "ANN LEE"},
+    };
+    for (const auto& c : lessees) {
+        OwnerValues two = base;
+        two.ownerKind = "L";
+        two.leaseName = c.leaseName;
+        EXPECT_EQ(OwnerLines(two, true)[1], c.card2011) << c.leaseName.toStdString();
+        EXPECT_EQ(StubSecondNameLine(two), c.card2011) << c.leaseName.toStdString();
+        EXPECT_EQ(OwnerLines(two, false)[1], c.olderCard) << c.leaseName.toStdString();
+    }
 }
 
 TEST(DealDocumentRules, StickerOf2011Certificate) {
@@ -217,7 +231,8 @@ TEST(DealDocumentRules, PullTicketValuesByPlateTagCode) {
 
     using Lines = std::array<QString, 2>;
     EXPECT_EQ(PullTicketOwnerLines("L", "", "ALLY BANK#ACCT 42"), (Lines{"ALLY BANK", "ACCT 42"}));
-    EXPECT_EQ(PullTicketOwnerLines("L", "", "#ACCT 42"), (Lines{"#ACCT 42", "ACCT 42"}));
+    // A second lessee typed without a first stands on the first line, once.
+    EXPECT_EQ(PullTicketOwnerLines("L", "", "#ACCT 42"), (Lines{"ACCT 42", ""}));
     EXPECT_EQ(PullTicketOwnerLines("L", "", "ALLY BANK#"), (Lines{"ALLY BANK", ""}));
     EXPECT_EQ(PullTicketOwnerLines("L", "", "ALLY BANK"), (Lines{"ALLY BANK", ""}));
     EXPECT_EQ(PullTicketOwnerLines("I", "MARY SMITH", "ALLY#X"), (Lines{"MARY SMITH", ""}));

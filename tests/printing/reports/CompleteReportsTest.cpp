@@ -166,7 +166,7 @@ TEST(TagReturnRules, AddressLinesByOwnerType) {
     base.city = "ANNAPOLIS";
     base.state = "MD";
     base.zip = "21401";
-    base.lesseeName = "ANN LEE";
+    base.leaseName = "ANN LEE";
     const QString city = "ANNAPOLIS MD 21401";
     struct Case {
         const char* name;
@@ -198,6 +198,12 @@ TEST(TagReturnRules, AddressLinesByOwnerType) {
          {"JOHN Q SMITH", "C/O ANN LEE", "9 LEASE RD", "DOVER DE 19901"}},
         {"lease without address",
          [](auto& v) { v.ownerType = "L"; },
+         {"JOHN Q SMITH", "C/O ANN LEE", "100 MAIN ST", city}},
+        {"lease of two lessees: the care-of line names the first",
+         [](auto& v) {
+             v.ownerType = "L";
+             v.leaseName = "ANN LEE#BOB LEE";
+         },
          {"JOHN Q SMITH", "C/O ANN LEE", "100 MAIN ST", city}},
         {"other", [](auto& v) { v.ownerType = "G"; }, {"JOHN Q SMITH", "", "", ""}},
     };

@@ -202,6 +202,9 @@ TEST(DailyReportRules, NoticeAddressLines) {
         {"lease without address",
          {{"Own1Type", "L"}},
          {"C/O CHESAPEAKE LEASING", "100 MAIN ST", "ANNAPOLIS MD 21401"}},
+        {"lease of two lessees: the one care-of line names the first",
+         {{"Own1Type", "L"}, {"LeaseNames", "2"}, {"LeaseName", "ANN B LESSEE#BOB LESSEE"}},
+         {"C/O ANN B LESSEE", "100 MAIN ST", "ANNAPOLIS MD 21401"}},
         {"government", {{"Own1Type", "G"}}, {"", "", ""}},
         {"no type", {}, {"", "", ""}},
     };

@@ -66,6 +66,41 @@ TEST_F(PostingStatusReport, RowsNotBookedAreShownApartFromTheTotal)
     EXPECT_EQ(previews_.targets.value(0).slot, 1);
 }
 
+// A day's message is printed whole under its status, however long: the note
+// of an entry the cut attempt may have left open on the DMS (what to do
+// about it at its end) and the dealer system's own message after it, past
+// 500 characters, each word once and in order, inside the page and clear of
+// the next row.
+TEST_F(PostingStatusReport, TheWholeErrorMessageIsPrintedWrappedUnderItsStatus)
+{
+    const QString note =
+        "A journal entry of 12/09/2026 may be open on the DMS from the attempt of 12/09/2026 at 00:04:36: that "
+        "attempt sent the Journal Entry Header and no answer is recorded, so the DMS never named the entry and it "
+        "cannot be removed from here. Look for it on the DMS and remove it there.";
+    const QString reply = "Account 2000 is closed for posting in company 02. Account 4100 needs a control number for "
+                          "every line of the entry. Account 6010 is not open for the accounting date "
+                          "12/09/2026; post the day again once the DMS accepts all three accounts.";
+    db::Database::dbCompany().execSql(
+        "insert into AIPostStatus (VoucherSeqDate, VoucherDate, Reference, SourceCo, DebitAmount, TransactionDate, "
+        "Status, ErrorMessage) values ('20261209', '12/09/2026', 'JE9', '01', '5.00', '12/14/2026', "
+        "'Posted to WIP with Error(s)', ?)",
+        {note + "\r\r" + reply});
+    ASSERT_GT((note + reply).size(), 500);
+    ASSERT_TRUE(PreviewPostingStatus(*hub_, {"12/09/2026", "12/10/2026"}, postedToSomething));
+    ASSERT_EQ(previews_.shown.size(), 1);
+    const PrintoutCheck check(previews_.shown[0], {"qrsRunDate", "qrsRunTime"});
+    ASSERT_EQ(check.pageCount(), 1);
+    EXPECT_TRUE(check.valueInBox(0, "qrmErrorMessage", note + " " + reply));
+    EXPECT_TRUE(check.layoutRules(0));
+    // The next day's row stands below the whole message.
+    const auto messages = previews_.shown[0].pages[0].itemsNamed("qrmErrorMessage");
+    const auto references = previews_.shown[0].pages[0].itemsNamed("qrdReference");
+    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(references.size(), 2);
+    EXPECT_GE(messages[0]->rect.height(), 8 * 12);
+    EXPECT_GE(references[1]->rect.top(), messages[0]->rect.bottom());
+}
+
 TEST_F(PostingStatusReport, NoRowsShowsNothing)
 {
     EXPECT_FALSE(PreviewPostingStatus(*hub_, {"01/01/2020"}, postedToSomething));

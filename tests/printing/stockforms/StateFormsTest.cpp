@@ -520,12 +520,19 @@ TEST_F(StateForms, TitleApplicationMovesByItsSlotOnce) {
 // ---- salvage certificate -------------------------------------------------------------------
 
 TEST_F(StateForms, SalvageCertificateRules) {
+    // The gross weight decides; the rated weight only where no gross weight
+    // was typed (empty, 0 or not a number).
     struct Weight {
-        const char *cls, *weight, *printed;
+        const char *cls, *gross, *rated, *printed;
     };
-    for (const Weight& w : {Weight{"A", "3700", "-3700"}, Weight{"A", "3701", "+3700"}, Weight{"M", "12", "-3700"},
-                            Weight{"A1", "3701", "3701"}, Weight{"T", "x", "0"}})
-        EXPECT_EQ(TqrSalvageCertificate::WeightText(w.cls, w.weight), w.printed) << w.cls << " " << w.weight;
+    for (const Weight& w : {Weight{"A", "3700", "", "-3700"}, Weight{"A", "3701", "", "+3700"},
+                            Weight{"M", "12", "", "-3700"}, Weight{"A1", "3701", "", "3701"},
+                            Weight{"T", "x", "", "0"}, Weight{"A", "", "4036", "+3700"},
+                            Weight{"A", "0", "4036", "+3700"}, Weight{"A", "", "3197", "-3700"},
+                            Weight{"A", "4200", "3197", "+3700"}, Weight{"A", "3700", "4036", "-3700"},
+                            Weight{"T", "", "8600", "8600"}, Weight{"T", "9000", "8600", "9000"}})
+        EXPECT_EQ(TqrSalvageCertificate::WeightText(w.cls, w.gross, w.rated), w.printed)
+            << w.cls << " " << w.gross << " " << w.rated;
     EXPECT_EQ(TqrSalvageCertificate::ExceptionCodes().size(), 16);
     EXPECT_EQ(TqrSalvageCertificate::ExceptionCode(" SNO "), "SNO");
     EXPECT_EQ(TqrSalvageCertificate::ExceptionCode("BLK"), "N/A");

@@ -481,6 +481,54 @@ TEST_F(DailyProcessingTest, EachStationRunsItsOwnNightAndTheNightsSharedWorkOnce
     EXPECT_EQ(steps.calls.count("data-updater"), 1);
 }
 
+// A step that failed is not the night's done work: the host step whose
+// session did not open and a final archive that failed are run again by the
+// next station's run - of the same night or of an earlier one (a station
+// that was off) - and the failed run does not say "Complete". Once a run
+// did them they are passed over.
+TEST_F(DailyProcessingTest, AFailedStepIsRunAgainByTheNextStationsRun) {
+    const struct {
+        const char* what;
+        QDateTime secondNight;
+    } cases[] = {{"the same night", kScheduled}, {"an earlier night", kScheduled.addDays(-1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(journalFile());
+        QFile::remove(dir_.filePath("OvrNight.Log"));
+        FakeSteps steps;
+        steps.list = companies(2);
+        steps.hostOpens = false;
+        steps.failing = {"1:final"};
+        RecordingView first;
+        EXPECT_EQ(run(steps, first, false, 0, "ONE"), 1);
+        EXPECT_EQ(first.titles.last(), "Daily Processing Finished With Errors");
+        ASSERT_EQ(first.failures.size(), 2) << first.failures.join('\n').toStdString();
+        EXPECT_TRUE(first.failures[0].startsWith("Host Communications: the session with the host did not open"))
+            << first.failures[0].toStdString();
+        EXPECT_TRUE(first.failures[1].startsWith("Company 1 - Final Backup: ")) << first.failures[1].toStdString();
+
+        steps.calls.clear();
+        steps.hostOpens = true;
+        steps.failing.clear();
+        RecordingView second;
+        EXPECT_EQ(run(steps, second, false, 0, "TWO", c.secondNight), 1);
+        EXPECT_EQ(steps.callsOf(1), (QStringList{"host", "final"}));
+        EXPECT_EQ(steps.callsOf(2), QStringList{"host"});
+        EXPECT_EQ(second.titles.last(), "Daily Processing Complete");
+        EXPECT_FALSE(second.marks.at({TDailyProcessing::HostStep, 1}));
+        const QString log = logText();
+        EXPECT_FALSE(log.contains("Host Communications: done earlier")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Company 1 - Final Backup: done earlier")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Company 2 - Final Backup: done earlier")) << log.toStdString();
+
+        steps.calls.clear();
+        RecordingView third;
+        EXPECT_EQ(run(steps, third, false, 0, "THREE"), 1);
+        EXPECT_TRUE(steps.calls.isEmpty()) << steps.calls.join(' ').toStdString();
+        EXPECT_TRUE(logText().contains("Company 1 - Host Communications: done earlier for this night"));
+    }
+}
+
 // A station whose night comes while another station's nightly run is under
 // way waits for it, saying for what, and goes on once it has ended.
 TEST_F(DailyProcessingTest, ARunWaitsForAnotherStationsNightlyRun) {
@@ -699,34 +747,78 @@ TEST_F(DailyProcessingTest, ImagePurgeDeletesOldFoldersOnly) {
     EXPECT_TRUE(QFileInfo(root + "/LINKED").isSymLink());
 }
 
-// Above the limit every log keeps its newest lines, the recent errors.
-TEST_F(DailyProcessingTest, LogsAboveTheLimitAreCutTogether) {
+// Above the limit the logs keep 0.9 of it together: the night's own log
+// whole, a log within its even share of the rest whole, and each log over
+// its share its newest lines up to it (the recent errors), every line of
+// tonight included.
+TEST_F(DailyProcessingTest, LogsAboveTheLimitKeepTheirNewestLinesAndTheNightsLogWhole) {
     const QString logs = dir_.filePath("LOGS");
     QDir().mkpath(logs);
-    // A hundred bytes a line, each named by its number.
-    const auto line = [](int i) {
-        return QString("line %1").arg(i, 5, 10, QChar('0')).toUtf8() + QByteArray(89, 'x') + '\n';
+    // A hundred bytes a line, stamped as the logs stamp their lines.
+    const auto line = [](const char* stamp, int i) {
+        QByteArray text = QByteArray(stamp) + "  E  line " + QByteArray::number(i).rightJustified(6, '0') + ' ';
+        return text + QByteArray(98 - text.size(), 'x') + "\r\n";
     };
-    for (const char* name : {"Error.log", "OvrNight.Log"}) {
-        QFile f(logs + '/' + name);
-        f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < 10000; ++i)
-            f.write(line(i));
+    const auto lines = [&](const char* stamp, int from, int count) {
+        QByteArray out;
+        for (int i = from; i < from + count; ++i)
+            out += line(stamp, i);
+        return out;
+    };
+    const char* yesterday = "03/14/2026 1:00:00 PM";
+    const char* tonight = "03/15/2026 12:00:30 AM";
+    const QByteArray nightLog = "Log File - 03/15/2026 12:00:01 AM\r\n"
+                                "03/15/2026 12:00:01 AM     Start daily processing\r\n"
+                                "03/15/2026 12:00:01 AM     Station: ONE\r\n" +
+                                lines(tonight, 0, 20);
+    const QByteArray errorsOfTonight = lines(tonight, 900000, 600);
+    const std::map<QString, QByteArray> before{
+        {"Error.log", lines(yesterday, 0, 30000) + errorsOfTonight},
+        {"Restore.log", lines(yesterday, 0, 15000)},
+        {"TableUpdate.Log", lines(yesterday, 0, 1000)},
+        {"OvrNight.Log", nightLog},
+    };
+    const qint64 sizeBefore = 3060000 + 1500000 + 100000 + nightLog.size();
+
+    const struct {
+        int maxMegabytes;
+        std::set<QString> whole; // the logs left as they were
+        qint64 errorShare;       // what Error.log may keep at most
+    } cases[] = {
+        {5, {"Error.log", "Restore.log", "TableUpdate.Log", "OvrNight.Log"}, 0},
+        // 3.6 MB to share: TableUpdate.Log and Restore.log within their shares.
+        {4, {"Restore.log", "TableUpdate.Log", "OvrNight.Log"}, 3600000 - nightLog.size() - 1500000 - 100000},
+        // 0.9 MB: Restore.log cut as well, to the same share as Error.log.
+        {1, {"TableUpdate.Log", "OvrNight.Log"}, (900000 - nightLog.size() - 100000) / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxMegabytes);
+        for (const auto& [name, bytes] : before)
+            testing_support::writeFile(logs + '/' + name, bytes);
+        qint64 total = 0;
+        EXPECT_EQ(TDailySteps::TrimLogSet(logs, c.maxMegabytes, total), c.whole.size() < before.size());
+        EXPECT_EQ(total, sizeBefore);
+        for (const auto& [name, bytes] : before) {
+            const QByteArray kept = testing_support::readFile(logs + '/' + name);
+            if (c.whole.count(name)) {
+                EXPECT_EQ(kept, bytes) << name.toStdString();
+                continue;
+            }
+            // The newest whole lines, as many as the share holds.
+            EXPECT_LE(kept.size(), c.errorShare) << name.toStdString();
+            EXPECT_GT(kept.size(), c.errorShare - 100) << name.toStdString();
+            EXPECT_TRUE(bytes.endsWith(kept)) << name.toStdString();
+            EXPECT_TRUE(kept.startsWith("03/1")) << name.toStdString();
+        }
+        EXPECT_TRUE(testing_support::readFile(logs + "/Error.log").endsWith(errorsOfTonight));
     }
+
+    // The night's errors over the share stay, with none of the older lines.
+    testing_support::writeFile(logs + "/Error.log", lines(yesterday, 0, 30000) + lines(tonight, 900000, 9000));
     qint64 total = 0;
-    EXPECT_FALSE(TDailySteps::TrimLogSet(logs, 5, total));
-    EXPECT_EQ(total, 2000000);
     EXPECT_TRUE(TDailySteps::TrimLogSet(logs, 1, total));
-    qint64 after = 0;
-    TDailySteps::TrimLogSet(logs, 100, after);
-    EXPECT_LE(after, 1000000);
-    EXPECT_GT(after, 800000);
-    for (const char* name : {"Error.log", "OvrNight.Log"}) {
-        const QByteArray kept = testing_support::readFile(logs + '/' + name);
-        EXPECT_TRUE(kept.endsWith(line(9999))) << name;
-        EXPECT_TRUE(kept.startsWith("line ")) << name;
-        EXPECT_FALSE(kept.contains(line(0))) << name;
-    }
+    EXPECT_EQ(testing_support::readFile(logs + "/Error.log"), lines(tonight, 900000, 9000));
+    EXPECT_EQ(testing_support::readFile(logs + "/OvrNight.Log"), nightLog);
 }
 
 // ---- kill safety ------------------------------------------------------------------------------

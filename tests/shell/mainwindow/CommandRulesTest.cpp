@@ -376,6 +376,37 @@ TEST(MainCommandRules, LogPagesHoldEveryLineWholeAndInOrder) {
     EXPECT_EQ(printed, many);
 }
 
+// A log line wider than the page goes on in the next line at a word
+// boundary, as the nightly log's long lines read ("Posting ... not posted");
+// only a word wider than a whole line is broken inside.
+TEST(MainCommandRules, LongLogLinesBreakBetweenWords) {
+    const struct {
+        const char* line;
+        int columns;
+        QStringList pieces;
+    } cases[] = {
+        {"", 10, {""}},
+        {"fits", 10, {"fits"}},
+        {"exactly 10", 10, {"exactly 10"}},
+        {"Message from: the host", 10, {"Message", "from: the", "host"}},
+        {"deal W0000001 not posted", 12, {"deal", "W0000001 not", "posted"}},
+        {"ab   cd efgh", 4, {"ab", "cd", "efgh"}},                        // the blanks at a break dropped
+        {"to ABCDEFGHIJKLMNOP done", 8, {"to", "ABCDEFGH", "IJKLMNOP", "done"}}, // a word wider than a line
+        {"    ABCDEFGHIJ", 8, {"    ABCD", "EFGHIJ"}},                    // indentation alone is no piece
+        {"\tSTEP done", 12, {"        STEP", "done"}},                    // a tab to the eighth column
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextLinePieces(c.line, c.columns), c.pieces) << c.line;
+
+    // On the page: about 90 characters of 10 point Courier a line; the
+    // printed lines joined by one blank give the line back, so no word was
+    // broken.
+    const QString words = "Posting: " + QStringList(30, "deal W0000001 not posted;").join(' ');
+    const QStringList printed = TextLinePages({words}, "Daily Log").pages[0].textsOf("Line");
+    ASSERT_GE(printed.size(), 8);
+    EXPECT_EQ(printed.join(' '), words);
+}
+
 // Codes at fixed dates under a site's keys (docs/support-password.md gives
 // the formula); without a key there is no code.
 TEST(SupportPasswordRules, CodesOfBothKindsOfUser) {

@@ -270,3 +270,30 @@ TEST_F(ShellDialogs, HoverHelpPopup) {
     EXPECT_FALSE(popup.tmrHoverEnter->isActive());
     EXPECT_EQ(popup.Fills(), 2);
 }
+
+// Tool buttons without names of their own share one name path: each still
+// shows its own caption and key, not the one hovered before it.
+TEST_F(ShellDialogs, HoverHelpTellsUnnamedButtonsApart) {
+    QWidget form;
+    form.setObjectName("frmTest");
+    form.resize(600, 400);
+    QList<QToolButton*> buttons;
+    for (const auto& [caption, key] : {std::pair{"&New", "Alt+N"}, {"&Transmit", "Alt+T"}, {"&New", "Alt+N"}}) {
+        auto* button = new QToolButton(&form);
+        auto* action = new QAction(caption, &form);
+        action->setShortcut(QKeySequence(key));
+        button->setDefaultAction(action);
+        buttons << button;
+    }
+    form.show();
+    THoverHelp popup;
+    const QStringList expected{"New (" + QKeySequence("Alt+N").toString(QKeySequence::NativeText) + ")",
+                               "Transmit (" + QKeySequence("Alt+T").toString(QKeySequence::NativeText) + ")",
+                               "New (" + QKeySequence("Alt+N").toString(QKeySequence::NativeText) + ")"};
+    for (int i = 0; i < buttons.size(); ++i) {
+        popup.ShowHelp(&form, buttons[i], true);
+        EXPECT_EQ(popup.lblShortCut->text(), expected[i]) << i;
+        popup.ShowHelp(nullptr, nullptr, false);
+    }
+    EXPECT_EQ(popup.Fills(), 3);
+}

@@ -112,7 +112,7 @@ bool tabShown(RegEntryWindow* entry, EntryPage page) {
     return area && tabs->isTabVisible(tabs->indexOf(area));
 }
 
-void clickTab(RegEntryWindow* entry, EntryPage page) {
+void clickTabOnly(RegEntryWindow* entry, EntryPage page) {
     QScrollArea* area = pageArea(entry, page);
     ASSERT_TRUE(area && tabShown(entry, page)) << "page " << int(page);
     QTabWidget* tabs = entry->RegEntryPageControl;
@@ -121,6 +121,14 @@ void clickTab(RegEntryWindow* entry, EntryPage page) {
     const QRect tab = bar->tabRect(tabs->indexOf(area));
     ASSERT_TRUE(bar->rect().contains(tab.center())) << "the tab of page " << int(page) << " is out of sight";
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, tab.center());
+}
+
+void clickTab(RegEntryWindow* entry, EntryPage page) {
+    clickTabOnly(entry, page);
+    if (testing::Test::HasFatalFailure())
+        return;
+    QTabWidget* tabs = entry->RegEntryPageControl;
+    QScrollArea* area = pageArea(entry, page);
     ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; })) << "page " << int(page);
 }
 

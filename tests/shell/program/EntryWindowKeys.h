@@ -33,6 +33,9 @@ bool tabShown(RegEntryWindow* entry, EntryPage page);
 void showPage(RegEntryWindow* entry, EntryPage page);
 // The page brought up by a click on its tab (which must be shown).
 void clickTab(RegEntryWindow* entry, EntryPage page);
+// The tab of the page (which must be shown) clicked, whether its page comes
+// up or not (a box refusing to be left keeps the page shown).
+void clickTabOnly(RegEntryWindow* entry, EntryPage page);
 // The field's page brought up and the field scrolled into view with the
 // mouse wheel.
 void showField(RegEntryWindow* entry, FieldId field);

@@ -28,10 +28,14 @@
 
 namespace {
 
-// Stands in for the decoder library behind the VIN seam.
+// Stands in for the decoder library behind the VIN seam: the check digit of
+// every VIN is right unless a test says otherwise.
 class FakeDecoder {
 public:
-    FakeDecoder() { result.decoded = true; }
+    FakeDecoder() {
+        result.decoded = true;
+        result.checkDigitValid = true;
+    }
     VinDecodeResult Decode(const QString& vin) {
         decoded << vin;
         return result;
@@ -293,6 +297,26 @@ TEST_F(RegNewForm, AdminFlagsAreMadeOnlyByASuccessfulPreload) {
     EXPECT_EQ(dealValue("F0000001", "PlateTagCode"), "AF");
     EXPECT_EQ(inquiriesSent("AF"), 1);
     EXPECT_FALSE(reports_.events.join('|').contains("print"));
+}
+
+// A VIN the decoder cannot match goes nowhere: Preload says so, naming the
+// box, sends nothing, makes no deal and leaves the dialog open.
+TEST_F(RegNewForm, PreloadRefusesAVinTheDecoderCannotMatch) {
+    logOn();
+    open();
+    control("Z0000001");
+    choose(RegNew::dtTitleRegistration);
+    QTest::keyClicks(form_->edVehVIN, "ZZZZZZZZZZZZZZZZZ");
+    decoder_.result.checkDigitValid = false; // no match, status 2
+    form_->rbSkip->click();
+    form_->btnPreload->click();
+    EXPECT_EQ(ui_->texts(),
+              QStringList{"The VIN box holds ZZZZZZZZZZZZZZZZZ, which the VIN decoder cannot match to a vehicle. "
+                          "Correct the VIN, or clear the box, and press Preload again; nothing was sent."});
+    EXPECT_EQ(inquiriesSent(), 0);
+    EXPECT_EQ(dealValue("Z0000001", "Control"), "<none>");
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_FALSE(form_->PreloadFailed);
 }
 
 TEST_F(RegNewForm, TagReturnMultiDateByPreloadOrDone) {

@@ -341,6 +341,29 @@ TEST(RegNewRules, DecodeValues) {
     EXPECT_TRUE(DecodeValues({"FORD", "4D", "16", 3000, 1, false}, "", l).isEmpty());
 }
 
+// Preload keeps back the VIN its box's test calls invalid, with the words
+// the inquiry window uses for its own VIN box; any other VIN goes.
+TEST(RegNewRules, PreloadRefusesTheVinTheBoxCallsInvalid) {
+    VinDecodeResult noMatch;
+    noMatch.decoded = true;
+    const auto unmatched = [noMatch](const QString&) { return std::optional<VinDecodeResult>(noMatch); };
+    VinDecodeResult clean = noMatch;
+    clean.status = 0;
+    const auto decodes = [clean](const QString&) { return std::optional<VinDecodeResult>(clean); };
+    EXPECT_EQ(PreloadVinRefusal("ZZZZZZZZZZZZZZZZZ", unmatched),
+              "The VIN box holds ZZZZZZZZZZZZZZZZZ, which the VIN decoder cannot match to a vehicle. Correct the "
+              "VIN, or clear the box, and press Preload again; nothing was sent.");
+    EXPECT_EQ(PreloadVinRefusal("1FAHP2E8?GG100247", nullptr),
+              "The VIN box holds 1FAHP2E8?GG100247, with a \"?\" for a character not known. Correct the VIN, or "
+              "clear the box, and press Preload again; nothing was sent.");
+    for (const auto& [vin, decode] :
+         {std::pair<QString, std::function<std::optional<VinDecodeResult>(const QString&)>>{"", unmatched},
+          {"1FAH", unmatched},
+          {"1FAHP2E86GG100247", decodes},
+          {"1FAHP2E86GG100247", nullptr}})
+        EXPECT_TRUE(PreloadVinRefusal(vin, decode).isEmpty()) << vin.toStdString();
+}
+
 TEST(RegNewRules, VinTestAndRememberedChoices) {
     // A decode of the library: make, body, year, status, check digit.
     const auto decoder = [](const QString& make, const QString& body, const QString& year, int status,

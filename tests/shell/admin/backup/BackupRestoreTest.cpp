@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -288,6 +289,66 @@ TEST_F(BackupRestoreTest, RestoreBringsBackItsCompanyAndKeepsTheOthersAndTheShar
     EXPECT_EQ(besideData(), QStringList({"DATA"}));
     EXPECT_FALSE(first().tableExists("plovan_restore"));
     EXPECT_EQ(first().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'plovan_restore'").toInt(), 0);
+}
+
+// A restore of a company of several tables and many deals shows how far it
+// has come while it checks the archive's tables and while it restores them,
+// not only while it reads the archive: in each of the two steps the clerk is
+// told which table it is at ("2 of 4 tables"), the meter of the step rises
+// through several values below full before it is full, and the meter of the
+// job rises with it.
+TEST_F(BackupRestoreTest, ARestoreShowsItsProgressWhileItChecksAndRestoresTheTables) {
+    for (int id : {TableDefs::tiRegtComm, TableDefs::tiInquiry, TableDefs::tiBilling})
+        db::SchemaOps::createTable(first(), TableDefs::Definition(id));
+    {
+        db::Transaction tx(first());
+        for (int i = 0; i < 12000; ++i)
+            first().execSql("INSERT INTO Regt (Control, Own1LastName, VehYear) VALUES (?, 'BULK', '2021')",
+                            {QString("B%1").arg(i, 7, 10, QLatin1Char('0'))});
+        tx.commit();
+    }
+    const QString archive = backupOfFirst();
+
+    // Each meter reading and item told, under the step it came in.
+    struct Told {
+        QString step;
+        QList<std::pair<int, int>> meters;
+        QStringList items;
+    };
+    QList<Told> steps{{"reading", {}, {}}};
+    CompanyArchive::Events events;
+    events.stepStarted = [&](const QString& step) { steps.append({step, {}, {}}); };
+    events.stepItem = [&](const QString& now, const QString& count) { steps.last().items << now + " " + count; };
+    events.progressed = [&](int part, int job) { steps.last().meters.append({part, job}); };
+    const CompanyArchive::Result result = CompanyRestore::Restore(archive, data_, events);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+
+    QList<std::pair<int, int>> all;
+    for (const Told& told : steps) all += told.meters;
+    EXPECT_TRUE(metersGoForwardAndFillAtTheEnd(all));
+    for (const QString& name : {QString("Checking the archive's tables"), QString("Restoring the tables of DEMO MOTORS")}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto step = std::find_if(steps.cbegin(), steps.cend(), [&](const Told& t) { return t.step == name; });
+        ASSERT_NE(step, steps.cend());
+        QStringList readings;
+        QSet<int> partBelowFull, jobs;
+        for (const auto& [part, job] : step->meters) {
+            readings << QString("%1/%2").arg(part).arg(job);
+            if (part < 100) partBelowFull << part;
+            jobs << job;
+        }
+        EXPECT_GE(partBelowFull.size(), 3) << readings.join(' ').toStdString();
+        EXPECT_GE(jobs.size(), 3) << readings.join(' ').toStdString();
+        ASSERT_FALSE(step->meters.isEmpty());
+        EXPECT_EQ(step->meters.last().first, 100) << readings.join(' ').toStdString();
+        EXPECT_GE(step->items.size(), 4) << step->items.join(", ").toStdString();
+    }
+    const auto checking = std::find_if(steps.cbegin(), steps.cend(),
+                                       [](const Told& t) { return t.step == "Checking the archive's tables"; });
+    // The company's tables, then the shared ones, each named as it is checked.
+    EXPECT_TRUE(checking->items.contains("Regt 1 of 4 tables")) << checking->items.join(", ").toStdString();
+    EXPECT_TRUE(checking->items.contains("Company 1 of 3 tables")) << checking->items.join(", ").toStdString();
+    EXPECT_EQ(deals(first_).size(), 12003);
 }
 
 // The deal list's mirror of a restored company stands again and holds the

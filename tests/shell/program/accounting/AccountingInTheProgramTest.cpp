@@ -1022,6 +1022,33 @@ TEST(AccountingKilledStation, PostsUntilKilled) {
     printf("NOT KILLED: %s\n", qPrintable(clerk.postings.panels.join('|')));
 }
 
+namespace {
+
+// Starts the station whose posting is killed, in a process of its own on
+// the data folder `common`, and waits until the dealer system got its
+// `request` once.
+void startPostingStation(QProcess& station, const QString& common, AdpDmsStandIn& dms, const char* request) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledStationCommon, common);
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AccountingKilledStation.*"});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return requestsOf(dms, request) > 0 || station.state() == QProcess::NotRunning; },
+                        240000));
+    ASSERT_EQ(requestsOf(dms, request), 1) << station.readAll().toStdString();
+}
+
+// Kills the station as a power cut would, while its posting still waits.
+void killPostingStation(QProcess& station) {
+    station.kill();
+    ASSERT_TRUE(station.waitForFinished(30000));
+    EXPECT_EQ(station.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(station.readAll().contains("NOT KILLED"));
+}
+
+} // namespace
+
 using AccountingKilledInTheProgram = AccountingInTheProgram;
 
 // The dealer system opens the day's entry and says nothing to its detail;
@@ -1043,15 +1070,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     program_->stop();
 
     QProcess station;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kKilledStationCommon, program_->root());
-    station.setProcessEnvironment(env);
-    station.setProcessChannelMode(QProcess::MergedChannels);
-    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AccountingKilledStation.*"});
-    ASSERT_TRUE(station.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return requestsOf(dms, "<TransWIP") > 0 || station.state() == QProcess::NotRunning; },
-                        240000));
-    ASSERT_EQ(requestsOf(dms, "<TransWIP"), 1) << station.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startPostingStation(station, program_->root(), dms, "<TransWIP"));
     // Waiting for the detail's answer.
     const QStringList waiting = wholeDayRow(today_, folder);
     EXPECT_EQ(rowField(waiting, "Status"), "Sending - Journal Entry Detail");
@@ -1061,10 +1080,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     EXPECT_EQ(rowField(waiting, "DebitAmount"), "100.00");
     EXPECT_TRUE(rowField(waiting, "ErrorMessage").startsWith("Journal Entry " + reference + " was opened on the DMS"))
         << rowField(waiting, "ErrorMessage").toStdString();
-    station.kill();
-    ASSERT_TRUE(station.waitForFinished(30000));
-    EXPECT_EQ(station.exitStatus(), QProcess::CrashExit);
-    EXPECT_FALSE(station.readAll().contains("NOT KILLED"));
+    ASSERT_NO_FATAL_FAILURE(killPostingStation(station));
     // The kill changed nothing of the row; the dealer system booked the
     // detail it never answered.
     EXPECT_EQ(wholeDayRow(today_, folder), waiting);
@@ -1124,15 +1140,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledAtTheHeaderTellsOfTheEntryItM
     program_->stop();
 
     QProcess station;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kKilledStationCommon, program_->root());
-    station.setProcessEnvironment(env);
-    station.setProcessChannelMode(QProcess::MergedChannels);
-    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AccountingKilledStation.*"});
-    ASSERT_TRUE(station.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return requestsOf(dms, "<StartWIP") > 0 || station.state() == QProcess::NotRunning; },
-                        240000));
-    ASSERT_EQ(requestsOf(dms, "<StartWIP"), 1) << station.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startPostingStation(station, program_->root(), dms, "<StartWIP"));
     // Waiting for the header's answer: no entry is known.
     const QStringList waiting = wholeDayRow(today_, folder);
     EXPECT_EQ(rowField(waiting, "Status"), "Sending - Journal Entry Header");
@@ -1145,10 +1153,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledAtTheHeaderTellsOfTheEntryItM
             .match(rowField(waiting, "ErrorMessage"));
     ASSERT_TRUE(said.hasMatch()) << rowField(waiting, "ErrorMessage").toStdString();
     const QString sentAt = said.captured(1);
-    station.kill();
-    ASSERT_TRUE(station.waitForFinished(30000));
-    EXPECT_EQ(station.exitStatus(), QProcess::CrashExit);
-    EXPECT_FALSE(station.readAll().contains("NOT KILLED"));
+    ASSERT_NO_FATAL_FAILURE(killPostingStation(station));
     EXPECT_EQ(wholeDayRow(today_, folder), waiting);
     // The dealer system opened an entry and never named it.
     const QStringList opened = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n').filter(" opened");

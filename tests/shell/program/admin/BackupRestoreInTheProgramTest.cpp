@@ -358,9 +358,11 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     EXPECT_TRUE(tickedInsideTheCommit);
     EXPECT_TRUE(stepsShown.contains("Restoring the tables of " + ActiveCompany->Name1.trimmed()))
         << stepsShown.join('|').toStdString();
-    // The tables being restored are not done, nor is the restore; what it
-    // read and checked before is.
-    EXPECT_EQ(fileMeterInsideTheCommit, 0);
+    // The tables being restored have come a way (their rows are copied) but
+    // are not done before the commit, nor is the restore; what it read and
+    // checked before is.
+    EXPECT_GT(fileMeterInsideTheCommit, 0);
+    EXPECT_LT(fileMeterInsideTheCommit, 100);
     EXPECT_GT(jobMeterInsideTheCommit, 0);
     EXPECT_LT(jobMeterInsideTheCommit, 100);
     EXPECT_TRUE(dialogTitles.contains(RestoreOpenDialogTitle));

@@ -7,7 +7,9 @@
 // The run fails on the company's archive folder, which is a file. A picture
 // of the run's window is kept beside the test program (screens/). A night
 // whose journal or lock is no plain file ends at once, its cause named, and
-// File > Exit ends the program.
+// File > Exit ends the program. A night that comes after the host ended the
+// clerk's session opens a session of its own, and its log trim leaves the
+// Daily log whole.
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
@@ -265,4 +267,74 @@ TEST(DailyFailureInTheProgram, WhateverLiesAtTheJournalOrTheLockTheNightEndsAndT
     ASSERT_TRUE(exit && exit->isEnabled());
     ASSERT_NO_FATAL_FAILURE(clicks::chooseFromMenu(form.FileMenu, exit));
     EXPECT_TRUE(waitFor([&form] { return !form.isVisible(); })) << clerk.boxes.join('|').toStdString();
+}
+
+// The host ended the clerk's session while the clerk worked (a log-on many
+// hours old): the night that comes due logs on again for a session of its
+// own and fetches the recoveries. The error log was over the size the clerk
+// sets in Options with the night's time: after the night the Daily log still
+// begins with the night's header and first steps, and the error log keeps
+// its newest lines.
+TEST(DailyFailureInTheProgram, TheNightOpensItsOwnHostSessionAndItsDailyLogStaysWhole) {
+    QString title, failures;
+    printer_clicks::OptionsAnswer options;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        if (options(modal))
+            return true;
+        auto* daily = dynamic_cast<TOvernightForm*>(modal);
+        if (!daily || !daily->CloseBtn->isEnabled())
+            return daily != nullptr;
+        if (daily->property("left").toBool())
+            return true;
+        daily->setProperty("left", true);
+        failures = daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString();
+        title = daily->TitleLabel->text();
+        QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
+        return true;
+    });
+    const InstalledDailyProcessing nightlyRun;
+    const plat::ScopedFixedClock noon(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    RunningProgram program;
+    storeNextNightlyRun(tonightsRun());
+    ASSERT_TRUE(program.start());
+
+    // 1.2 MB of yesterday's errors in the error log, as the program writes
+    // them.
+    const QString yesterday =
+        QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)).toString("MM/dd/yyyy h:mm:ss AP");
+    QByteArray old = "Log File - " + yesterday.toUtf8() + "\r\n";
+    for (int i = 0; i < 12000; ++i) {
+        const QByteArray line = (yesterday + "  E  old error " + QString::number(i) + " ").toUtf8();
+        old += line + QByteArray(98 - line.size(), 'x') + "\r\n";
+    }
+    testing_support::writeFile(AppPaths->LogsDir + "Error.log", old);
+    const QString comm = program.host().communicationLogPath();
+    const qsizetype commBefore = testing_support::readFile(comm).size();
+    program.host().endSessions();
+
+    // Tonight's run moved to this morning's midnight and the logs' size set
+    // to 1 MB in Options: the run starts once Options closes.
+    options.texts = {{"DPTBox", clerksTimeOfDay(QTime(0, 0))}, {"edMaxLogSize", "1"}};
+    printer_clicks::openOptions(program.form());
+    ASSERT_EQ(options.answered, 1) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !title.isEmpty(); }, 120000)) << clerk.boxes.join('|').toStdString();
+
+    const QString night = QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
+    EXPECT_FALSE(failures.contains("Host Communications")) << failures.toStdString();
+    EXPECT_FALSE(night.contains("Host Communications")) << night.toStdString();
+    EXPECT_TRUE(night.contains("Obtaining list of transactions from Qel host")) << night.toStdString();
+    const QString talk = QString::fromUtf8(testing_support::readFile(comm).mid(commBefore));
+    EXPECT_TRUE(talk.contains("(mode 1)\n") || talk.contains("(mode 1)\r\n")) << talk.toStdString();
+    EXPECT_FALSE(talk.contains("refused")) << talk.toStdString();
+
+    // The Daily log from the night's header on.
+    const QStringList lines = night.split("\r\n");
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Log File - " + QDate::currentDate().toString("MM/dd/yyyy") + " 12:00:00 PM");
+    EXPECT_TRUE(lines[1].endsWith(" Start daily processing")) << lines[1].toStdString();
+    // The error log: its newest lines, within the size.
+    const QByteArray errors = testing_support::readFile(AppPaths->LogsDir + "Error.log");
+    EXPECT_LT(errors.size(), 900000);
+    EXPECT_TRUE(errors.contains(" old error 11999 "));
+    EXPECT_FALSE(errors.contains(" old error 0 "));
 }

@@ -120,11 +120,7 @@ void switchAddSixtyDayDeal(const QString& control, const QList<std::pair<QString
                                               {"VehicleStatus", "N"},
                                               {"LienA2MiddleName", "20260501"},
                                               {"VehGVW", "4500"}};
-    for (const auto& v : more) {
-        values.removeIf([&](const auto& p) { return p.first == v.first; });
-        values.append(v);
-    }
-    RunningProgram::addDeal(values);
+    RunningProgram::addDeal(RunningProgram::dealWith(values, more));
 }
 
 // A complete title deal whose last send got no answer: ready to send.

@@ -62,15 +62,6 @@ QString shownAndLeftDate(int daysFromToday) {
     return QDate::currentDate().addDays(daysFromToday).toString("yyyyMMdd");
 }
 
-// `base` with `more` put over it.
-Fields shownAndLeftWith(Fields base, const Fields& more) {
-    for (const auto& v : more) {
-        base.removeIf([&](const auto& p) { return p.first == v.first; });
-        base.append(v);
-    }
-    return base;
-}
-
 // A title-and-registration deal of a used car as the program stores it once
 // typed: an individual owner with his middle name, a co-owner whose county
 // the clerk left empty, an insurer, a lienholder of the shipped list, the
@@ -215,24 +206,24 @@ QList<StoredDeal> shownAndLeftDeals() {
     for (const char* status : {"I", "J", "N", "O", "R", "T", "V", "W", "X", "Y", "Z"}) {
         Fields f = shownAndLeftTitleDeal(next(), status);
         if (QByteArray(status) == "X")
-            f = shownAndLeftWith(f, {{"TransType", "BACK"}});
+            f = RunningProgram::dealWith(f, {{"TransType", "BACK"}});
         if (QByteArray("RTVWYZ").contains(status))
-            f = shownAndLeftWith(f, {{"TransStat", QByteArray(status) == "T" ? "0" : "0R"},
+            f = RunningProgram::dealWith(f, {{"TransStat", QByteArray(status) == "T" ? "0" : "0R"},
                                      {"Plate", "1AB2345"},
                                      {"PlateExpDate", shownAndLeftDate(700)},
                                      {"Msg1", "0001I TRANSACTION ACCEPTED"}});
         if (QByteArray("YZ").contains(status))
-            f = shownAndLeftWith(f, {{"TransType", "PNDR"}});
+            f = RunningProgram::dealWith(f, {{"TransType", "PNDR"}});
         deals.append({status, f, {{"PlateType", "PAS"}, {"OldPlateType", "PAS"}}});
     }
     // The two-step deal sent once: pending, its plate class kept on the detail row.
     deals.append({"two-step pending",
-                  shownAndLeftWith(shownAndLeftTitleDeal(next(), "P"),
+                  RunningProgram::dealWith(shownAndLeftTitleDeal(next(), "P"),
                                    {{"TransType", "PEND"}, {"TransStat", "0R"}, {"Msg1", "0001I PRELIMINARY ACCEPTED"}}),
                   {{"PlateType", "PASB"}}});
     // A company owner, and a lease with its individual lessee.
     deals.append({"company owner",
-                  shownAndLeftWith(shownAndLeftTitleDeal(next(), "N"),
+                  RunningProgram::dealWith(shownAndLeftTitleDeal(next(), "N"),
                                    {{"Own1Type", "C"}, {"OwnNames", "1"}, {"Own1FirstName", ""}, {"Own1MiddleName", ""},
                                     {"Own1LastName", "ACME HAULING INC"}, {"Own2FirstName", ""},
                                     {"Own2LastName", ""}, {"Own2ID", ""}, {"Lien1Supp", "521234567"},
@@ -240,7 +231,7 @@ QList<StoredDeal> shownAndLeftDeals() {
                                     {"OwnDwellZIP", ""}, {"OwnSurvivor", ""}}),
                   {{"PlateType", "PAS"}}});
     deals.append({"lease",
-                  shownAndLeftWith(shownAndLeftTitleDeal(next(), "I"),
+                  RunningProgram::dealWith(shownAndLeftTitleDeal(next(), "I"),
                                    {{"Own1Type", "L"}, {"OwnNames", "1"}, {"Own1FirstName", ""},
                                     {"Own1MiddleName", ""}, {"Own1LastName", "TOYOTA LEASE TRUST"},
                                     {"Own2FirstName", ""}, {"Own2LastName", ""}, {"Own2ID", ""},
@@ -254,34 +245,34 @@ QList<StoredDeal> shownAndLeftDeals() {
     for (const char* status : {"I", "N", "P", "T"}) {
         Fields f = shownAndLeftSixtyDayDeal(next(), status);
         if (QByteArray("PT").contains(status))
-            f = shownAndLeftWith(f, {{"TransStat", "0"}, {"Plate", "T123456"}, {"Lease2Sex", "1"},
+            f = RunningProgram::dealWith(f, {{"TransStat", "0"}, {"Plate", "T123456"}, {"Lease2Sex", "1"},
                                      {"EmisOdom", "1"}});
         deals.append({status, f, {{"PlateType", "TMP"}}});
     }
     // A transfer tag (its number the deal's replacement tag, its type the
     // detail row's class); tags the host took a report on: reissued, stolen,
     // corrected.
-    deals.append({"transfer tag", shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"RepPlate", "2DX4817"}}),
+    deals.append({"transfer tag", RunningProgram::dealWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"RepPlate", "2DX4817"}}),
                   {{"PlateType", "PAS"}}});
     for (const char* current : {"2", "5", "8"})
         deals.append({current,
-                      shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "T"),
+                      RunningProgram::dealWith(shownAndLeftSixtyDayDeal(next(), "T"),
                                        {{"TransStat", "0"}, {"Plate", "T123456"}, {"Lease2Sex", "1"},
                                         {"EmisOdom", current}, {"Msg1", "0001I TRANSACTION ACCEPTED"}}),
                       {}});
-    deals.append({"in-transit", shownAndLeftWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"PlateTagCode", "XI"}}), {}});
+    deals.append({"in-transit", RunningProgram::dealWith(shownAndLeftSixtyDayDeal(next(), "N"), {{"PlateTagCode", "XI"}}), {}});
     // Renewals, substitutes and a duplicate registration.
     for (const char* status : {"I", "N", "T"}) {
         Fields f = shownAndLeftRenewal(next(), "SR", "RENI", status);
         if (QByteArray(status) == "T")
-            f = shownAndLeftWith(f, {{"TransStat", "0"}, {"PlateExpDate", shownAndLeftDate(400)}});
+            f = RunningProgram::dealWith(f, {{"TransStat", "0"}, {"PlateExpDate", shownAndLeftDate(400)}});
         deals.append({status, f, {}, false});
     }
     deals.append({"substitute tag", shownAndLeftRenewal(next(), "ST", "RENC", "I"), {}, false});
     deals.append({"substitute sticker", shownAndLeftRenewal(next(), "SS", "RENC", "I"), {}, false});
     deals.append({"duplicate registration", shownAndLeftRenewal(next(), "D", "RENC", "I"), {}, false});
     deals.append({"safety inspection",
-                  shownAndLeftWith(shownAndLeftRenewal(next(), "SI", "RENI", "I"),
+                  RunningProgram::dealWith(shownAndLeftRenewal(next(), "SI", "RENI", "I"),
                                    {{"SafetyInspDate", shownAndLeftDate(-5)}, {"OutOfStateTitle", "19034512"}}),
                   {{"PlateType", "PAS"}}});
     // The title kinds without a plate, a tag return, admin flags, an address change.
@@ -291,7 +282,7 @@ QList<StoredDeal> shownAndLeftDeals() {
                        {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"}};
     const auto kind = [&](const char* what, const Fields& own, const Fields& detail = {}) {
         deals.append({what,
-                      shownAndLeftWith(owner, shownAndLeftWith({{"Control", next()},
+                      RunningProgram::dealWith(owner, RunningProgram::dealWith({{"Control", next()},
                                                                 {"StateCode", "MD01"},
                                                                 {"TransactionStatus", "I"},
                                                                 {"TransType", "REGT"},

@@ -23,6 +23,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPointer>
@@ -54,18 +55,10 @@ QString deliveryBoxText(RegEntryWindow* entry) {
 // True for a date box that shows no date.
 bool deliveryBlank(QString shown) { return shown.remove(u' ').remove(u'/').isEmpty(); }
 
-Fields deliveryWith(Fields values, const Fields& more) {
-    for (const auto& v : more) {
-        values.removeIf([&](const auto& p) { return p.first == v.first; });
-        values.append(v);
-    }
-    return values;
-}
-
 // A 60-day deal the stand-in takes, ready to send (status N), without a
 // delivery date or an expiration; `more` replaces or adds fields.
 void deliveryAddSixtyDayDeal(const QString& control, const Fields& more) {
-    RunningProgram::addDeal(deliveryWith(
+    RunningProgram::addDeal(RunningProgram::dealWith(
         {{"Control", control},         {"StateCode", "MD01"},        {"TransactionStatus", "N"},
          {"TransType", "REGT"},        {"PlateTagCode", "X"},        {"RegMonths", "24"},
          {"VehEmptyWeight", "3200"},   {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
@@ -95,7 +88,7 @@ Fields deliveryLease() {
 // A title registration of a new car (`type` its type of registration, N a
 // title and registration, NR tag only), not yet complete.
 void deliveryAddTitleDeal(const QString& control, const QString& type, const Fields& more) {
-    RunningProgram::addDeal(deliveryWith({{"Control", control},
+    RunningProgram::addDeal(RunningProgram::dealWith({{"Control", control},
                                           {"TransactionStatus", "I"},
                                           {"TransType", "REGT"},
                                           {"PlateTagCode", type},
@@ -200,10 +193,10 @@ TEST(DeliveryDateInTheProgram, TheBoxTakesTheClerksDateOnEveryDealType) {
     const QDate stored = today.addDays(-5);
     const QDate typed = today.addDays(-2);
     deliveryAddSixtyDayDeal("D0000001", {});
-    deliveryAddSixtyDayDeal("D0000002", deliveryWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
+    deliveryAddSixtyDayDeal("D0000002", RunningProgram::dealWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
     deliveryAddSixtyDayDeal("D0000003", {});
     deliveryAddTitleDeal("D0000004", "N", {{"NotaryDate", deliveryStored(stored)}});
-    deliveryAddTitleDeal("D0000005", "N", deliveryWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
+    deliveryAddTitleDeal("D0000005", "N", RunningProgram::dealWith(deliveryLease(), {{"NotaryDate", deliveryStored(stored)}}));
     deliveryAddTitleDeal("D0000006", "NR", {{"NotaryDate", deliveryStored(stored)}});
     for (const char* control : {"D0000001", "D0000002", "D0000003"})
         ASSERT_NO_FATAL_FAILURE(deliveryMakeInTransit(program, control)) << clerk.boxes.join('|').toStdString();
@@ -285,8 +278,8 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
     const QDate stored = QDate::currentDate().addDays(-5);
     const Fields delivered{{"NotaryDate", deliveryStored(stored)}};
     deliveryAddSixtyDayDeal("E0000001", delivered);
-    deliveryAddSixtyDayDeal("E0000002", deliveryWith(deliveryLease(), delivered));
-    deliveryAddTitleDeal("E0000003", "N", deliveryWith(deliveryLease(), delivered));
+    deliveryAddSixtyDayDeal("E0000002", RunningProgram::dealWith(deliveryLease(), delivered));
+    deliveryAddTitleDeal("E0000003", "N", RunningProgram::dealWith(deliveryLease(), delivered));
     deliveryAddTitleDeal("E0000004", "N", delivered);
     for (const char* control : {"E0000001", "E0000002"})
         ASSERT_NO_FATAL_FAILURE(deliveryMakeInTransit(program, control)) << clerk.boxes.join('|').toStdString();
@@ -366,6 +359,109 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
     for (const auto& d : deals)
         EXPECT_EQ(RunningProgram::regt(d.control, "NotaryDate"), deliveryStored(stored)) << d.control;
     EXPECT_EQ(RunningProgram::regt("E0000001", "PlateExpDate"), deliveryStored(stored.addDays(14)));
+    EXPECT_TRUE(program.host().requests().isEmpty());
+}
+
+// A date partly deleted in the Delivery Date box stays refused for as long
+// as the box holds it: Alt+X refused and its message answered, then Alt+X
+// again, Page Down, Alt+N and Alt+T, each refused with the same message
+// naming the box, the text kept as typed, the clerk kept in it on the Owner
+// page, the deal's rows as stored and nothing sent. Leaving the box itself
+// (a click on the Vehicle tab, Tab, Alt+V) is refused the same way, the
+// page kept, and the box gets back the date it had when the clerk entered
+// it; the date deleted again is refused again. The next deal comes up with
+// Page Down once the date is whole. On an in-transit tag made of a 60-day
+// deal by Deal Type and on a title registration; once the window is left
+// both keep their delivery date, the in-transit tag its expiration.
+TEST(DeliveryDateInTheProgram, APartlyDeletedDateStaysRefusedUntilTheClerkMendsIt) {
+    bool newDealAsked = false;
+    ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
+        if (auto* asked = qobject_cast<TRegNewForm*>(modal)) {
+            newDealAsked = true;
+            QTest::mouseClick(asked->btnCancel, Qt::LeftButton);
+            return true;
+        }
+        return ProgramClerk::ChooseDealType(modal, "In-Transit", boxes);
+    });
+    RunningProgram program;
+    program.showMaximized = true;
+    ASSERT_TRUE(program.start());
+    const QDate stored = QDate::currentDate().addDays(-5);
+    const QString expiry = deliveryStored(stored.addDays(14));
+    deliveryAddSixtyDayDeal("G0000001", {{"NotaryDate", deliveryStored(stored)}, {"PlateExpDate", expiry}});
+    deliveryAddTitleDeal("G0000002", "N", {{"NotaryDate", deliveryStored(stored)}});
+    deliveryAddTitleDeal("G0000003", "N", {{"NotaryDate", deliveryStored(stored)}});
+    ASSERT_NO_FATAL_FAILURE(deliveryMakeInTransit(program, "G0000001")) << clerk.boxes.join('|').toStdString();
+    const auto rowsOf = [](const QString& control) {
+        return RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
+    };
+
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"G0000001", "G0000002", "G0000003"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    QPointer<RegEntryWindow> alive(entry);
+    FieldModel& m = entry->session().model();
+    QWidget* box = entry->binder().widget(F::deDeliveryDate);
+    ASSERT_TRUE(box);
+    const QString whole = deliveryShown(stored);
+    const QString partly = whole.chopped(1);
+
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        bool givesBackTheDate;
+    } exits[] = {
+        {"Alt+X", [&] { entry_keys::press(entry, Qt::Key_X, Qt::AltModifier); }, false},
+        {"Alt+X again", [&] { entry_keys::press(entry, Qt::Key_X, Qt::AltModifier); }, false},
+        {"Page Down", [&] { entry_keys::press(entry, Qt::Key_PageDown); }, false},
+        {"Alt+N", [&] { entry_keys::press(entry, Qt::Key_N, Qt::AltModifier); }, false},
+        {"Alt+T", [&] { entry_keys::press(entry, Qt::Key_T, Qt::AltModifier); }, false},
+        {"a click on the Vehicle tab", [&] { entry_keys::clickTabOnly(entry, EntryPage::Vehicle); }, true},
+        {"Tab", [&] { QTest::keyClick(box, Qt::Key_Tab); }, true},
+        {"Alt+V", [&] { entry_keys::press(entry, Qt::Key_V, Qt::AltModifier); }, true},
+    };
+    const struct {
+        const char* control;
+        const char* what;
+    } deals[] = {{"G0000001", "in-transit by Deal Type"}, {"G0000002", "title registration"}};
+    for (const auto& d : deals) {
+        SCOPED_TRACE(d.what);
+        ASSERT_EQ(entry->session().currentControl(), d.control);
+        const QStringList before = rowsOf(d.control);
+        entry_keys::focus(entry, box);
+        for (const auto& exit : exits) {
+            SCOPED_TRACE(exit.name);
+            if (deliveryBoxText(entry) == whole) {
+                QTest::keyClick(box, Qt::Key_End);
+                QTest::keyClick(box, Qt::Key_Backspace);
+            }
+            ASSERT_EQ(deliveryBoxText(entry).trimmed(), partly);
+            clerk.boxes.clear();
+            exit.press();
+            ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); })) << "nothing was said";
+            EXPECT_EQ(clerk.boxes, QStringList{deliveryRefusal(partly)});
+            ASSERT_TRUE(alive) << "the window closed";
+            entry_keys::backToWindow(entry);
+            EXPECT_TRUE(waitFor([box] { return box->hasFocus(); }))
+                << "the clerk is back in the box, not in "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+            EXPECT_EQ(deliveryBoxText(entry).trimmed(), exit.givesBackTheDate ? whole : partly);
+            EXPECT_EQ(entry->session().currentControl(), d.control);
+            EXPECT_EQ(m.activePage(), EntryPage::Owner);
+            EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), entry_keys::pageArea(entry, EntryPage::Owner));
+            EXPECT_FALSE(newDealAsked);
+            EXPECT_TRUE(program.host().requests().isEmpty());
+            EXPECT_EQ(rowsOf(d.control), before);
+        }
+        ASSERT_EQ(deliveryBoxText(entry), whole);
+        clerk.boxes.clear();
+        entry_keys::press(entry, Qt::Key_PageDown);
+        ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() != d.control; }))
+            << clerk.boxes.join('|').toStdString();
+    }
+    ASSERT_TRUE(deliveryAltX(entry)) << clerk.boxes.join('|').toStdString();
+    for (const auto& d : deals)
+        EXPECT_EQ(RunningProgram::regt(d.control, "NotaryDate"), deliveryStored(stored)) << d.control;
+    EXPECT_EQ(RunningProgram::regt("G0000001", "PlateExpDate"), expiry);
     EXPECT_TRUE(program.host().requests().isEmpty());
 }
 

@@ -2,13 +2,15 @@
 // demonstration company, driven only by the clerk's keys and clicks: a lease
 // brought in by the direct import (Get Deals, its stock number typed into
 // the request) shows its lessee's whole name and its co-buyer as the second
-// lessee, keeps them through the clerk's save and sends both; a completed 60-day lease made an in-transit tag or a
+// lessee, keeps them through the clerk's save and sends both, and its
+// print-outs name both lessees without the "#" they are stored with; a
+// completed 60-day lease made an in-transit tag or a
 // title registration by Deal Type, and an unsent lease an earlier
 // conversion left with its lessee as the second owner made a 60-day tag,
 // show their lessee and owner count as stored, and the first save keeps
 // them. Rows are compared whole before and after each save. Pictures are
 // kept beside the test program (screens/). Print-outs go to a PDF printer
-// and are read back as text.
+// or into PDF files and are read back as text.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/TMapComboBox.h"
@@ -21,6 +23,7 @@
 #include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "printing/printers/PdfFilePrinter.h"
 #include "host/exchange/TParse.h"
 #include "host/standin/HostStandIn.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -33,11 +36,14 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -332,6 +338,88 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseWithACoBuyerShowsTwoLesseesAn
     EXPECT_EQ(partyChanges(leaseChanges(saved, after)), QStringList{})
         << leaseChanges(saved, after).join("; ").toStdString();
     EXPECT_TRUE(after.contains("Regt.Own1TimeState=MD"));
+}
+
+namespace {
+
+// The PDF files written into `folder`, by name.
+QStringList writtenPdfs(const QString& folder) { return QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+
+// The report type `type` pressed on the report bar of the list in report
+// mode and Print clicked: the text of the PDF file the print-out was written
+// into (empty when no new file came).
+QString printedFromReportBar(TRegListReports* bar, QAction* type, const QString& folder) {
+    const QStringList before = writtenPdfs(folder);
+    QTest::mouseClick(bar->tbReportTypes->widgetForAction(type), Qt::LeftButton);
+    QTest::mouseClick(bar->tbReportOptions->widgetForAction(bar->btnPrint), Qt::LeftButton);
+    if (!waitFor([&] { return writtenPdfs(folder).size() > before.size() && !QApplication::activeModalWidget(); },
+                 30000))
+        return QString();
+    for (const QString& file : writtenPdfs(folder))
+        if (!before.contains(file)) {
+            QFile pdf(QDir(folder).filePath(file));
+            return pdf.open(QIODevice::ReadOnly) ? printedText(pdf.readAll()) : QString();
+        }
+    return QString();
+}
+
+} // namespace
+
+// The stand-in's lease of two lessees (stock L3307: CHIDI A OKAFOR and her
+// co-buyer ADA OKAFOR, stored joined by "#") brought in by Get Deals and
+// printed from the report bar on a station without a printer, whose clerk
+// answers its one question with "Write to a PDF file": the pull ticket
+// names both lessees, one a line; the MVA receipt's care-of line and the
+// full report's lessee line name the first. No print-out carries the "#",
+// and printing leaves the deal as it was.
+TEST(LeaseDealsInTheProgram, AnImportedLeaseOfTwoLesseesPrintsTheirNamesWithoutTheirJoin) {
+    QTemporaryDir out;
+    const QString folder = out.filePath("print-outs");
+    ProgramClerk clerk([&folder](QWidget* modal, QStringList&) {
+        return ProgramClerk::ImportByNumbers(modal, "L3307") || ProgramClerk::WritePdfFilesInto(modal, folder);
+    });
+    RunningProgram program; // no printer at all
+    ASSERT_TRUE(program.start());
+    PdfFilePrinter::ForgetRunFolder();
+    program.form().showMaximized();
+    // The station set up for the direct import as the options store it.
+    const QString company = TCompany::SettingsKeyOf(ActiveCompany->QELCode);
+    Settings->SetImportType("D");
+    Settings->SetStoreID(company, "D1");
+    Settings->SetQuzImpDms(company, "GEN");
+
+    TfrmReglist* list = program.registrationList();
+    ASSERT_TRUE(list);
+    clicks::press(list, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(waitFor(
+        [] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }, 60000))
+        << clerk.boxes.join('|').toStdString();
+    RegEntryWindow* entry = RegEntryWindow::Instance();
+    const QString control = entry->session().currentControl();
+    ASSERT_EQ(RunningProgram::regt(control, "LeaseName"), "CHIDI A OKAFOR#ADA OKAFOR");
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    const QStringList stored = leaseRows(control);
+
+    typeCommandKey(program.form(), "actRegReports");
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }));
+    list = TfrmReglist::Instance();
+    ASSERT_TRUE(clicks::selectByClicks(list, {control}));
+    TRegListReports* bar = list->pnlReport;
+    const QString ticket = printedFromReportBar(bar, bar->btnPullTicket, folder);
+    const QString receipt = printedFromReportBar(bar, bar->btnReceipt, folder);
+    const QString full = printedFromReportBar(bar, bar->btnFullReport, folder);
+    EXPECT_EQ(writtenPdfs(folder).size(), 3) << writtenPdfs(folder).join('|').toStdString();
+    EXPECT_EQ(clerk.boxes.count(TdlgPrintWithoutPrinter::Caption), 1) << clerk.boxes.join('|').toStdString();
+
+    EXPECT_TRUE(ticket.contains("TOYOTA LEASE TRUST CHIDI A OKAFOR ADA OKAFOR")) << ticket.toStdString();
+    EXPECT_TRUE(receipt.contains("C/O CHIDI A OKAFOR")) << receipt.toStdString();
+    EXPECT_TRUE(full.contains("Name: CHIDI A OKAFOR")) << full.toStdString();
+    for (const QString& text : {ticket, receipt, full}) {
+        EXPECT_FALSE(text.contains("OKAFOR#")) << text.toStdString();
+        EXPECT_FALSE(text.contains("#ADA")) << text.toStdString();
+    }
+    EXPECT_EQ(leaseChanges(stored, leaseRows(control)), QStringList{});
+    PdfFilePrinter::ForgetRunFolder();
 }
 
 namespace {

@@ -71,11 +71,7 @@ void recordAddSixtyDayDeal(const QString& control, const QList<std::pair<QString
         {"OwnExempt", "P"},           {"VehicleClass", "A"},        {"VehOdom", "12"},
         {"VehOdomStatus", "A"},       {"VehicleStatus", "N"},       {"LienA2MiddleName", "20260501"},
         {"VehGVW", "4500"}};
-    for (const auto& v : more) {
-        values.removeIf([&](const auto& p) { return p.first == v.first; });
-        values.append(v);
-    }
-    RunningProgram::addDeal(values);
+    RunningProgram::addDeal(RunningProgram::dealWith(values, more));
 }
 
 // The deal's stored rows, Regt then Regt2, "Name=value".

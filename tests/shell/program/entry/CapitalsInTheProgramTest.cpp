@@ -42,15 +42,6 @@ namespace {
 
 using Fields = QList<std::pair<QString, QString>>;
 
-// `base` with `more` put over it.
-Fields capitalsWith(Fields base, const Fields& more) {
-    for (const auto& v : more) {
-        base.removeIf([&](const auto& p) { return p.first == v.first; });
-        base.append(v);
-    }
-    return base;
-}
-
 // A 60-day tag deal of two individual owners, both licensed in Maryland, as
 // the temporary-tag loader keeps it: complete, its transfer sticker and VIN
 // typed.
@@ -301,8 +292,8 @@ TEST(CapitalsInTheProgram, AStoredDealIsInCapitalsFromTheNextChangeOrTheSendAndU
     ASSERT_TRUE(program.start());
     const Fields small{{"Own1FirstName", "peter"},      {"Own1MiddleName", "k"}, {"Own1LastName", "lowe"},
                        {"OwnSupp1", "l123456789012"},   {"OwnAddress1", "5 elm st"}, {"OwnCity", "towson"}};
-    RunningProgram::addDeal(capitalsWith(capitalsTempTagDeal("X0000002"), small));
-    RunningProgram::addDeal(capitalsWith(capitalsSentDeal("W0000001"), small));
+    RunningProgram::addDeal(RunningProgram::dealWith(capitalsTempTagDeal("X0000002"), small));
+    RunningProgram::addDeal(RunningProgram::dealWith(capitalsSentDeal("W0000001"), small));
 
     const QStringList before = RunningProgram::regtRow("X0000002");
     RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000002"});

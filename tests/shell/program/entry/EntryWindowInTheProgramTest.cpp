@@ -219,7 +219,7 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     clerk.boxes.clear();
     QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
-    EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read. Your changes were not saved: make them again."});
     EXPECT_EQ(entry->session().currentControl(), "S0000001");
     EXPECT_EQ(entry->ControlCombo->currentText(), "S0000001");
     EXPECT_EQ(street->text(), "7 OTHER ST");
@@ -257,7 +257,7 @@ TEST(EntryWindowInTheProgram, AStaleEditAtExitKeepsTheWindowOpenOnTheDealReadAga
     ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
     ASSERT_TRUE(settle());
     ASSERT_TRUE(alive) << "the window closed over the refused save";
-    EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read."});
+    EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read. Your changes were not saved: make them again."});
     EXPECT_EQ(entry->session().currentControl(), "S0000003");
     EXPECT_EQ(street->text(), "7 OTHER ST");
     EXPECT_EQ(regt("S0000003", "OwnAddress1"), "7 OTHER ST");

@@ -6,6 +6,7 @@
 // same values; a customer ID no saved customer has leaves the party the
 // clerk typed. Pictures of the four pages are kept beside the test program
 // (screens/).
+#include "core/config/TQELApplication.h"
 #include "core/forms/validation/TValGroup.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
@@ -383,6 +384,55 @@ TEST(PartyPagesInTheProgram, AnIdNoSavedCustomerHasKeepsThePartyTypedAndASavedOn
         }
         ASSERT_NO_FATAL_FAILURE(partyExitStores(entry, control, deal.stored));
     }
+}
+
+// A company with a continuation of its name, typed on a new deal and kept
+// for later through the owner-save offer answered Yes when Exit leaves the
+// Owner page: the saved customer holds the continuation, and on the next
+// deal the customer's ID typed fills the name, the continuation and the
+// street, which Exit stores in the deal.
+TEST(PartyPagesInTheProgram, ACompanysContinuationIsSavedWithTheCustomerAndFilledBackByItsId) {
+    PartyClerk clerk;
+    clerk.clerk.answerYes = QStringLiteral("Save owner information for future use?");
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
+    entry_keys::typeKeys(entry, F::mcbOwnType, "COMPANY");
+    ASSERT_EQ(entry->session().model().code(F::mcbOwnType), "C");
+    entry_keys::typeKeys(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
+    entry_keys::typeKeys(entry, F::edOwn1Soundex, "T111222333444");
+    entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "ACME TRUCKING");
+    entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "EAST DIV");
+    entry_keys::typeKeys(entry, F::edOwn1Street, "9 DOCK RD");
+    ASSERT_NO_FATAL_FAILURE(
+        partyExitStores(entry, entry->session().currentControl(),
+                        {{"Own1LastName", "ACME TRUCKING"}, {"Own2LastName", "EAST DIV"}}));
+    EXPECT_TRUE(clerk.clerk.boxes.contains("Save owner information for future use?")) << partyBoxes(clerk);
+    EXPECT_EQ(
+        db::Database::atPath(AppPaths->DataDir)
+            .scalar("select Name || '|' || Continuation || '|' || Address from Owner where CustomerID = ?",
+                    {"T111222333444"})
+            .toString(),
+        "ACME TRUCKING|EAST DIV|9 DOCK RD");
+
+    entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << partyBoxes(clerk);
+    const QString control = entry->session().currentControl();
+    FieldModel& model = entry->session().model();
+    entry_keys::typeKeys(entry, F::mcbOwnType, "COMPANY");
+    entry_keys::typeKeys(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
+    entry_keys::typeKeys(entry, F::edOwn1Soundex, "T111222333444");
+    EXPECT_EQ(model.text(F::edOwn1FirstMiddleCompany), "ACME TRUCKING");
+    EXPECT_EQ(model.text(F::edOwn1LastNameContinuation), "EAST DIV");
+    EXPECT_EQ(model.text(F::edOwn1Street), "9 DOCK RD");
+    entry_keys::shootField(entry, F::edOwn1LastNameContinuation, "party-saved-company-continuation");
+    partyExitStores(entry, control,
+                    {{"OwnSupp1", "T111222333444"},
+                     {"Own1LastName", "ACME TRUCKING"},
+                     {"Own2LastName", "EAST DIV"},
+                     {"OwnAddress1", "9 DOCK RD"}});
 }
 
 // An individual owner with a beneficiary: the names and the beneficiary

@@ -4,7 +4,6 @@
 // over with one the decoder knows, the inquiry goes to the stand-in host.
 #include "core/CommandTargets.h"
 #include "host/standin/HostStandIn.h"
-#include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -35,14 +34,8 @@ QStringList inquiriesSent(HostStandIn& host) {
 
 TEST(InquiryVinInTheProgram, AVinTheDecoderCannotMatchIsRefusedBeforeTheSend) {
     // The new inquiry's number asked for is typed and taken with Return.
-    ProgramClerk clerk([](QWidget* modal, QStringList&) {
-        auto* number = dynamic_cast<TInqNewForm*>(modal);
-        if (!number)
-            return false;
-        clicks::clickToFocus(number->ControlBox);
-        QTest::keyClicks(number->ControlBox, "Q0000001");
-        QTest::keyClick(number->ControlBox, Qt::Key_Return);
-        return true;
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        return ProgramClerk::NewDealNumber(modal, "Q0000001", boxes);
     });
     RunningProgram program;
     ASSERT_TRUE(program.start());

@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStackedWidget>
@@ -250,6 +251,32 @@ void seedAccounting() {
                    QString("03/0%1/2026").arg(i + 1), QString("TXN-2026-03-0%1-0001").arg(i + 1),
                    "12,345.67", "12,345.67", i % 3 ? "Posted" : "Error", i % 3 ? 0 : 1,
                    i % 3 ? QString() : QString("Account 2000 is closed for posting in company 02")});
+    // A day whose cut attempt may have left an entry open: the note, then
+    // the dealer system's own words, past the 500 characters a cell shows.
+    d.execSql("UPDATE AIPostStatus SET ErrorMessage = ? WHERE VoucherSeqDate = '20260304'",
+              {QString("A journal entry of 03/04/2026 may be open on the DMS from the attempt of 03/04/2026 at "
+                       "00:04:36: that attempt sent the Journal Entry Header and no answer is recorded, so the DMS "
+                       "never named the entry and it cannot be removed from here. Look for it on the DMS and remove "
+                       "it there.\r\rAccount 2000 is closed for posting in company 02. Account 4100 needs a "
+                       "control number for every line of the entry. Account 6010 is not open for the accounting "
+                       "date 03/04/2026; post the day again once the DMS accepts all three accounts.")});
+}
+
+// The accounting list's longest message wraps in its column: every column
+// and its heading stand inside the window (no sideways scrolling), the
+// "Error Message" heading last, and the message's row is as tall as its lines.
+void expectMessagesInsideTheWindow(QWidget* accounting) {
+    auto* grid = accounting->findChild<QTableView*>("dbgAccountingList");
+    ASSERT_TRUE(grid);
+    const QHeaderView* header = grid->horizontalHeader();
+    const int last = header->count() - 1;
+    EXPECT_EQ(grid->model()->headerData(last, Qt::Horizontal).toString(), "Error Message");
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), grid->viewport()->width());
+    EXPECT_EQ(header->offset(), 0);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    int tallest = 0;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) tallest = std::max(tallest, grid->rowHeight(row));
+    EXPECT_GE(tallest, 4 * grid->fontMetrics().height());
 }
 
 void seedInquiries() {
@@ -447,6 +474,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(accounting);
     expectInWorkArea(form, accounting);
     expectWhole(accounting, "accounting");
+    expectMessagesInsideTheWindow(accounting);
     ASSERT_TRUE(closeChild(form, ChildKind::AccountingList));
     typeCommandKey(form, "actBundleReports");
     typeCommandKey(form, "actInventoryReports");

@@ -7,7 +7,6 @@
 #include "core/data/TCompany.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
@@ -130,14 +129,8 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
 // nothing ready, the clerk is told so; the Tools menu stays shut.
 TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
     // The new inquiry's number asked for is typed and taken with Return.
-    ProgramClerk clerk([](QWidget* modal, QStringList&) {
-        auto* number = dynamic_cast<TInqNewForm*>(modal);
-        if (!number)
-            return false;
-        clicks::clickToFocus(number->ControlBox);
-        QTest::keyClicks(number->ControlBox, "Q0000001");
-        QTest::keyClick(number->ControlBox, Qt::Key_Return);
-        return true;
+    ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
+        return ProgramClerk::NewDealNumber(modal, "Q0000001", boxes);
     });
     RunningProgram program;
     ASSERT_TRUE(program.start());

@@ -13,13 +13,15 @@
 #include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/mainwindow/TLogViewerForm.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
+#include <QFileInfo>
+#include <QStatusBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,12 +46,14 @@ QString writtenPdfText(const QString& path) {
 QStringList writtenPdfs(const QString& folder) { return QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
 
 // The clerk of the two prints: Print Log in the log viewer; in "Inventory
-// Reporting" the Status report picked, Print, then Exit; the question of a
+// Reporting" each report of `inventoryReports` picked and printed in turn
+// (the Status report alone unless told), then Exit; the question of a
 // station without a printer answered "Write to a PDF file" (its letter W)
 // on every slot, the folder typed, OK. Each button is clicked from a timer
 // of its own, so the clerk goes on answering what the click brings up.
 struct LogAndInventoryClerk {
     QString folder;
+    QList<TfrmDealerInvRpt::Type> inventoryReports{TfrmDealerInvRpt::Status};
     int questions = 0, logsPrinted = 0, inventoryPrints = 0;
     QPointer<QWidget> answering;
 
@@ -65,9 +69,11 @@ struct LogAndInventoryClerk {
         if (auto* reports = qobject_cast<TfrmDealerInvRpt*>(modal)) {
             answering = reports;
             QTimer::singleShot(0, reports, [this, reports] {
-                clicks::clickButton(reports->ReportType[TfrmDealerInvRpt::Status]);
-                ++inventoryPrints;
-                clicks::clickButton(reports->RptPrintBtn); // returns once printed
+                for (const TfrmDealerInvRpt::Type type : inventoryReports) {
+                    clicks::clickButton(reports->ReportType[type]);
+                    ++inventoryPrints;
+                    clicks::clickButton(reports->RptPrintBtn); // returns once printed
+                }
                 clicks::clickButton(reports->RptExitBtn);
             });
             return true;
@@ -77,13 +83,7 @@ struct LogAndInventoryClerk {
             return false;
         answering = question;
         ++questions;
-        for (QComboBox* box : question->cbxOutputs) {
-            clicks::clickToFocus(box);
-            QTest::keyClick(box, Qt::Key_W);
-        }
-        ProgramClerk::typeIn(question->edtPdfFolder, folder, false);
-        QTimer::singleShot(0, question, [question] { clicks::clickButton(question->btnOK); });
-        return true;
+        return ProgramClerk::WritePdfFilesInto(modal, folder);
     }
 };
 
@@ -146,5 +146,50 @@ TEST(LogAndInventoryPrintsInTheProgram, AStationAnsweringPdfFileWritesTheLogAndT
     const QString report = writtenPdfText(QDir(prints.folder).filePath(files[0]));
     EXPECT_TRUE(report.contains(ActiveCompany->Name1.trimmed() + " Master Inventory Status")) << report.toStdString();
     EXPECT_TRUE(report.contains("Available")) << report.toStdString();
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+// Several print-outs written one after the other, with no key or click of
+// the clerk in the main window between them (three reports printed from
+// "Inventory Reporting"): the status bar keeps its one line, the newest
+// file named there and the earlier ones counted and listed in its tip, and
+// the panes above keep their height.
+TEST(LogAndInventoryPrintsInTheProgram, SeveralPrintOutsKeepTheStatusBarOneLine) {
+    QTemporaryDir out;
+    LogAndInventoryClerk prints{out.filePath("print-outs")};
+    prints.inventoryReports = {TfrmDealerInvRpt::Status, TfrmDealerInvRpt::Summary, TfrmDealerInvRpt::Status};
+    ProgramClerk clerk([&prints](QWidget* modal, QStringList&) { return prints(modal); });
+    RunningProgram program; // no printer at all
+    ASSERT_TRUE(program.start());
+    PdfFilePrinter::ForgetRunFolder();
+    TMainForm& form = program.form();
+    const int barHeight = form.statusBar()->height();
+    const int panesHeight = form.centralWidget()->height();
+    const int leftPaneHeight = form.napMain->height();
+
+    typeCommandKey(form, "actInventoryReports");
+    ASSERT_TRUE(waitFor([&] { return writtenPdfs(prints.folder).size() == 3 && !QApplication::activeModalWidget(); }))
+        << clerk.boxes.join('|').toStdString() << writtenPdfs(prints.folder).join('|').toStdString();
+    EXPECT_EQ(prints.inventoryPrints, 3);
+    const QStringList announced = form.Announcements();
+    ASSERT_EQ(announced.size(), 3) << announced.join('|').toStdString();
+    // The newest, as written last: the second Status report's file.
+    const QString newest = QFileInfo(announced.last().mid(QString("Print-out written to ").size())).fileName();
+    EXPECT_TRUE(newest.endsWith(" (2).pdf")) << newest.toStdString();
+    ASSERT_TRUE(waitFor([&] { return form.statusBar()->height() == barHeight; }))
+        << form.statusBar()->height() << " instead of " << barHeight;
+    EXPECT_EQ(form.centralWidget()->height(), panesHeight);
+    EXPECT_EQ(form.napMain->height(), leftPaneHeight);
+    const QString shown = form.AnnouncementLbl->text();
+    EXPECT_FALSE(shown.contains('\n')) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Print-out written to ")) << shown.toStdString();
+    // The line may shorten the folder in its middle; the newest file's name
+    // ends it, and it stands whole in the bar.
+    EXPECT_TRUE(shown.endsWith(newest.right(24) + " (2 earlier: see the tip)")) << shown.toStdString();
+    EXPECT_GE(form.AnnouncementLbl->width(), form.AnnouncementLbl->sizeHint().width()) << shown.toStdString();
+    EXPECT_LE(form.AnnouncementLbl->geometry().right(), form.statusBar()->contentsRect().right());
+    EXPECT_EQ(form.AnnouncementLbl->toolTip(), announced.join('\n'));
+    EXPECT_TRUE(form.AnnouncementLbl->isVisible());
+    form.grab().save(entry_keys::screenFile("three-print-outs-announced"));
     PdfFilePrinter::ForgetRunFolder();
 }

@@ -21,20 +21,19 @@
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/PdfLines.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/InventoryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/SupportPasswordKeys.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <poppler-qt6.h>
@@ -108,19 +107,11 @@ private:
     }
     bool answerPrinterQuestion(QWidget* modal) {
         auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
-        if (!question)
-            return false;
-        if (question == answering)
-            return true;
-        answering = question;
-        ++questions;
-        for (QComboBox* box : question->cbxOutputs) {
-            clicks::clickToFocus(box);
-            QTest::keyClick(box, Qt::Key_W);
+        if (question && question != answering) {
+            answering = question;
+            ++questions;
         }
-        ProgramClerk::typeIn(question->edtPdfFolder, folder, false);
-        QTimer::singleShot(0, question, [question] { clicks::clickButton(question->btnOK); });
-        return true;
+        return ProgramClerk::WritePdfFilesInto(modal, folder);
     }
 };
 
@@ -159,27 +150,6 @@ bool addInMaintenance(TMainForm& form, const QString& command, MaintPage page, c
            closeChildWindow(form, view);
 }
 
-// The words of a written PDF's first page, line by line top to bottom, each
-// line's words left to right joined by a blank.
-QStringList certificateLines(const QString& path) {
-    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
-    if (!doc || doc->numPages() < 1)
-        return {};
-    std::map<int, std::map<double, QString>> lines;
-    for (const auto& word : std::unique_ptr<Poppler::Page>(doc->page(0))->textList()) {
-        const QRectF box = word->boundingBox();
-        lines[qRound(box.center().y() / 4)][box.left()] = word->text();
-    }
-    QStringList out;
-    for (const auto& [y, words] : lines) {
-        QStringList line;
-        for (const auto& [x, text] : words)
-            line << text;
-        out << line.join(' ');
-    }
-    return out;
-}
-
 // What the certificate prints of a deal as stored, line by line as its
 // boxes stand on the form: the vehicle; odometer, its brand, the exception
 // code, the weights, the salvage fee and the safety inspection; the
@@ -198,7 +168,9 @@ QStringList certificateOf(const std::function<QString(const char*)>& stored) {
     const QString brand = status == "E" ? "B" : status == "N" ? "C" : status;
     const QStringList exceptions = QString("R,JT,2X,TBE,3X,SP,4X,ATV,FRM,DRT,ISL,SNO,MOP,MOT,O26,U26").split(',');
     const QString exception = exceptions.contains(stored("VehColor").trimmed()) ? stored("VehColor").trimmed() : "N/A";
-    const int weight = stored("VehGrossWeight").toInt();
+    // The gross weight, or the rated weight where no GVW was typed.
+    const int gross = stored("VehGrossWeight").toInt();
+    const int weight = gross > 0 ? gross : stored("VehGVW").toInt();
     const QString vehicleClass = stored("VehType").left(5);
     const QString weightText = vehicleClass == "A" || vehicleClass == "M" ? (weight > 3700 ? "+3700" : "-3700")
                                                                           : QString::number(weight);
@@ -226,8 +198,9 @@ QStringList certificateOf(const std::function<QString(const char*)>& stored) {
 // ("NOT REBUILDABLE") salvage certificate; the host accepts it, and the
 // certificate the transmit prints goes, after the one question, into a PDF
 // file of the folder the clerk typed. Every box read back from that PDF is
-// the deal as stored by the certificate's rules: a weight above 3700 of a
-// passenger car as "+3700", the combination weight, the title fee as the
+// the deal as stored by the certificate's rules: a passenger car of 4036
+// pounds, typed as its rated weight with the GVW left empty, as "+3700", the
+// combination weight, the title fee as the
 // salvage fee, the inspection and transaction dates, the insurer's customer
 // ID, name and address with the nine-digit ZIP split.
 TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadBackFromItsPdf) {
@@ -288,7 +261,11 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     entry_keys::typeKeys(entry, F::mcbVehStatus, "E"); // exceeds mechanical limits
     entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
     entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
-    entry_keys::typeKeys(entry, F::edVehGVW, "4200");
+    // The car's weight from its title as its rated weight, over the one the
+    // VIN decoded (below 3700); the GVW box left empty, as for a car.
+    EXPECT_EQ(model.text(F::edVehGVW), "");
+    ASSERT_LT(model.text(F::edVehGVWR).toInt(), 3700) << model.text(F::edVehGVWR).toStdString();
+    entry_keys::typeKeys(entry, F::edVehGVWR, "4036");
     entry_keys::typeKeys(entry, F::edVehGCW, "5100");
     const QDate inspected = QDate::currentDate().addDays(-7);
     entry_keys::typeKeys(entry, F::dmeVehSafetyInspectionDate, inspected.toString("MMddyyyy"));
@@ -325,7 +302,8 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
     EXPECT_EQ(stored("PlateTagCode"), "UN");
     EXPECT_EQ(stored("TitleNum"), "4100001");
-    EXPECT_EQ(stored("VehGrossWeight"), "4200");
+    EXPECT_EQ(stored("VehGrossWeight"), "");
+    EXPECT_EQ(stored("VehGVW"), "4036");
     EXPECT_EQ(stored("VehGrossCombWeight"), "5100");
     EXPECT_EQ(stored("SafetyInspDate"), inspected.toString("yyyyMMdd"));
     EXPECT_EQ(stored("OwnSupp1"), "E71044902318");
@@ -333,7 +311,7 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     EXPECT_EQ(stored("OwnZIP"), "212021234");
     EXPECT_EQ(stored("Plate"), ""); // a salvage certificate registers nothing
     // Every box of the printed certificate.
-    const QStringList printed = certificateLines(certificate());
+    const QStringList printed = pdfLines(certificate());
     EXPECT_EQ(printed, certificateOf(stored));
     EXPECT_EQ(printed.value(1).section(' ', 3, 3), "+3700") << printed.join('|').toStdString();
     EXPECT_EQ(printed.value(printed.size() - 1), "BALTIMORE, MD 21202-1234");

@@ -20,6 +20,7 @@
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/PdfLines.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "platform/db/Database.h"
 #include "tests/support/FixtureDates.h"
@@ -34,7 +35,6 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <poppler-qt6.h>
 
@@ -91,26 +91,6 @@ QString pdfFileText(const QString& path) {
     return text;
 }
 
-// The text of a PDF's first page line by line, top to bottom: the words of
-// a line (left to right) joined by a blank.
-QStringList pdfLines(const QString& path) {
-    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path));
-    if (!doc || doc->numPages() < 1)
-        return {};
-    std::map<int, std::map<double, QString>> lines;
-    for (const auto& word : std::unique_ptr<Poppler::Page>(doc->page(0))->textList()) {
-        const QRectF box = word->boundingBox();
-        lines[qRound(box.center().y() / 4)][box.left()] = word->text();
-    }
-    QStringList out;
-    for (const auto& [y, words] : lines) {
-        QStringList line;
-        for (const auto& [x, text] : words)
-            line << text;
-        out << line.join(' ');
-    }
-    return out;
-}
 
 } // namespace
 

@@ -190,7 +190,7 @@ QStringList keepClerksResolution(db::DataSet& deal, db::DataSet& returned) {
     };
     const Choice choices[] = {
         {enteredNameChosen(deal["OwnChg1"].asString()),
-         {"Own1LastName", "Own1FirstName", "Own1MiddleName", "OwnChg1"}, "owner name"},
+         {"Own1LastName", "Own1FirstName", "Own1MiddleName", "OwnChg1"}, "name"},
         {enteredNameChosen(deal["OwnChg2"].asString()),
          {"Own2LastName", "Own2FirstName", "Own2MiddleName", "OwnChg2"}, "co-owner name"},
         {deal["OwnCheck"].asString() == QLatin1String("A"),
@@ -223,13 +223,15 @@ void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
             TempTagSlots::KeepUncarried(registration, request);
             kept = keepClerksResolution(registration, request);
             if (!kept.isEmpty()) {
-                // Said on the deal's last message line and in the recovery
-                // window's status.
+                // Said on the deal's last message line (80 characters) and
+                // in the recovery window's status.
+                const QString status = request["Msg10"].asString();
+                QString said = status + QStringLiteral(" - entered ") + kept.join(QStringLiteral(" and ")) +
+                               QStringLiteral(" kept");
+                if (said.size() > 80)
+                    said = status + QStringLiteral(" - entered values kept");
                 request.edit();
-                request["Msg10"].setAsString(
-                    (request["Msg10"].asString() + QStringLiteral(" - entered ") + kept.join(QStringLiteral(" and ")) +
-                     QStringLiteral(" kept"))
-                        .left(80));
+                request["Msg10"].setAsString(said);
                 request.post();
             }
             TRecUtils::CopyRecord(request, registration);

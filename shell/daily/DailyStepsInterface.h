@@ -41,6 +41,12 @@ public:
     // The recovery list and recoveries of the active company, then its open
     // purchase orders; true on success.
     virtual bool HostCommunications(int stationType, TLogFile& log) = 0;
+    // The host step of the active company cannot run tonight: the days whose
+    // transactions its nights have not fetched stay for the next night (at
+    // any station), their first one recorded where no night recorded one
+    // yet. Named "mm/dd/yyyy" or "mm/dd/yyyy through mm/dd/yyyy"; empty when
+    // no day is left.
+    virtual QString KeepUnfetchedRecoveries() { return {}; }
 
     virtual void BundleReports(const QString& processDate, TLogFile& log) = 0;
     // The station's own part of the data maintenance: on a central title

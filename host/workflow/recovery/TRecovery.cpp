@@ -170,20 +170,80 @@ void TRecovery::NormalizeRow(db::DataSet& t) {
                                 now);
 }
 
+namespace {
+
+// A resolution the clerk made when the host's record differed: a reason
+// code of "Entered Name" (Correction, Divorce, Married, Add Name, or none).
+bool enteredNameChosen(const QString& ownChg) {
+    return !ownChg.isEmpty() && QStringLiteral("ADMN#").contains(ownChg.at(0));
+}
+
+// The host keeps the state's record of the owner, not what the clerk chose
+// against it ("Entered Name", "Entered Address"): the deal's choice goes
+// over into the copy the host returned, so the recovery does not replace
+// it. What was kept, in the clerk's words (none: nothing).
+QStringList keepClerksResolution(db::DataSet& deal, db::DataSet& returned) {
+    struct Choice {
+        bool chosen;
+        QStringList fields;
+        const char* what;
+    };
+    const Choice choices[] = {
+        {enteredNameChosen(deal["OwnChg1"].asString()),
+         {"Own1LastName", "Own1FirstName", "Own1MiddleName", "OwnChg1"}, "name"},
+        {enteredNameChosen(deal["OwnChg2"].asString()),
+         {"Own2LastName", "Own2FirstName", "Own2MiddleName", "OwnChg2"}, "co-owner name"},
+        {deal["OwnCheck"].asString() == QLatin1String("A"),
+         {"OwnAddress1", "OwnAddress2", "OwnCity", "OwnCounty", "OwnState", "OwnZIP", "OwnCheck"}, "address"},
+    };
+    QStringList kept;
+    for (const Choice& c : choices) {
+        if (!c.chosen) continue;
+        bool differs = false;
+        for (const QString& f : c.fields) differs = differs || returned[f].asString() != deal[f].asString();
+        if (!differs) continue;
+        returned.edit();
+        for (const QString& f : c.fields) returned[f].setAsString(deal[f].asString());
+        returned.post();
+        kept << QLatin1String(c.what);
+    }
+    return kept;
+}
+
+} // namespace
+
 void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
     const QString control = request["Control"].asString();
+    QStringList kept;
     {
         // One piece of work against the other stations: the check for the
         // deal and its write cannot be split by another station's insert.
         db::Transaction tx(registration.database());
         if (!registration.isEmpty() && registration.locate(QStringLiteral("Control"), control)) {
             TempTagSlots::KeepUncarried(registration, request);
+            kept = keepClerksResolution(registration, request);
+            if (!kept.isEmpty()) {
+                // Said on the deal's last message line (80 characters) and
+                // in the recovery window's status.
+                const QString status = request["Msg10"].asString();
+                QString said = status + QStringLiteral(" - entered ") + kept.join(QStringLiteral(" and ")) +
+                               QStringLiteral(" kept");
+                if (said.size() > 80)
+                    said = status + QStringLiteral(" - entered values kept");
+                request.edit();
+                request["Msg10"].setAsString(said);
+                request.post();
+            }
             TRecUtils::CopyRecord(request, registration);
         } else {
             TRecUtils::InsertRecord(request, registration);
         }
         tx.commit();
     }
+    if (!kept.isEmpty())
+        MainWindow().LogError(QStringLiteral("Recovery of deal %1 kept the %2 the clerk entered against the host's "
+                                             "record (the host's copy holds the state's)")
+                                  .arg(control, kept.join(QStringLiteral(" and "))));
     if (RegDataModule) RegDataModule->RequestDocumentBundle(control);
 }
 

@@ -199,6 +199,49 @@ TEST_F(RecoveryTest, ARecoveredDealReplacesTheStationsCopy) {
     EXPECT_EQ(copies, 1);
 }
 
+// What the clerk chose against the host's record when the deal was sent
+// ("Entered Name" with its reason, "Entered Address") stays on the deal the
+// station holds: the host's copy carries the state's record. The deal's
+// last message line and the error log say what was kept. A deal whose clerk
+// kept the host's record, and one the station does not hold, take the
+// host's copy whole.
+TEST_F(RecoveryTest, TheClerksEnteredNameAndAddressStayOverTheHostsRecord) {
+    const QList<std::pair<QString, QString>> hostRecord{
+        {"PlateTagCode", "N"},     {"Own1LastName", "SMITH"}, {"Own1FirstName", "ANN"}, {"OwnChg1", "1"},
+        {"OwnAddress1", "5 OLD ST"}, {"OwnCity", "TOWSON"},   {"OwnState", "MD"},       {"OwnZIP", "21204"},
+        {"OwnCheck", "1"}};
+    addRegt({{"Control", "E1"}, {"TransactionStatus", "T"}, {"Own1LastName", "SMITH-JONES"},
+             {"Own1FirstName", "ANN"}, {"OwnChg1", "M"}, {"OwnAddress1", "9 NEW RD"}, {"OwnCity", "DOVER"},
+             {"OwnState", "DE"}, {"OwnZIP", "19901"}, {"OwnCheck", "A"}});
+    addRegt({{"Control", "N1"}, {"TransactionStatus", "T"}, {"Own1LastName", "SMYTHE"}, {"Own1FirstName", "ANN"},
+             {"OwnAddress1", "9 NEW RD"}});
+    hostHas("E1", "R", hostRecord);
+    hostHas("N1", "R", hostRecord);
+    hostHas("H1", "R", hostRecord);
+    EXPECT_FALSE(recover({"E1", "N1", "H1"}));
+
+    EXPECT_EQ(dealValue("E1", "Own1LastName"), "SMITH-JONES");
+    EXPECT_EQ(dealValue("E1", "OwnChg1"), "M");
+    EXPECT_EQ(dealValue("E1", "OwnAddress1"), "9 NEW RD");
+    EXPECT_EQ(dealValue("E1", "OwnCity"), "DOVER");
+    EXPECT_EQ(dealValue("E1", "OwnZIP"), "19901");
+    EXPECT_EQ(dealValue("E1", "OwnCheck"), "A");
+    EXPECT_EQ(dealValue("E1", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("E1", "Msg10"),
+              "Completed Registration Successfully Recovered - entered name and address kept");
+    EXPECT_EQ(mainWindow_.errors.filter("Recovery of deal E1 kept the name and address the clerk entered")
+                  .size(),
+              1)
+        << mainWindow_.errors.join('\n').toStdString();
+
+    for (const char* control : {"N1", "H1"}) {
+        EXPECT_EQ(dealValue(control, "Own1LastName"), "SMITH") << control;
+        EXPECT_EQ(dealValue(control, "OwnAddress1"), "5 OLD ST") << control;
+        EXPECT_EQ(dealValue(control, "Msg10"), "Completed Registration Successfully Recovered") << control;
+    }
+    EXPECT_EQ(mainWindow_.errors.filter("Recovery of deal").size(), 1) << mainWindow_.errors.join('\n').toStdString();
+}
+
 TEST_F(RecoveryTest, ThreeErrorTextSendsStopWithEarlierRowsKept) {
     hostHas("R1", "R", {{"PlateTagCode", "N"}});
     hostHas("R2", "R", {{"PlateTagCode", "N"}});

@@ -5,6 +5,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/config/TextLines.h"
+#include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSession.h"
@@ -20,10 +21,12 @@
 #include "printing/hub/TdmReport.h"
 #include "shell/admin/AccountingServices.h"
 #include "shell/admin/backup/CompanyArchive.h"
+#include "shell/admin/backup/TRestoBacForm.h"
 #include "shell/admin/tables/TDataMaintenance.h"
 #include "shell/admin/tables/TFilePurge.h"
 #include "shell/admin/tables/TTableRepair.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -99,10 +102,14 @@ bool TDailySteps::Backup(const QString& processDate, bool final, TLogFile& log) 
                        .arg(companyName()));
     const QString archive = companyFolder() + QStringLiteral("/Backup/") + processDate +
                             (final ? QStringLiteral("post.zip") : QStringLiteral("pre.zip"));
-    QString error;
-    const bool ok = CompanyArchive::Write(AppPaths->DataDir, companyFolder(), archive, error);
+    // The clerk's own writer: off the window thread, its window showing the
+    // progress above the night's, its files skipped in the error log, no
+    // message box.
+    TRestoBacForm form(QApplication::activeModalWidget(), [](const QString& line) { MainWindow().LogError(line); });
+    form.ShowMessages = false;
+    const bool ok = form.Backup(archive, CompanyArchive::Place::CompanyBackupFolder);
     if (!ok)
-        log.WriteEntry(error, TLogLevel::Error);
+        log.WriteEntry(form.LastError, TLogLevel::Error);
     log.WriteEntry(final ? QStringLiteral("Final backup complete") : QStringLiteral("Initial backup complete"));
     return ok;
 }

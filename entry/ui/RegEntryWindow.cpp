@@ -35,6 +35,7 @@
 #include "entry/ui/VehicleKeyFilter.h"
 #include "host/EntryFormServices.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -92,8 +93,10 @@ public:
         if (RegEntryWindow* w = RegEntryWindow::Instance())
             w->actionList().actNew->trigger();
     }
-    QString TakeClosedDeal() override { return std::exchange(closedDeal, QString()); }
-    QString closedDeal;
+    void TakeHandOver() override {
+        if (RegEntryWindow* w = RegEntryWindow::Instance())
+            w->TakeHandOver();
+    }
 };
 
 TheEntryFormServices g_services;
@@ -538,8 +541,8 @@ QIcon RegEntryWindow::tabImage(int image) {
 
 void RegEntryWindow::Activated() {
     THoverValForm::Activated();
-    // Run once the child-window switch has finished: the window left behind
-    // (the registration list) has handed its list over by then.
+    // Run once the child-window switch has finished: the frame has put the
+    // focus back where it was by then, and the deal shown places it anew.
     activationPending_ = true;
     QPointer<RegEntryWindow> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -556,6 +559,11 @@ void RegEntryWindow::Deactivated() {
         FormDeactivate();
     }
     THoverValForm::Deactivated();
+}
+
+void RegEntryWindow::TakeHandOver() {
+    if (dm_.EditListReady && !controller_->closingMark())
+        FormActivate();
 }
 
 void RegEntryWindow::FormActivate() {
@@ -587,7 +595,9 @@ void RegEntryWindow::closeEvent(QCloseEvent* event) {
     const QString shown = session_->currentControl();
     SlotGuard::run([&] { controller_->FormClose(); });
     ControlCombo->clear();
-    g_services.closedDeal = shown;
+    // The clerk goes on in the registration list from the deal he left.
+    if (TfrmReglist* list = TfrmReglist::Instance())
+        SlotGuard::run([&] { list->DealLeft(shown); });
     THoverValForm::closeEvent(event);
 }
 

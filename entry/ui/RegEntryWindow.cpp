@@ -571,7 +571,10 @@ void RegEntryWindow::FormActivate() {
     if (controller_->closingMark())
         return;
     ++activations_;
-    makeShownPage();
+    // A form handed no deal (what New hands it) shows none: its page is made
+    // for the deal New brings, once New's dialog has gone.
+    if (dm_.EditListReady ? !dm_.EditList.isEmpty() : !session_->list().isEmpty())
+        makeShownPage();
     SlotGuard::run([&] { controller_->FormActivate(); });
     binder_->refreshAll();
     controller_->ShowFirstVisiblePage();

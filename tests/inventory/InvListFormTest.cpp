@@ -276,6 +276,8 @@ TEST_F(InvListFormTest, ABatchWithAUsedItemOnlyOffersTheReturn) {
     form_->DeleteBtn->click();
     ASSERT_EQ(ui_->texts().size(), 1);
     EXPECT_TRUE(ui_->texts().first().startsWith("To delete a series, it must contain only available"));
+    // The question names the batch it returns.
+    EXPECT_TRUE(ui_->texts().first().endsWith("\n\nBatch: STICKER 2027 000101-000103")) << ui_->texts().first().toStdString();
     EXPECT_EQ(count("select count(*) from IvDetail where IvStat = 'N'"), 2);
     EXPECT_EQ(count("select count(*) from IvDetail where IvStat = 'V'"), 1);
 }

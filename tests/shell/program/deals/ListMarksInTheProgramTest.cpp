@@ -6,6 +6,7 @@
 // with Exit, and opens the inquiry list and comes back. The marks stay
 // through all of it, and Alt+T sends the marked deals and no other. Under a
 // window manager, which activates the windows itself and in its own time.
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/inquiry/TInqListForm.h"
@@ -123,11 +124,16 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(status->currentMessage(), "Transmit: 2 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(marksDealsSent(program.host()), kMarked);
-    for (const QString& control : kMarked)
-        EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "T") << control.toStdString();
+    ASSERT_TRUE(waitFor([] {
+        return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();
+    })) << "the entry window stays busy";
     if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
         clicks::press(open, Qt::Key_X, Qt::AltModifier);
         ASSERT_TRUE(waitFor([&open] { return open.isNull(); })) << "the entry window did not close on Alt+X";
     }
+    for (const QString& control : kMarked)
+        EXPECT_TRUE(waitFor([&control] { return RunningProgram::regt(control, "TransactionStatus") == "T"; }))
+            << control.toStdString() << " is stored with the status \""
+            << RunningProgram::regt(control, "TransactionStatus").toStdString() << "\"";
     EXPECT_EQ(RunningProgram::regtRow(kLeft) + RunningProgram::regt2Row(kLeft), leftBefore);
 }

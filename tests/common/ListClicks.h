@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
 

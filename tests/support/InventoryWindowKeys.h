@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TInvNewForm.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -100,10 +100,9 @@ inline void chooseEditMode(TInvListForm& window, QAction* mode, int expected) {
         << "the window did not enter edit mode " << expected;
 }
 
-// The batch list's row of the range `range` ("low-high"); nullptr when none.
-inline QTreeWidgetItem* batchRow(TInvListForm& window, const QString& range) {
-    const QList<QTreeWidgetItem*> found = window.InvMasterGrid->findItems(range, Qt::MatchExactly, 1);
-    return found.isEmpty() ? nullptr : found.first();
+// The batch list's row of the range `range` ("low-high"); -1 when none.
+inline int batchRow(TInvListForm& window, const QString& range) {
+    return window.InvMasterGrid->rows()->findRow(range, 1);
 }
 
 // `batch` added in Root Mode through New Batch and its dialog (answered
@@ -118,7 +117,7 @@ inline bool addBatch(TInvListForm& window, std::optional<NewBatch>& pending, con
     pending = batch;
     clicks::clickButton(window.NewBtn);
     const QString range = batch.first + "-" + batch.last;
-    return testing_support::waitFor([&] { return !window.Busy() && batchRow(window, range) != nullptr; });
+    return testing_support::waitFor([&] { return !window.Busy() && batchRow(window, range) >= 0; });
 }
 
 } // namespace inventory_keys

@@ -1,9 +1,9 @@
 #include "host/workflow/reglist/TRegListTypeChange.h"
 
-#include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/reglist/DealTypeRules.h"
@@ -13,7 +13,6 @@
 #include "platform/db/Error.h"
 
 #include <QLineEdit>
-#include <QTreeView>
 
 void TRegListTypeChange::actDealTypeExecute() {
     if (Settings && Settings->Role == QLatin1String("YN")) {
@@ -87,12 +86,11 @@ void TRegListTypeChange::MoveTempTagDeal(int number) {
     if (!RegDataModule->ChangeTempTagControl(control, QStringLiteral("Regt"), number)) return;
     // The deal under its new number is the one marked, and so the one the
     // entry form receives, alone.
-    list_.ForgetHandedBack();
     list_.RefreshList();
     list_.model->sortRows(list_.sortColumn(), list_.sortDirection());
     list_.lvRegListGrid->clearSelection();
     list_.SelectControls({control});
-    MainWindow().ShowRegEntryForm(1);
+    list_.commands->HandOverMarked(1);
 }
 
 void TRegListTypeChange::ConvertToMetalTag(QString& control) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "shell/admin/maintenance/MaintViewLogic.h"
 
 #include <QWidget>
@@ -7,7 +8,6 @@
 
 class QAction;
 class QToolBar;
-class QTreeWidget;
 
 // "Maintenance View": the child window that lists one reference table per
 // page (companies, owners, private lienholders, insurers, default templates)
@@ -46,7 +46,7 @@ public:
     using NameAsker = std::function<QString()>;
     void SetNameAsker(NameAsker asker) { nameAsker_ = std::move(asker); }
 
-    QTreeWidget* lvMaint = nullptr;
+    TQELListView* lvMaint = nullptr;
     QAction *tbtnNew, *tbSelect, *tbExport, *tbImport, *tbOpen, *tbDelete, *tbExit;
 
 protected:

@@ -33,7 +33,7 @@ TfMaintView* keysMaintPage(RunningProgram& program, Qt::Key key, MaintPage page)
     TfMaintView* view = nullptr;
     waitFor([&] {
         view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
-        return view && view->Page() == int(page) && view->lvMaint->topLevelItemCount() > 0 &&
+        return view && view->Page() == int(page) && view->lvMaint->model()->rowCount() > 0 &&
                !QApplication::activeModalWidget();
     });
     return view;
@@ -41,11 +41,10 @@ TfMaintView* keysMaintPage(RunningProgram& program, Qt::Key key, MaintPage page)
 
 // The listed row whose first column reads `code`, opened with a double click.
 bool keysOpenRow(TfMaintView* view, const QString& code) {
-    const QList<QTreeWidgetItem*> found = view->lvMaint->findItems(code, Qt::MatchExactly, 0);
-    if (found.isEmpty() || !list_rows::clickRow(view->lvMaint, found.first()))
+    const int found = list_rows::rowWithText(view->lvMaint, code);
+    if (found < 0 || !list_rows::clickRow(view->lvMaint, found))
         return false;
-    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {},
-                       view->lvMaint->visualItemRect(found.first()).center());
+    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, found).center());
     return true;
 }
 

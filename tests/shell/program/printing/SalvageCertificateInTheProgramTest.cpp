@@ -143,8 +143,8 @@ bool addInMaintenance(TMainForm& form, const QString& command, MaintPage page, c
         return false;
     clicks::clickButton(newButton); // returns once the editor is closed
     return waitFor([view, &listed] {
-               for (int column = 0; column < view->lvMaint->columnCount(); ++column)
-                   if (!view->lvMaint->findItems(listed, Qt::MatchExactly, column).isEmpty())
+               for (int column = 0; column < view->lvMaint->model()->columnCount(); ++column)
+                   if (view->lvMaint->rows()->findRow(listed, column) >= 0)
                        return true;
                return false;
            }) &&

@@ -7,6 +7,7 @@
 #include "core/forms/validation/TValForm.h"
 #include "core/forms/validation/WidgetControl.h"
 #include "entry/model/fields/ControlCaption.h"
+#include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/FieldModel.h"
 
 #include <QApplication>
@@ -44,6 +45,14 @@ void showStart(QWidget* w) {
         edit = combo->lineEdit();
     if (edit && !edit->hasFocus())
         edit->setCursorPosition(0);
+}
+
+// The box takes no more characters than what keeps its text in the deal
+// (a combo box's edit too, made anew whenever the box takes typing again).
+void limitTyping(FieldId id, QLineEdit* edit) {
+    const int width = DealBinding::boxWidth(id);
+    if (edit && width > 0 && !qobject_cast<TDateMaskEdit*>(edit) && !qobject_cast<TCurrencyEdit*>(edit))
+        edit->setMaxLength(width);
 }
 
 } // namespace
@@ -182,7 +191,8 @@ void FieldBinder::hookEdit(FieldId id, QWidget* w) {
 }
 
 void FieldBinder::hook(FieldId id, QWidget* w) {
-    if (qobject_cast<QLineEdit*>(w)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        limitTyping(id, edit);
         hookEdit(id, w);
     } else if (auto* map = qobject_cast<TMapComboBox*>(w)) {
         connect(map, &TMapComboBox::changed, this,
@@ -191,9 +201,11 @@ void FieldBinder::hook(FieldId id, QWidget* w) {
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         connect(combo, &QComboBox::activated, this,
                 [this, id](int index) { fromWidget(id, false, [&] { model_.userSelectIndex(id, index); }); });
-        if (combo->isEditable() && combo->lineEdit())
+        if (combo->isEditable() && combo->lineEdit()) {
+            limitTyping(id, combo->lineEdit());
             connect(combo->lineEdit(), &QLineEdit::textEdited, this,
                     [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
+        }
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         connect(box, &QCheckBox::clicked, this,
                 [this, id](bool on) { fromWidget(id, false, [&] { model_.userCheck(id, on); }); });
@@ -313,6 +325,8 @@ void FieldBinder::stateToWidget(FieldId id) {
         const bool typing = model_.comboStyle(id) != ComboStyle::List;
         if (ControlRegistry::def(id).type == ControlType::MapCombo && combo->isEditable() != typing) {
             combo->setEditable(typing);
+            if (typing)
+                limitTyping(id, combo->lineEdit());
             if (typing && combo->lineEdit())
                 connect(combo->lineEdit(), &QLineEdit::textEdited, this,
                         [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });

@@ -255,6 +255,10 @@ void FieldBinder::toWidget(FieldId id) {
             showStart(edit);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable() != model_.takesTyping(id) && ControlRegistry::def(id).type == ControlType::Combo) {
+            followTyping(id, combo); // shows the value as it goes
+            return;
+        }
         const QSignalBlocker blockEdit(combo->lineEdit());
         const int index = model_.items(id).isEmpty() ? -1 : model_.index(id);
         const QString shown = combo->currentText();
@@ -268,6 +272,20 @@ void FieldBinder::toWidget(FieldId id) {
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         box->setChecked(model_.checked(id));
     }
+}
+
+void FieldBinder::followTyping(FieldId id, QComboBox* combo) {
+    const ControlType type = ControlRegistry::def(id).type;
+    const bool typing = model_.takesTyping(id);
+    if ((type != ControlType::MapCombo && type != ControlType::Combo) || combo->isEditable() == typing)
+        return;
+    combo->setEditable(typing);
+    if (typing && combo->lineEdit()) {
+        limitTyping(id, combo->lineEdit());
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
+    }
+    toWidget(id);
 }
 
 void FieldBinder::paintToWidget(FieldId id) {
@@ -321,17 +339,7 @@ void FieldBinder::stateToWidget(FieldId id) {
     w->setVisible(model_.visible(id) && model_.width(id) != 1);
     hintToWidget(id, w);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        // A coded box the program lets take typing (a city box) becomes editable.
-        const bool typing = model_.comboStyle(id) != ComboStyle::List;
-        if (ControlRegistry::def(id).type == ControlType::MapCombo && combo->isEditable() != typing) {
-            combo->setEditable(typing);
-            if (typing)
-                limitTyping(id, combo->lineEdit());
-            if (typing && combo->lineEdit())
-                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                        [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
-            toWidget(id);
-        }
+        followTyping(id, combo);
         const QStringList shown = listed(combo, model_.items(id));
         QStringList current;
         for (int i = 0; i < combo->count(); ++i)

@@ -10,7 +10,7 @@ const QList<FieldId>& FieldKeyBindings::upperCaseFields() {
         F::cbStnCity,     F::cbStnCounty,        F::cbbACCity,          F::cbbACCounty,      F::cbbACMCity,
         F::cbbCountry,    F::edVehPolicyNumber,  F::mcbOwn1City,        F::mcbOwn2City,      F::cbVehMake,
         F::cbSIVehMake,   F::mcbVehInsuranceCompany, F::mcbVehMVAInsuranceCode, F::mcbCALLEV,
-        F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode};
+        F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, F::cbBeneSuffix};
     return fields;
 }
 

@@ -15,8 +15,8 @@ public:
     static int handlersOf(FieldId id);
     // The city, county, country and lienholder-name boxes (the owners' city
     // boxes among them), the makes, the insurer boxes of the Vehicle and
-    // Renewal/Sub pages, the CAL LEV box and edVehPolicyNumber: typed
-    // letters become capitals.
+    // Renewal/Sub pages, the CAL LEV box, the beneficiary's suffix and
+    // edVehPolicyNumber: typed letters become capitals.
     static const QList<FieldId>& upperCaseFields();
     // The edits whose text is upper case however it is typed or pasted: the
     // VINs, the trade-in titles, the model, the Maryland title number, a

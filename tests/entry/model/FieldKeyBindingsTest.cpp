@@ -12,7 +12,7 @@ using F = FieldId;
 using B = FieldKeyBindings;
 
 TEST(FieldKeyBindings, HandlerListsHoldTheirKindsOfField) {
-    EXPECT_EQ(B::upperCaseFields().size(), 31);
+    EXPECT_EQ(B::upperCaseFields().size(), 32);
     EXPECT_EQ(B::numericOnlyFields().size(), 17);
     for (FieldId id : B::upperCaseFields()) {
         SCOPED_TRACE(ControlRegistry::nameOf(id).toStdString());

@@ -363,8 +363,7 @@ const KeptText kKept[] = {
 };
 
 // Boxes that take typing but keep the code of the item picked.
-const FieldId kListCodes[] = {FieldId::cbbCountry, FieldId::cbCountry2, FieldId::cbCorrectionInv,
-                              FieldId::cbRenCorrectionInv};
+const FieldId kListCodes[] = {FieldId::cbCorrectionInv, FieldId::cbRenCorrectionInv};
 
 } // namespace
 

@@ -71,6 +71,6 @@ public:
     static int boxWidth(FieldId control);
     // The boxes that take typed text but keep an item of their list: what
     // is kept is the picked item's code, never the typed text itself (the
-    // countries, the correction-certificate kinds).
+    // correction-certificate kinds).
     static bool keepsListCode(FieldId control);
 };

@@ -23,7 +23,7 @@ const QList<Page>& pages() {
               Left,
               {"edOwn1FirstMiddleCompany+sbtnOwn1FirstMiddleCompany", "edOwn1LastNameContinuation",
                "edOwn1Soundex+sbtnOwn1Soundex+btnSoundexInq", "mcbOwn1AddrChgNewSoundex", "deOwn1DateOfBirth",
-               "edFEIN", "mcb60dayOwn1License", "edOwn1Street", "edOwn1Zip", "mcbOwn1City", "edOwn1State",
+               "edFEIN", "mcb60dayOwn1License", "cbbCountry", "edOwn1Street", "edOwn1Zip", "mcbOwn1City", "edOwn1State",
                "cbOwn1County", "ckbUpdateAddressP", "cbxTempTagAddrChange"}},
              {"gbOwn1MailingAddress", Middle, {"^UDMailAdd", "edOwn1MAddress", "edOwn1MZip", "cbOwn1MCity", "edOwn1MState"}},
              {"gbCoOwner",
@@ -193,7 +193,7 @@ const QList<Page>& pages() {
              {"grpOwnerAC",
               Left,
               {"edtACFirstMiddle+btnACOwn1FirstMiddleCompany", "edtACLast", "edtCustId+btnCustIdH+btnCustIdInq",
-               "edtACStreet", "edtACZip", "cbbACCity", "edtACState", "cbbACCounty", "cbbCountry"}},
+               "edtACStreet", "edtACZip", "cbbACCity", "edtACState", "cbbACCounty"}},
              {"grp2", Middle, {"chkDEMA", "edtACMAdd", "edtACMZIP", "cbbACMCity", "edtACMState"}},
          }},
     };

@@ -278,8 +278,9 @@ TEST(DealBinding, EveryTypedBoxTakesNoMoreThanWhatKeepsIt) {
             }
             EXPECT_GT(width, 0);
             // A make box shows the make's name with its code; the code is kept.
-            if (DealBinding::fieldWidth(id) > 0 && id != FieldId::cbSIVehMake)
+            if (DealBinding::fieldWidth(id) > 0 && id != FieldId::cbSIVehMake) {
                 EXPECT_LE(width, DealBinding::fieldWidth(id));
+            }
         }
     EXPECT_GT(boxes, 150);
     // The owners' names as the deal's record keeps them.

@@ -19,7 +19,9 @@ const QList<FieldId>& FieldKeyBindings::upperCaseEdits() {
         QList<FieldId> edits{
             F::edVehVIN,        F::edRenVIN,       F::edtSIVin,      F::edtTrade1Vin,        F::edtTrade2Vin,
             F::edDuplicateTitleVIN, F::edVINOriginal, F::edVINforTempTagTransfer, F::edtTrade1Title, F::edtTrade2Title,
-            F::edtVehicleModel, F::edVehTitleNo, F::edTagStickerReturnTagNumber};
+            F::edtVehicleModel, F::edVehTitleNo, F::edTagStickerReturnTagNumber,
+            // Sticker numbers the clerk types (a transfer's, a returned one).
+            F::edTempTagtransferSticker, F::edTagStickerReturnSticker, F::edRenSticker};
         for (FieldId id : capitalBoxes())
             if (ControlRegistry::def(id).type == ControlType::Edit)
                 edits << id;

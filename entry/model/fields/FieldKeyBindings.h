@@ -20,7 +20,8 @@ public:
     static const QList<FieldId>& upperCaseFields();
     // The edits whose text is upper case however it is typed or pasted: the
     // VINs, the trade-in titles, the model, the Maryland title number, a
-    // returned tag number and the edits of capitalBoxes. A value the program
+    // returned tag number, the sticker numbers and the edits of
+    // capitalBoxes. A value the program
     // puts there shows as it is (what the deal holds of it is capitalBoxes'
     // rule).
     static const QList<FieldId>& upperCaseEdits();

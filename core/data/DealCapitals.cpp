@@ -36,9 +36,11 @@ const QStringList& Columns() {
         QStringLiteral("LeaseState"), QStringLiteral("Lien1State"), QStringLiteral("Lien2State"),
         QStringLiteral("OwnZIP"), QStringLiteral("OwnDwellZIP"), QStringLiteral("OwnLocZIP"),
         QStringLiteral("LeaseZIP"), QStringLiteral("Lien1ZIP"), QStringLiteral("Lien2ZIP"),
-        // The insurance policy, the previous or Maryland title number and the
-        // safety inspection's certificate.
-        QStringLiteral("InsPolicy"), QStringLiteral("OutOfStateTitle"), QStringLiteral("TradeToName")};
+        // The insurance policy, the previous or Maryland title number, the
+        // safety inspection's certificate and its station's number (an
+        // owner's date of birth in the same column has no letters).
+        QStringLiteral("InsPolicy"), QStringLiteral("OutOfStateTitle"), QStringLiteral("TradeToName"),
+        QStringLiteral("Own1ID")};
     return columns;
 }
 

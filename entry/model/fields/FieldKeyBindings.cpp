@@ -59,7 +59,7 @@ const QList<FieldId>& FieldKeyBindings::capitalBoxes() {
         F::edVehPolicyNumber, F::edRenPolicyNumber, F::edOOSTitleNum, F::edVehPrevTitleNum,
         F::edDuplicateTitleNumber, F::edtSITitleNum, F::edSICertID, F::edSafetyInsCertNum,
         // The safety inspection station and the dealer's mailing name.
-        F::edStnName, F::edStnAddress, F::edStnInspectorName, F::edDlrMailName};
+        F::edStnName, F::edStnNumber, F::edStnAddress, F::edStnInspectorName, F::edDlrMailName};
     return fields;
 }
 

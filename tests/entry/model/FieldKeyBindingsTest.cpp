@@ -101,8 +101,13 @@ TEST(FieldKeyBindings, AColumnOneBoxTakesInCapitalsEveryBoxTakesSo) {
             anyCapitals = anyCapitals || takesCapitals(id);
         if (!anyCapitals)
             continue;
-        for (FieldId id : it.value())
+        for (FieldId id : it.value()) {
+            // A date or an amount holds no letters.
+            const ControlType type = ControlRegistry::def(id).type;
+            if (type == ControlType::DateEdit || type == ControlType::CurrencyEdit)
+                continue;
             EXPECT_TRUE(takesCapitals(id)) << it.key().toStdString() << ": " << ControlRegistry::nameOf(id).toStdString();
+        }
     }
     for (auto it = boxesOf.cbegin(); it != boxesOf.cend(); ++it) {
         if (!it.key().endsWith(QLatin1String("State")) && !it.key().endsWith(QLatin1String("ZIP")))

@@ -181,6 +181,10 @@ void OwnerPage::ApplyOwnerTypeLayout(bool defaults) {
         // A box the program set fires no change: what it shows now is
         // checked, so a state it shows counts as chosen.
         recheck({F::mcb60dayOwn1License, F::mcbStateToBeTitled, F::mcb60dayOwn2License});
+        // The county follows the states as when the clerk leaves their boxes:
+        // a Maryland owner's is a list of the state's counties from the start.
+        if (ind)
+            session_.addresses().ApplyTempTagOwnerCounty();
     }
     if (x) {
         if (ind) {

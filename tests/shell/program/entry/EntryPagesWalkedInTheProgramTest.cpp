@@ -71,7 +71,7 @@ QStringList boxesRequests(RunningProgram& program, const QString& control) {
 // a Maryland address is one of the state's counties, whatever is typed; the
 // owner's Update Address box marks the mailing address's update as an
 // address change. Exit stores them so, and the deal opened again shows them.
-TEST(EntryBoxesInTheProgram, ATitleDealKeepsWhatItsBoxesShow) {
+TEST(EntryPagesWalkedInTheProgram, ATitleDealKeepsWhatItsBoxesShow) {
     BoxesClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -145,7 +145,7 @@ TEST(EntryBoxesInTheProgram, ATitleDealKeepsWhatItsBoxesShow) {
 // deal; the Renewal/Sub page's policy number is in capitals as the Vehicle
 // page's; a deal stored in small letters (its state, policy and temporary
 // tag) goes to the host in capitals and keeps them so.
-TEST(EntryBoxesInTheProgram, StatesPoliciesAndTagsAreCapitalsInTheRowTheSavedCustomerAndTheRequest) {
+TEST(EntryPagesWalkedInTheProgram, StatesPoliciesAndTagsAreCapitalsInTheRowTheSavedCustomerAndTheRequest) {
     BoxesClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.startAfter([] {
@@ -208,7 +208,7 @@ TEST(EntryBoxesInTheProgram, StatesPoliciesAndTagsAreCapitalsInTheRowTheSavedCus
 
 // An address change with the owner's new address and no mailing address is
 // ready and goes to the host, which takes it and puts no plate on it.
-TEST(EntryBoxesInTheProgram, AnAddressChangeWithoutAMailingAddressIsSent) {
+TEST(EntryPagesWalkedInTheProgram, AnAddressChangeWithoutAMailingAddressIsSent) {
     BoxesClerk clerk;
     clerk.dealType = RegNew::dtAddressChange;
     RunningProgram program;
@@ -238,7 +238,7 @@ TEST(EntryBoxesInTheProgram, AnAddressChangeWithoutAMailingAddressIsSent) {
 // A 60-day tag's owner licensed abroad: the country is picked from the
 // state's list on the Owner page and its code kept; the deal opened again
 // shows the country.
-TEST(EntryBoxesInTheProgram, AnOwnerLicensedAbroadPicksTheCountry) {
+TEST(EntryPagesWalkedInTheProgram, AnOwnerLicensedAbroadPicksTheCountry) {
     BoxesClerk clerk;
     clerk.dealType = RegNew::dtTempTag60;
     RunningProgram program;

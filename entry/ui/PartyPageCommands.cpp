@@ -113,8 +113,17 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
     // The Owner page's list boxes show their longest choice whole when
     // closed ("MANUFACTURER'S CERTIFICATE OF ORIGIN" and longer); the lists
     // built at run time (cities, counties) follow their items as they load.
+    // The countries, a list of 253 names, keep the column's width: a name
+    // longer than the others' boxes (a few of the list's) shows whole in
+    // the open list.
+    for (F id : {F::cbbCountry, F::cbCountry2})
+        binder.whenBound(id, this, [](QWidget* w) {
+            if (auto* countries = qobject_cast<QComboBox*>(w))
+                countries->setMinimumContentsLength(22);
+        });
     for (const ControlDef& def : ControlRegistry::all())
-        if (def.page == EntryPage::Owner && (def.type == ControlType::MapCombo || def.type == ControlType::Combo))
+        if (def.page == EntryPage::Owner && def.id != F::cbbCountry && def.id != F::cbCountry2 &&
+            (def.type == ControlType::MapCombo || def.type == ControlType::Combo))
             binder.whenBound(def.id, this, [](QWidget* w) {
                 if (auto* list = qobject_cast<QComboBox*>(w)) {
                     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -165,7 +165,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     buildShell();
     buildPages();
     new VehicleKeyFilter(*binder_, session_->model(), this);
-    limitToFieldWidths();
+    limitMoneyToFieldWidths();
     // The pages' groups belong to the session; the window paints their boxes.
     for (const QString& name : EntryValGroups::groupNames())
         if (TValGroup* group = session_->groups().group(name))
@@ -480,18 +480,16 @@ void RegEntryWindow::keyPressEvent(QKeyEvent* event) {
     THoverValForm::keyPressEvent(event);
 }
 
-void RegEntryWindow::limitToFieldWidths() {
+void RegEntryWindow::limitMoneyToFieldWidths() {
+    // The line boxes take their widths where they are bound (FieldBinder).
     for (int i = 0; i < FieldCount; ++i) {
         const FieldId id = FieldId(i);
         const int width = DealBinding::fieldWidth(id);
-        if (width <= 0)
+        if (width <= 0 || ControlRegistry::def(id).type != ControlType::CurrencyEdit)
             continue;
-        binder_->whenBound(id, this, [id, width](QWidget* w) {
+        binder_->whenBound(id, this, [width](QWidget* w) {
             if (auto* money = qobject_cast<TCurrencyEdit*>(w))
                 money->setMaxCents(qint64(std::pow(10.0, qMin(width, 18))) - 1);
-            else if (auto* edit = qobject_cast<QLineEdit*>(w);
-                     edit && ControlRegistry::def(id).type == ControlType::Edit && edit->maxLength() > width)
-                edit->setMaxLength(width);
         });
     }
 }

@@ -132,9 +132,8 @@ private:
     // The page's scroll area back at its top.
     void scrollToTop(EntryPage page);
     void installKeyFilter(QWidget* root);
-    // An edit takes no more characters, a money box no larger amount, than
-    // its deal field holds.
-    void limitToFieldWidths();
+    // A money box takes no larger amount than its deal field holds.
+    void limitMoneyToFieldWidths();
     void installTabImages();
     static QIcon tabImage(int image);
 

@@ -6,6 +6,10 @@
 
 namespace {
 
+// No date a clerk keys (a birth, a title, a registration) lies before 1900:
+// an earlier year is a date typed over part of another ("03/31/0331").
+constexpr int kFirstYear = 1900;
+
 // Right-aligns the first `precision` characters of `s` in `width` (the
 // "%w.ps" format of the old runtime).
 QString fmtS(const QString& s, int width, int precision) {
@@ -100,7 +104,7 @@ QDate DateMaskLogic::parseTyped(const QString& typed, bool suppressDays, int epo
         throw invalid();
     y = expandYear(y, epoch);
     const QDate date(y, m, d);
-    if (!date.isValid() || y < 1)
+    if (!date.isValid() || y < kFirstYear)
         throw invalid();
     return date;
 }

@@ -476,6 +476,7 @@ bool DealSave::refuseUnreadableDate() {
     const QString text =
         DateMaskLogic::refusalText(model_.text(unreadable).trimmed(), ControlCaption::Of(model_, unreadable), false);
     plat::ui().showMessage(text, plat::MsgIcon::Error);
+    model_.askRetyping(unreadable);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "entry/model/rules/ScreenRules.h"
 
+#include "core/forms/controls/DateMaskLogic.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/DealPredicates.h"
 #include "entry/model/rules/DealSnapshot.h"
@@ -572,9 +573,12 @@ std::vector<RuleRow> deal() {
           [](ScreenPass& p) { return p.en(F::mcbNumOfTradeIn) && tradeInCount(p) >= 2; },
           [](ScreenPass& p) { return tradeInCount(p) < 2; }),
         R("M12", {F::edtTrade2Title}, [](ScreenPass& p) { return p.m.checked(F::chkMDTitle2); }, Always),
+        // Today goes into a blank trade date as its box opens (a trade-in
+        // counted in); a box open before keeps what the clerk typed, also
+        // while a date is half typed or deleted.
         Sp("M13", [](ScreenPass& p) {
             for (F id : {F::deTrade1Date, F::deTrade2Date}) {
-                if (p.en(id) && p.m.storage(id).isEmpty()) {
+                if (p.en(id) && p.e.enabledInRun(id) && DateMaskLogic::isBlankText(p.m.text(id))) {
                     p.m.setStorage(id, p.e.today().toString(QStringLiteral("yyyyMMdd")));
                     p.e.note(p.row, id, QStringLiteral("set to today"));
                 }

@@ -681,8 +681,22 @@ std::vector<RuleRow> plate() {
         }),
         R("P5", {F::gbTagStickerCurrent}, [](ScreenPass& p) { return plateShown(p) && !p.kind({KindCP}); }),
         R("P6", {F::gbTagStickerPrevious, F::mcbTagStickerPreviousVehicleClass}, prevCond, Always),
-        R("P7", {F::deTagStickerCurrentExpirationDate, F::edTagStickerCurrentTagNumber},
-          [](ScreenPass& p) { return prevCond(p) && !p.in.inventoryFromHost; }, Always),
+        // The current tag number is the deal's plate number: a change of
+        // deal type that closes and empties its box (TRANSFER to NEW ISSUE)
+        // takes the number out of the deal too, unless the deal holds a
+        // plate of the dealer's stock, so that it is neither stored nor
+        // shown as the new tag.
+        Sp("P7", [](ScreenPass& p) {
+            const QList<F> current{F::deTagStickerCurrentExpirationDate, F::edTagStickerCurrentTagNumber};
+            const bool open = prevCond(p) && !p.in.inventoryFromHost;
+            const bool wasOpen = p.en(F::edTagStickerCurrentTagNumber);
+            p.set(open, current, true);
+            DealSnapshot& deal = p.e.snapshot();
+            if (wasOpen && !open && deal.PlateId <= 0 && !deal.Plate.isEmpty()) {
+                deal.Plate = QString();
+                p.e.note(p.row, F::edTagStickerCurrentTagNumber, QStringLiteral("plate number emptied"));
+            }
+        }, {F::deTagStickerCurrentExpirationDate, F::edTagStickerCurrentTagNumber}),
         R("P8", {F::edVINOriginal}, [](ScreenPass& p) { return p.kind({KindT, KindW, KindGT, KindGW}); }, Always),
         R("P9", {F::mcbTagStickerCurrentRegistrationPeriod}, [](ScreenPass& p) {
             return plateShown(p) && !p.kind({KindCP, KindX, KindXI, KindT, KindGT})

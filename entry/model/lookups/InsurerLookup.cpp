@@ -75,21 +75,32 @@ QString InsurerLookup::LeaveBox(FieldModel& model, FieldId nameBox, FieldId code
         model.clear(other);
         return {};
     }
+    // What the clerk began to type stands for the first insurer of the box's
+    // list it begins (the one the box completes it to).
+    QString whole = typed;
+    const bool exact = byName ? !(find.codeOfName ? find.codeOfName(typed) : QString()).isEmpty()
+                              : !(find.nameOfCode ? find.nameOfCode(typed) : QString()).isEmpty();
+    if (!exact)
+        for (const QString& item : model.items(left))
+            if (item.startsWith(typed, Qt::CaseInsensitive)) {
+                whole = item;
+                break;
+            }
     QString name;
     QString code;
     if (byName) {
-        code = find.codeOfName ? find.codeOfName(typed) : QString();
+        code = find.codeOfName ? find.codeOfName(whole) : QString();
         if (!code.isEmpty())
             name = find.nameOfCode ? find.nameOfCode(code) : QString();
         if (name.isEmpty())
-            name = typed;
+            name = whole;
     } else {
-        name = find.nameOfCode ? find.nameOfCode(typed) : QString();
+        name = find.nameOfCode ? find.nameOfCode(whole) : QString();
         if (!name.isEmpty()) {
             code = find.codeOfName ? find.codeOfName(name) : QString();
             // Two insurers of one name: the code typed is the one meant.
-            if (code.compare(typed, Qt::CaseInsensitive) != 0)
-                code = typed;
+            if (code.compare(whole, Qt::CaseInsensitive) != 0)
+                code = whole;
         }
     }
     if (code.isEmpty() || name.isEmpty()) {

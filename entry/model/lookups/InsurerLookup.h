@@ -33,7 +33,9 @@ public:
     static Finder FinderOn(TRegDataModule& dm);
     // Leaving a page's insurer name box (`byName`) or code box: the insurer
     // the clerk typed, by name or by code, in small letters or capitals, is
-    // looked up and both boxes show it as the insurer table has it. One the
+    // looked up and both boxes show it as the insurer table has it; the
+    // start of a name or code stands for the first insurer of the box's
+    // list that it begins, as the box completes it ("geico"). One the
     // table does not have leaves the typed text and empties the other box,
     // so that no other insurer's code or name goes with it, and the text
     // returned tells the clerk (empty when the insurer was found, or the

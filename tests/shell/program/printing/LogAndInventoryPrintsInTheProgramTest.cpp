@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolBox>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>

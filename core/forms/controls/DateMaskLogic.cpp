@@ -102,7 +102,9 @@ QDate DateMaskLogic::parseTyped(const QString& typed, bool suppressDays, int epo
     const qsizetype yearDigits = parts.at(2).trimmed().size();
     if (yearDigits != 2 && yearDigits != 4)
         throw invalid();
-    y = expandYear(y, epoch);
+    // Only a two-digit year is one of the window's; "0026" is the year 26.
+    if (yearDigits == 2)
+        y = expandYear(y, epoch);
     const QDate date(y, m, d);
     if (!date.isValid() || y < kFirstYear)
         throw invalid();

@@ -690,9 +690,12 @@ std::vector<RuleRow> plate() {
             const QList<F> current{F::deTagStickerCurrentExpirationDate, F::edTagStickerCurrentTagNumber};
             const bool open = prevCond(p) && !p.in.inventoryFromHost;
             const bool wasOpen = p.en(F::edTagStickerCurrentTagNumber);
+            const QString shown = p.text(F::edTagStickerCurrentTagNumber);
             p.set(open, current, true);
             DealSnapshot& deal = p.e.snapshot();
-            if (wasOpen && !open && deal.PlateId <= 0 && !deal.Plate.isEmpty()) {
+            // Only the number the box showed goes (a tag return keeps its
+            // returned tag in the same place, and never shows it there).
+            if (wasOpen && !open && deal.PlateId <= 0 && !shown.isEmpty() && deal.Plate.str() == shown) {
                 deal.Plate = QString();
                 p.e.note(p.row, F::edTagStickerCurrentTagNumber, QStringLiteral("plate number emptied"));
             }

@@ -110,6 +110,9 @@ void LesseePage::install() {
             session_.engine().RefreshAndRecheck(ids);
         } else if (id == F::edLesseeSoundex || id == F::edLesseeSoundex2) {
             recheck({id, F::edLesseeLastName});
+        } else if (id == F::edLesseeLastName || id == F::edLesseeLastName2) {
+            // Each name's length decides whether the other fits beside it.
+            recheck({id == F::edLesseeLastName ? F::edLesseeLastName2 : F::edLesseeLastName});
         }
     });
     h.addExitHandler(F::mcbLesseeType, [this](FieldModel&, FieldId id) {
@@ -158,6 +161,9 @@ void LesseePage::install() {
         });
     for (FieldId id : {F::edLesseeLastName, F::edLesseeLastName2})
         rule(id, [this](EntryControl* c) {
+            // Two names the deal cannot keep together are not valid as they stand.
+            if (!NamesRefusal().isEmpty())
+                return vsInvalid;
             const bool individual = m_.code(F::mcbLesseeType) == QLatin1String("I");
             const bool required = (individual && (tempTag() || m_.code(F::mcbNumOfLessee) == QLatin1String("2"))) ||
                                   session_.snapshot().PlateTagCode.str() == QLatin1String("CP");

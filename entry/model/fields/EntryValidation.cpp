@@ -110,8 +110,6 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
     for (FieldId id : {FieldId::mcbPlateTagCode, FieldId::edTagStickerCurrentTagNumber,
                        FieldId::mcbTempTagTransferTagType})
         addItem(id);
-    // The second lessee's name, saved in LeaseName with the first's.
-    addItem(FieldId::edLesseeLastName2);
     // The beneficiary, saved by the title loader's own steps.
     for (FieldId id : {FieldId::mcbBeneRelation, FieldId::deBeneDOB, FieldId::edBeneFName, FieldId::edBeneLName})
         addItem(id);

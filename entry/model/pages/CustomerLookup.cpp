@@ -2,6 +2,7 @@
 
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/pages/DealSession.h"
+#include "platform/UiServices.h"
 
 using F = FieldId;
 
@@ -142,11 +143,32 @@ void CustomerLookup::LesseePick(bool byId) {
         session_.addresses().edLesseeZipExit();
 }
 
-void CustomerLookup::AddressChangePick(bool byId) {
-    if (!selectCustomerId || !(m_.effectivelyEnabled(F::btnCustIdH) || m_.effectivelyEnabled(F::btnACOwn1FirstMiddleCompany)))
+void CustomerLookup::AddressChangeLookup(bool byId) {
+    if (!(m_.effectivelyEnabled(F::btnCustIdH) || m_.effectivelyEnabled(F::btnACOwn1FirstMiddleCompany)))
         return;
-    if (pick(Target::AddressChange, F::edtCustId, F::edtACFirstMiddle, byId))
+    // The clerk asked for it: the look-up runs even when the box is as it
+    // was entered.
+    const QString always(u'\x01');
+    const bool found = byId ? LookupCustomerById(Target::AddressChange, F::edtCustId, F::edtACFirstMiddle, always)
+                            : LookupCustomerByName(Target::AddressChange, F::edtACFirstMiddle, F::edtCustId, always);
+    if (found) {
+        recheck({F::edtCustId});
         session_.addresses().edtACZipExit();
+        return;
+    }
+    const QString typed = m_.text(byId ? F::edtCustId : F::edtACFirstMiddle).trimmed();
+    if (typed.isEmpty())
+        plat::ui().showMessage(byId ? QStringLiteral("Type the customer's ID in CustomerID first, then look it up.")
+                                    : QStringLiteral("Type the customer's name in the name box first, then look it up."),
+                               plat::MsgIcon::Warning);
+    else
+        plat::ui().showMessage(byId ? QStringLiteral("No saved customer has the ID \"%1\".\nCheck the ID, or type the "
+                                                     "customer's name and address.")
+                                          .arg(typed)
+                                    : QStringLiteral("No saved customer is named \"%1\".\nType the name as it was "
+                                                     "saved, or the customer's ID.")
+                                          .arg(typed),
+                               plat::MsgIcon::Warning);
 }
 
 // An ID left changed brings in the saved customer it names, who replaces

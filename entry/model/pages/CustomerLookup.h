@@ -46,13 +46,14 @@ public:
     void edOwn1SoundexExit();
     void edOwn2SoundexExit();
     void edLesseeSoundexExit();
-    // The Address Change page: its CustomerID left, and its pick (the "..."
-    // buttons and a double-click on the CustomerID or the name), which work
-    // as the Owner page's: a changed ID brings in the saved customer of that
-    // ID, in small letters or capitals; the pick lists the saved customers
-    // and fills the one chosen (`byId`: by its ID, else by its name).
+    // The Address Change page: its CustomerID left changed brings in the
+    // saved customer of that ID, in small letters or capitals. Its look-up
+    // (the "..." buttons, a double-click on the CustomerID or the name)
+    // opens no list: it finds the saved customer of the ID the box holds
+    // (`byId`) or of the exact name typed, fills the page's owner with it,
+    // then runs the page's ZIP exit; none found is told and changes nothing.
     void edtCustIdExit();
-    void AddressChangePick(bool byId);
+    void AddressChangeLookup(bool byId);
 
 private:
     // The boxes of a party a found customer fills.

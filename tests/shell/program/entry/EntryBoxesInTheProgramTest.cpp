@@ -68,8 +68,9 @@ void boxesRefused(RegEntryWindow* entry, ProgramClerk& clerk, QWidget* box, cons
     EXPECT_EQ(clerk.boxes.mid(before), QStringList{told});
     ASSERT_EQ(RegEntryWindow::Instance(), entry) << "the window stays on the deal";
     entry_keys::backToWindow(entry);
-    if (staysInBox)
+    if (staysInBox) {
         ASSERT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is not back in the box";
+    }
 }
 
 // The clerk's keys over what a box shows: a click into it, Ctrl+A, the
@@ -321,11 +322,14 @@ TEST(EntryBoxesInTheProgram, TwoLesseeNamesAreKeptWholeOrRefused) {
 // An address change of a company: the customer the owner-save offer kept
 // (L123456789012, ACME LEASING LLC) typed into the page's CustomerID in
 // small letters and Tab fill the page's owner; Alt+X stores them. Opened
-// again, the name typed over, the "..." beside the ID lists the saved
-// customers on that ID and the one taken fills the page again.
+// again, the page's look-ups open no list: the "..." beside the CustomerID
+// brings the saved customer of that ID back over a name typed over it, a
+// double-click on the name box finds the customer by its name typed in
+// small letters (its ID and address with it), and an ID no customer has is
+// told and changes nothing.
 TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
-    QStringList picked;
-    ProgramClerk clerk([&](QWidget* modal, QStringList&) { return ProgramClerk::TakeSelectedCustomer(modal, picked); });
+    QStringList listed;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) { return ProgramClerk::TakeSelectedCustomer(modal, listed); });
     RunningProgram program;
     ASSERT_TRUE(program.startAfter([] {
         db::Database::atPath(AppPaths->DataDir)
@@ -349,27 +353,58 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
                                                 {F::cbbACCity, "BALTIMORE"},
                                                 {F::edtACState, "MD"},
                                                 {F::cbbACCounty, "BALTIMORE CITY"}};
-    for (const auto& [field, text] : filled)
-        EXPECT_EQ(m.text(field), text) << ControlRegistry::nameOf(field).toStdString();
+    const auto expectFilled = [&](const char* step) {
+        for (const auto& [field, text] : filled)
+            EXPECT_EQ(entry->session().model().text(field), text)
+                << step << ": " << ControlRegistry::nameOf(field).toStdString();
+    };
+    expectFilled("the CustomerID left");
     entry_keys::shootField(entry, F::edtCustId, "entry-boxes-address-change-customer");
     ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
     EXPECT_EQ(RunningProgram::regt("M0000001", "OwnSupp1"), "L123456789012");
     EXPECT_EQ(RunningProgram::regt("M0000001", "Own1FirstName"), "ACME LEASING LLC");
+    EXPECT_EQ(RunningProgram::regt("M0000001", "OwnAddress1"), "7 PIER ST");
 
     entry = entry_keys::openDeals(program, {"M0000001"});
     ASSERT_TRUE(entry) << boxesSaid(clerk);
+    const qsizetype toldAtOpen = clerk.boxes.size();
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACFirstMiddle, "acme"));
-    QWidget* pick = entry->findChild<QPushButton*>(ControlRegistry::nameOf(F::btnCustIdH));
-    ASSERT_TRUE(pick);
-    EXPECT_TRUE(pick->isEnabled()) << "the \"...\" beside the CustomerID";
-    entry_keys::click(entry, pick);
-    ASSERT_TRUE(waitFor([&] { return !picked.isEmpty(); })) << "no ID selection came up";
-    EXPECT_EQ(picked, QStringList{"L123456789012"});
-    entry_keys::backToWindow(entry);
+    ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACStreet, "1 dock rd"));
+    auto* byId = entry->findChild<QPushButton*>(ControlRegistry::nameOf(F::btnCustIdH));
+    ASSERT_TRUE(byId);
+    EXPECT_TRUE(byId->isEnabled()) << "the \"...\" beside the CustomerID";
+    entry_keys::click(entry, byId);
     ASSERT_TRUE(waitFor([&] { return entry_keys::shownText(entry, F::edtACFirstMiddle) == "ACME LEASING LLC"; }))
-        << entry_keys::shownText(entry, F::edtACFirstMiddle).toStdString();
+        << "the \"...\" beside the CustomerID: " << entry_keys::shownText(entry, F::edtACFirstMiddle).toStdString();
+    expectFilled("the \"...\" beside the CustomerID");
+
+    // By name: the ID and the address come with it.
+    ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtCustId, "x1"));
+    ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACStreet, "1 dock rd"));
+    QWidget* name = entry->binder().widget(F::edtACFirstMiddle);
+    entry_keys::focus(entry, name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, "acme leasing llc");
+    QTest::mouseDClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_TRUE(waitFor([&] { return entry_keys::shownText(entry, F::edtCustId) == "L123456789012"; }))
+        << "a double-click on the name: " << entry_keys::shownText(entry, F::edtCustId).toStdString();
+    expectFilled("a double-click on the name");
+    EXPECT_EQ(clerk.boxes.size(), toldAtOpen) << boxesSaid(clerk);
+
+    // An ID no customer has: told, nothing changed.
+    ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtCustId, "x999"));
+    QWidget* id = entry->binder().widget(F::edtCustId);
+    ASSERT_NO_FATAL_FAILURE(boxesRefused(
+        entry, clerk, id, [&] { QTest::mouseDClick(id, Qt::LeftButton, {}, id->rect().center()); },
+        "No saved customer has the ID \"X999\".\nCheck the ID, or type the customer's name and address.", false));
+    EXPECT_EQ(entry_keys::shownText(entry, F::edtACFirstMiddle), "ACME LEASING LLC");
+    EXPECT_EQ(entry_keys::shownText(entry, F::edtACStreet), "7 PIER ST");
+    EXPECT_TRUE(listed.isEmpty()) << "a list of saved customers came up: " << listed.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtCustId, "L123456789012"));
     ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
     EXPECT_EQ(RunningProgram::regt("M0000001", "Own1FirstName"), "ACME LEASING LLC");
+    EXPECT_EQ(RunningProgram::regt("M0000001", "OwnAddress1"), "7 PIER ST");
+    EXPECT_EQ(RunningProgram::regt("M0000001", "OwnSupp1"), "L123456789012");
 }
 
 // A tag return's Expiration Date typed 03152027 shows 03/31/2027 once left
@@ -482,3 +517,4 @@ TEST(EntryBoxesInTheProgram, ATransferSwitchedToANewIssueKeepsNoOldPlate) {
     EXPECT_EQ(RunningProgram::regt("S0000001", "PlateTagCode"), "T");
     EXPECT_EQ(RunningProgram::regt("S0000001", "Plate"), "3AB1234");
 }
+

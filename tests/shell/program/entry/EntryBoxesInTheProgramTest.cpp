@@ -11,9 +11,11 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -518,3 +520,64 @@ TEST(EntryBoxesInTheProgram, ATransferSwitchedToANewIssueKeepsNoOldPlate) {
     EXPECT_EQ(RunningProgram::regt("S0000001", "Plate"), "3AB1234");
 }
 
+// A transfer whose tag (2DX4817ABC, expiring 06/30/2027) the clerk typed,
+// its type changed by the registration list's Deal Type. To a title
+// registration, whose type of registration the clerk picks afresh, the tag
+// being transferred goes with its expiry: picked NEW ISSUE, the deal shows
+// no New Registration Tag Number and stores no plate. To a tag transfer,
+// the tag still being the owner's, it stays.
+TEST(EntryBoxesInTheProgram, ADealTypeChangeOfTheListKeepsNoOldTagAsTheNewOne) {
+    QStringList chosen;
+    QString type;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) { return ProgramClerk::ChooseDealType(modal, type, chosen); });
+    const plat::ScopedFixedClock onShippedStock(fixture_dates::shippedStickersDay());
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+
+    const struct {
+        const char* control;
+        const char* type;
+        const char* plateTagCode;
+        const char* plate;
+        const char* expiry;
+    } changes[] = {
+        {"S0000002", "Title Registration - One-Step", "", "", ""},
+        {"S0000003", "Tag Transfer", "GT", "2DX4817ABC", "20270630"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.type);
+        const QString control = QString::fromLatin1(c.control);
+        RunningProgram::addDeal(boxesDeal(control, "T"));
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, "06302027");
+        entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "2DX4817ABC");
+        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        ASSERT_EQ(RunningProgram::regt(control, "Plate"), "2DX4817ABC");
+
+        TfrmReglist* list = program.freshRegistrationList();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(clicks::selectByClicks(list, {control}));
+        type = QString::fromLatin1(c.type);
+        clicks::press(list, Qt::Key_Y, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return RunningProgram::regt(control, "PlateTagCode") == c.plateTagCode; }))
+            << "Deal Type: " << RunningProgram::regt(control, "PlateTagCode").toStdString() << " " << boxesSaid(clerk);
+        EXPECT_EQ(RunningProgram::regt(control, "Plate"), c.plate);
+        EXPECT_EQ(RunningProgram::regt(control, "MultiExpDate"), c.expiry);
+
+        entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        if (QByteArray(c.plateTagCode).isEmpty()) {
+            entry_keys::typeKeys(entry, F::mcbPlateTagCode, "NEW ISSUE");
+            ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << boxesSaid(clerk);
+            EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerNewTagNumber), "") << "the old tag shown as issued";
+            entry_keys::shootField(entry, F::edTagStickerNewTagNumber, "entry-boxes-deal-type-to-new-issue");
+        } else {
+            EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerCurrentTagNumber), c.plate);
+        }
+        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        EXPECT_EQ(RunningProgram::regt(control, "Plate"), c.plate);
+    }
+    EXPECT_EQ(chosen, QStringList({"Deal Type Title Registration - One-Step", "Deal Type Tag Transfer"}));
+}

@@ -154,15 +154,35 @@ QStringList ImportedSecondLesseeColumns() {
     return columns;
 }
 
+namespace {
+
+// The second lessee's whole name as the Imported* columns give it (a name in
+// the date-of-birth column joins it).
+QString importedSecondName(const QMap<QString, QString>& row) {
+    const QString birth = row.value(QString::fromLatin1(ImportedSecondBirthDate)).trimmed();
+    return WholeName(row.value(QString::fromLatin1(ImportedSecondFirstName)),
+                     WholeName(row.value(QString::fromLatin1(ImportedSecondMiddleName)),
+                               holdsName(birth) ? birth : QString(), QString()),
+                     row.value(QString::fromLatin1(ImportedSecondLastName)));
+}
+
+} // namespace
+
+QString ImportedSecondLesseeLeftOut(const QMap<QString, QString>& row) {
+    if (!isLease(row)) return {};
+    const QString names = row.value(QString::fromLatin1(Names));
+    const QString secondName = importedSecondName(row);
+    if (secondName.isEmpty() || !SecondLesseeName(names).isEmpty() || NamesFit(names.trimmed(), secondName))
+        return {};
+    return secondName;
+}
+
 QStringList TakeImportedSecondLessee(QMap<QString, QString>& row) {
     if (!isLease(row)) return {};
     const QString names = QString::fromLatin1(Names);
     const QString birth = row.value(QString::fromLatin1(ImportedSecondBirthDate)).trimmed();
     const bool middleNameAsBirth = holdsName(birth);
-    const QString secondName = WholeName(row.value(QString::fromLatin1(ImportedSecondFirstName)),
-                                         WholeName(row.value(QString::fromLatin1(ImportedSecondMiddleName)),
-                                                   middleNameAsBirth ? birth : QString(), QString()),
-                                         row.value(QString::fromLatin1(ImportedSecondLastName)));
+    const QString secondName = importedSecondName(row);
     if (secondName.isEmpty() || !SecondLesseeName(row.value(names)).isEmpty()) return {};
     if (!NamesFit(row.value(names).trimmed(), secondName)) return {};
 

@@ -89,6 +89,11 @@ QStringList ImportedSecondLesseeColumns();
 // is, so that nothing is cut. Returns the columns changed.
 QStringList TakeImportedSecondLessee(QMap<QString, QString>& row);
 
+// The second lessee's whole name that TakeImportedSecondLessee left in the
+// Imported* columns because the two names do not fit LeaseName together;
+// empty when the row names no second lessee there, or one that fits.
+QString ImportedSecondLesseeLeftOut(const QMap<QString, QString>& row);
+
 // The columns MendLessee reads and writes.
 QStringList MendedColumns();
 

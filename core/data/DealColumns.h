@@ -15,12 +15,13 @@ namespace DealColumns {
 // lienholder's first name; the host's message carries the sticker in it.
 inline constexpr const char* Sticker = "Lien1FirstName";
 
-// The deal's plate number (Plate) and its expiration (MultiExpDate) are the
-// tag the owner already holds - the one transferred, renewed, replaced,
-// returned or flagged - on these types of registration (PlateTagCode); on
-// every other the plate number is the tag the deal issues. A change of type
-// from the first kind to the second leaves the owner's tag no meaning: kept,
-// it would be shown and sent as the tag issued.
+// The deal's plate number (Plate) and its expirations (MultiExpDate, and
+// PlateExpDate, which follows it or is the returned tag's) are the tag the
+// owner already holds - the one transferred, renewed, replaced, returned or
+// flagged - on these types of registration (PlateTagCode); on every other
+// the plate number is the tag the deal issues, and its expiration is worked
+// out for it. A change of type from the first kind to the second leaves the
+// owner's tag no meaning: kept, it would be shown and sent as the tag issued.
 inline bool PlateIsOwnersTag(const QString& plateTagCode) {
     for (const char* code : {"T", "W", "GT", "GW", "SR", "SW", "SS", "ST", "D", "CP", "AF"})
         if (plateTagCode == QLatin1String(code))
@@ -28,7 +29,8 @@ inline bool PlateIsOwnersTag(const QString& plateTagCode) {
     return false;
 }
 
-// The owner's tag's columns besides the plate number's own.
+// The owner's tag's expirations, besides the plate number.
 inline constexpr const char* OwnersTagExpiration = "MultiExpDate";
+inline constexpr const char* OwnersTagNewExpiration = "PlateExpDate";
 
 } // namespace DealColumns

@@ -51,6 +51,7 @@ bool WriteDealType(db::DataSet& t, int number) {
         !DealColumns::PlateIsOwnersTag(codes->plateTagCode) && t["PlateId"].asInteger() <= 0) {
         t["Plate"].clear();
         t[DealColumns::OwnersTagExpiration].clear();
+        t[DealColumns::OwnersTagNewExpiration].clear();
     }
     t["TransactionStatus"].setAsString(codes->transactionStatus);
     t["TransType"].setAsString(codes->transType);

@@ -11,6 +11,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
@@ -565,6 +566,14 @@ TEST(EntryBoxesInTheProgram, ADealTypeChangeOfTheListKeepsNoOldTagAsTheNewOne) {
             << "Deal Type: " << RunningProgram::regt(control, "PlateTagCode").toStdString() << " " << boxesSaid(clerk);
         EXPECT_EQ(RunningProgram::regt(control, "Plate"), c.plate);
         EXPECT_EQ(RunningProgram::regt(control, "MultiExpDate"), c.expiry);
+        EXPECT_EQ(RunningProgram::regt(control, "PlateExpDate"), c.expiry) << "the new registration's, of the old tag";
+        // The list's row shows the deal's tag as it now is.
+        QAbstractItemModel* rows = list->lvRegListGrid->model();
+        QString shownTag = "<no row>";
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (rows->index(r, rcControl).data().toString() == control)
+                shownTag = rows->index(r, rcTag).data().toString();
+        EXPECT_EQ(shownTag, c.plate) << "the list's Tag column";
 
         entry = entry_keys::openDeals(program, {control});
         ASSERT_TRUE(entry) << boxesSaid(clerk);

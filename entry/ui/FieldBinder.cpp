@@ -66,6 +66,10 @@ FieldBinder::FieldBinder(FieldModel& model, QObject* parent)
             rewrittenWhileTyping_ = true; // a handler changed the box being typed in
     });
     connect(&model_, &FieldModel::stateChanged, this, [this](FieldId id) { stateToWidget(id); });
+    connect(&model_, &FieldModel::retypingAsked, this, [this](FieldId id) {
+        if (auto* box = qobject_cast<TDateMaskEdit*>(widgets_.value(int(id))))
+            box->selectForRetyping();
+    });
     // After the focus tracker: a box that refuses to be left has the focus
     // back by then.
     FocusTracker::instance();

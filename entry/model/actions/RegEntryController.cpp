@@ -402,7 +402,7 @@ bool RegEntryController::FormKeyDown(StepKey key) {
         return false;
     // A date the box being typed in cannot read keeps the clerk there: the
     // switch would leave the box unread and save the deal without its date.
-    if (s.refuseUnreadableDate())
+    if (s.refuseUnkeptValue())
         return true;
     m.focus(F::ControlCombo);
     int index = s.currentIndex();

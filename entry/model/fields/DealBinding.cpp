@@ -82,7 +82,7 @@ const BindingRow kRows[] = {
     {LoaderId::RegTitleLoader, FieldId::dePlateIssueDate, "PlateIssueDate", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::dePlateIssueDate, "PlateIssueDate", false},
     {LoaderId::RegTitleLoader, FieldId::deTagStickerCurrentExpirationDate, "MultiExpDate", false},
-    {LoaderId::RegTitleLoader, FieldId::deTagStickerNewExpirationDate, "PlateExpDate", false},
+    {LoaderId::RegTitleLoader, FieldId::deTagStickerNewExpirationDate, "PlateExpDate", true},
     {LoaderId::RegTitleLoader, FieldId::edTagStickerPlateGCW, "PrevVehEmptyWeight", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edTagStickerPlateGCW, "PrevVehEmptyWeight", false},
     {LoaderId::RegTitleLoader, FieldId::edVehStockNumber, "RepDecal", false},

@@ -101,6 +101,9 @@ public:
     // does not exist, a year of neither two nor four digits): it has no
     // storage value, and what it shows must not be stored as no date.
     bool unreadableDate(FieldId id) const;
+    // The form refused to keep what a date edit shows (unreadableDate): the
+    // box the clerk mends takes the date typed again whole (retypingAsked).
+    void askRetyping(FieldId id) { emit retypingAsked(id); }
     // True while a map combo runs without a list (nothing to select from):
     // the code is shown and stored as typed.
     bool mapListOff(FieldId id) const;
@@ -200,6 +203,7 @@ signals:
     void fieldExited(FieldId id);
     void fieldEntered(FieldId id);
     void listOpening(FieldId id);
+    void retypingAsked(FieldId id);
     void activePageChanged(EntryPage page);
     // Around a focus move and a page change: what their handlers change
     // between the two follows from the move, not from a value typed.

@@ -7,10 +7,12 @@
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/reglist/DealTypeRules.h"
+#include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
+#include "platform/db/Field.h"
 
 #include <QLineEdit>
 
@@ -64,6 +66,7 @@ bool TRegListTypeChange::ApplyDealType(int number) {
         WriteDealType(t, number);
         TRegListRow changed = row;
         changed.setCaption(statusText);
+        changed.setSub(rcTag - 1, t[QStringLiteral("Plate")].asString()); // a tag the owner held may have gone
         changed.setSub(rcType - 1, RegDataModule->PlateTagCodeText(codes->plateTagCode)); // of the codes just written
         changed.setSub(SubStatus, codes->transactionStatus);
         changed.setSub(SubTransType, codes->transType);

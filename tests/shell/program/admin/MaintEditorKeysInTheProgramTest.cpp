@@ -368,3 +368,87 @@ TEST(MaintEditorKeysInTheProgram, TheCloseButtonOnAChangedOwnerWritesNothingAndS
     }
     EXPECT_EQ(keysStoredRows("Owner"), keysWithValues({saved}, "Name", "JANE CLERK", {{"Address", "7 OAK AVE"}}));
 }
+
+// A company code the demonstration company has, typed for a new company:
+// Save refuses it as "Company code already used" with the focus on the
+// code, and nothing is written; another code saves the company. Opened
+// again, Enter goes from box to box; the demonstration's code typed over
+// its own is refused the same way, and the close button writes nothing and
+// says so; a new name left with Escape is saved.
+TEST(MaintEditorKeysInTheProgram, ACompanyCodeAnotherCompanyHasIsRefusedInItsOwnWords) {
+    QString focusAfterRefusal, focusAfterEnter;
+    bool newModeAfterEnter = true;
+    KeysEditorScripts companies;
+    companies.scripts = {
+        // New: every box typed, the demonstration's code in small letters.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfCompMaint*>(w);
+            keysTypeOver(editor->edtName, "second motors");
+            keysTypeOver(editor->edtQELCode, "demo0001");
+            keysTypeOver(editor->edtAddress1, "9 pratt st");
+            keysTypeOver(editor->edtZip, "21202");
+            keysTypeOver(editor->edtMVAAccessCode, "24680");
+            QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+            // The box the editor gives the keyboard to once it is active again.
+            focusAfterRefusal = editor->focusWidget() ? editor->focusWidget()->objectName() : QString();
+            keysTypeOver(editor->edtQELCode, "demo0002");
+            QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+            QTest::mouseClick(editor->tlbExit, Qt::LeftButton);
+        },
+        // Opened: Enter from the name, the demonstration's code typed over
+        // its own, Save, then the close button.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfCompMaint*>(w);
+            QTest::mouseClick(editor->edtName, Qt::LeftButton);
+            keysPress(Qt::Key_Return);
+            focusAfterEnter = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            newModeAfterEnter = editor->State().NewMode();
+            keysTypeOver(editor->edtQELCode, "demo0001");
+            QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+            clicks::clickCloseButton(editor);
+        },
+        // Opened: a new name, then Escape.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfCompMaint*>(w);
+            keysTypeOver(editor->edtName, "second motors east");
+            keysPress(Qt::Key_Escape);
+        },
+    };
+    ProgramClerk clerk([&companies](QWidget* modal, QStringList&) { return companies(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    clerk.boxes.clear(); // the log-on's notices
+    const QStringList before = keysStoredRows("Company");
+    ASSERT_EQ(before.size(), 1);
+
+    TfMaintView* view = keysOpenPage(program, "actCompanyMaint", MaintPage::Company);
+    ASSERT_NE(view, nullptr);
+    keysClickNew(view);
+    ASSERT_TRUE(waitFor([&] { return companies.done == 1 && !QApplication::activeModalWidget(); }, 60000))
+        << "New: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes, QStringList{"Company code already used"});
+    EXPECT_EQ(focusAfterRefusal, "edtQELCode");
+    const QStringList withSecond = keysStoredRows("Company");
+    ASSERT_EQ(withSecond.size(), 2) << "the second code saved no company";
+    EXPECT_EQ(withSecond.first(), before.first());
+    for (const char* field : {"Name1=SECOND MOTORS", "QELCode=DEMO0002"})
+        EXPECT_TRUE(withSecond.last().split('|').contains(QString::fromLatin1(field)))
+            << field << " in " << withSecond.last().toStdString();
+
+    clerk.boxes.clear();
+    ASSERT_TRUE(keysOpenRow(view, "DEMO0002"));
+    ASSERT_TRUE(waitFor([&] { return companies.done == 2 && !QApplication::activeModalWidget(); }, 60000))
+        << "the company opened: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(focusAfterEnter, "edtQELCode");
+    EXPECT_FALSE(newModeAfterEnter) << "Enter pressed New";
+    EXPECT_EQ(clerk.boxes, QStringList({"Company code already used", "New company information was not saved"}));
+    EXPECT_EQ(keysStoredRows("Company"), withSecond);
+
+    clerk.boxes.clear();
+    ASSERT_TRUE(keysOpenRow(view, "DEMO0002"));
+    ASSERT_TRUE(waitFor([&] { return companies.done == 3 && !QApplication::activeModalWidget(); }, 60000))
+        << "the company opened again: " << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(keysStoredRows("Company"),
+              keysWithValues(withSecond, "QELCode", "DEMO0002", {{"Name1", "SECOND MOTORS EAST"}}));
+}

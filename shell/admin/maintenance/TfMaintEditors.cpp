@@ -554,9 +554,10 @@ void TfRecordMaint::closeEvent(QCloseEvent* event) {
     THoverValForm::closeEvent(event);
 }
 
-void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner) {
+qint64 RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner) {
     TfRecordMaint editor(page, isNew ? QStringList() : row, owner);
     editor.exec();
+    return editor.RowKey();
 }
 
 // ---- lienholder selection ---------------------------------------------------------------------

@@ -48,6 +48,8 @@ public:
     QPushButton *tlbNew, *tlbSave, *tlbCancel, *tlbDelete, *tlbExit;
     const MaintEditorState& State() const { return state_; }
     const LienCodeRules& LienRules() const { return lien_; }
+    // The row the editor shows (its rowid); 0 for a new record not saved.
+    qint64 RowKey() const { return rowKey_; }
 
     void NewClick();
     bool SaveClick();
@@ -104,8 +106,9 @@ private:
     bool closeButton_ = false; // the window's close button is closing the editor
 };
 
-// Runs the page's editor modally.
-void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner);
+// Runs the page's editor modally; the row key of the row it showed last
+// (0 when none: a new record left unsaved).
+qint64 RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner);
 
 // "Lienholder Maintenance Selection": every lienholder, searched and sorted
 // by one column, 16 rows at a time; a double click switches a lienholder

@@ -108,6 +108,8 @@ void TfMaintView::ShowPage(int page) {
 }
 
 void TfMaintView::Fill() {
+    const QString keep = follow_.isEmpty() ? MaintRowIdentity(page_, SelectedRow()) : follow_;
+    follow_.clear();
     lvMaint->clear();
     std::vector<QStringList> rows;
     try {
@@ -134,6 +136,16 @@ void TfMaintView::Fill() {
             return sort_.Compare(a->text(column), b->text(column)) < 0;
         });
         lvMaint->addTopLevelItems(items);
+    }
+    if (keep.isEmpty())
+        return;
+    for (int i = 0; i < lvMaint->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvMaint->topLevelItem(i);
+        if (MaintRowIdentity(page_, item->data(0, kRowRole).toStringList()) == keep) {
+            lvMaint->setCurrentItem(item);
+            lvMaint->scrollToItem(item);
+            break;
+        }
     }
 }
 
@@ -176,14 +188,22 @@ void TfMaintView::RunEditor(int page, const QStringList& row, bool isNew) {
                                    .toInt();
         TfCompMaint editor(id, isNew, this);
         editor.exec();
+        follow_ = db::Database::atPath(AppPaths->DataDir)
+                      .scalar("SELECT QELCode FROM Company WHERE CompanyId = ?", {editor.CompanyId()})
+                      .toString();
         break;
     }
     case MaintPage::Owner:
     case MaintPage::Lienholder:
-    case MaintPage::Insurance: RunRecordEditor(MaintPage(page), row, isNew, this); break;
+    case MaintPage::Insurance: {
+        const qint64 key = RunRecordEditor(MaintPage(page), row, isNew, this);
+        follow_ = key > 0 ? QString::number(key) : QString();
+        break;
+    }
     case MaintPage::DefaultTemplates: {
         TEditDefaultsForm editor(row.value(1).toInt(), row.value(0), this);
         editor.exec();
+        follow_ = row.value(1);
         break;
     }
     }

@@ -286,7 +286,8 @@ TEST(MaintEditorKeysInTheProgram, EnterMovesToTheNextFieldAndPressesNoButton) {
 // left with Exit it is saved, its County typed in small letters shown and
 // kept in capitals; opened, changed and closed with the close button, it
 // stays as stored and the clerk is told (a valid change and one missing its
-// name alike); changed and left with Escape, it is saved as Exit saves it.
+// name alike); changed and left with Escape, it is saved as Exit saves it,
+// and stays highlighted in the list, where Delete deletes it.
 TEST(MaintEditorKeysInTheProgram, TheCloseButtonOnAChangedOwnerWritesNothingAndSaysSo) {
     QString countyShown;
     const auto typeOwner = [](TfRecordMaint* editor) {
@@ -367,6 +368,16 @@ TEST(MaintEditorKeysInTheProgram, TheCloseButtonOnAChangedOwnerWritesNothingAndS
             EXPECT_EQ(keysStoredRows("Owner"), QStringList{saved}) << "opening " << opening;
     }
     EXPECT_EQ(keysStoredRows("Owner"), keysWithValues({saved}, "Name", "JANE CLERK", {{"Address", "7 OAK AVE"}}));
+
+    // The list highlights the owner the editor held; the view's Delete
+    // deletes it.
+    QTreeWidgetItem* highlighted = view->lvMaint->currentItem();
+    ASSERT_TRUE(highlighted && highlighted->isSelected()) << "the list highlights no owner";
+    EXPECT_EQ(highlighted->text(0), "JANE CLERK");
+    clerk.boxes.clear();
+    QTest::mouseClick(view->findChild<QToolBar*>()->widgetForAction(view->tbDelete), Qt::LeftButton);
+    EXPECT_EQ(clerk.boxes, QStringList{"Delete selected record?"});
+    EXPECT_TRUE(keysStoredRows("Owner").isEmpty());
 }
 
 // A company code the demonstration company has, typed for a new company:
@@ -374,7 +385,8 @@ TEST(MaintEditorKeysInTheProgram, TheCloseButtonOnAChangedOwnerWritesNothingAndS
 // code, and nothing is written; another code saves the company. Opened
 // again, Enter goes from box to box; the demonstration's code typed over
 // its own is refused the same way, and the close button writes nothing and
-// says so; a new name left with Escape is saved.
+// says so; a new name left with Escape is saved, and the company stays
+// highlighted in the list.
 TEST(MaintEditorKeysInTheProgram, ACompanyCodeAnotherCompanyHasIsRefusedInItsOwnWords) {
     QString focusAfterRefusal, focusAfterEnter;
     bool newModeAfterEnter = true;
@@ -451,4 +463,7 @@ TEST(MaintEditorKeysInTheProgram, ACompanyCodeAnotherCompanyHasIsRefusedInItsOwn
     EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(keysStoredRows("Company"),
               keysWithValues(withSecond, "QELCode", "DEMO0002", {{"Name1", "SECOND MOTORS EAST"}}));
+    QTreeWidgetItem* highlighted = view->lvMaint->currentItem();
+    ASSERT_TRUE(highlighted && highlighted->isSelected()) << "the list highlights no company";
+    EXPECT_EQ(highlighted->text(0), "DEMO0002");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TInvNewForm.h"

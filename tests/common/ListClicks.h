@@ -24,6 +24,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 // The clerk's mouse and keyboard at the registration list and the windows
@@ -123,6 +124,20 @@ inline bool clickToFocus(QWidget* w) {
                   << (active ? active->metaObject()->className() : "none") << ", modal "
                   << (modal ? modal->metaObject()->className() : "none") << ")";
     return false;
+}
+
+// The close button on the title bar of `widget`'s window. The title bar is
+// the window manager's, out of the program's reach: a click there has the
+// window system ask the window to close, which is what this asks, and the
+// window's close event is then the program's as after the click. What the
+// window asks meanwhile is answered by the test's clerk.
+inline void clickCloseButton(QWidget* widget) {
+    QWidget* window = widget->window();
+    activate(window);
+    if (QWindow* handle = window->windowHandle())
+        handle->close();
+    else
+        ADD_FAILURE() << window->windowTitle().toStdString() << " has no window to close";
 }
 
 // `button` clicked with the mouse where a clerk clicks it: a radio button or

@@ -10,13 +10,18 @@
 #include "tests/support/SupportPasswordKeys.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <utility>
 
 // The inventory window as the clerk works it: an edit mode chosen from the
 // Edit button's menu, Root Mode opened with the support password of the day,
@@ -29,10 +34,68 @@ namespace inventory_keys {
 struct NewBatch {
     QString series;
     QString first, last, count;
+    // What the clerk saw going through the boxes by Enter alone: the box
+    // that had the focus after each Enter ("BegSerial", "EndSerial", ...)
+    // and what the two serial boxes held once both were typed
+    // ("first/last").
+    struct EnterTrail {
+        QStringList focusAfterEnter;
+        QString typedSerials;
+    };
+    // When set, the boxes are gone through by Enter alone, as a clerk at
+    // the keyboard does: Enter in the series box, each serial typed and
+    // followed by Enter, the count and Enter, which presses OK; what was
+    // seen is kept here.
+    std::shared_ptr<EnterTrail> byEnter;
     // Set once the batch is typed, and once OK was clicked.
     bool typed = false;
     bool okClicked = false;
 };
+
+// The New Inventory box that has the focus, by its name ("" for none of them).
+inline QString newInventoryFocus(TInvNewForm* dialog) {
+    QWidget* focused = QApplication::focusWidget();
+    for (auto [box, name] : {std::pair<QWidget*, const char*>{dialog->Series, "Series"},
+                             {dialog->BegSerial, "BegSerial"},
+                             {dialog->EndSerial, "EndSerial"},
+                             {dialog->BatchCount, "BatchCount"},
+                             {dialog->OkBtn, "OkBtn"},
+                             {dialog->ExitBtn, "ExitBtn"}})
+        if (focused == box)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+// The rest of `batch` typed by Enter from the series box on (see NewBatch);
+// the last Enter goes from a timer of its own, as OK may bring up a box.
+inline void typeNewInventoryByEnter(TInvNewForm* dialog, std::optional<NewBatch>& batch) {
+    const std::shared_ptr<NewBatch::EnterTrail> trail = batch->byEnter;
+    // The keys go where the focus is, as the display sends them (to the
+    // dialog itself when no box has it).
+    const auto focused = [dialog]() -> QWidget* {
+        QWidget* at = QApplication::focusWidget();
+        return at ? at : dialog;
+    };
+    const auto enter = [dialog, trail, focused] {
+        QTest::keyClick(focused(), Qt::Key_Return);
+        trail->focusAfterEnter << newInventoryFocus(dialog);
+    };
+    enter();
+    QTest::keyClicks(focused(), batch->first);
+    enter();
+    QTest::keyClicks(focused(), batch->last);
+    trail->typedSerials = dialog->BegSerial->text() + "/" + dialog->EndSerial->text();
+    enter();
+    QTest::keyClicks(focused(), batch->count);
+    QPointer<TInvNewForm> guard(dialog);
+    QTimer::singleShot(0, dialog, [guard, &batch] {
+        if (!guard || !batch)
+            return;
+        batch->okClicked = true;
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : guard.data(), Qt::Key_Return);
+    });
+}
 
 // Answers the New Inventory dialog: the series of `batch` picked in the
 // box's open list with the arrow keys and Enter, the serials and the count
@@ -74,6 +137,10 @@ inline bool answerNewInventory(QWidget* modal, std::optional<NewBatch>& batch) {
     QTest::keyClick(list, Qt::Key_Return);
     testing_support::waitFor([series] { return !series->view()->isVisible(); }, 5000);
     EXPECT_EQ(series->currentText(), entered.series);
+    if (entered.byEnter) {
+        typeNewInventoryByEnter(dialog, batch);
+        return true;
+    }
     ProgramClerk::typeIn(dialog->BegSerial, entered.first);
     ProgramClerk::typeIn(dialog->EndSerial, entered.last);
     ProgramClerk::typeIn(dialog->BatchCount, entered.count, false);
@@ -116,7 +183,7 @@ inline bool addBatch(TInvListForm& window, std::optional<NewBatch>& pending, con
     }
     pending = batch;
     clicks::clickButton(window.NewBtn);
-    const QString range = batch.first + "-" + batch.last;
+    const QString range = (batch.first + "-" + batch.last).toUpper();
     return testing_support::waitFor([&] { return !window.Busy() && batchRow(window, range) >= 0; });
 }
 

@@ -105,6 +105,8 @@ void TfMaintView::ShowPage(int page) {
 }
 
 void TfMaintView::Fill() {
+    const QString keep = follow_.isEmpty() ? MaintRowIdentity(page_, SelectedRow()) : follow_;
+    follow_.clear();
     TQELListRows& shown = *lvMaint->rows();
     shown.clearRows();
     std::vector<QStringList> rows;
@@ -125,6 +127,14 @@ void TfMaintView::Fill() {
     if (sort_.Column() >= 0) {
         const int column = sort_.Column();
         shown.sortRows([&](int a, int b) { return sort_.Compare(shown.text(a, column), shown.text(b, column)) < 0; });
+    }
+    if (keep.isEmpty())
+        return;
+    for (int i = 0; i < shown.rowCount(); ++i) {
+        if (MaintRowIdentity(page_, shown.value(i, kRowRole).toStringList()) == keep) {
+            lvMaint->setCurrentRow(i);
+            break;
+        }
     }
 }
 
@@ -167,14 +177,22 @@ void TfMaintView::RunEditor(int page, const QStringList& row, bool isNew) {
                                    .toInt();
         TfCompMaint editor(id, isNew, this);
         editor.exec();
+        follow_ = db::Database::atPath(AppPaths->DataDir)
+                      .scalar("SELECT QELCode FROM Company WHERE CompanyId = ?", {editor.CompanyId()})
+                      .toString();
         break;
     }
     case MaintPage::Owner:
     case MaintPage::Lienholder:
-    case MaintPage::Insurance: RunRecordEditor(MaintPage(page), row, isNew, this); break;
+    case MaintPage::Insurance: {
+        const qint64 key = RunRecordEditor(MaintPage(page), row, isNew, this);
+        follow_ = key > 0 ? QString::number(key) : QString();
+        break;
+    }
     case MaintPage::DefaultTemplates: {
         TEditDefaultsForm editor(row.value(1).toInt(), row.value(0), this);
         editor.exec();
+        follow_ = row.value(1);
         break;
     }
     }

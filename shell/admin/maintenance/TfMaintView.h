@@ -21,7 +21,8 @@ public:
 
     int Page() const { return page_; }
     void ShowPage(int page);
-    // Re-reads the page's rows into the list.
+    // Re-reads the page's rows into the list; the row highlighted before
+    // (or the one the editor just held) stays highlighted while it is there.
     void Fill();
 
     void NewClick();
@@ -61,6 +62,9 @@ private:
 
     int page_ = -1;
     bool editorOpen_ = false; // an editor of the view is up
+    // The row the next filling highlights (MaintRowIdentity): the one the
+    // page's editor held last; empty keeps the row highlighted before.
+    QString follow_;
     MaintSortState sort_;
     EditorRunner runner_;
     FileAsker fileAsker_;

@@ -67,6 +67,7 @@ public:
     virtual void RunZipCodeUpdater(TLogFile& log) = 0;
     // A program update is waiting to be applied.
     virtual bool UpdatePending() = 0;
-    // Trims the logs when together they exceed the size limit.
-    virtual void TrimLogs(TLogFile& log) = 0;
+    // Trims the logs when together they exceed the size limit. A note for
+    // the night's window when the logs could not be kept to it (empty: none).
+    virtual QString TrimLogs(TLogFile& log) = 0;
 };

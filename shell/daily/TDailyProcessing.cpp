@@ -487,7 +487,9 @@ bool TDailyProcessing::RunDailySteps() {
         finishStationStep(0, -1, "flags");
     }
     try {
-        steps_.TrimLogs(log_);
+        const QString note = steps_.TrimLogs(log_);
+        if (!note.isEmpty())
+            Notes << QStringLiteral("Logs: ") + note;
     } catch (const std::exception& e) {
         log_.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
     }

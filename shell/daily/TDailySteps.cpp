@@ -475,14 +475,17 @@ bool TDailySteps::TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& t
     return cut;
 }
 
-void TDailySteps::TrimLogs(TLogFile& log) {
+QString TDailySteps::TrimLogs(TLogFile& log) {
     qint64 total = 0;
     const int limit = Settings->MaxLogSize();
-    if (limit < 1)
-        log.WriteEntry(QStringLiteral("The log file size to retain (%1 MB) is below 1 MB: the logs were not trimmed. "
-                                      "Set it in Options, General.")
-                           .arg(limit),
-                       TLogLevel::Error);
+    QString note;
+    if (limit < 1) {
+        note = QStringLiteral("The log file size to retain (%1 MB) is below 1 MB: the logs were not trimmed. "
+                              "Set it in Options, General.")
+                   .arg(limit);
+        log.WriteEntry(note, TLogLevel::Error);
+    }
     TrimLogSet(AppPaths->LogsDir, limit, total);
     Settings->LogSizeTotal = total;
+    return note;
 }

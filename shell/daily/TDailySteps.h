@@ -40,7 +40,7 @@ public:
     void RunDataUpdater(bool fullCheck, TLogFile& log) override;
     void RunZipCodeUpdater(TLogFile& log) override;
     bool UpdatePending() override;
-    void TrimLogs(TLogFile& log) override;
+    QString TrimLogs(TLogFile& log) override;
 
     // ---- the recovery list of the host step -------------------------------------------
     // What the recovery list needs of the host and the tables.

@@ -164,7 +164,8 @@ public:
     }
     void RunZipCodeUpdater(TLogFile&) override { calls << "zip-updater"; }
     bool UpdatePending() override { return updatePending; }
-    void TrimLogs(TLogFile&) override {}
+    QString trimNote; // what TrimLogs tells the night's window
+    QString TrimLogs(TLogFile&) override { return trimNote; }
 
     QStringList callsOf(int id) const {
         QStringList out;
@@ -842,6 +843,21 @@ TEST_F(DailyProcessingTest, LogsAboveTheLimitKeepTheirNewestLinesAndTheNightsLog
     EXPECT_TRUE(TDailySteps::TrimLogSet(logs, 1, total));
     EXPECT_EQ(testing_support::readFile(logs + "/Error.log"), lines(tonight, 900000, 9000));
     EXPECT_EQ(testing_support::readFile(logs + "/OvrNight.Log"), nightLog);
+}
+
+// The logs the night could not keep to their size (a size to retain below
+// 1 MB found in the store) are a note of the night's window, not a failure.
+TEST_F(DailyProcessingTest, LogsNotKeptToTheirSizeAreANoteOfTheNightsWindow) {
+    FakeSteps steps;
+    steps.list = companies(1);
+    steps.trimNote = "The log file size to retain (0 MB) is below 1 MB: the logs were not trimmed. Set it in "
+                     "Options, General.";
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 1);
+    EXPECT_TRUE(view.failures.isEmpty()) << view.failures.join('|').toStdString();
+    EXPECT_EQ(view.notes, QStringList{"Logs: " + steps.trimNote});
+    EXPECT_EQ(view.titles.last(), "Daily Processing Complete");
+    EXPECT_TRUE(logText().contains("Logs: " + steps.trimNote));
 }
 
 // A log the night trims keeps its header line in front of its newest lines;

@@ -34,6 +34,7 @@
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/HostTestRows.h"
 #include "tests/support/FixtureDates.h"
+#include "tests/support/ReadyDeals.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -53,26 +54,6 @@
 using F = FieldId;
 
 namespace {
-
-// A complete 60-day deal the stand-in takes; `more` replaces or adds fields.
-void recordAddSixtyDayDeal(const QString& control, const QList<std::pair<QString, QString>>& more) {
-    QList<std::pair<QString, QString>> values{
-        {"Control", control},         {"StateCode", "MD01"},        {"TransactionStatus", "N"},
-        {"TransType", "REGT"},        {"PlateTagCode", "X"},        {"RegMonths", "24"},
-        {"VehEmptyWeight", "3200"},   {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
-        {"VehMake", "TOYT"},          {"VehType", "P"},             {"Lease2Character", "BLK"},
-        {"Own1Type", "I"},            {"Own1LastName", "BELL"},     {"Own1FirstName", "JANE"},
-        {"OwnAddress1", "5 ELM ST"},  {"OwnCity", "TOWSON"},        {"OwnState", "MD"},
-        {"OwnZIP", "21204"},          {"LienNames", "N"},           {"Own1TimeState", "MD"},
-        {"LeaseMailState", "MD"},     {"OwnNames", "1"},
-        {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
-        {"OwnSupp1", "B400"},         {"Own1ID", "19800101"},       {"VehModel", "CAMRY"},
-        {"ExtraTax", "PRIVATE"},      {"VehBody", "4D"},            {"VehFuel", "G"},
-        {"OwnExempt", "P"},           {"VehicleClass", "A"},        {"VehOdom", "12"},
-        {"VehOdomStatus", "A"},       {"VehicleStatus", "N"},       {"LienA2MiddleName", "20260501"},
-        {"VehGVW", "4500"}};
-    RunningProgram::addDeal(RunningProgram::dealWith(values, more));
-}
 
 // The deal's stored rows, Regt then Regt2, "Name=value".
 QStringList recordRows(const QString& control) {
@@ -120,7 +101,7 @@ RegEntryWindow* recordCorrect(RunningProgram& program, const QString& control) {
 // A lease's 60-day deal whose second lessee (type I, PAUL Q DOE, born
 // 19800101) is stored as the dealer-system import writes it.
 void recordAddLeaseDeal(const QString& control) {
-    recordAddSixtyDayDeal(control, {{"Own1Type", "L"},
+    ready_deals::addSixtyDayDeal(control, {{"Own1Type", "L"},
                                     {"Own1LastName", "FIRST LEASING"},
                                     {"Own1FirstName", ""},
                                     {"LeaseNames", "2"},
@@ -215,7 +196,7 @@ TEST(TempTagRecordInTheProgram, ATransferTagTravelsWithTheDealBesideItsOwnTag) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    recordAddSixtyDayDeal("X0000011", {});
+    ready_deals::addSixtyDayDeal("X0000011", {});
     RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000011"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
@@ -312,7 +293,7 @@ TEST(TempTagRecordInTheProgram, ATransferTagsOwnerIsTakenOverAsOnePerson) {
                            "1407 E FORT AVE", "21230",    "BALTIMORE", "MD"};
     const Case cases[] = {{"X0000031", false, mary}, {"X0000032", true, typed}};
     for (const Case& c : cases)
-        recordAddSixtyDayDeal(c.control,
+        ready_deals::addSixtyDayDeal(c.control,
                               {{"OwnSupp1", "S123456789012"}, {"Own1FirstName", "JOHN"}, {"Own1LastName", "ACME, INC"}});
 
     for (const Case& c : cases) {
@@ -398,7 +379,7 @@ TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothi
     const QDate delivery = QDate::currentDate().addDays(-200);
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
     const QDate today = QDate::currentDate();
-    recordAddSixtyDayDeal("R0000011", {{"NotaryDate", storage(today)}, {"PlateExpDate", storage(today.addDays(60))}});
+    ready_deals::addSixtyDayDeal("R0000011", {{"NotaryDate", storage(today)}, {"PlateExpDate", storage(today.addDays(60))}});
     ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000011"}), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(RunningProgram::regt("R0000011", "TransactionStatus"), "T");
@@ -466,7 +447,7 @@ TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
          QStringLiteral("You can only choose to reissue in the last ten days before current expiration")},
     };
     for (const Case& c : cases)
-        recordAddSixtyDayDeal(c.control, {{"NotaryDate", storage(today)}, {"PlateExpDate", storage(today.addDays(60))}});
+        ready_deals::addSixtyDayDeal(c.control, {{"NotaryDate", storage(today)}, {"PlateExpDate", storage(today.addDays(60))}});
     ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000021", "R0000022"}), "Transmit: 2 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
     for (const Case& c : cases)
@@ -527,7 +508,7 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    recordAddSixtyDayDeal("D0000011", {});
+    ready_deals::addSixtyDayDeal("D0000011", {});
     const QStringList before = recordRows("D0000011");
     RegEntryWindow* entry = entry_keys::openDeals(program, {"D0000011"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
@@ -603,7 +584,7 @@ TEST(TempTagRecordInTheProgram, ASecondLesseeKeepsItsNameThroughAStolenReport) {
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    recordAddSixtyDayDeal("L0000011", {{"Own1Type", "L"},
+    ready_deals::addSixtyDayDeal("L0000011", {{"Own1Type", "L"},
                                        {"Own1LastName", "FIRST LEASING"},
                                        {"Own1FirstName", ""},
                                        {"LeaseNames", "2"},
@@ -733,7 +714,7 @@ TEST(TempTagRecordInTheProgram, AClickDuringTheNewNumbersCopyWaitsForTheTransmit
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    recordAddSixtyDayDeal("L0000041", {});
+    ready_deals::addSixtyDayDeal("L0000041", {});
     ASSERT_EQ(list_keys::transmitByKeys(program, {"L0000041"}), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
 
@@ -864,7 +845,7 @@ TEST(TempTagRecordInTheProgram, ACoOwnersLicenceStateIsStoredApartFromTheLessees
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    recordAddSixtyDayDeal("C0000041", {{"OwnNames", "2"},
+    ready_deals::addSixtyDayDeal("C0000041", {{"OwnNames", "2"},
                                        {"Own2Type", "I"},
                                        {"Own2LastName", "BELL"},
                                        {"Own2FirstName", "JOHN"},

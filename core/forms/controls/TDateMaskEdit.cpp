@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <utility>
@@ -149,6 +150,21 @@ void TDateMaskEdit::focusInEvent(QFocusEvent* event) {
     // A click places the cursor where the clerk pointed.
     if (retyping_ && event->reason() != Qt::MouseFocusReason)
         selectAll();
+}
+
+void TDateMaskEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || hasSelectedText() || inputMask().isEmpty())
+        return;
+    const QString shown = displayText();
+    qsizetype typedEnd = shown.size();
+    while (typedEnd > 0 && !shown.at(typedEnd - 1).isDigit())
+        --typedEnd;
+    // Past a separator: a cursor put on one goes back onto the last digit.
+    while (typedEnd < shown.size() && shown.at(typedEnd) == QLatin1Char('/'))
+        ++typedEnd;
+    if (cursorPosition() > typedEnd)
+        setCursorPosition(int(typedEnd));
 }
 
 void TDateMaskEdit::focusEntered() {

@@ -80,6 +80,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A click past the digits typed so far puts the cursor right after them
+    // (at the start of a blank box), as a plain box puts it at the end of
+    // its text: the mask's blanks run to the box's end, and keys typed
+    // after the last of them were dropped without a sign.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // The check when the box is left with changed text (throws EConvertError).

@@ -476,6 +476,62 @@ TEST(EntryBoxesInTheProgram, AReturnedTagsExpiryIsStoredAtItsMonthsEndAndARetype
     }
 }
 
+// A date box clicked where a clerk clicks a wide box, right of what it
+// shows, takes the date typed after the click: into the blank box it goes
+// from the first digit on, and after a month already typed the rest
+// follows it. Tab takes the date, Alt+X stores it and the deal opened again
+// shows it.
+TEST(EntryBoxesInTheProgram, ADateTypedAfterAClickIntoItsBoxIsTheDateStored) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    RunningProgram::addDeal(boxesDeal("K0000001", "CP", {{"Plate", "2DX4817"}}), {{"PlateType", "PAS"}});
+    RunningProgram::addDeal(boxesDeal("K0000002", "N"));
+
+    const struct {
+        const char* control;
+        F field;
+        const char* column;
+        const char* first;  // typed after the first click
+        const char* rest;   // typed after a second click, right of the digits
+        const char* shown;
+        const char* stored;
+    } dates[] = {
+        {"K0000001", F::deTagStickerReturnExpirationDate, "PlateExpDate", "03152027", "", "03/31/2027", "20270331"},
+        {"K0000002", F::deOwn1DateOfBirth, "Own1ID", "06", "012011", "06/01/2011", "20110601"},
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.control);
+        RegEntryWindow* entry = entry_keys::openDeals(program, {QString::fromLatin1(d.control)});
+        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        entry_keys::showField(entry, d.field);
+        auto* box = qobject_cast<TDateMaskEdit*>(entry->binder().widget(d.field));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->IsEmpty());
+        const QPoint rightOfText(box->width() - 12, box->height() / 2);
+        entry_keys::backToWindow(entry);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, rightOfText);
+        ASSERT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the click did not reach the box";
+        QTest::keyClicks(box, QLatin1String(d.first));
+        if (*d.rest) {
+            // Away from the first click, so as not to make a double-click.
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, rightOfText - QPoint(30, 0));
+            QTest::keyClicks(box, QLatin1String(d.rest));
+        }
+        EXPECT_EQ(box->DigitsText(), QString::fromLatin1(d.first) + QLatin1String(d.rest)) << "keys were dropped";
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(entry_keys::shownText(entry, d.field), QString::fromLatin1(d.shown));
+        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        EXPECT_EQ(RunningProgram::regt(d.control, d.column), QLatin1String(d.stored));
+        entry = entry_keys::openDeals(program, {QString::fromLatin1(d.control)});
+        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        EXPECT_EQ(entry_keys::shownText(entry, d.field), QString::fromLatin1(d.shown)) << "the deal opened again";
+        ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
+        EXPECT_EQ(RunningProgram::regt(d.control, d.column), QLatin1String(d.stored)) << "after Exit";
+    }
+}
+
 // A title registration typed as a TRANSFER of tag 2DX4817ABC expiring
 // 06/30/2027 and switched to NEW ISSUE: the current tag boxes close empty
 // and Alt+X stores no old plate and no old expiry; opened again, the deal

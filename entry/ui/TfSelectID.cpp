@@ -1,10 +1,10 @@
 #include "entry/ui/TfSelectID.h"
 
 #include "core/forms/controls/ColumnFit.h"
+#include "core/forms/controls/TQELListView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <numeric>
 
@@ -18,12 +18,14 @@ TfSelectID::TfSelectID(QWidget* parent, const QStringList& columns, const QList<
     setWindowTitle(QStringLiteral("ID Selection"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    lvIdSelect = new QTreeWidget(this);
+    lvIdSelect = new TQELListView(this);
     lvIdSelect->setObjectName(QStringLiteral("lvIdSelect"));
-    lvIdSelect->setRootIsDecorated(false);
-    lvIdSelect->setAllColumnsShowFocus(true);
+    lvIdSelect->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list's order is the dialog's own (IdSelectList): a header click
+    // sorts through it, and the column clicked is the one searched.
+    lvIdSelect->setHeaderSorting(false);
     lvIdSelect->setToolTip(QStringLiteral("Enter or double-click to select, Escape or close window to cancel selection"));
-    lvIdSelect->setHeaderLabels(columns);
+    lvIdSelect->rows()->setHeaderLabels(columns);
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
     QList<int> shares;
     for (int width : widths)
@@ -36,23 +38,23 @@ TfSelectID::TfSelectID(QWidget* parent, const QStringList& columns, const QList<
     layout->addWidget(lvIdSelect);
     resize(total + 30, 360);
     connect(lvIdSelect->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvIdSelectColumnClick(c); });
-    connect(lvIdSelect, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
+    connect(lvIdSelect, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            accept();
+    });
 }
 
 void TfSelectID::fillView() {
     const QString keep = pendingId_.isNull() ? SelectedID() : pendingId_;
-    lvIdSelect->clear();
+    TQELListRows* rows = lvIdSelect->rows();
+    rows->clearRows();
     for (const QStringList& row : list_.rows())
-        lvIdSelect->addTopLevelItem(new QTreeWidgetItem(row));
+        rows->addRow(row);
     lvIdSelect->header()->setSortIndicator(list_.sortColumn(),
                                            list_.direction() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    lvIdSelect->header()->setSortIndicatorShown(true);
     const int row = list_.RowOf(keep);
-    if (row >= 0) {
-        lvIdSelect->setCurrentItem(lvIdSelect->topLevelItem(row));
-        lvIdSelect->scrollToItem(lvIdSelect->currentItem());
-    } else if (lvIdSelect->topLevelItemCount() > 0) {
-        lvIdSelect->setCurrentItem(lvIdSelect->topLevelItem(0));
-    }
+    lvIdSelect->setCurrentRow(row >= 0 ? row : 0);
     pendingId_ = QString();
 }
 
@@ -83,17 +85,17 @@ void TfSelectID::SelectID(const QString& id) {
     }
     const int row = list_.RowOf(id);
     if (row >= 0)
-        lvIdSelect->setCurrentItem(lvIdSelect->topLevelItem(row));
+        lvIdSelect->setCurrentRow(row);
 }
 
 QString TfSelectID::SelectedID() const {
-    const QTreeWidgetItem* item = lvIdSelect->currentItem();
-    return item ? item->text(0) : QString();
+    const int row = lvIdSelect->currentRow();
+    return row < 0 ? QString() : lvIdSelect->rows()->text(row, 0);
 }
 
 QString TfSelectID::SelectedName() const {
-    const QTreeWidgetItem* item = lvIdSelect->currentItem();
-    return item ? item->text(1) : QString();
+    const int row = lvIdSelect->currentRow();
+    return row < 0 ? QString() : lvIdSelect->rows()->text(row, 1);
 }
 
 void TfSelectID::keyPressEvent(QKeyEvent* event) {

@@ -4,13 +4,15 @@
 
 #include <QDialog>
 
-class QTreeWidget;
+class TQELListView;
 
 // "ID Selection": the list of saved customers (or, by list mode, private
 // lienholders or insurers) with their ID and name, sorted by ID; a click on
-// a column header sorts by it (again: the other way). Enter or a double
-// click chooses the selected row (OK), Escape cancels. SelectID picks the
-// row of an ID, also before the dialog is shown.
+// a column header sorts by it (again: the other way). A letter typed opens
+// the list's search over the sorted column, whose Enter makes the row found
+// the current one. Enter or a double click chooses the current row (OK),
+// Escape cancels. SelectID picks the row of an ID, also before the dialog
+// is shown.
 class TfSelectID : public QDialog {
 public:
     explicit TfSelectID(QWidget* parent = nullptr);
@@ -20,7 +22,7 @@ public:
     QString SelectedID() const;
     QString SelectedName() const;
 
-    QTreeWidget* lvIdSelect;
+    TQELListView* lvIdSelect;
 
 protected:
     // The salvage list's shape: its columns and widths and the column it

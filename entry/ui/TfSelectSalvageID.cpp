@@ -1,6 +1,6 @@
 #include "entry/ui/TfSelectSalvageID.h"
 
-#include <QTreeWidget>
+#include "core/forms/controls/TQELListView.h"
 
 TfSelectSalvageID::TfSelectSalvageID(QWidget* parent)
     : TfSelectID(parent,

@@ -2,6 +2,7 @@
 
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/controls/TQELListView.h"
 #include "dealer/import/TfrmQUZDirectImport.h"
 #include "entry/ui/TfSelectID.h"
 #include "host/workflow/dialogs/TInqNewForm.h"

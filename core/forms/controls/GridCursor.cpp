@@ -25,6 +25,14 @@ GridCursor::GridCursor(QAbstractItemView* grid, db::DataSetModel* rows, std::fun
                 if (!showing_ && rows_ && !rows_->changingRows() && now.isValid() && now.row() != CursorRow())
                     clerkMoved(now.row());
             });
+    // A click selects after it moved the current row, at the spot it was
+    // pressed: where the move dropped an empty new row, the rows have moved
+    // up under that spot and the grid selects the row above the one
+    // clicked, away from its current row. The highlight goes back at once.
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!showing_ && rows_ && !rows_->changingRows() && !highlightsCurrentRow())
+            Show();
+    });
 }
 
 int GridCursor::CursorRow() const {
@@ -50,6 +58,17 @@ void GridCursor::Show() {
         grid_->setCurrentIndex(grid_->model()->index(row, current.isValid() ? current.column() : 0));
     }
     showing_ = false;
+}
+
+bool GridCursor::highlightsCurrentRow() const {
+    const QItemSelectionModel* selection = grid_ ? grid_->selectionModel() : nullptr;
+    if (!selection)
+        return true;
+    const QModelIndex current = selection->currentIndex();
+    const QModelIndexList selected = selection->selectedRows();
+    if (!current.isValid())
+        return selected.isEmpty();
+    return selected.size() == 1 && selected.first().row() == current.row();
 }
 
 void GridCursor::clerkMoved(int row) {

@@ -23,7 +23,9 @@ class DataSetModel;
 //   `moved`, which moves the cursor and shows that row in the boxes; the
 //   highlight then shows where the cursor went (a move the editor refused
 //   leaves it on the row still in the boxes). Highlights set here are no
-//   moves of the clerk's.
+//   moves of the clerk's. A selection the grid makes away from its current
+//   row (a click's, where the rows moved up under it) is put back on the
+//   cursor's row.
 // The grid's model shows the DataSetModel's rows one for one (the model
 // itself or an identity proxy over it). GUI thread only.
 class GridCursor : public QObject {
@@ -39,6 +41,8 @@ public:
 
 private:
     void clerkMoved(int row);
+    // The one highlighted row is the grid's current row (or neither is).
+    bool highlightsCurrentRow() const;
 
     QPointer<QAbstractItemView> grid_;
     QPointer<db::DataSetModel> rows_;

@@ -2,6 +2,7 @@
 
 #include "core/CommandTargets.h"
 #include "core/data/TCompany.h"
+#include "core/forms/controls/TQELListView.h"
 #include "host/exchange/HostSession.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/recovery/TRecovery.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 TRcvrForm::TRcvrForm(QWidget* parent) : QDialog(parent) {
@@ -38,13 +38,13 @@ TRcvrForm::TRcvrForm(QWidget* parent) : QDialog(parent) {
     btnExit = tbRecover->addAction(QStringLiteral("E&xit"));
     connect(btnExit, &QAction::triggered, this, &QDialog::reject);
     layout->addWidget(tbRecover);
-    lvRecover = new QTreeWidget(this);
-    lvRecover->setRootIsDecorated(false);
-    lvRecover->setHeaderLabels({QStringLiteral("Control"), QStringLiteral("Status")});
-    lvRecover->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvRecover = new TQELListView(this);
+    lvRecover->setObjectName(QStringLiteral("lvRecover"));
+    lvRecover->setHeaderSorting(false);
+    lvRecover->rows()->setHeaderLabels({QStringLiteral("Control"), QStringLiteral("Status")});
     lvRecover->header()->setStretchLastSection(true);
     layout->addWidget(lvRecover, 1);
-    connect(lvRecover, &QTreeWidget::itemSelectionChanged, this, &TRcvrForm::UpdateButtons);
+    connect(lvRecover, &TQELListView::selectedRowsChanged, this, &TRcvrForm::UpdateButtons);
     resize(420, 360);
     UpdateButtons();
 }
@@ -62,7 +62,7 @@ void TRcvrForm::guarded(const std::function<void()>& work) {
 void TRcvrForm::AddControl(const QString& control) {
     const QString number = control.trimmed();
     if (number.isEmpty()) return;
-    new QTreeWidgetItem(lvRecover, {number, QStringLiteral("Unsent")});
+    lvRecover->rows()->addRow({number, QStringLiteral("Unsent")});
     UpdateButtons();
 }
 
@@ -72,8 +72,8 @@ void TRcvrForm::AddControls(const QStringList& controls) {
 }
 
 void TRcvrForm::UpdateButtons() {
-    btnDelete->setEnabled(!lvRecover->selectedItems().isEmpty());
-    btnSend->setEnabled(lvRecover->topLevelItemCount() > 0);
+    btnDelete->setEnabled(!lvRecover->selectedRowNumbers().isEmpty());
+    btnSend->setEnabled(lvRecover->rows()->rowCount() > 0);
 }
 
 void TRcvrForm::NewClick() {
@@ -83,12 +83,13 @@ void TRcvrForm::NewClick() {
 }
 
 void TRcvrForm::DeleteClick() {
-    const QList<QTreeWidgetItem*> selected = lvRecover->selectedItems();
+    const QList<int> selected = lvRecover->selectedRowNumbers();
     if (selected.isEmpty()) return;
     if (plat::ui().ask(QStringLiteral("Delete selected transaction?"), plat::MsgIcon::Confirmation,
                        plat::BtnYes | plat::BtnNo, plat::BtnNo) != plat::BtnYes)
         return;
-    qDeleteAll(selected);
+    for (auto row = selected.crbegin(); row != selected.crend(); ++row)
+        lvRecover->rows()->removeRowAt(*row);
 }
 
 void TRcvrForm::SendClick() {
@@ -114,10 +115,9 @@ void TRcvrForm::SendClick() {
     } catch (const db::Error&) {
         // rows another station holds stay; only this window's RCVR rows are sent
     }
-    for (int i = 0; i < lvRecover->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lvRecover->topLevelItem(i);
-        TRecovery::AppendRequestRow(requests, item->text(0), item->text(1));
-    }
+    const TQELListRows* rows = lvRecover->rows();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        TRecovery::AppendRequestRow(requests, rows->text(i, 0), rows->text(i, 1));
     {
         struct Session {
             ~Session() { HostClose(); }
@@ -132,11 +132,10 @@ void TRcvrForm::SendClick() {
                 plat::ui().showMessage(QStringLiteral("Problem during recovery processing"),
                                        plat::MsgIcon::Warning);
         }
-        for (int i = 0; i < lvRecover->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = lvRecover->topLevelItem(i);
-            if (requests.locate(QStringLiteral("Control"), item->text(0)))
-                item->setText(1, requests["Msg10"].asString());
-        }
+        TQELListRows* shown = lvRecover->rows();
+        for (int i = 0; i < shown->rowCount(); ++i)
+            if (requests.locate(QStringLiteral("Control"), shown->text(i, 0)))
+                shown->setText(i, 1, requests["Msg10"].asString());
     }
 }
 

@@ -5,10 +5,12 @@
 
 class QAction;
 class QToolBar;
-class QTreeWidget;
+class TQELListView;
 
 // "Recover Registration Record": a list of control numbers, each recovered
-// from the host by "&Send" with its outcome in the Status column. The deals
+// from the host by "&Send" with its outcome in the Status column. The list
+// keeps the order the numbers were added in; its search (a letter typed)
+// finds a number or a status. The deals
 // are written into the company's Regt through requests in RegtComm.
 class TRcvrForm : public QDialog {
 public:
@@ -28,7 +30,7 @@ public:
     QAction* btnDelete = nullptr;
     QAction* btnSend = nullptr;
     QAction* btnExit = nullptr;
-    QTreeWidget* lvRecover = nullptr;
+    TQELListView* lvRecover = nullptr;
 
 private:
     // Runs a handler: a database error is shown and the focus goes back to the list.

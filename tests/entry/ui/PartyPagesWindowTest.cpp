@@ -6,6 +6,7 @@
 // selection dialog. Pictures of the pages go to PLOVAN_SCREENSHOT_DIR when set.
 
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/controls/TQELListView.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -34,7 +35,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <functional>
 
 using testing_support::settle;
@@ -404,8 +404,8 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
 
     QStringList order;
     onNextDialog<TfSelectID>([&order](TfSelectID* d) {
-        for (int i = 0; i < d->lvIdSelect->topLevelItemCount(); ++i)
-            order << d->lvIdSelect->topLevelItem(i)->text(0);
+        for (int i = 0; i < d->lvIdSelect->rows()->rowCount(); ++i)
+            order << d->lvIdSelect->rows()->text(i, 0);
         QTest::keyClick(d->lvIdSelect, Qt::Key_Down); // the second row
         QTest::keyClick(d->lvIdSelect, Qt::Key_Return);
     });
@@ -424,9 +424,9 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
         QHeaderView* header = d->lvIdSelect->header();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
-        for (int i = 0; i < d->lvIdSelect->topLevelItemCount(); ++i)
-            byName << d->lvIdSelect->topLevelItem(i)->text(1);
-        d->lvIdSelect->setCurrentItem(d->lvIdSelect->topLevelItem(1));
+        for (int i = 0; i < d->lvIdSelect->rows()->rowCount(); ++i)
+            byName << d->lvIdSelect->rows()->text(i, 1);
+        d->lvIdSelect->setCurrentRow(1);
         QTest::keyClick(d->lvIdSelect, Qt::Key_Return);
     });
     QTest::mouseClick(nameButton, Qt::LeftButton);
@@ -452,6 +452,29 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "ZETA CORP");
     EXPECT_EQ(model().text(F::edOwn1Street), "9 Z ST");
     EXPECT_EQ(model().text(F::edOwn1Zip), "21204");
+
+    // By the list's search: the Name header clicked, "alp" typed (the box
+    // opens over the names), Enter finds ALPHA INC, the next Enter chooses it.
+    QString searched = "no search box";
+    onNextDialog<TfSelectID>([&searched](TfSelectID* d) {
+        QHeaderView* header = d->lvIdSelect->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+        d->lvIdSelect->setFocus();
+        QTest::keyClick(d->lvIdSelect, Qt::Key_A);
+        if (!d->lvIdSelect->isSearching()) {
+            QTest::keyClick(d->lvIdSelect, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClicks(d->lvIdSelect->searchBox(), "lp");
+        searched = d->lvIdSelect->searchBox()->text();
+        QTest::keyClick(d->lvIdSelect->searchBox(), Qt::Key_Return);
+        QTest::keyClick(d->lvIdSelect, Qt::Key_Return);
+    });
+    QTest::mouseClick(nameButton, Qt::LeftButton);
+    EXPECT_EQ(searched, "ALP");
+    EXPECT_EQ(model().text(F::edOwn1Soundex), "C000000000002");
+    EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "ALPHA INC");
 }
 
 // The ID selection dialogs with the widest customer IDs and a name of the
@@ -472,17 +495,19 @@ TEST_F(PartyPagesWindowTest, TheIdSelectionShowsEveryIdAndNameWhole) {
     choose(F::mcbOwn1AddrChgNewSoundex, "YES");
 
     // The texts of `list` that do not show whole, as "column: text".
-    const auto cutTexts = [](QTreeWidget* list) {
+    const auto cutTexts = [](TQELListView* list) {
         QStringList cut;
         const int pad = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
         const bool wideScreen = list->screen()->availableGeometry().width() >= 1366;
-        for (int r = 0; r < list->topLevelItemCount(); ++r)
-            for (int c = 0; c < list->columnCount(); ++c) {
-                QTreeWidgetItem* item = list->topLevelItem(r);
-                const QRect cell = list->visualRect(list->indexFromItem(item, c));
-                if (list->fontMetrics().horizontalAdvance(item->text(c)) + pad > cell.width() ||
+        const QAbstractItemModel* rows = list->model();
+        for (int r = 0; r < rows->rowCount(); ++r)
+            for (int c = 0; c < rows->columnCount(); ++c) {
+                const QModelIndex index = rows->index(r, c);
+                const QString text = index.data().toString();
+                const QRect cell = list->visualRect(index);
+                if (list->fontMetrics().horizontalAdvance(text) + pad > cell.width() ||
                     (wideScreen && cell.right() >= list->viewport()->width()))
-                    cut << QStringLiteral("%1: %2").arg(c).arg(item->text(c));
+                    cut << QStringLiteral("%1: %2").arg(c).arg(text);
             }
         if (wideScreen && list->horizontalScrollBar()->maximum() > 0)
             cut << QStringLiteral("scrolls sideways");
@@ -495,7 +520,7 @@ TEST_F(PartyPagesWindowTest, TheIdSelectionShowsEveryIdAndNameWhole) {
     int rows = 0;
     onNextDialog<TfSelectID>([&](TfSelectID* d) {
         settle();
-        rows = d->lvIdSelect->topLevelItemCount();
+        rows = d->lvIdSelect->rows()->rowCount();
         cut = cutTexts(d->lvIdSelect);
         QTest::keyClick(d->lvIdSelect, Qt::Key_Escape);
     });

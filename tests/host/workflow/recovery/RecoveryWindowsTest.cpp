@@ -2,17 +2,20 @@
 // and their registration as the Tools commands' targets.
 #include "core/CommandTargets.h"
 #include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/recovery/TRlstForm.h"
 #include "platform/Clock.h"
 #include "tests/support/RegListHostFixture.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
 
 namespace {
 
@@ -52,19 +55,20 @@ TEST_F(RecoveryWindowsTest, RecoveryWindowRecoversItsListAndShowsEachOutcome) {
     TRcvrForm form;
     EXPECT_FALSE(form.btnSend->isEnabled());
     form.AddControls({" A0000001 ", "", "NOSUCH1", "GONE1"});
-    ASSERT_EQ(form.lvRecover->topLevelItemCount(), 3);
-    EXPECT_EQ(form.lvRecover->topLevelItem(0)->text(0), "A0000001");
-    EXPECT_EQ(form.lvRecover->topLevelItem(0)->text(1), "Unsent");
+    ASSERT_EQ(form.lvRecover->rows()->rowCount(), 3);
+    EXPECT_EQ(form.lvRecover->rows()->text(0, 0), "A0000001");
+    EXPECT_EQ(form.lvRecover->rows()->text(0, 1), "Unsent");
     EXPECT_TRUE(form.btnSend->isEnabled());
     EXPECT_FALSE(form.btnDelete->isEnabled());
-    form.lvRecover->topLevelItem(2)->setSelected(true);
+    form.lvRecover->selectionModel()->select(form.lvRecover->model()->index(2, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_TRUE(form.btnDelete->isEnabled());
     ui_->queueAnswer(plat::BtnYes);
     form.btnDelete->trigger();
-    ASSERT_EQ(form.lvRecover->topLevelItemCount(), 2);
+    ASSERT_EQ(form.lvRecover->rows()->rowCount(), 2);
     form.btnSend->trigger();
-    EXPECT_EQ(form.lvRecover->topLevelItem(0)->text(1), "Completed Registration Successfully Recovered");
-    EXPECT_EQ(form.lvRecover->topLevelItem(1)->text(1), "Failure: CONTROL NUMBER NOT FOUND");
+    EXPECT_EQ(form.lvRecover->rows()->text(0, 1), "Completed Registration Successfully Recovered");
+    EXPECT_EQ(form.lvRecover->rows()->text(1, 1), "Failure: CONTROL NUMBER NOT FOUND");
     EXPECT_EQ(dealValue("A0000001", "Own1LastName"), "DOE");
     EXPECT_TRUE(form.tbRecover->isEnabled());
 }
@@ -79,7 +83,7 @@ TEST_F(RecoveryWindowsTest, AProblemDuringRecoveryIsReported) {
     form.AddControl("A0000001");
     form.SendClick();
     EXPECT_TRUE(ui_->texts().contains("Problem during recovery processing"));
-    EXPECT_EQ(form.lvRecover->topLevelItem(0)->text(1), "Unsent");
+    EXPECT_EQ(form.lvRecover->rows()->text(0, 1), "Unsent");
 }
 
 TEST_F(RecoveryWindowsTest, ToolsCommandsHaveTheirTargetsWhileInstalled) {
@@ -93,7 +97,7 @@ TEST_F(RecoveryWindowsTest, ToolsCommandsHaveTheirTargetsWhileInstalled) {
     onDialog([](QDialog* dialog) {
         auto* form = dynamic_cast<TRcvrForm*>(dialog);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->lvRecover->topLevelItemCount(), 2);
+        EXPECT_EQ(form->lvRecover->rows()->rowCount(), 2);
         dialog->reject();
     });
     recover->runWithList(nullptr, {"A1", "B1"});
@@ -103,3 +107,27 @@ TEST_F(RecoveryWindowsTest, ToolsCommandsHaveTheirTargetsWhileInstalled) {
 }
 
 } // namespace
+
+// The recovery list searches as every list does: letters typed open the
+// search box over the Control column, Enter there marks the first number
+// that contains them, and Delete removes that number and no other.
+TEST_F(RecoveryWindowsTest, TheRecoveryListFindsANumberByTypingAndDeletesIt) {
+    TRcvrForm form;
+    form.show();
+    form.AddControls({"A0000001", "GONE1", "B0000002"});
+    form.lvRecover->setFocus();
+    QTest::keyClick(form.lvRecover, Qt::Key_G);
+    ASSERT_TRUE(form.lvRecover->isSearching()) << "a letter opened no search box";
+    QTest::keyClicks(form.lvRecover->searchBox(), "one");
+    EXPECT_EQ(form.lvRecover->searchBox()->text(), "GONE");
+    QTest::keyClick(form.lvRecover->searchBox(), Qt::Key_Return);
+    EXPECT_FALSE(form.lvRecover->isSearching());
+    EXPECT_EQ(form.lvRecover->selectedRowNumbers(), QList<int>{1});
+    EXPECT_EQ(form.lvRecover->currentRow(), 1);
+    ASSERT_TRUE(form.btnDelete->isEnabled());
+    ui_->queueAnswer(plat::BtnYes);
+    form.btnDelete->trigger();
+    ASSERT_EQ(form.lvRecover->rows()->rowCount(), 2);
+    EXPECT_EQ(form.lvRecover->rows()->text(0, 0), "A0000001");
+    EXPECT_EQ(form.lvRecover->rows()->text(1, 0), "B0000002");
+}

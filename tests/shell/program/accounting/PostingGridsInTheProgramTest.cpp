@@ -274,3 +274,47 @@ TEST(PostingGridsInTheProgram, TheTemplateGridHighlightsTheLineInTheBoxesAndDele
     // Only the demonstration's second line is left, as it was.
     EXPECT_EQ(gridTableRows("AIPostTmpltDtl"), before.mid(1));
 }
+
+// The posting elements at the foot of the grid: Add scrolls the grid to
+// the new row, and "Stat Count" clicked before anything was typed drops the
+// empty new row, so the grid's rows move up under the clerk's click. The
+// row clicked is the one highlighted and shown, and Delete deletes it and
+// no other.
+TEST(PostingGridsInTheProgram, ARowClickedBelowAnEmptyNewElementIsTheOneHighlightedAndDeleted) {
+    QStringList seen; // "step: highlight / boxes"
+    GridClerk grid;
+    grid.clerk.answerYes = "Delete selected Definition item?";
+    grid.choice = [](TfraAcctOptions* page) { return page->rbPostingTemplateDefinitions; };
+    QStringList before;
+    grid.script = [&seen, &before](QWidget* modal) {
+        auto* editor = dynamic_cast<TfrmAIPostTmpltDef*>(modal);
+        if (!editor) {
+            ADD_FAILURE() << "Update brought up " << modal->windowTitle().toStdString();
+            clicks::clickButton(dynamic_cast<TfrmAIPostTmplt*>(modal)->btnOK);
+            return;
+        }
+        QTableView* list = editor->dbgPostTmpltDefLines;
+        before = gridTableRows("AIPostTmpltDef");
+        const auto look = [&seen, editor, list](const QString& step) {
+            seen << step + ": " + gridHighlight(list, 1) + " / " + editor->dbeDefDisplayDesc->text();
+        };
+        clicks::clickButton(editor->btnPostTmpltDefAdd);
+        look("Add");
+        clickGridRow(list, 1, "Stat Count");
+        look("clicked");
+        clicks::clickButton(editor->btnPostTmpltDefDelete);
+        look("Delete");
+        clicks::clickButton(editor->btnPostTmpltDefOk);
+    };
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    grid.clerk.boxes.clear(); // the log-on's notices
+
+    ASSERT_TRUE(gridRunOptions(program, grid)) << grid.clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(before.filter("DisplayDescription=Stat Count|").size(), 1);
+    EXPECT_EQ(seen, QStringList({"Add: (empty) last / ", "clicked: Stat Count last / Stat Count",
+                                 "Delete: Debit last / Debit"}));
+    EXPECT_EQ(grid.clerk.boxes, QStringList({"Delete selected Definition item?"}));
+    // Stat Count gone, nothing added, every other element as it was.
+    EXPECT_EQ(gridTableRows("AIPostTmpltDef"), gridWithout(before, "SeqNo=27"));
+}

@@ -492,7 +492,16 @@ void TInqEntryForm::NewBtnClick() {
         try {
             TRegRecord::NewInquiry(t, number, number);
         } catch (const std::exception& e) {
+            // Not stored (another station's lock held past the wait, say):
+            // the new row goes with the refusal, so that nothing stores it
+            // later behind the clerk's back (a refresh posts a pending
+            // insert), and New ends here.
+            if (t.state() == db::DataSetState::Insert)
+                t.cancel();
             plat::ui().showMessage(QString::fromLocal8Bit(e.what()), plat::MsgIcon::Error);
+            if (cbControl->count() == 0)
+                close();
+            return;
         }
         t.refresh();
         if (!t.locate(QStringLiteral("Reference"), number)) {

@@ -112,32 +112,37 @@ void TRegListActions::actDeleteExecute() {
             plat::ui().showMessage(RegListKeptMessage(row.status()), plat::MsgIcon::Information);
             continue;
         }
-        if (!list_.LocateControl(row.control())) {
-            plat::ui().showMessage(QStringLiteral("Control number not found in database!"),
-                                   plat::MsgIcon::Information);
-            continue;
-        }
         db::DataSet& deal = RegDataModule->RegTbl;
-        // The deal as stored now: another station may have moved it on since
-        // the list was read.
-        const QString status = deal["TransactionStatus"].asString();
-        if (!RegListDeletable(status, deal["PlateTagCode"].asString())) {
-            plat::ui().showMessage(RegListKeptMessage(status), plat::MsgIcon::Information);
-            continue;
-        }
+        // The deal is found and judged once the write lock is held: while
+        // this station waited for it, another one may have moved the deal
+        // on, deleted it or restored the company's tables, and a row read
+        // before the wait may be another deal by then. What refuses it is
+        // told after the transaction.
+        QString kept;
         try {
-            // The deal's stock goes back with it, exactly as the entry form's
-            // Delete gives it back, in the deletion's transaction.
             db::Transaction tx(deal.database());
-            inventoryServices().GiveBackDeal(
-                DealRowItems(deal["PlateId"].asString(), deal["StickerId"].asString(),
-                             deal["UnstickerId"].asString(), deal["PlateTagCode"].asString(),
-                             deal["TradeTitle"].asString()),
-                row.control());
-            deal.deleteRecord();
-            tx.commit();
+            if (!list_.LocateControl(row.control())) {
+                kept = QStringLiteral("Control number not found in database!");
+            } else if (const QString status = deal["TransactionStatus"].asString();
+                       !RegListDeletable(status, deal["PlateTagCode"].asString())) {
+                kept = RegListKeptMessage(status);
+            } else {
+                // The deal's stock goes back with it, exactly as the entry
+                // form's Delete gives it back, in the deletion's transaction.
+                inventoryServices().GiveBackDeal(
+                    DealRowItems(deal["PlateId"].asString(), deal["StickerId"].asString(),
+                                 deal["UnstickerId"].asString(), deal["PlateTagCode"].asString(),
+                                 deal["TradeTitle"].asString()),
+                    row.control());
+                deal.deleteRecord();
+                tx.commit();
+            }
         } catch (const db::Abort&) {
             break; // the data module has said why; the deletion ends here
+        }
+        if (!kept.isEmpty()) {
+            plat::ui().showMessage(kept, plat::MsgIcon::Information);
+            continue;
         }
         model.removeRowAt(*it);
     }

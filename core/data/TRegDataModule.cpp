@@ -203,21 +203,24 @@ void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
     const QString control = ds["Control"].asString();
     if (!IsUnattended()) {
         PendingAdminFlagsControl = ds["Lease1Character"].asString();
-        if (!PendingAdminFlagsControl.isEmpty()) {
-            const QVariant status = Database::dbCompany().scalar(
-                "select TransactionStatus from Regt where Control = ?", {PendingAdminFlagsControl});
-            if (status.isValid()) {
-                const QString letter = status.toString().left(1);
-                if (!QStringList{"I", "J", "N", "O"}.contains(letter)) {
-                    PendingAdminFlagsControl.clear();
-                    plat::ui().showMessage("Associated Admin Flags record cannot be deleted.", plat::MsgIcon::Error);
-                    throw db::Abort("Associated Admin Flags record cannot be deleted.");
-                }
-            }
+        if (const QString kept = AdminFlagsKeepDeal(PendingAdminFlagsControl); !kept.isEmpty()) {
+            PendingAdminFlagsControl.clear();
+            plat::ui().showMessage(kept, plat::MsgIcon::Error);
+            throw db::Abort(kept);
         }
     }
     if (Regt2Tbl.active() && !Regt2Tbl.isEmpty() && Regt2Tbl.locate("Control", control))
         Regt2Tbl.deleteRecord();
+}
+
+QString TRegDataModule::AdminFlagsKeepDeal(const QString& linkedControl) const {
+    if (linkedControl.trimmed().isEmpty())
+        return {};
+    const QVariant status = Database::dbCompany().scalar("select TransactionStatus from Regt where Control = ?",
+                                                         {linkedControl.trimmed()});
+    if (!status.isValid() || QStringList{"I", "J", "N", "O"}.contains(status.toString().left(1)))
+        return {};
+    return QStringLiteral("Associated Admin Flags record cannot be deleted.");
 }
 
 void TRegDataModule::DealAfterDelete(db::DataSet& ds) {

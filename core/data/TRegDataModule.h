@@ -223,6 +223,11 @@ public:
     void PendingDealsReminder();
     void UnsubmittedDocumentsReminder();
     void RequestDocumentBundle(const QString& control);
+    // Why a deal whose linked admin-flags deal is `linkedControl` may not
+    // be deleted ("" when it may): the host has had the admin-flags deal.
+    // Asked inside the deletion's transaction, it reads what the deletion
+    // will find.
+    QString AdminFlagsKeepDeal(const QString& linkedControl) const;
 
 private:
     void WireDealTable(db::Table& table);

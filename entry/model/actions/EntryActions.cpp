@@ -329,14 +329,10 @@ bool EntryActions::deleteDealRow(const QString& control) {
     DealSession& s = session_;
     // The linked admin-flags deal goes with the deal, unless it was sent:
     // then nothing is deleted and no inventory is given back.
-    const QString linked = regt(control, QStringLiteral("Lease1Character")).trimmed();
-    if (!linked.isEmpty()) {
-        const QString linkedStatus = regt(linked, QStringLiteral("TransactionStatus"));
-        if (!linkedStatus.isEmpty() && !in(linkedStatus.left(1), {"I", "J", "N", "O"})) {
-            plat::ui().showMessage(QStringLiteral("Associated Admin Flags record cannot be deleted."),
-                                   plat::MsgIcon::Error);
-            return false;
-        }
+    if (const QString kept = dm_.AdminFlagsKeepDeal(regt(control, QStringLiteral("Lease1Character")));
+        !kept.isEmpty()) {
+        plat::ui().showMessage(kept, plat::MsgIcon::Error);
+        return false;
     }
     db::Transaction tx(dm_.RegTbl.database());
     try {

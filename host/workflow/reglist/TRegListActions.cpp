@@ -119,6 +119,7 @@ void TRegListActions::actDeleteExecute() {
         // before the wait may be another deal by then. What refuses it is
         // told after the transaction.
         QString kept;
+        QString refused; // ends the whole deletion
         try {
             db::Transaction tx(deal.database());
             if (!list_.LocateControl(row.control())) {
@@ -126,6 +127,9 @@ void TRegListActions::actDeleteExecute() {
             } else if (const QString status = deal["TransactionStatus"].asString();
                        !RegListDeletable(status, deal["PlateTagCode"].asString())) {
                 kept = RegListKeptMessage(status);
+            } else if (refused = RegDataModule->AdminFlagsKeepDeal(deal["Lease1Character"].asString());
+                       !refused.isEmpty()) {
+                // Told once the transaction has let the write lock go.
             } else {
                 // The deal's stock goes back with it, exactly as the entry
                 // form's Delete gives it back, in the deletion's transaction.
@@ -139,6 +143,10 @@ void TRegListActions::actDeleteExecute() {
             }
         } catch (const db::Abort&) {
             break; // the data module has said why; the deletion ends here
+        }
+        if (!refused.isEmpty()) {
+            plat::ui().showMessage(refused, plat::MsgIcon::Error);
+            break;
         }
         if (!kept.isEmpty()) {
             plat::ui().showMessage(kept, plat::MsgIcon::Information);

@@ -1,9 +1,11 @@
-// The registration list's Delete while another station holds the write lock
-// on the company's database, in the running program: the clerk marks a deal
-// and confirms the Delete; while this station waits for the lock, the other
-// one deletes that deal and writes a new one (which SQLite gives the row the
-// deleted deal had), then lets go. The Delete finds the marked deal gone and
-// says so; the other station's new deal stays stored whole.
+// The registration list's Delete in the running program. While another
+// station holds the write lock on the company's database: the clerk marks a
+// deal and confirms the Delete; while this station waits for the lock, the
+// other one deletes that deal and writes a new one (which SQLite gives the
+// row the deleted deal had), then lets go. The Delete finds the marked deal
+// gone and says so; the other station's new deal stays stored whole. And a
+// deal whose admin-flags deal the host has had is refused with its message
+// once the deletion's transaction is over, the lock free for the next one.
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/common/ListClicks.h"
@@ -68,7 +70,7 @@ private:
 };
 
 // An incomplete deal as the program stores one the clerk has begun.
-void addIncompleteDeal(const QString& control, const QString& lastName) {
+void addIncompleteDeal(const QString& control, const QString& lastName, const QString& adminFlagsDeal = {}) {
     RunningProgram::addDeal({{"Control", control},
                              {"StateCode", "MD01"},
                              {"TransactionStatus", "I"},
@@ -76,12 +78,13 @@ void addIncompleteDeal(const QString& control, const QString& lastName) {
                              {"PlateTagCode", "X"},
                              {"Own1Type", "I"},
                              {"Own1LastName", lastName},
-                             {"Own1FirstName", "JANE"}});
+                             {"Own1FirstName", "JANE"},
+                             {"Lease1Character", adminFlagsDeal}});
 }
 
 } // namespace
 
-TEST(ListDeleteAfterAWaitInTheProgram, ADealAnotherStationReplacedWhileTheDeleteWaitedIsNotDeletedAndTheNewOneStays) {
+TEST(ListDeleteInTheProgram, ADealAnotherStationReplacedWhileTheDeleteWaitedIsNotDeletedAndTheNewOneStays) {
     const QString marked = QStringLiteral("X0000021");
     const QString others = QStringLiteral("X0000022");
     ProgramClerk clerk;
@@ -130,4 +133,39 @@ TEST(ListDeleteAfterAWaitInTheProgram, ADealAnotherStationReplacedWhileTheDelete
     EXPECT_EQ(RunningProgram::regt(others, "TransactionStatus"), "I");
     EXPECT_EQ(RunningProgram::regt("X0000020", "Own1LastName"), "GRAY");
     EXPECT_EQ(RunningProgram::regt(marked, "Control"), QString());
+}
+
+TEST(ListDeleteInTheProgram, ADealWhoseAdminFlagsTheHostHasIsRefusedAfterItsTransactionAndTheNextGoes) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    // The admin-flags deal sent with its deal, and another deal begun.
+    RunningProgram::addDeal({{"Control", "F0000030"},
+                             {"StateCode", "MD01"},
+                             {"TransactionStatus", "T"},
+                             {"TransType", "REGT"},
+                             {"PlateTagCode", "AF"}});
+    addIncompleteDeal(QStringLiteral("X0000031"), QStringLiteral("BELL"), QStringLiteral("F0000030"));
+    addIncompleteDeal(QStringLiteral("X0000032"), QStringLiteral("GRAY"));
+    const QStringList before = RunningProgram::regtRow("X0000031") + RunningProgram::regtRow("F0000030");
+
+    TfrmReglist* list = program.freshRegistrationList();
+    ASSERT_TRUE(list) << "the registration list did not come up";
+    ASSERT_TRUE(clicks::selectByClicks(list, {"X0000031"}));
+    clicks::press(list->lvRegListGrid, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] {
+        return clerk.boxes.contains("Associated Admin Flags record cannot be deleted.") &&
+               !QApplication::activeModalWidget();
+    })) << "the refusal was not told; boxes: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(RunningProgram::regtRow("X0000031") + RunningProgram::regtRow("F0000030"), before);
+
+    // The next Delete takes the write lock and deletes the other deal.
+    ASSERT_TRUE(clicks::selectByClicks(list, {"X0000032"}));
+    clerk.boxes.clear();
+    clicks::press(list->lvRegListGrid, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("X0000032", "Control").isEmpty(); }))
+        << "the next deal was not deleted; boxes: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes, QStringList{"Delete selected registrations?"});
+    EXPECT_EQ(RunningProgram::regtRow("X0000031") + RunningProgram::regtRow("F0000030"), before);
 }

@@ -12,6 +12,7 @@
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/db/Database.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -134,6 +135,12 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
     for (const QString& control : kMarked)
         EXPECT_TRUE(waitFor([&control] { return RunningProgram::regt(control, "TransactionStatus") == "T"; }))
             << control.toStdString() << " is stored with the status \""
-            << RunningProgram::regt(control, "TransactionStatus").toStdString() << "\"";
+            << RunningProgram::regt(control, "TransactionStatus").toStdString() << "\": "
+            << RunningProgram::regtRow(control).join('|').toStdString() << "; the company's deals: "
+            << db::Database::dbCompany()
+                   .scalar("select group_concat(Control || ':' || TransactionStatus, ',') from Regt")
+                   .toString()
+                   .toStdString()
+            << "; boxes: " << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regtRow(kLeft) + RunningProgram::regt2Row(kLeft), leftBefore);
 }

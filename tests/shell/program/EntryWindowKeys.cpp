@@ -1,10 +1,12 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 
 #include "core/forms/controls/TMapComboBox.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/RunningProgram.h"
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +31,7 @@
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::waitFor;
 
@@ -225,7 +229,10 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
     QTest::keyClick(keyTarget(), leave ? Qt::Key_Tab : Qt::Key_Return);
     // The key's work done: the list it closed gone, what it posted handled.
     if (listOpen)
-        waitFor([box] { return !box->view()->isVisible(); }, 5000);
+        testing_support::waitForStep(
+            "the list of " + ControlRegistry::nameOf(field).toStdString() + " closed on " +
+                (leave ? "Tab" : "Return"),
+            [box] { return !box->view()->isVisible(); }, 5000);
     QCoreApplication::processEvents();
     // A list closed by the Tab leaves no window active; the window manager
     // gives the window its activation back.
@@ -276,11 +283,14 @@ RegEntryWindow* newDeal(RunningProgram& program) {
     if (!list)
         return nullptr;
     QWidget* button = list->tbRegToolBar->widgetForAction(list->actNew);
-    if (!button || !button->isVisible() || !button->isEnabled())
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        ADD_FAILURE() << "the registration list's New button is "
+                      << (button && button->isVisible() ? "disabled" : "not shown");
         return nullptr;
+    }
     activate(list->window());
     QTest::mouseClick(button, Qt::LeftButton);
-    if (!waitFor([] {
+    if (!testing_support::waitForStep("a new deal in the entry window after New", [] {
             return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
         }))
         return nullptr;
@@ -311,20 +321,30 @@ RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls) 
             for (int c = 0; c < rows->columnCount() && !found.isValid(); ++c)
                 if (!grid->isColumnHidden(c) && rows->index(r, c).data().toString().trimmed() == control)
                     found = rows->index(r, c);
-        if (!found.isValid())
+        if (!found.isValid()) {
+            ADD_FAILURE() << "the registration list does not show " << control.toStdString();
             return nullptr;
+        }
         scrollIntoView(grid, [grid, found] { return grid->visualRect(found); });
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
                           grid->visualRect(found).center());
         first = false;
     }
-    if (list->SelectedCount() != controls.size())
+    if (!testing_support::waitForStep(
+            "the deals " + controls.join(',').toStdString() + " selected by their clicks",
+            [list, &controls] { return list->SelectedCount() == controls.size(); },
+            [grid] { return clicks::selectedRowsSeen(grid, rcControl); }, 5000))
         return nullptr;
     QWidget* open = list->tbRegToolBar->widgetForAction(list->actOpen);
-    if (!open || !open->isVisible() || !open->isEnabled())
+    if (!open || !open->isVisible() || !open->isEnabled()) {
+        ADD_FAILURE() << "the registration list's Open button is "
+                      << (open && open->isVisible() ? "disabled" : "not shown");
         return nullptr;
+    }
     QTest::mouseClick(open, Qt::LeftButton);
-    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+    if (!testing_support::waitForStep("the entry window shown and activated after Open", [] {
+            return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1;
+        }))
         return nullptr;
     return RegEntryWindow::Instance();
 }
@@ -336,7 +356,22 @@ bool exitDeal(RegEntryWindow* entry) {
         activate(alive->window());
     if (alive)
         QTest::mouseClick(alive->ExitBtn, Qt::LeftButton);
-    return waitFor([&alive] { return !alive; });
+    return testing_support::waitForStep("the entry window closed by Exit", [&alive] { return !alive; });
+}
+
+QString transmitByAltT(RunningProgram& program, RegEntryWindow* entry) {
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+    backToWindow(entry);
+    const QPointer<RegEntryWindow> alive(entry);
+    press(entry, Qt::Key_T, Qt::AltModifier);
+    if (testing_support::waitForStep(
+            "the summary of the Transmit by Alt+T in the status line",
+            [status] { return status->currentMessage().startsWith("Transmit"); },
+            [status] { return "the status line: " + status->currentMessage().toStdString(); }, 60000))
+        testing_support::waitForStep("the entry window done with the host after the Transmit",
+                                     [&alive] { return !alive || !alive->controller().hostBusy(); });
+    return status->currentMessage();
 }
 
 } // namespace entry_keys

@@ -97,5 +97,11 @@ RegEntryWindow* newDeal(RunningProgram& program);
 RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls);
 // Exit clicked; true once the window is gone.
 bool exitDeal(RegEntryWindow* entry);
+// Alt+T in the window made the active one: the Transmit of its deals (the
+// program's clerk answers what it asks). Answers the run's summary in the
+// status line ("Transmit: ..." or "Transmit stopped: ...") once the run ended and the window (unless it
+// closed itself, every deal it had sent) is no longer busy with the host; a failure names the step that did
+// not come.
+QString transmitByAltT(RunningProgram& program, RegEntryWindow* entry);
 
 } // namespace entry_keys

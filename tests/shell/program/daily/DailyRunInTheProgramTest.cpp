@@ -512,17 +512,21 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
         clerk.lienSearch = search;
         clerk.lienPicked = clerk.lienSearched = false;
         QTest::mouseClick(tools->widgetForAction(view->tbSelect), Qt::LeftButton);
-        return waitFor([&] { return clerk.lienPicked && !QApplication::activeModalWidget(); });
+        return testing_support::waitForStep(
+            "the lienholder " + code.toStdString() + " picked in the selection",
+            [&] { return clerk.lienPicked && !QApplication::activeModalWidget(); });
     };
     const auto editInView = [&](const QString& code, std::function<void(TfRecordMaint*)> steps) {
         const int before = clerk.editorsWorked;
         clerk.inEditor = std::move(steps);
         const QList<QTreeWidgetItem*> rows = view->lvMaint->findItems(code, Qt::MatchExactly, 0);
-        if (rows.isEmpty() || !list_rows::clickRow(view->lvMaint, rows.first()))
+        if (!list_rows::clickRow(view->lvMaint, rows.value(0)))
             return false;
         QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {},
                            view->lvMaint->visualItemRect(rows.first()).center());
-        return waitFor([&] { return clerk.editorsWorked > before && !QApplication::activeModalWidget(); }, 60000);
+        return testing_support::waitForStep(
+            "the editor of " + code.toStdString() + " worked and left",
+            [&] { return clerk.editorsWorked > before && !QApplication::activeModalWidget(); }, 60000);
     };
     ASSERT_TRUE(selectInView("100126", "APG")) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(selectInView("100104", "FORD")) << clerk.boxes.join('|').toStdString();

@@ -78,7 +78,10 @@ QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QStrin
     for (QChar c : state)
         QTest::keyClick(box->view(), c.toLatin1());
     QTest::keyClick(box->view(), Qt::Key_Return);
-    waitFor([box] { return !box->view()->isVisible(); });
+    if (!testing_support::waitForStep("the list of " + ControlRegistry::nameOf(field).toStdString() +
+                                          " closed on Return",
+                                      [box] { return !box->view()->isVisible(); }))
+        return offered;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     settle();
     return offered;

@@ -89,7 +89,8 @@ void saveGetDeals(RunningProgram& program, ProgramClerk& clerk) {
 // Exit by its Alt key where the focus is; true once the window is gone.
 bool saveAltX(RegEntryWindow* entry) {
     entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [] { return RegEntryWindow::Instance() == nullptr; });
 }
 
 // Whether the window shows that page (its tab the current one).

@@ -38,10 +38,10 @@ RunningProgram::RunningProgram(const QString& sharedCommon, const QString& hostF
     StandInRecoveryAnswers::Install();
     // The main window's commands' targets main() registers.
     InstallRecoveryWindows();
-    // The commit dialog's buttons enable after their thirty ticks of 10 ms:
+    // The commit dialog's buttons enable after their thirty ticks of 1 ms:
     // the clerk answers a send's dialog without waiting out its three
     // seconds (the ticks themselves are the dialog's own test's).
-    TCommitAbandon::SetTickMs(10);
+    TCommitAbandon::SetTickMs(1);
     plat::setUi(&screen_);
     // Named as main() names it: the window manager shows the name after
     // every window's title.

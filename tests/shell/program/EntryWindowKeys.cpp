@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -49,6 +52,43 @@ void activate(QWidget* window) {
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
 }
+
+// When keys last reached each drop-down (itself or its open list), as every
+// key of the test process passes by: the type-ahead of a list joins the
+// letters typed within the keyboard interval.
+class TypeAheadClock : public QObject {
+public:
+    static TypeAheadClock& instance() {
+        static TypeAheadClock* clock = [] {
+            auto* made = new TypeAheadClock;
+            QCoreApplication::instance()->installEventFilter(made);
+            return made;
+        }();
+        return *clock;
+    }
+    // The milliseconds since a key reached `box`, or at most since keys
+    // were first looked at (one before that went by unseen).
+    qint64 sinceLastKey(QComboBox* box) const {
+        const auto at = lastKey_.constFind(box);
+        return at == lastKey_.cend() ? watching_.elapsed() : at->elapsed();
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            for (QObject* o = receiver; o; o = o->parent())
+                if (auto* box = qobject_cast<QComboBox*>(o)) {
+                    lastKey_[box].start();
+                    break;
+                }
+        return false;
+    }
+
+private:
+    TypeAheadClock() { watching_.start(); }
+    QElapsedTimer watching_;
+    QHash<QComboBox*, QElapsedTimer> lastKey_;
+};
 
 // The mouse wheel turned over `area` until `rectOf` (in the viewport's
 // coordinates) lies within the viewport, or the area scrolls no further.
@@ -165,6 +205,7 @@ void showField(RegEntryWindow* entry, FieldId field) {
 }
 
 void focus(RegEntryWindow* entry, QWidget* w) {
+    TypeAheadClock::instance(); // from the clerk's first keys on
     bringIntoView(entry, w);
     if (testing::Test::HasFatalFailure())
         return;
@@ -204,7 +245,7 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
     if (!box)
         box = qobject_cast<QComboBox*>(w);
     if (box) {
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        pauseBeforeTypingInto(box);
         // The list closed on reaching the box may have left no window active.
         if (!QApplication::focusWidget())
             activate(entry->window());
@@ -238,6 +279,13 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
     // gives the window its activation back.
     if (!QApplication::focusWidget())
         activate(window);
+}
+
+void pauseBeforeTypingInto(QComboBox* box) {
+    const qint64 since = TypeAheadClock::instance().sinceLastKey(box);
+    const qint64 interval = QApplication::keyboardInputInterval() + 50;
+    if (since < interval)
+        QTest::qWait(int(interval - since));
 }
 
 void typeOn(RegEntryWindow* entry, const QString& keys) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QScrollArea;
 class QWidget;
 class RegEntryWindow;
@@ -64,6 +65,12 @@ void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers = Qt:
 // With `leave` false the field keeps the focus: an open list takes its item
 // with Return instead of the Tab.
 void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool leave = true);
+// The clerk's pause before typing into the list of `box`: a list finds its
+// item by the letters typed within the platform's keyboard interval, so
+// when keys went into this box's list less than that ago, the rest of the
+// interval is waited out (as a clerk's next keys come later); a box no key
+// reached lately is typed into at once.
+void pauseBeforeTypingInto(QComboBox* box);
 // The clerk typing on where the focus is in the window, without reaching a
 // field first (nothing selected): `keys` one at a time, the event loop
 // running between them as between a clerk's keys.

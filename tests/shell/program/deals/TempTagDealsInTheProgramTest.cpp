@@ -74,7 +74,7 @@ QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QStrin
     QStringList offered;
     for (int i = 0; i < box->count(); ++i)
         offered << box->itemText(i);
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    entry_keys::pauseBeforeTypingInto(box);
     for (QChar c : state)
         QTest::keyClick(box->view(), c.toLatin1());
     QTest::keyClick(box->view(), Qt::Key_Return);

@@ -500,7 +500,7 @@ TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedA
     entry_keys::focus(entry, classBox);
     QTest::keyClick(classBox, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(waitFor([classBox] { return classBox->view()->isVisible(); }));
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    entry_keys::pauseBeforeTypingInto(classBox);
     for (char c : QByteArray("PASB"))
         QTest::keyClick(classBox->view(), c);
     QTest::keyClick(classBox->view(), Qt::Key_Return);

@@ -1,4 +1,5 @@
 #include "app/PlovanApplication.h"
+#include "core/data/TransactionPumpGuard.h"
 #include "host/standin/StandInInstall.h"
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "platform/SingleInstance.h"
@@ -20,6 +21,11 @@ int ProgramMain(int argc, char** argv) {
         return 0;
 
     PlovanApplication app(argc, argv);
+#ifndef NDEBUG
+    // A debug build stops where the window thread's events would run inside
+    // an open transaction.
+    InstallTransactionPumpGuard();
+#endif
     QApplication::setApplicationName(QStringLiteral("plovan"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(TMainForm::ProgramName));
     WidgetUi screen;

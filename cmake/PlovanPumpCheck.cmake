@@ -5,7 +5,10 @@
 # "// Pump: " and give the reason, and a processEvents call must keep the
 # clerk's input out (QEventLoop::ExcludeUserInputEvents). The window
 # thread's one way to wait is plat::runOffThread (plat::OffThread.h): a pump
-# is the exception, and each says why.
+# is the exception, and each says why. Where a pump runs is the running
+# program's to check: the pump guard (plat::setPumpGuard) stops a debug
+# build and every test program where the window thread's events would run
+# inside an open transaction.
 cmake_policy(VERSION 3.25)
 
 string(REPLACE "|" ";" folders "${FOLDERS}")

@@ -19,19 +19,21 @@ public:
     // shows those two commands only then. Default: as Installed().
     virtual bool HasNew() const { return Installed(); }
     virtual bool HasTransmit() const { return Installed(); }
+    // The deals handed over in TRegDataModule::EditList (EditListReady set)
+    // taken by the open entry form now, as its editing list, the first one
+    // shown; nothing when no hand-over waits. The registration list calls
+    // it right after it handed its marked deals over and had the form
+    // shown, so the form holds them whenever its activation comes.
+    // Default: nothing.
+    virtual void TakeHandOver() {}
     // The entry form's New: runs the new-registration dialog there
     // (RunNewRegistration of host/workflow/newreg/TRegNewForm.h) and, for its results 1 and
     // 5, lists and opens the deal it names. Default: nothing (the list shows
     // New only while an entry form is installed).
     virtual void actNewExecute() {}
-    // The entry form's Transmit: sends the deals it holds. Default: nothing.
+    // The entry form's Transmit: sends the deals it holds, at once.
+    // Default: nothing.
     virtual void actTransmitExecute() {}
-    // The deal the entry form showed when it last closed, handed out once:
-    // the registration list selects it again, so that the clerk goes on
-    // from where he left off (the form hands no deals back when it closes).
-    // Empty when it closed without a deal or the deal was taken already.
-    // Default: empty.
-    virtual QString TakeClosedDeal() { return {}; }
 };
 
 // The registered entry form (never null: the defaults without one).

@@ -63,11 +63,12 @@ public:
     // be opened then).
     virtual bool InventoryEditing() { return false; }
     // Asks the host for the dealership's inventory status (INVS): its message
-    // lines and its TransStat ("0" accepted). Default: no answer (TransStat
-    // empty).
-    virtual void QueryInventoryStatus(QStringList& lines, QString& transStat) {
+    // lines and its TransStat ("0" accepted); false when the host session did
+    // not open, so nothing was asked. Default: no answer (TransStat empty).
+    virtual bool QueryInventoryStatus(QStringList& lines, QString& transStat) {
         lines.clear();
         transStat.clear();
+        return true;
     }
 
     // The batch (IvMaster id) an item belongs to; 0 when none.

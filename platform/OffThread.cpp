@@ -1,11 +1,14 @@
 #include "platform/OffThread.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
+#include <QWindow>
 
 #include <exception>
 #include <memory>
@@ -18,6 +21,83 @@ namespace {
 
 int offThreadWaits = 0; // the window thread's waits in runOffThread and waitOffThread
 int eventPumps = 0;     // pumpEventsHoldingInput calls under way
+
+// ---- the pump guard ----
+
+PumpGuard& installedPumpGuard()
+{
+    static PumpGuard guard;
+    return guard;
+}
+
+// The waits and pumps under way on the window thread, innermost last, each
+// with the loop level its events run at.
+struct NamedPump {
+    QString name;
+    int loopLevel = 0;
+};
+std::vector<NamedPump>& namedPumps()
+{
+    static std::vector<NamedPump> pumps;
+    return pumps;
+}
+
+QString pumpName(const char* pump, const CallSite& site)
+{
+    return QStringLiteral("%1 called from %2 (%3:%4)")
+        .arg(QLatin1String(pump), QString::fromUtf8(site.function), QFileInfo(QString::fromUtf8(site.file)).fileName())
+        .arg(site.line);
+}
+
+void guardPump(const QString& name)
+{
+    if (const PumpGuard& guard = installedPumpGuard()) guard(name);
+}
+
+// A named wait or pump under way: the guard is asked as it begins, and the
+// events it runs are named after it.
+class PumpUnderWay {
+public:
+    PumpUnderWay(const QString& name, int loopLevel)
+    {
+        guardPump(name);
+        namedPumps().push_back({name, loopLevel});
+    }
+    ~PumpUnderWay() { namedPumps().pop_back(); }
+    PumpUnderWay(const PumpUnderWay&) = delete;
+    PumpUnderWay& operator=(const PumpUnderWay&) = delete;
+};
+
+// The pump whose events the window thread's dispatcher is about to run: a
+// named one when its loop runs them, else the modal window's loop, or the
+// loop by its level.
+QString runningPumpName()
+{
+    const int level = QThread::currentThread()->loopLevel();
+    if (!namedPumps().empty() && namedPumps().back().loopLevel == level) return namedPumps().back().name;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QWindow* modal = QGuiApplication::modalWindow())
+            return QStringLiteral("the event loop of the modal window \"%1\" (%2)").arg(modal->title(), modal->objectName());
+    if (level > 0) return QStringLiteral("an event loop (loop level %1, the program's main loop at 1)").arg(level);
+    return QStringLiteral("a run of pending events outside any event loop");
+}
+
+// Every run of the window thread's events passes the guard: the dispatcher
+// says so before it delivers any (about to wait for events, or awake to
+// deliver those pending).
+void hookWindowThreadDispatcher()
+{
+    static QPointer<QAbstractEventDispatcher> hooked;
+    const QCoreApplication* app = QCoreApplication::instance();
+    QAbstractEventDispatcher* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+    if (!dispatcher || hooked == dispatcher) return;
+    hooked = dispatcher;
+    const auto guard = [] {
+        if (installedPumpGuard()) guardPump(runningPumpName());
+    };
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, guard, Qt::DirectConnection);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, guard, Qt::DirectConnection);
+}
 
 // The clerk's keys and clicks, as the window system delivers them. The
 // question a key asks before the shortcuts are tried (ShortcutOverride) is
@@ -107,9 +187,10 @@ private:
 // Runs `work` on a thread of its own while the window thread waits in an
 // event loop; what `work` threw is thrown here. Work is refused while the
 // window thread waits for other work; a plain wait (`nests`) is not.
-void waitForWork(const std::function<void()>& work, const ClerkCancel& cancel, bool nests = false)
+void waitForWork(const std::function<void()>& work, const ClerkCancel& cancel, const QString& name, bool nests = false)
 {
     if (offThreadWaits > 0 && !nests) throw WorkStillRunning();
+    const PumpUnderWay pump(name, QThread::currentThread()->loopLevel() + 1);
     std::exception_ptr failure;
     QEventLoop loop;
     HeldInput held(cancel);
@@ -145,29 +226,30 @@ WorkStillRunning::WorkStillRunning()
 
 bool offThreadWorkRunning() { return offThreadWaits > 0 || eventPumps > 0; }
 
-void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel)
+void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel, CallSite site)
 {
     if (!onWindowThreadWithApplication()) {
         work();
         return;
     }
-    waitForWork(work, cancel);
+    waitForWork(work, cancel, pumpName("plat::runOffThread", site));
 }
 
-void runOffThread(const std::function<void()>& work) { runOffThread(work, ClerkCancel{}); }
+void runOffThread(const std::function<void()>& work, CallSite site) { runOffThread(work, ClerkCancel{}, site); }
 
-void waitOffThread(const std::function<void()>& wait)
+void waitOffThread(const std::function<void()>& wait, CallSite site)
 {
     if (!onWindowThreadWithApplication()) {
         wait();
         return;
     }
-    waitForWork(wait, ClerkCancel{}, true);
+    waitForWork(wait, ClerkCancel{}, pumpName("plat::waitOffThread", site), true);
 }
 
-void pumpEventsHoldingInput()
+void pumpEventsHoldingInput(CallSite site)
 {
     if (!onWindowThreadWithApplication()) return;
+    const PumpUnderWay pump(pumpName("plat::pumpEventsHoldingInput", site), QThread::currentThread()->loopLevel());
     const ClerkCancel none;
     HeldInput held(none);
     struct Counted {
@@ -178,6 +260,12 @@ void pumpEventsHoldingInput()
     // from the window system waits in its queue, any other is held above.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     held.handOn();
+}
+
+void setPumpGuard(PumpGuard guard)
+{
+    installedPumpGuard() = std::move(guard);
+    if (installedPumpGuard()) hookWindowThreadDispatcher();
 }
 
 void onWindowThread(QObject* context, std::function<void()> what)

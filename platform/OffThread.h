@@ -1,10 +1,22 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <stdexcept>
 
 namespace plat {
+
+// Where a wait or a pump below is called from, filled in at the call (the
+// default argument), so the pump guard (setPumpGuard) can name it.
+struct CallSite {
+    constexpr CallSite(const char* calledIn = __builtin_FILE(), int calledAt = __builtin_LINE(),
+                       const char* calledBy = __builtin_FUNCTION())
+        : file(calledIn), line(calledAt), function(calledBy) {}
+    const char* file;
+    int line;
+    const char* function;
+};
 
 // Long work (an integrity check of every table, an archive, a wait for
 // another system's answer or for a read begun earlier) runs on a worker
@@ -27,7 +39,7 @@ namespace plat {
 // own, and tells the window thread through `onWindowThread`. Its exception
 // comes out of runOffThread on the calling thread. Called outside the
 // window thread, or without an application, `work` runs at once.
-void runOffThread(const std::function<void()>& work);
+void runOffThread(const std::function<void()>& work, CallSite site = {});
 
 // Thrown by runOffThread on the window thread while it already waits there
 // for other work.
@@ -47,12 +59,12 @@ struct ClerkCancel {
 
 // runOffThread with the clerk's Cancel taken while the work runs (above);
 // without a `cancel`, as runOffThread.
-void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel);
+void runOffThread(const std::function<void()>& work, const ClerkCancel& cancel, CallSite site = {});
 
-template <typename T> T runOffThread(const std::function<T()>& work)
+template <typename T> T runOffThread(const std::function<T()>& work, CallSite site = {})
 {
     T result{};
-    runOffThread(std::function<void()>([&] { result = work(); }));
+    runOffThread(std::function<void()>([&] { result = work(); }), site);
     return result;
 }
 
@@ -63,7 +75,7 @@ template <typename T> T runOffThread(const std::function<T()>& work)
 // such a wait may come while the window thread already waits for other
 // work (a timer's settings change behind a lock another station holds): it
 // then waits in a loop of its own inside that wait.
-void waitOffThread(const std::function<void()>& wait);
+void waitOffThread(const std::function<void()>& wait, CallSite site = {});
 
 // Lets what is pending on the window thread run (paints, timers, what
 // workers posted, windows finishing their close) in the middle of work that
@@ -71,7 +83,18 @@ void waitOffThread(const std::function<void()>& wait);
 // clerk's keys and clicks are held as in runOffThread and reach their
 // windows after the work. Never called inside an open transaction or while
 // a deal is half written; every call says why it is there.
-void pumpEventsHoldingInput();
+void pumpEventsHoldingInput(CallSite site = {});
+
+// The guard every run of the window thread's events passes first, told
+// which pump runs them: the waits and the pump above (named by their
+// call), and any other event loop that runs there (a dialog's exec named by
+// its window, any other loop by its level). Installed by the
+// program's debug build and the tests (core/data/TransactionPumpGuard.h):
+// events that run while the window thread holds a transaction open could
+// write into it or find it half done, so the guard stops the program there.
+// Empty: no guard.
+using PumpGuard = std::function<void(const QString& pump)>;
+void setPumpGuard(PumpGuard guard);
 
 // True while the window thread waits in runOffThread or waitOffThread, or
 // runs pending events inside work (pumpEventsHoldingInput): what its timers

@@ -173,6 +173,10 @@ const TSettingKey kPendingDealsProcessDate{"PendingDealsProcessDate", ivDate,
 const TSettingKey kUnSubImgDealsDate{"UnSubImgDealsDate", ivDate,
                                      [] { return QVariant(plat::clock().today().addDays(-1)); }, S::Company};
 const TSettingKey kUnSubImgDealsCnt{"UnSubImgDealsCnt", ivInteger, [] { return vInt(0); }, S::Company};
+// The last day whose transactions the nightly run fetched from the host for
+// the company, whichever station ran it; none until a night fetched them.
+const TSettingKey kRecoveriesFetchedThrough{"RecoveriesFetchedThrough", ivDate, [] { return QVariant(QDate()); },
+                                            S::Company};
 
 // 0.00003 day, added to the next daily-processing time on every store.
 constexpr qint64 NextDailyOffsetMs = TGlobal::NextDailyOffsetMs;
@@ -278,7 +282,7 @@ const std::vector<const TSettingKey*>& TGlobal::Keys() {
         &kCompanyTableUpdate, &kOldPoClear, &kMigrateRegt2, &kAddColumnsToTable, &kUpdateTaxData,
         &kTableRecreateWithData, &kAcctIntrfcType,
         &kEnterpriseID, &kStoreID, &kQUZIMPDMS, &kMultiStoreDirectImport, &kDMSExtn, &kPendingDealsProcessDate,
-        &kUnSubImgDealsDate, &kUnSubImgDealsCnt,
+        &kUnSubImgDealsDate, &kUnSubImgDealsCnt, &kRecoveriesFetchedThrough,
     };
     return keys;
 }
@@ -563,6 +567,12 @@ QDate TGlobal::PendingDealsProcessDate(const QString& companyCode) const {
 }
 void TGlobal::SetPendingDealsProcessDate(const QString& companyCode, const QDate& value) {
     put(kPendingDealsProcessDate, value, companyCode);
+}
+QDate TGlobal::RecoveriesFetchedThrough(const QString& companyCode) const {
+    return get(kRecoveriesFetchedThrough, companyCode).toDate();
+}
+void TGlobal::SetRecoveriesFetchedThrough(const QString& companyCode, const QDate& value) {
+    put(kRecoveriesFetchedThrough, value, companyCode);
 }
 QDate TGlobal::UnSubImgDealsDate(const QString& companyCode) const {
     return get(kUnSubImgDealsDate, companyCode).toDate();

@@ -299,6 +299,10 @@ public:
     void SetDMSExtn(const QString& companyCode, const QString& value);
     QDate PendingDealsProcessDate(const QString& companyCode) const;
     void SetPendingDealsProcessDate(const QString& companyCode, const QDate& value);
+    // The last day whose transactions a night fetched from the host for the
+    // company (any station's night); invalid while none did.
+    QDate RecoveriesFetchedThrough(const QString& companyCode) const;
+    void SetRecoveriesFetchedThrough(const QString& companyCode, const QDate& value);
     QDate UnSubImgDealsDate(const QString& companyCode) const;
     void SetUnSubImgDealsDate(const QString& companyCode, const QDate& value);
     int UnSubImgDealsCnt(const QString& companyCode) const;

@@ -31,6 +31,17 @@ QDateTime dateTimeOf(QByteArrayView text) {
 // Where the lines stamped at or after `since` begin: the start of the
 // oldest stamped line from which on every stamped line is that new (the
 // size of `bytes` when the last stamped line is older).
+// Where the log's header line ends (the start of its first entry); 0 when
+// the log does not begin with one.
+qsizetype headerLineEnd(const QByteArray& bytes) {
+    const qsizetype end = bytes.indexOf('\n');
+    if (end < 0)
+        return 0;
+    const QByteArrayView first = QByteArrayView(bytes).first(end);
+    const bool header = !TLogFile::LineTime(first).isValid() && TLogFile::HeaderTime(first).isValid();
+    return header ? end + 1 : 0;
+}
+
 qsizetype startOfLinesSince(const QByteArray& bytes, const QDateTime& since) {
     qsizetype start = bytes.size();
     qsizetype end = bytes.size();
@@ -255,18 +266,21 @@ void TLogFile::TrimToNewest(qint64 maxBytes, const QDateTime& keepSince) {
     rewrite([maxBytes, keepSince](QByteArray& bytes) {
         if (bytes.size() <= maxBytes)
             return false;
-        // The newest lines that fit: from the start of the first whole line
-        // within the size, so no line is cut.
-        qsizetype from = bytes.size() - std::max<qint64>(maxBytes, 0);
+        // The header line ("Log File - <date and time>") stays in front of
+        // what is kept: the log still says what it is and since when.
+        const qsizetype header = headerLineEnd(bytes);
+        // The newest lines that fit beside it: from the start of the first
+        // whole line within the size, so no line is cut.
+        qsizetype from = bytes.size() - std::max<qint64>(maxBytes - header, 0);
         if (from > 0 && bytes[from - 1] != '\n') {
             const qsizetype lineEnd = bytes.indexOf('\n', from);
             from = lineEnd < 0 ? bytes.size() : lineEnd + 1;
         }
         if (keepSince.isValid())
             from = std::min(from, startOfLinesSince(bytes, keepSince));
-        if (from == 0)
+        if (from <= header)
             return false;
-        bytes.remove(0, from);
+        bytes.remove(header, from - header);
         return true;
     });
 }

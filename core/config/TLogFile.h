@@ -50,10 +50,10 @@ public:
     void Clear(bool writeHeader, const QString& caption);
     // Takes over the lines another writer left in the side file (name + "~").
     void MergePendingLines();
-    // Keeps the newest whole lines that fit in `maxBytes`, and every line
-    // stamped at or after `keepSince` however many bytes they take (the
-    // night's own lines); the oldest lines go. A log within the size is left
-    // as it is.
+    // Keeps the header line, the newest whole lines that fit beside it in
+    // `maxBytes`, and every line stamped at or after `keepSince` however
+    // many bytes they take (the night's own lines); the oldest lines go. A
+    // log within the size is left as it is.
     void TrimToNewest(qint64 maxBytes, const QDateTime& keepSince = QDateTime());
     // The time stamp a log line begins with, or the one of a header line
     // ("<caption> - <date and time>"); invalid for any other line.

@@ -26,8 +26,21 @@ const QStringList& Columns() {
         // The beneficiary's first and last name.
         QStringLiteral("Own1TimeAddress1"), QStringLiteral("Own1TimeAddress2"),
         // Tag numbers: the deal's (a renewal's current tag), a replacement's
-        // current tag, a temporary tag's transfer tag.
-        QStringLiteral("Plate"), QStringLiteral("TradeMake"), QString::fromLatin1(TempTagColumns::TransferTag)};
+        // current tag, a temporary tag's transfer tag, the dealer's
+        // temporary tag and an offline temporary tag.
+        QStringLiteral("Plate"), QStringLiteral("TradeMake"), QString::fromLatin1(TempTagColumns::TransferTag),
+        QStringLiteral("PlateReserved"), QStringLiteral("OwnA2Suffix"),
+        // The states and ZIP codes of those addresses (the owner's and the
+        // safety inspection station's in the owner's columns).
+        QStringLiteral("OwnState"), QStringLiteral("OwnDwellState"), QStringLiteral("OwnLocState"),
+        QStringLiteral("LeaseState"), QStringLiteral("Lien1State"), QStringLiteral("Lien2State"),
+        QStringLiteral("OwnZIP"), QStringLiteral("OwnDwellZIP"), QStringLiteral("OwnLocZIP"),
+        QStringLiteral("LeaseZIP"), QStringLiteral("Lien1ZIP"), QStringLiteral("Lien2ZIP"),
+        // The insurance policy, the previous or Maryland title number, the
+        // safety inspection's certificate and its station's number (an
+        // owner's date of birth in the same column has no letters).
+        QStringLiteral("InsPolicy"), QStringLiteral("OutOfStateTitle"), QStringLiteral("TradeToName"),
+        QStringLiteral("Own1ID")};
     return columns;
 }
 

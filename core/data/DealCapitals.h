@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The deal's names, customer IDs, streets, cities and tag numbers, which the
-// state keeps in capitals and the host takes so: the entry form takes them
+// The deal's names, customer IDs, addresses (street, city, state, ZIP), tag
+// numbers, policy and title numbers, which the state keeps in capitals and
+// the host takes so: the entry form takes them
 // in capitals as typed, and what an earlier version or an import stored in
 // small letters is put in capitals with the clerk's next change of the deal
 // or at its send, whichever comes first. A deal only shown keeps them as
@@ -12,9 +13,10 @@
 namespace DealCapitals {
 
 // The Regt columns that hold them, by what they hold: the owners', lessees',
-// mailing and lienholders' names, IDs, streets and cities, the beneficiary's
-// names, and the tag numbers the clerk types (a renewal's current tag, a
-// temporary tag's transfer tag).
+// mailing and lienholders' names, IDs, streets, cities, states and ZIP
+// codes, the beneficiary's names, the tag numbers the clerk types (a
+// renewal's current tag, a temporary tag's transfer tag, the dealer's and an
+// offline temporary tag), the policy, title and certificate numbers.
 const QStringList& Columns();
 
 // `value` as the host keeps it: each letter in its capital where that is a

@@ -19,15 +19,6 @@ bool holdsName(const QString& value) {
     return !value.isEmpty() && std::none_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
 }
 
-int namesWidth() {
-    static const int width = [] {
-        const db::TableDef regt = TableDefs::Definition(TableDefs::tiRegt);
-        const db::FieldDef* f = regt.field(QString::fromLatin1(LesseeColumns::Names));
-        return f ? f->size : 0;
-    }();
-    return width;
-}
-
 // The first lessee's names taken out of the second lessee's columns.
 QStringList joinNamesIntoLeaseName(QMap<QString, QString>& row) {
     const QString names = QString::fromLatin1(LesseeColumns::Names);
@@ -45,7 +36,7 @@ QStringList joinNamesIntoLeaseName(QMap<QString, QString>& row) {
     const QString joined = LesseeColumns::WholeName(firstIsName ? first : QString(),
                                                     middleIsName ? middle : QString(), firstLessee) +
                            (hash < 0 ? QString() : stored.mid(hash));
-    if (joined.size() > namesWidth()) return {};
+    if (joined.size() > LesseeColumns::NamesWidth()) return {};
     row[names] = joined;
     QStringList changed{names};
     for (const auto& [column, moved] :
@@ -133,6 +124,20 @@ QStringList NamedLessees(const QString& names) {
 
 QString FirstNamedLessee(const QString& names) { return NamedLessees(names).value(0); }
 
+int NamesWidth() {
+    static const int width = [] {
+        const db::TableDef regt = TableDefs::Definition(TableDefs::tiRegt);
+        const db::FieldDef* f = regt.field(QString::fromLatin1(Names));
+        return f ? f->size : 0;
+    }();
+    return width;
+}
+
+bool NamesFit(const QString& first, const QString& second) {
+    const qsizetype joined = second.isEmpty() ? first.size() : first.size() + 1 + second.size();
+    return joined <= NamesWidth();
+}
+
 QString WholeName(const QString& first, const QString& middle, const QString& last) {
     QStringList parts;
     for (const QString& part : {first, middle, last})
@@ -149,16 +154,37 @@ QStringList ImportedSecondLesseeColumns() {
     return columns;
 }
 
+namespace {
+
+// The second lessee's whole name as the Imported* columns give it (a name in
+// the date-of-birth column joins it).
+QString importedSecondName(const QMap<QString, QString>& row) {
+    const QString birth = row.value(QString::fromLatin1(ImportedSecondBirthDate)).trimmed();
+    return WholeName(row.value(QString::fromLatin1(ImportedSecondFirstName)),
+                     WholeName(row.value(QString::fromLatin1(ImportedSecondMiddleName)),
+                               holdsName(birth) ? birth : QString(), QString()),
+                     row.value(QString::fromLatin1(ImportedSecondLastName)));
+}
+
+} // namespace
+
+QString ImportedSecondLesseeLeftOut(const QMap<QString, QString>& row) {
+    if (!isLease(row)) return {};
+    const QString names = row.value(QString::fromLatin1(Names));
+    const QString secondName = importedSecondName(row);
+    if (secondName.isEmpty() || !SecondLesseeName(names).isEmpty() || NamesFit(names.trimmed(), secondName))
+        return {};
+    return secondName;
+}
+
 QStringList TakeImportedSecondLessee(QMap<QString, QString>& row) {
     if (!isLease(row)) return {};
     const QString names = QString::fromLatin1(Names);
     const QString birth = row.value(QString::fromLatin1(ImportedSecondBirthDate)).trimmed();
     const bool middleNameAsBirth = holdsName(birth);
-    const QString secondName = WholeName(row.value(QString::fromLatin1(ImportedSecondFirstName)),
-                                         WholeName(row.value(QString::fromLatin1(ImportedSecondMiddleName)),
-                                                   middleNameAsBirth ? birth : QString(), QString()),
-                                         row.value(QString::fromLatin1(ImportedSecondLastName)));
+    const QString secondName = importedSecondName(row);
     if (secondName.isEmpty() || !SecondLesseeName(row.value(names)).isEmpty()) return {};
+    if (!NamesFit(row.value(names).trimmed(), secondName)) return {};
 
     row[names] = row.value(names).trimmed() + QLatin1Char('#') + secondName;
     QStringList changed{names};

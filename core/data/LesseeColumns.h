@@ -52,6 +52,12 @@ QStringList NamedLessees(const QString& names);
 // empty when LeaseName names none.
 QString FirstNamedLessee(const QString& names);
 
+// The characters LeaseName keeps (its column's width).
+int NamesWidth();
+// True when the two lessees' names, joined as LeaseName keeps them (the
+// second after "#"), fit its column: nothing of either is cut on the way.
+bool NamesFit(const QString& first, const QString& second);
+
 // First, middle and last name, each without its surrounding blanks, joined
 // by one blank; an empty part is left out ("MARY JONES", never two blanks).
 QString WholeName(const QString& first, const QString& middle, const QString& last);
@@ -78,9 +84,15 @@ QStringList ImportedSecondLesseeColumns();
 // date-of-birth column (a dealer's map giving the co-owner's middle name
 // there) joins the name. What moved is emptied; a value whose place holds
 // something, or that is no date, stays where it is, and a row that names a
-// second lessee in LeaseName already, or none in the Imported* columns, is
-// left as it is. Returns the columns changed.
+// second lessee in LeaseName already, or none in the Imported* columns, or
+// whose two names do not fit LeaseName together (NamesFit), is left as it
+// is, so that nothing is cut. Returns the columns changed.
 QStringList TakeImportedSecondLessee(QMap<QString, QString>& row);
+
+// The second lessee's whole name that TakeImportedSecondLessee left in the
+// Imported* columns because the two names do not fit LeaseName together;
+// empty when the row names no second lessee there, or one that fits.
+QString ImportedSecondLesseeLeftOut(const QMap<QString, QString>& row);
 
 // The columns MendLessee reads and writes.
 QStringList MendedColumns();

@@ -89,8 +89,11 @@ public:
     db::DataSet* FindDataSet(const QString& componentName) const;
 
     // ---- hand-over lists ----------------------------------------------------------
-    // Control numbers handed from the registration list to the entry form,
-    // sorted, each with the deal's status letter.
+    // Control numbers handed from the registration list to the entry form on
+    // the clerk's command (Open, Transmit, New: none), sorted, each with the
+    // deal's status letter; EditListReady while a hand-over waits to be
+    // taken. The inquiry references the inquiry list hands to the inquiry
+    // window the same way, each with its ready mark ("M").
     QMap<QString, QChar> EditList;
     bool EditListReady = true;
     QMap<QString, QChar> InqEditList;

@@ -42,6 +42,10 @@ constexpr const char* kSavedCustomerMatch = "upper(CustomerId) = upper(?) order 
 // The same by the customer's name: names are typed in capitals now, and the
 // customers saved before in small letters are still found by them.
 constexpr const char* kSavedCustomerNameMatch = "upper(Name) = upper(?) order by Name = ? desc, rowid";
+// An insurer by its code or its name, typed in small letters or capitals;
+// the one stored in the very letters given first. Binds the value twice.
+constexpr const char* kInsurerCodeMatch = "upper(Code) = upper(?) order by Code = ? desc, rowid";
+constexpr const char* kInsurerNameMatch = "upper(Name) = upper(?) order by Name = ? desc, rowid";
 
 // Refuses a column name that the table does not have.
 void checkColumn(db::Database& database, const QString& table, const QString& column) {
@@ -402,12 +406,12 @@ void TRegDataModule::LookupNameAddress(NameAddressKind kind, TNameAddressRec& re
     case NameAddressKind::OwnerByName: table = "Owner", where = kSavedCustomerNameMatch, value = rec.Name; break;
     case NameAddressKind::LienByCode: table = "Lien", where = "LienCode = ?", value = rec.Id; break;
     case NameAddressKind::PrivateLienByName: table = "Lien", where = "Private = 1 and Name = ?", value = rec.Name; break;
-    case NameAddressKind::InsurerByCode: table = "Insco", where = "Code = ?", value = rec.Id; break;
-    case NameAddressKind::InsurerByName: table = "Insco", where = "Name = ?", value = rec.Name; break;
+    case NameAddressKind::InsurerByCode: table = "Insco", where = kInsurerCodeMatch, value = rec.Id; break;
+    case NameAddressKind::InsurerByName: table = "Insco", where = kInsurerNameMatch, value = rec.Name; break;
     default: return;
     }
-    // The saved customers' conditions bind the value twice (see kSavedCustomerMatch).
-    const QVariantList params = table == "Owner" ? QVariantList{value, value} : QVariantList{value};
+    // The saved customers' and insurers' conditions bind the value twice (see kSavedCustomerMatch).
+    const QVariantList params = table == "Lien" ? QVariantList{value} : QVariantList{value, value};
     RunQuery(BaseQuery, {"select * from " + table + " where " + where}, params, [&](db::Query& q) {
         if (q.isEmpty()) {
             rec.Clear();

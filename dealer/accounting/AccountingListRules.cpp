@@ -1,5 +1,6 @@
 #include "dealer/accounting/AccountingListRules.h"
 
+#include "core/MainWindowServices.h"
 #include "dealer/accounting/PostingDayRecord.h"
 
 #include "platform/db/Database.h"
@@ -86,6 +87,13 @@ QString lostEntriesNote(const QList<Row>& rows)
         note += QStringLiteral("\r\rReferences %1 stay on the DMS; without their rows this work station no longer "
                                "knows that those days are posted.")
                     .arg(referencesOf(onDms));
+    for (const Row& r : rows)
+        for (const PostingDayRecord::OpenEntry& entry : r.unnamedEntries)
+            note += QStringLiteral("\r\rA journal entry of %1 may be open on the DMS from the attempt of %2, whose "
+                                   "header got no answer; the DMS never named it. This row holds the only note of "
+                                   "it: the note is written to the error log when the row is deleted. Look for the "
+                                   "entry on the DMS and remove it there.")
+                        .arg(r.voucherDate, entry.attempt);
     if (open.size() == 1)
         note += QStringLiteral("\r\rReference %1 may be open on the DMS; without this row this work station no "
                                "longer removes it before %2 is posted again.")
@@ -150,6 +158,7 @@ QList<Row> LoadRows()
                                       q["PostWIPReply"].asString());
         r.onDms = entry == PostingDayRecord::Entry::OnDms;
         r.leftOpen = entry == PostingDayRecord::Entry::LeftOpen;
+        r.unnamedEntries = PostingDayRecord::PossiblyOpenEntries(r.voucherDate, r.errorMessage);
         rows << r;
     }
     return rows;
@@ -172,11 +181,16 @@ QString ShownMessage(const QString& message)
     return shown;
 }
 
-void DeleteRows(const QList<qint64>& rowIds)
+void DeleteRows(const QList<Row>& rows)
 {
+    for (const Row& r : rows)
+        for (const PostingDayRecord::OpenEntry& entry : r.unnamedEntries)
+            MainWindow().LogError(QStringLiteral("Accounting Interface: the posting row of %1 was deleted from this "
+                                                 "work station; it noted: %2")
+                                      .arg(r.voucherDate, entry.note));
     db::Database& d = db::Database::dbCompany();
     db::Transaction tx(d);
-    for (qint64 id : rowIds) d.execSql("delete from AIPostStatus where rowid = ?", {id});
+    for (const Row& r : rows) d.execSql("delete from AIPostStatus where rowid = ?", {r.rowId});
     tx.commit();
 }
 

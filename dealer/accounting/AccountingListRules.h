@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dealer/accounting/PostingDayRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,10 @@ struct Row {
     QString sourceCo, reference, voucherDate, debitAmount, transactionDate, status, errorMessage;
     bool onDms = false;    // its journal entry is on the dealer system (confirmed)
     bool leftOpen = false; // the dealer system may hold its entry unconfirmed
+    // Entries an attempt cut at its header may have left open on the dealer
+    // system that it never named: the row's message is the only record of
+    // them (PostingDayRecord::PossiblyOpenEntries).
+    QList<PostingDayRecord::OpenEntry> unnamedEntries;
 };
 
 // The PostingOption of the ADP settings row, whatever the station's system.
@@ -31,7 +37,10 @@ QString TransmitQuestion(const QString& reference, const QString& voucherDate, c
 // The question before deleting one row: it names the row by its date and
 // reference, or by its date and status when it has no reference; a row
 // whose entry is on the DMS says the entry stays there, one whose entry may
-// be open there says it is no longer removed before the day is posted again.
+// be open there says it is no longer removed before the day is posted again,
+// and one that notes an entry a cut attempt may have left open names that
+// entry by the attempt's day and time and says its note goes to the error
+// log.
 QString DeleteOneQuestion(const Row& row);
 // The question before deleting several rows; it names every row whose entry
 // is (or may be) on the DMS, as DeleteOneQuestion does.
@@ -57,8 +66,10 @@ QList<Row> LoadRows();
 QString ShownMessage(const QString& message);
 // Whether ShownMessage cuts `message`.
 bool MessageIsCut(const QString& message);
-// Deletes the rows by id (a row another station removed is no error).
-void DeleteRows(const QList<qint64>& rowIds);
+// Deletes the rows (a row another station removed is no error); the notes
+// of entries that may be open (Row::unnamedEntries) are written to the error
+// log first, so the record of such an entry outlives its row.
+void DeleteRows(const QList<Row>& rows);
 
 } // namespace AccountingListRules
 

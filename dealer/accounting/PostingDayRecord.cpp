@@ -47,11 +47,12 @@ const QRegularExpression& headerSentRecord()
     return record;
 }
 
-// The note of an entry that may be open (unnamedEntryNote).
+// The note of an entry that may be open (unnamedEntryNote); its first
+// capture is the day and time of the attempt.
 const QRegularExpression& unnamedEntryRecord()
 {
-    static const QRegularExpression record(
-        QStringLiteral("^A journal entry of \\S+ may be open on the DMS from the attempt of "));
+    static const QRegularExpression record(QStringLiteral(
+        "^A journal entry of \\S+ may be open on the DMS from the attempt of (\\d\\d/\\d\\d/\\d{4} at \\d\\d:\\d\\d:\\d\\d)"));
     return record;
 }
 
@@ -268,6 +269,19 @@ QStringList PostingDayRecord::UnnamedEntryNotes(const QString& date)
 {
     const std::optional<Row> row = Read(date);
     return row ? unnamedEntryNotesIn(row->errorMessage) : QStringList();
+}
+
+QList<PostingDayRecord::OpenEntry> PostingDayRecord::PossiblyOpenEntries(const QString& date,
+                                                                         const QString& message)
+{
+    QList<OpenEntry> entries;
+    for (const QString& paragraph : message.split(kParagraphBreak)) {
+        if (const QRegularExpressionMatch note = unnamedEntryRecord().match(paragraph); note.hasMatch())
+            entries.append({note.captured(1), paragraph});
+        else if (const QRegularExpressionMatch sent = headerSentRecord().match(paragraph); sent.hasMatch())
+            entries.append({sent.captured(1), unnamedEntryNote(date, sent.captured(1))});
+    }
+    return entries;
 }
 
 QString PostingDayRecord::AttemptNote(const QString& status, const QString& message)

@@ -105,6 +105,16 @@ public:
     // The notes of entries that may be open the day's row holds, to tell the
     // clerk (none: nothing may be open).
     static QStringList UnnamedEntryNotes(const QString& date);
+    // An entry that may be open on the dealer system by what a row of `date`
+    // whose message is `message` says: a note of one (NoteUnnamedEntries) or
+    // the record of a header sent with no answer that no attempt has turned
+    // into a note yet. `attempt` is the day and time of the header
+    // ("mm/dd/yyyy at hh:mm:ss"), `note` the row's note of it (or the note
+    // the record becomes).
+    struct OpenEntry {
+        QString attempt, note;
+    };
+    static QList<OpenEntry> PossiblyOpenEntries(const QString& date, const QString& message);
 
     static QString RemovedStatus() { return QStringLiteral("Removed from the DMS"); }
 };

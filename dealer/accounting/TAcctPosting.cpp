@@ -170,6 +170,7 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     takePostingOption();
     firstError_.clear();
     generationError_.clear();
+    unnamedEntryNotes_.clear();
     dayOnDms_.reset();
     exchange_.Reset();
     ResultCode = 0;
@@ -204,6 +205,7 @@ void TAcctPosting::PostDay(TTemplateTransfer* transfer, bool sendAll, const QStr
     outcome_ = {PostingOutcome::Failed, QStringLiteral("The posting stopped before it was made.")};
     GenerateAndExchange(postingDate, PostingFiles::Path("AI_PST_START_Request.xml"), unattended);
     outcome_ = dayOnDms_ ? *dayOnDms_ : dayOutcome(postingDate);
+    outcome_.notes = unnamedEntryNotes_;
     if (Cancelled() && interactive() && !PostingDayRecord::DayWith(postingDate, PostingDayRecord::Entry::OnDms)) {
         const std::optional<PostingDayRecord::Row> row = PostingDayRecord::Read(postingDate);
         const QString status = row ? row->status : QString();
@@ -544,6 +546,7 @@ void TAcctPosting::tellUnnamedEntries(const QString& postingDate)
 {
     const QStringList notes = PostingDayRecord::UnnamedEntryNotes(postingDate);
     if (notes.isEmpty()) return;
+    unnamedEntryNotes_ = notes;
     const QString text = notes.join(QStringLiteral("\r\r"));
     if (interactive()) panel(text);
     if (interactive() && !Cancelled()) plat::ui().showMessage(text, plat::MsgIcon::Warning);

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,10 @@ struct PostingOutcome {
     enum Kind { NotRun, Posted, NothingToPost, Failed };
     Kind kind = NotRun;
     QString reason;
+    // What the run told besides, whatever it came to: each entry an earlier
+    // attempt's header may have left open on the dealer system (the day and
+    // time of that attempt), in the clerk's words.
+    QStringList notes;
 };
 
 // Posting one day's title and registration money to the dealer system: the
@@ -207,5 +212,6 @@ private:
     PostingOutcome outcome_;
     QString firstError_; // the first error the run logged
     QString generationError_;
+    QStringList unnamedEntryNotes_; // what tellUnnamedEntries told in this run
     std::optional<PostingOutcome> dayOnDms_; // the run met its day's row kept (entry on the DMS or left open)
 };

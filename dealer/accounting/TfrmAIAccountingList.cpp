@@ -196,19 +196,17 @@ void TfrmAIAccountingList::DeleteBtnClick()
 {
     if (rows_.isEmpty()) return;
     const QList<int> selected = selectedRowsInOrder();
-    QList<qint64> ids;
+    QList<R::Row> rows;
     if (selected.size() <= 1) {
         const int current = selected.isEmpty() ? dbgAccountingList->currentRow() : selected.first();
         if (current < 0 || current >= rows_.size()) return;
         if (!ask(R::DeleteOneQuestion(rows_[current]))) return;
-        ids << rows_[current].rowId;
+        rows << rows_[current];
     } else {
-        QList<R::Row> rows;
         for (int r : selected) rows << rows_[r];
         if (!ask(R::DeleteManyQuestion(rows))) return;
-        for (const R::Row& r : rows) ids << r.rowId;
     }
-    R::DeleteRows(ids);
+    R::DeleteRows(rows);
     Reload();
 }
 

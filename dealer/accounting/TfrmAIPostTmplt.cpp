@@ -2,6 +2,7 @@
 
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/ControlEvents.h"
+#include "core/forms/controls/GridCursor.h"
 #include "core/forms/controls/MapItemList.h"
 #include "core/forms/controls/SlotGuard.h"
 #include "core/forms/controls/TMapComboBox.h"
@@ -192,16 +193,14 @@ void TfrmAIPostTmplt::layOut(const QString& addName, const QString& deleteName)
 
 void TfrmAIPostTmplt::connectControls()
 {
-    connect(dbgPostTmpltDetLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                SlotGuard::run([this, now] {
-                    if (showing_ || !now.isValid() || gridModel_->currentRow() == now.row()) return;
-                    if (model_.detail().state() == db::DataSetState::Insert && !model_.detail().modified())
-                        model_.detail().cancel();
-                    gridModel_->setCurrentRow(now.row());
-                    loadGroups();
-                });
-            });
+    cursor_ = new GridCursor(dbgPostTmpltDetLines, gridModel_.get(), [this](int row) {
+        SlotGuard::run([this, row] {
+            if (model_.detail().state() == db::DataSetState::Insert && !model_.detail().modified())
+                model_.detail().cancel();
+            gridModel_->setCurrentRow(row);
+            loadGroups();
+        });
+    });
     ControlEvents::onEnter(btnAdd, [this](QWidget*) { model_.ValidReqFields(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] {
         SlotGuard::run([this] {
@@ -310,9 +309,7 @@ void TfrmAIPostTmplt::ShowModel()
     }
     fillAmounts();
     EnableFormControls();
-    const int row = gridModel_->currentRow();
-    if (row >= 0 && dbgPostTmpltDetLines->currentIndex().row() != row)
-        dbgPostTmpltDetLines->setCurrentIndex(proxy_->index(row, 0));
+    cursor_->Show();
     dbgPostTmpltDetLines->viewport()->update();
     showing_ = false;
 }

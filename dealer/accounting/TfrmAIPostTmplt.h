@@ -7,6 +7,7 @@
 #include <memory>
 
 class ElementGridProxy;
+class GridCursor;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -71,6 +72,7 @@ private:
     PostTmpltModel model_;
     std::unique_ptr<db::DataSetModel> gridModel_;
     ElementGridProxy* proxy_ = nullptr;
+    GridCursor* cursor_ = nullptr;
     QHash<QString, TMapComboBox*> combos_;
     QHash<QString, QLabel*> labels_;
     bool showing_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/ControlEvents.h"
+#include "core/forms/controls/GridCursor.h"
 #include "core/forms/controls/SlotGuard.h"
 #include "core/forms/validation/TValFormProp.h"
 #include "dealer/accounting/ElementGridProxy.h"
@@ -162,15 +163,13 @@ void TfrmAIPostTmpltDef::layOut()
 
 void TfrmAIPostTmpltDef::connectGrid()
 {
-    connect(dbgPostTmpltDefLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                SlotGuard::run([this, now] {
-                    if (showing_ || !now.isValid() || gridModel_->currentRow() == now.row()) return;
-                    model_.LeaveRow();
-                    gridModel_->setCurrentRow(now.row());
-                    rowChanged();
-                });
-            });
+    cursor_ = new GridCursor(dbgPostTmpltDefLines, gridModel_.get(), [this](int row) {
+        SlotGuard::run([this, row] {
+            model_.LeaveRow();
+            gridModel_->setCurrentRow(row);
+            rowChanged();
+        });
+    });
     connect(dbgPostTmpltDefLines->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) {
         SlotGuard::run([this] {
             model_.LeaveRow();
@@ -353,12 +352,8 @@ void TfrmAIPostTmpltDef::EnableControls()
 
 void TfrmAIPostTmpltDef::ShowModel()
 {
-    showing_ = true;
     showTexts();
     EnableControls();
     showVersions();
-    const int row = gridModel_->currentRow();
-    if (row >= 0 && dbgPostTmpltDefLines->currentIndex().row() != row)
-        dbgPostTmpltDefLines->setCurrentIndex(proxy_->index(row, 0));
-    showing_ = false;
+    cursor_->Show();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ElementGridProxy;
+class GridCursor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -64,7 +65,8 @@ private:
     void buildBoxes();
     // The list, the versions, the captioned boxes and the buttons.
     void layOut();
-    // The list moves the element cursor; the boxes follow.
+    // The list's highlight and the element cursor move together; the boxes
+    // follow.
     void connectGrid();
     // Changes: the box's text into the model, then enabling and marking.
     void connectBoxes();
@@ -79,8 +81,8 @@ private:
     PostTmpltDefModel model_;
     std::unique_ptr<db::DataSetModel> gridModel_;
     ElementGridProxy* proxy_ = nullptr;
+    GridCursor* cursor_ = nullptr;
     std::array<QWidget*, PostTmpltDefModel::BoxCount> boxes_{};
     std::array<QLabel*, PostTmpltDefModel::BoxCount> labels_{};
-    bool showing_ = false;
     bool shown_ = false;
 };

@@ -214,6 +214,9 @@ int DealImportDriver::ImportDeals() {
 
     for (qsizetype i = before; i < importedControls_.size(); ++i)
         CompleteFromHost(importedControls_.at(i));
+    const QString lesseesLeftOut = completion_->LesseesLeftOutText(importedControls_.mid(before));
+    if (!lesseesLeftOut.isEmpty())
+        plat::ui().showMessage(lesseesLeftOut, plat::MsgIcon::Warning);
 
     // In XML mode with ImportFlushAfter off, unchosen deals wait for a later
     // run. With the dialog on, the staging table is emptied only after the

@@ -47,13 +47,16 @@ QString singleCode(db::Query& query, const QString& column) {
 }
 
 // A lease's second lessee that the deal-file import left in the import
-// table's own columns goes where the Lessee page keeps it.
-void takeImportedSecondLessee(db::DataSet& row) {
+// table's own columns goes where the Lessee page keeps it. Returns the
+// second lessee's name when the two names do not fit there together: it
+// stays in those columns, whole, for the clerk to be told.
+QString takeImportedSecondLessee(db::DataSet& row) {
     QMap<QString, QString> values;
     for (const QString& column : LesseeColumns::ImportedSecondLesseeColumns())
         values.insert(column, row[column].asString());
     for (const QString& column : LesseeColumns::TakeImportedSecondLessee(values))
         row[column].setAsString(values.value(column));
+    return LesseeColumns::ImportedSecondLesseeLeftOut(values);
 }
 
 } // namespace
@@ -105,6 +108,20 @@ ImportCompletionContext ImportCompletionContext::FromSettings() {
 TImportCompletion::TImportCompletion(ImportCompletionContext context, ImportVinDecoder decoder)
     : ctx_(std::move(context)), decoder_(std::move(decoder)) {}
 
+QString TImportCompletion::LesseesLeftOutText(const QStringList& controls) const {
+    QStringList lines;
+    for (auto it = lesseesLeftOut_.cbegin(); it != lesseesLeftOut_.cend(); ++it)
+        if (controls.contains(it.key()))
+            lines << QStringLiteral("%1: %2").arg(it.key(), it.value());
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("The second lessee of these imported deals is not on their Lessee page: the deal keeps both "
+                          "lessees' names together in %1 characters, and these names take more.\n\n%2\n\nOpen "
+                          "each deal and type its second lessee's name, shortened, on its Lessee page.")
+        .arg(LesseeColumns::NamesWidth())
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
 QString TImportCompletion::DirectDealType(const QString& chosen, const QString& imported) {
     if (!chosen.isEmpty())
         return chosen;
@@ -124,7 +141,9 @@ void TImportCompletion::CompleteImportedDeal(db::DataSet& row) {
 
     if (text(row, "Own1Type") == QLatin1String("L"))
         set(row, "RegMonths", ctx_.leaseRegPeriod);
-    takeImportedSecondLessee(row);
+    const QString leftOut = takeImportedSecondLessee(row);
+    if (!leftOut.isEmpty())
+        lesseesLeftOut_.insert(text(row, "Control"), leftOut);
 
     const int type = ctx_.companyType;
     const bool registeringCompany = type != ctR && type != ctF && type != ctSalvage;

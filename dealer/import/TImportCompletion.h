@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -57,6 +59,15 @@ public:
     // Completes the staged row (which must be in edit or insert state).
     void CompleteImportedDeal(db::DataSet& row);
 
+    // The second lessees this run's deals (by control number) did not take
+    // onto their Lessee page, the two lessees' names being too long for the
+    // deal's column together; each is kept whole in the imported second
+    // lessee's columns.
+    const QMap<QString, QString>& LesseesLeftOut() const { return lesseesLeftOut_; }
+    // What the clerk is told of them (of `controls` only, the deals the run
+    // added), or empty when there are none.
+    QString LesseesLeftOutText(const QStringList& controls) const;
+
     // The deal type of a directly imported deal: the one the clerk chose for
     // direct imports, else the deal's own as imported (the map's or the
     // company template's), else a 60-day temporary tag ("X"), the deal type
@@ -87,4 +98,5 @@ public:
 private:
     ImportCompletionContext ctx_;
     ImportVinDecoder decoder_;
+    QMap<QString, QString> lesseesLeftOut_;
 };

@@ -123,7 +123,8 @@ void TQUZImportParser::KeepLeaseCounts() {
     for (auto& [field, value] : fieldValues_)
         if (field.compare(QLatin1String("OwnNames"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("1");
-    if (!LesseeColumns::SecondLesseeName(FieldValue(QString::fromLatin1(LesseeColumns::Names))).isEmpty())
+    if (!LesseeColumns::SecondLesseeName(FieldValue(QString::fromLatin1(LesseeColumns::Names))).isEmpty() ||
+        !FieldValue(QString::fromLatin1(LesseeColumns::ImportedSecondLastName)).isEmpty())
         Assign(QStringLiteral("LeaseNames"), QStringLiteral("2"));
 }
 
@@ -258,8 +259,22 @@ void TQUZImportParser::ComputeField(const QString& field, const QString& definit
                 name += value(i) + QLatin1Char(' ');
         Assign(field, name.trimmed());
     } else if (function == QLatin1String("GetLesseeNames")) {
-        if (IsLease())
-            Assign(field, LesseeNames(value(0), value(1), value(2), value(3), value(4), value(5)));
+        if (!IsLease())
+            return;
+        const QString names = LesseeNames(value(0), value(1), value(2), value(3), value(4), value(5));
+        const QString lessee = LesseeColumns::WholeName(value(0), value(1), value(2));
+        if (LesseeColumns::NamesFit(lessee, LesseeColumns::SecondLesseeName(names))) {
+            Assign(field, names);
+            return;
+        }
+        // Too long together for LeaseName: the co-lessee goes whole where
+        // a deal-file import leaves a second lessee, and the run tells the
+        // clerk, instead of the column cutting it.
+        Assign(field, lessee);
+        Assign(QString::fromLatin1(LesseeColumns::ImportedSecondType), QStringLiteral("I"));
+        Assign(QString::fromLatin1(LesseeColumns::ImportedSecondFirstName), value(3).trimmed());
+        Assign(QString::fromLatin1(LesseeColumns::ImportedSecondMiddleName), value(4).trimmed());
+        Assign(QString::fromLatin1(LesseeColumns::ImportedSecondLastName), value(5).trimmed());
     }
 }
 

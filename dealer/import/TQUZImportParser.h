@@ -32,7 +32,11 @@
 // empty; a customer ID or a date a function gives them stays. The owner of
 // a lease is its lessor alone: an owner count the map gives a lease (the
 // buyers the service counts, who are the lessees) is "1"; a lease naming a
-// second lessee has two lessees, whatever count the service gave.
+// second lessee has two lessees, whatever count the service gave. Two
+// lessees' names too long for LeaseName together are never cut: the
+// co-lessee goes whole into the columns where a deal-file import leaves a
+// second lessee (LesseeColumns' Imported*), and the import run tells the
+// clerk.
 class TQUZImportParser {
 public:
     // The map file of the program folder.

@@ -79,7 +79,7 @@ TdlgImportXML::TdlgImportXML(TXMLImport& importer, QWidget* parent) : QDialog(pa
     lvImport->setHeaderSorting(false);
     lvImport->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvImport->setRootIsDecorated(false);
-    lvImport->setHeaderLabels({QStringLiteral("Control"), QStringLiteral("Name"), QStringLiteral("VIN"),
+    lvImport->rows()->setHeaderLabels({QStringLiteral("Control"), QStringLiteral("Name"), QStringLiteral("VIN"),
                                QStringLiteral("Status"), QStringLiteral("Deal Type")});
     // The columns' shares of 80, 204, 145, 100 and 202 pixels, never less
     // than their widest text.
@@ -127,14 +127,13 @@ void TdlgImportXML::Fill(QStringList& rows, const QStringList& columnNames) {
     rows_ = &rows;
     for (const QString& row : rows) {
         const QStringList v = TXMLImport::RowValues(row);
-        auto* item = new QTreeWidgetItem(lvImport);
-        item->setText(colControl, valueAt(v, 1));
-        item->setText(colName,
-                      DealName(valueAt(v, 2), valueAt(v, 3), valueAt(v, 4), valueAt(v, 5), valueAt(v, 6)));
-        item->setText(colVin, valueAt(v, 7));
-        item->setText(colStatus, QString::fromLatin1(Available));
-        item->setText(colDealType, DealTypeDescription(importer_.DealTypeList, valueAt(v, 8)));
-        item->setData(colControl, Qt::UserRole, row);
+        QStringList cells(colDealType + 1);
+        cells[colControl] = valueAt(v, 1);
+        cells[colName] = DealName(valueAt(v, 2), valueAt(v, 3), valueAt(v, 4), valueAt(v, 5), valueAt(v, 6));
+        cells[colVin] = valueAt(v, 7);
+        cells[colStatus] = QString::fromLatin1(Available);
+        cells[colDealType] = DealTypeDescription(importer_.DealTypeList, valueAt(v, 8));
+        lvImport->rows()->setValue(lvImport->rows()->addRow(cells), Qt::UserRole, row);
     }
 }
 
@@ -151,12 +150,12 @@ void TdlgImportXML::showEvent(QShowEvent* event) {
 void TdlgImportXML::btnImportClick() {
     QStringList chosen;
     const QString defaultType = mcbDefaultTransType->SelectedDescription();
-    for (int i = 0; i < lvImport->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvImport->topLevelItem(i);
-        if (!item->isSelected() || item->text(colStatus) == QLatin1String(Successful)) continue;
-        chosen << item->text(colControl);
-        item->setText(colStatus, QString::fromLatin1(Pending));
-        if (item->text(colDealType).isEmpty()) item->setText(colDealType, defaultType);
+    TQELListRows& deals = *lvImport->rows();
+    for (int i : lvImport->selectedRowNumbers()) {
+        if (deals.text(i, colStatus) == QLatin1String(Successful)) continue;
+        chosen << deals.text(i, colControl);
+        deals.setText(i, colStatus, QString::fromLatin1(Pending));
+        if (deals.text(i, colDealType).isEmpty()) deals.setText(i, colDealType, defaultType);
     }
     if (chosen.isEmpty()) return;
     const QString list = chosen.join(QLatin1Char(','));
@@ -164,23 +163,21 @@ void TdlgImportXML::btnImportClick() {
         importer_.SelectedControls = list;
     else
         importer_.SelectedControls += QLatin1Char(',') + list;
-    for (int i = 0; i < lvImport->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvImport->topLevelItem(i);
-        if (item->text(colStatus) == QLatin1String(Pending))
-            item->setText(colStatus,
-                          QString::fromLatin1(chosen.contains(item->text(colControl)) ? Successful : Failed));
-    }
+    for (int i = 0; i < deals.rowCount(); ++i)
+        if (deals.text(i, colStatus) == QLatin1String(Pending))
+            deals.setText(i, colStatus,
+                          QString::fromLatin1(chosen.contains(deals.text(i, colControl)) ? Successful : Failed));
 }
 
 void TdlgImportXML::btnDeleteClick() {
+    TQELListRows& deals = *lvImport->rows();
     int i = 0;
-    while (i < lvImport->topLevelItemCount()) {
-        QTreeWidgetItem* item = lvImport->topLevelItem(i);
-        if (!item->isSelected()) {
+    while (i < deals.rowCount()) {
+        if (!lvImport->isRowSelected(i)) {
             ++i;
             continue;
         }
-        const QString control = item->text(colControl);
+        const QString control = deals.text(i, colControl);
         QString failure;
         if (!importer_.DeleteStaged(control, &failure)) {
             // The walk ends here: the deals not yet deleted stay listed.
@@ -192,13 +189,13 @@ void TdlgImportXML::btnDeleteClick() {
                 plat::MsgIcon::Error);
             return;
         }
-        if (rows_) rows_->removeOne(item->data(colControl, Qt::UserRole).toString());
-        delete item;
+        if (rows_) rows_->removeOne(deals.value(i, Qt::UserRole).toString());
+        deals.removeRowAt(i);
     }
 }
 
 void TdlgImportXML::btnSetDealTypeClick() {
-    const QList<QTreeWidgetItem*> selected = lvImport->selectedItems();
+    const QList<int> selected = lvImport->selectedRowNumbers();
     if (selected.isEmpty()) {
         plat::ui().showMessage(QStringLiteral("One or more records must be selected"),
                                plat::MsgIcon::Information);
@@ -206,12 +203,13 @@ void TdlgImportXML::btnSetDealTypeClick() {
     }
     const QString description = mcbDefaultTransType->SelectedDescription();
     const QString code = mcbDefaultTransType->CodeOfDescription(description);
-    for (QTreeWidgetItem* item : selected) {
-        item->setText(colDealType, description);
+    TQELListRows& deals = *lvImport->rows();
+    for (int i : selected) {
+        deals.setText(i, colDealType, description);
         db::Table& table = *importer_.Table;
         if (!table.active()) table.open();
         table.refresh();
-        if (table.locate(QStringLiteral("Control"), item->text(colControl))) {
+        if (table.locate(QStringLiteral("Control"), deals.text(i, colControl))) {
             table.edit();
             table[QStringLiteral("PlateTagCode")].setAsString(code);
             table.post();
@@ -227,27 +225,22 @@ void TdlgImportXML::ColumnClick(int column) {
         SortArrow = SortArrow == 0 ? 1 : 0;
     } else {
         SortDirection = 1;
-        if (SortColumn >= 0) lvImport->headerItem()->setIcon(SortColumn, QIcon());
+        if (SortColumn >= 0) lvImport->rows()->setHeaderIcon(SortColumn, QIcon());
     }
     SortColumn = column;
-    lvImport->headerItem()->setIcon(
+    lvImport->rows()->setHeaderIcon(
         column, style()->standardIcon(SortArrow == 0 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
-    lvImport->headerItem()->setData(column, Qt::UserRole, SortArrow);
     Sort();
 }
 
-int TdlgImportXML::lvImportCompare(QTreeWidgetItem* a, QTreeWidgetItem* b) const {
+int TdlgImportXML::lvImportCompare(int a, int b) const {
     const int column = SortColumn < 0 ? 0 : SortColumn;
-    return QString::compare(a->text(column), b->text(column), Qt::CaseInsensitive) * SortDirection;
+    const TQELListRows& deals = *lvImport->rows();
+    return QString::compare(deals.text(a, column), deals.text(b, column), Qt::CaseInsensitive) * SortDirection;
 }
 
 void TdlgImportXML::Sort() {
-    QList<QTreeWidgetItem*> items;
-    while (lvImport->topLevelItemCount() > 0)
-        items << lvImport->takeTopLevelItem(0);
-    std::stable_sort(items.begin(), items.end(),
-                     [this](QTreeWidgetItem* a, QTreeWidgetItem* b) { return lvImportCompare(a, b) < 0; });
-    lvImport->addTopLevelItems(items);
+    lvImport->rows()->sortRows([this](int a, int b) { return lvImportCompare(a, b) < 0; });
 }
 
 void RunImportXmlDialog(TXMLImport& importer, QStringList& rows, const QStringList& columns,

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
+
 #include <QDialog>
 #include <QStringList>
 
 class QLabel;
 class QPushButton;
 class QToolBar;
-class QTreeWidgetItem;
 class TMapComboBox;
-class TQELListView;
 class TQELToolBtn;
 class TXMLImport;
 
@@ -44,8 +44,9 @@ public:
     void btnDeleteClick();
     void btnSetDealTypeClick();
     void ColumnClick(int column);
-    // -1, 0 or 1 as the rows compare in the sort column, times SortDirection.
-    int lvImportCompare(QTreeWidgetItem* a, QTreeWidgetItem* b) const;
+    // -1, 0 or 1 as the rows a and b (their numbers) compare in the sort
+    // column, times SortDirection.
+    int lvImportCompare(int a, int b) const;
 
     TQELListView* lvImport;
     QToolBar* ToolBar;

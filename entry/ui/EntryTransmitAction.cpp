@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -117,24 +116,10 @@ void EntryTransmitAction::postFollowUp() {
 }
 
 void EntryTransmitAction::TransmitOpenWindow() {
+    // The registration list has handed its deals over and the window has
+    // taken them (TakeHandOver): they are sent now.
     if (EntryTransmitAction* action = of(RegEntryWindow::Instance()))
-        action->runWhenActivated(0);
-}
-
-void EntryTransmitAction::runWhenActivated(int tries) {
-    // The registration list hands its deals over and shows the window; the
-    // window takes them in its deferred activation, which clears the
-    // hand-over mark. The transmit waits for that (a second at most).
-    QPointer<EntryTransmitAction> self(this);
-    QTimer::singleShot(tries == 0 ? 0 : 20, this, [self, tries] {
-        if (!self)
-            return;
-        if (self->window_.dataModule().EditListReady && tries < 50) {
-            self->runWhenActivated(tries + 1);
-            return;
-        }
-        self->run();
-    });
+        action->run();
 }
 
 bool EntryTransmitAction::ReprintingTempTag() {

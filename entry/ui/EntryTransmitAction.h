@@ -28,14 +28,14 @@ public:
     // The transmit of a window (nullptr when it has none).
     static EntryTransmitAction* of(const RegEntryWindow* window);
 
-    // The open entry window's Transmit (what the registration list runs).
+    // The open entry window's Transmit of the deals it holds (what the
+    // registration list runs once the window took its hand-over).
     static void TransmitOpenWindow();
     // True while the open entry window reprints a temporary tag through the host.
     static bool ReprintingTempTag();
 
 private:
     void run();
-    void runWhenActivated(int tries);
     void postFollowUp();
 
     RegEntryWindow& window_;

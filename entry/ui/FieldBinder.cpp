@@ -7,6 +7,7 @@
 #include "core/forms/validation/TValForm.h"
 #include "core/forms/validation/WidgetControl.h"
 #include "entry/model/fields/ControlCaption.h"
+#include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/FieldModel.h"
 
 #include <QApplication>
@@ -46,6 +47,14 @@ void showStart(QWidget* w) {
         edit->setCursorPosition(0);
 }
 
+// The box takes no more characters than what keeps its text in the deal
+// (a combo box's edit too, made anew whenever the box takes typing again).
+void limitTyping(FieldId id, QLineEdit* edit) {
+    const int width = DealBinding::boxWidth(id);
+    if (edit && width > 0 && !qobject_cast<TDateMaskEdit*>(edit) && !qobject_cast<TCurrencyEdit*>(edit))
+        edit->setMaxLength(width);
+}
+
 } // namespace
 
 FieldBinder::FieldBinder(FieldModel& model, QObject* parent)
@@ -57,6 +66,10 @@ FieldBinder::FieldBinder(FieldModel& model, QObject* parent)
             rewrittenWhileTyping_ = true; // a handler changed the box being typed in
     });
     connect(&model_, &FieldModel::stateChanged, this, [this](FieldId id) { stateToWidget(id); });
+    connect(&model_, &FieldModel::retypingAsked, this, [this](FieldId id) {
+        if (auto* box = qobject_cast<TDateMaskEdit*>(widgets_.value(int(id))))
+            box->selectForRetyping();
+    });
     // After the focus tracker: a box that refuses to be left has the focus
     // back by then.
     FocusTracker::instance();
@@ -182,7 +195,8 @@ void FieldBinder::hookEdit(FieldId id, QWidget* w) {
 }
 
 void FieldBinder::hook(FieldId id, QWidget* w) {
-    if (qobject_cast<QLineEdit*>(w)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        limitTyping(id, edit);
         hookEdit(id, w);
     } else if (auto* map = qobject_cast<TMapComboBox*>(w)) {
         connect(map, &TMapComboBox::changed, this,
@@ -191,9 +205,11 @@ void FieldBinder::hook(FieldId id, QWidget* w) {
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         connect(combo, &QComboBox::activated, this,
                 [this, id](int index) { fromWidget(id, false, [&] { model_.userSelectIndex(id, index); }); });
-        if (combo->isEditable() && combo->lineEdit())
+        if (combo->isEditable() && combo->lineEdit()) {
+            limitTyping(id, combo->lineEdit());
             connect(combo->lineEdit(), &QLineEdit::textEdited, this,
                     [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
+        }
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         connect(box, &QCheckBox::clicked, this,
                 [this, id](bool on) { fromWidget(id, false, [&] { model_.userCheck(id, on); }); });
@@ -243,6 +259,10 @@ void FieldBinder::toWidget(FieldId id) {
             showStart(edit);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable() != model_.takesTyping(id) && ControlRegistry::def(id).type == ControlType::Combo) {
+            followTyping(id, combo); // shows the value as it goes
+            return;
+        }
         const QSignalBlocker blockEdit(combo->lineEdit());
         const int index = model_.items(id).isEmpty() ? -1 : model_.index(id);
         const QString shown = combo->currentText();
@@ -256,6 +276,20 @@ void FieldBinder::toWidget(FieldId id) {
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         box->setChecked(model_.checked(id));
     }
+}
+
+void FieldBinder::followTyping(FieldId id, QComboBox* combo) {
+    const ControlType type = ControlRegistry::def(id).type;
+    const bool typing = model_.takesTyping(id);
+    if ((type != ControlType::MapCombo && type != ControlType::Combo) || combo->isEditable() == typing)
+        return;
+    combo->setEditable(typing);
+    if (typing && combo->lineEdit()) {
+        limitTyping(id, combo->lineEdit());
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
+    }
+    toWidget(id);
 }
 
 void FieldBinder::paintToWidget(FieldId id) {
@@ -309,15 +343,7 @@ void FieldBinder::stateToWidget(FieldId id) {
     w->setVisible(model_.visible(id) && model_.width(id) != 1);
     hintToWidget(id, w);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        // A coded box the program lets take typing (a city box) becomes editable.
-        const bool typing = model_.comboStyle(id) != ComboStyle::List;
-        if (ControlRegistry::def(id).type == ControlType::MapCombo && combo->isEditable() != typing) {
-            combo->setEditable(typing);
-            if (typing && combo->lineEdit())
-                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                        [this, id](const QString& text) { fromWidget(id, true, [&] { model_.userText(id, text); }); });
-            toWidget(id);
-        }
+        followTyping(id, combo);
         const QStringList shown = listed(combo, model_.items(id));
         QStringList current;
         for (int i = 0; i < combo->count(); ++i)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class FieldModel;
+class QComboBox;
 class QWidget;
 
 // Binds the entry form's widgets to the field model by object name. Model
@@ -90,6 +91,9 @@ private:
     void stateToWidget(FieldId id);
     void paintToWidget(FieldId id);
     void hook(FieldId id, QWidget* w);
+    // The combo box takes typing exactly while the model lets it (a list
+    // only gives a pick), its edit made anew and hooked when it does.
+    void followTyping(FieldId id, QComboBox* combo);
     void hookEdit(FieldId id, QWidget* edit);
     // Runs the clerk's change of `id` into the model without writing the
     // model's form of it back into the box.

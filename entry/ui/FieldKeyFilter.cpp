@@ -17,14 +17,22 @@
 namespace {
 
 // The text of an upper-case edit: whatever the clerk types or pastes is
-// taken in capitals, with the cursor where it was.
+// taken in capitals, with the cursor where it was. A box that joins names
+// (EntryKeys::joinsNames) takes no "#" either, pasted or typed.
 class UpperCaseText : public QValidator {
 public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
+    UpperCaseText(QObject* parent, bool joinsNames) : QValidator(parent), joinsNames_(joinsNames) {}
+    State validate(QString& input, int& pos) const override {
         input = DealCapitals::Of(input);
+        if (joinsNames_) {
+            pos -= int(input.left(pos).count(u'#'));
+            input.remove(u'#');
+        }
         return Acceptable;
     }
+
+private:
+    bool joinsNames_;
 };
 
 // Keys that move between fields or close: no character handler sees them.
@@ -53,9 +61,9 @@ FieldKeyFilter::FieldKeyFilter(FieldBinder& binder, FieldModel& model, QObject* 
 
 void FieldKeyFilter::install() {
     for (FieldId id : FieldKeyBindings::upperCaseEdits())
-        binder_.whenBound(id, this, [](QWidget* w) {
+        binder_.whenBound(id, this, [id](QWidget* w) {
             if (auto* edit = qobject_cast<QLineEdit*>(w))
-                edit->setValidator(new UpperCaseText(edit));
+                edit->setValidator(new UpperCaseText(edit, EntryKeys::joinsNames(id)));
         });
     for (int i = 0; i < FieldCount; ++i) {
         const FieldId id = FieldId(i);

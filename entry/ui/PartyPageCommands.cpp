@@ -93,6 +93,8 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
         {F::sbtnLesseeName, [this] { customers_.LesseePick(false); }},
         {F::sbtnLesseeSoundex2, [this] { customers_.LesseePick(true); }},
         {F::sbtnLesseeName2, [this] { customers_.LesseePick(false); }},
+        {F::btnCustIdH, [this] { customers_.AddressChangeLookup(true); }},
+        {F::btnACOwn1FirstMiddleCompany, [this] { customers_.AddressChangeLookup(false); }},
         {F::btnLien1Dlg, [this] { liens_.btnLienDlgClick(1); }},
         {F::btnLien2Dlg, [this] { liens_.btnLienDlgClick(2); }},
     };
@@ -113,8 +115,17 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
     // The Owner page's list boxes show their longest choice whole when
     // closed ("MANUFACTURER'S CERTIFICATE OF ORIGIN" and longer); the lists
     // built at run time (cities, counties) follow their items as they load.
+    // The countries, a list of 253 names, keep the column's width: a name
+    // longer than the others' boxes (a few of the list's) shows whole in
+    // the open list.
+    for (F id : {F::cbbCountry, F::cbCountry2})
+        binder.whenBound(id, this, [](QWidget* w) {
+            if (auto* countries = qobject_cast<QComboBox*>(w))
+                countries->setMinimumContentsLength(22);
+        });
     for (const ControlDef& def : ControlRegistry::all())
-        if (def.page == EntryPage::Owner && (def.type == ControlType::MapCombo || def.type == ControlType::Combo))
+        if (def.page == EntryPage::Owner && def.id != F::cbbCountry && def.id != F::cbCountry2 &&
+            (def.type == ControlType::MapCombo || def.type == ControlType::Combo))
             binder.whenBound(def.id, this, [](QWidget* w) {
                 if (auto* list = qobject_cast<QComboBox*>(w)) {
                     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -132,7 +143,8 @@ PartyPageCommands::PartyPageCommands(RegEntryWindow& window, CustomerLookup& cus
             syncButtons();
         });
     for (F id : {F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edCSFName,
-                 F::edCSMName, F::edCSLName, F::edLesseeSoundex, F::edLesseeSoundex2})
+                 F::edCSMName, F::edCSLName, F::edLesseeSoundex, F::edLesseeSoundex2, F::edtCustId,
+                 F::edtACFirstMiddle})
         binder.whenBound(id, this, [this, id](QWidget* edit) {
             picks_.insert(edit, int(id));
             edit->installEventFilter(this);
@@ -258,6 +270,8 @@ bool PartyPageCommands::eventFilter(QObject* watched, QEvent* event) {
         const F id = F(picks_.value(widget));
         if (id == F::edLesseeSoundex || id == F::edLesseeSoundex2)
             customers_.LesseePick(true);
+        else if (id == F::edtCustId || id == F::edtACFirstMiddle)
+            customers_.AddressChangeLookup(id == F::edtCustId);
         else
             customers_.Own1NameIdClick(id == F::edOwn1Soundex);
         return true;

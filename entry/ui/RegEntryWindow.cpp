@@ -35,6 +35,7 @@
 #include "entry/ui/VehicleKeyFilter.h"
 #include "host/EntryFormServices.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
+#include "host/workflow/reglist/TfrmReglist.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -92,8 +93,10 @@ public:
         if (RegEntryWindow* w = RegEntryWindow::Instance())
             w->actionList().actNew->trigger();
     }
-    QString TakeClosedDeal() override { return std::exchange(closedDeal, QString()); }
-    QString closedDeal;
+    void TakeHandOver() override {
+        if (RegEntryWindow* w = RegEntryWindow::Instance())
+            w->TakeHandOver();
+    }
 };
 
 TheEntryFormServices g_services;
@@ -162,7 +165,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     buildShell();
     buildPages();
     new VehicleKeyFilter(*binder_, session_->model(), this);
-    limitToFieldWidths();
+    limitMoneyToFieldWidths();
     // The pages' groups belong to the session; the window paints their boxes.
     for (const QString& name : EntryValGroups::groupNames())
         if (TValGroup* group = session_->groups().group(name))
@@ -477,18 +480,16 @@ void RegEntryWindow::keyPressEvent(QKeyEvent* event) {
     THoverValForm::keyPressEvent(event);
 }
 
-void RegEntryWindow::limitToFieldWidths() {
+void RegEntryWindow::limitMoneyToFieldWidths() {
+    // The line boxes take their widths where they are bound (FieldBinder).
     for (int i = 0; i < FieldCount; ++i) {
         const FieldId id = FieldId(i);
         const int width = DealBinding::fieldWidth(id);
-        if (width <= 0)
+        if (width <= 0 || ControlRegistry::def(id).type != ControlType::CurrencyEdit)
             continue;
-        binder_->whenBound(id, this, [id, width](QWidget* w) {
+        binder_->whenBound(id, this, [width](QWidget* w) {
             if (auto* money = qobject_cast<TCurrencyEdit*>(w))
                 money->setMaxCents(qint64(std::pow(10.0, qMin(width, 18))) - 1);
-            else if (auto* edit = qobject_cast<QLineEdit*>(w);
-                     edit && ControlRegistry::def(id).type == ControlType::Edit && edit->maxLength() > width)
-                edit->setMaxLength(width);
         });
     }
 }
@@ -538,8 +539,8 @@ QIcon RegEntryWindow::tabImage(int image) {
 
 void RegEntryWindow::Activated() {
     THoverValForm::Activated();
-    // Run once the child-window switch has finished: the window left behind
-    // (the registration list) has handed its list over by then.
+    // Run once the child-window switch has finished: the frame has put the
+    // focus back where it was by then, and the deal shown places it anew.
     activationPending_ = true;
     QPointer<RegEntryWindow> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -558,12 +559,20 @@ void RegEntryWindow::Deactivated() {
     THoverValForm::Deactivated();
 }
 
+void RegEntryWindow::TakeHandOver() {
+    if (dm_.EditListReady && !controller_->closingMark())
+        FormActivate();
+}
+
 void RegEntryWindow::FormActivate() {
     activationPending_ = false;
     if (controller_->closingMark())
         return;
     ++activations_;
-    makeShownPage();
+    // A form handed no deal (what New hands it) shows none: its page is made
+    // for the deal New brings, once New's dialog has gone.
+    if (dm_.EditListReady ? !dm_.EditList.isEmpty() : !session_->list().isEmpty())
+        makeShownPage();
     SlotGuard::run([&] { controller_->FormActivate(); });
     binder_->refreshAll();
     controller_->ShowFirstVisiblePage();
@@ -587,7 +596,9 @@ void RegEntryWindow::closeEvent(QCloseEvent* event) {
     const QString shown = session_->currentControl();
     SlotGuard::run([&] { controller_->FormClose(); });
     ControlCombo->clear();
-    g_services.closedDeal = shown;
+    // The clerk goes on in the registration list from the deal he left.
+    if (TfrmReglist* list = TfrmReglist::Instance())
+        SlotGuard::run([&] { list->DealLeft(shown); });
     THoverValForm::closeEvent(event);
 }
 

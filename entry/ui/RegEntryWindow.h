@@ -80,8 +80,12 @@ public:
     QToolButton* ExitBtn;
     ControlComboDelegate* comboDelegate;
 
+    // The deals the registration list handed over taken now (what its Open,
+    // Transmit and New call once they had the window shown); nothing when no
+    // hand-over waits.
+    void TakeHandOver();
     // The activation as the child-window switch runs it (deferred until the
-    // switch has finished, so the list window has handed its list over).
+    // switch has finished): a waiting hand-over taken, the deal shown again.
     void FormActivate();
     void FormDeactivate();
     // Runs the pop-up menu's enabling for the shown deal.
@@ -128,9 +132,8 @@ private:
     // The page's scroll area back at its top.
     void scrollToTop(EntryPage page);
     void installKeyFilter(QWidget* root);
-    // An edit takes no more characters, a money box no larger amount, than
-    // its deal field holds.
-    void limitToFieldWidths();
+    // A money box takes no larger amount than its deal field holds.
+    void limitMoneyToFieldWidths();
     void installTabImages();
     static QIcon tabImage(int image);
 

@@ -41,17 +41,10 @@ VehicleKeyFilter::VehicleKeyFilter(FieldBinder& binder, FieldModel& model, QObje
             w->installEventFilter(this);
         });
     }
+    // Their 17 characters are the box's width (DealBinding::boxWidth).
     for (FieldId id : {F::edVehVIN, F::edRenVIN, F::edtSIVin})
         binder_.whenBound(id, this, [](QWidget* w) {
-            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                edit->setMaxLength(17);
-                edit->setToolTip(QStringLiteral("Must be 17 characters for Motor Vehicles"));
-            }
-        });
-    for (FieldId id : {F::edtTrade1Vin, F::edtTrade2Vin})
-        binder_.whenBound(id, this, [](QWidget* w) {
-            if (auto* edit = qobject_cast<QLineEdit*>(w))
-                edit->setMaxLength(25);
+            w->setToolTip(QStringLiteral("Must be 17 characters for Motor Vehicles"));
         });
     // Only the clerk's move into the box selects: the focus coming back to
     // it from a question (the VIN question a key raised) or another window

@@ -63,6 +63,12 @@ QStringList requiredFields(const host::MemoryRow& row) {
     QStringList fields{"Control", "TransType"};
     if (kind == "AF") return fields << "Plate";
     if (transType == "BACK" || transType == "FINQ" || transType == "UPDT") return fields;
+    // An address change carries no vehicle; a duplicate title, a renewal or
+    // substitution and a safety inspection name no owner and address on
+    // their pages.
+    if (kind == "MA") return fields;
+    if (kind == "LR" || kind == "SR" || kind == "SW" || kind == "ST" || kind == "SI") return fields << "VehVIN";
+    if (kind == "D" || kind == "SS") return fields;
     fields << "VehVIN";
     const bool estimateById = row.value("Own1TimeState").trimmed().toUpper().startsWith("FE") &&
                               !row.value("OwnSupp1").trimmed().isEmpty();
@@ -165,9 +171,10 @@ struct ItemField {
 
 QList<ItemField> itemFieldsOf(const QString& kind) {
     if (kind == "X" || kind == "XI") return {{"TempTag", "Plate"}};
-    // A salvage certificate registers nothing: no plate, no sticker.
-    static const QStringList salvageKinds = {"LG", "LL", "LF", "UN", "LS"};
-    if (salvageKinds.contains(kind)) return {};
+    // A salvage certificate registers nothing: no plate, no sticker; nor
+    // does an address change or a duplicate title.
+    static const QStringList noItemKinds = {"LG", "LL", "LF", "UN", "LS", "MA", "LR"};
+    if (noItemKinds.contains(kind)) return {};
     return {{"Plate", "Plate"}, {"Sticker", "Lien1FirstName"}};
 }
 

@@ -721,11 +721,16 @@ void TInvPoComm::ReceiveTransfers() {
 
 // ---- INVS ---------------------------------------------------------------------------------------
 
-void TInvPoComm::QueryInventoryStatus(QStringList& lines, QString& transStat) {
+bool TInvPoComm::QueryInventoryStatus(QStringList& lines, QString& transStat) {
     transStat.clear();
+    bool opened = false;
     guarded(
         [&] {
-            OpenLink();
+            if (!OpenLink()) {
+                CloseLink();
+                return;
+            }
+            opened = true;
             host::MemoryRow& row = appendRow();
             row.setFieldText("TransType", "INVS");
             if (exchange(row)) {
@@ -738,6 +743,7 @@ void TInvPoComm::QueryInventoryStatus(QStringList& lines, QString& transStat) {
             CloseLink();
         },
         true);
+    return opened;
 }
 
 void TInvPoComm::OrderStatus(const QString& dmvPoNumber, QString& text) {

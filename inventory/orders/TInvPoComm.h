@@ -70,7 +70,9 @@ public:
     void SendStatusUpdates();
     void ReceiveTransfers();
     void RefreshOpenOrders(const QString& poNumber);
-    void QueryInventoryStatus(QStringList& lines, QString& transStat);
+    // INVS: the reply's TransStat and message lines; false when the host
+    // session did not open (nothing was asked).
+    bool QueryInventoryStatus(QStringList& lines, QString& transStat);
     void OrderStatus(const QString& dmvPoNumber, QString& text);
 
     // The work rows of the conversation in progress (or the last one).

@@ -94,11 +94,6 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
     connectCommands();
 
     loadBatches();
-    if (InvMasterGrid->topLevelItemCount() > 0) {
-        loading_ = true;
-        InvMasterGrid->setCurrentItem(InvMasterGrid->topLevelItem(0));
-        loading_ = false;
-    }
     try {
         loadItems();
     } catch (const std::exception&) {
@@ -191,11 +186,11 @@ QHBoxLayout* TInvListForm::buildLists() {
     side(DetailBtn, "DetailBtn", QStringLiteral("Detail"),
          QStringLiteral("Display station assignment (Title Clerk only)"), InvDetailGrid, "InvDetailGrid",
          QStringLiteral("Select Inventory Item - double click to show station assignment (Title clerk only)"), 2);
-    InvMasterGrid->setHeaderLabels({"Description", "Batch", "Avl", "Asn", "Usn"});
+    InvMasterGrid->rows()->setHeaderLabels({"Description", "Batch", "Avl", "Asn", "Usn"});
     InvMasterGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int c = 2; c <= 4; ++c) InvMasterGrid->setColumnKind(c, TQELListView::ColumnKind::Number);
+    for (int c = 2; c <= 4; ++c) InvMasterGrid->rows()->setColumnKind(c, TQELListView::ColumnKind::Number);
     // The deal column names the deal an item is reserved for or went to.
-    InvDetailGrid->setHeaderLabels({"Status", "Serial", "Deal"});
+    InvDetailGrid->rows()->setHeaderLabels({"Status", "Serial", "Deal"});
     InvDetailGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Each column its share of its list, never less than its widest text.
     ColumnFit::Keep(InvMasterGrid, {39, 30, 10, 10, 10});
@@ -233,9 +228,11 @@ void TInvListForm::connectCommands() {
     connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
     connect(BatchBtn, &QPushButton::clicked, this, &TInvListForm::ShowBatchSummary);
     connect(DetailBtn, &QPushButton::clicked, this, &TInvListForm::ShowStationAssignment);
-    connect(InvMasterGrid, &QTreeWidget::itemDoubleClicked, this, &TInvListForm::ShowBatchSummary);
-    connect(InvDetailGrid, &QTreeWidget::itemDoubleClicked, this, &TInvListForm::ShowStationAssignment);
-    connect(InvMasterGrid, &QTreeWidget::itemSelectionChanged, this, [this] {
+    connect(InvMasterGrid, &QAbstractItemView::doubleClicked, this, &TInvListForm::ShowBatchSummary);
+    connect(InvDetailGrid, &QAbstractItemView::doubleClicked, this, &TInvListForm::ShowStationAssignment);
+    // The batch the window shows and acts on is the current row of the
+    // batch list, however it got there: a click, an arrow key, the search.
+    connect(InvMasterGrid, &TQELListView::currentRowChanged, this, [this] {
         if (!loading_) batchChosen();
     });
 }
@@ -297,34 +294,45 @@ bool TInvListForm::hasBatches() const {
 }
 
 int TInvListForm::CurrentBatchId() const {
-    QTreeWidgetItem* item = InvMasterGrid->currentItem();
-    return item ? item->data(0, IdRole).toInt() : 0;
+    const int row = InvMasterGrid->currentRow();
+    return row < 0 ? 0 : InvMasterGrid->rows()->value(row, IdRole).toInt();
+}
+
+QString TInvListForm::CurrentBatchName() const {
+    const int row = InvMasterGrid->currentRow();
+    if (row < 0) return {};
+    const TQELListRows& batches = *InvMasterGrid->rows();
+    return (batches.text(row, 0).trimmed() + QLatin1Char(' ') + batches.text(row, 1)).trimmed();
 }
 
 void TInvListForm::loadBatches() {
     const int keep = CurrentBatchId();
     loading_ = true;
-    InvMasterGrid->clear();
+    TQELListRows& batches = *InvMasterGrid->rows();
+    batches.clearRows();
     if (!db::Database::inventory().path().isEmpty() && db::Database::inventory().tableExists("IvMaster")) {
         db::Stmt st = db::Database::inventory().connection().prepare(
             "select MasterIdCode, IvDescription, IvSerialLow, IvSerialHigh, IvAvailable, IvAssigned, "
             "IvUnassigned from IvMaster order by rowid");
         while (st.step()) {
-            QTreeWidgetItem* row = InvMasterGrid->AddRow(
+            const int row = batches.addRow(
                 {listText(st.raw(1)), listText(st.raw(2)) + QLatin1Char('-') + listText(st.raw(3)),
                  QString::number(st.int64(4)), QString::number(st.int64(5)), QString::number(st.int64(6))});
-            row->setData(0, IdRole, int(st.int64(0)));
-            if (int(st.int64(0)) == keep) InvMasterGrid->setCurrentItem(row);
+            batches.setValue(row, IdRole, int(st.int64(0)));
         }
     }
     resort(InvMasterGrid);
-    if (!InvMasterGrid->currentItem() && InvMasterGrid->topLevelItemCount() > 0)
-        InvMasterGrid->setCurrentItem(InvMasterGrid->topLevelItem(0));
+    // The batch chosen before stays chosen, else the first.
+    int current = batches.rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < batches.rowCount(); ++r)
+        if (batches.value(r, IdRole).toInt() == keep) current = r;
+    InvMasterGrid->setCurrentRow(current);
     loading_ = false;
 }
 
 void TInvListForm::loadItems() {
-    InvDetailGrid->clear();
+    TQELListRows& items = *InvDetailGrid->rows();
+    items.clearRows();
     if (db::Database::inventory().path().isEmpty() || !db::Database::inventory().tableExists("IvDetail")) return;
     const int batch = CurrentBatchId();
     db::Stmt st = db::Database::inventory().connection().prepare(
@@ -335,10 +343,9 @@ void TInvListForm::loadItems() {
     if (batch > 0) st.bindAll({batch});
     while (st.step()) {
         const QString letter = listText(st.raw(1)).trimmed().toUpper();
-        QTreeWidgetItem* row =
-            InvDetailGrid->AddRow({inv::StatusText(letter), listText(st.raw(2)), listText(st.raw(3)).trimmed()});
-        row->setData(0, LetterRole, letter);
-        row->setData(0, IdRole, int(st.int64(0)));
+        const int row = items.addRow({inv::StatusText(letter), listText(st.raw(2)), listText(st.raw(3)).trimmed()});
+        items.setValue(row, LetterRole, letter);
+        items.setValue(row, IdRole, int(st.int64(0)));
     }
     resort(InvDetailGrid);
 }
@@ -356,7 +363,7 @@ void TInvListForm::resort(TQELListView* grid) {
     if (state.column < 0) return;
     grid->header()->setSortIndicatorShown(true);
     grid->header()->setSortIndicator(state.column, state.order);
-    grid->sortItems(state.column, state.order);
+    grid->rows()->sort(state.column, state.order);
 }
 
 void TInvListForm::batchChosen() {
@@ -377,12 +384,13 @@ void TInvListForm::refreshSendButton() {
 }
 
 void TInvListForm::showBatchCounters() {
-    QTreeWidgetItem* row = InvMasterGrid->currentItem();
-    if (!row) return;
+    const int row = InvMasterGrid->currentRow();
+    if (row < 0) return;
     const TInvSelectionEngine::BatchCounts c = TInvSelectionEngine(dm_).Counts(CurrentBatchId());
-    row->setText(2, QString::number(c.Available));
-    row->setText(3, QString::number(c.Assigned));
-    row->setText(4, QString::number(c.Unassigned));
+    TQELListRows& batches = *InvMasterGrid->rows();
+    batches.setText(row, 2, QString::number(c.Available));
+    batches.setText(row, 3, QString::number(c.Assigned));
+    batches.setText(row, 4, QString::number(c.Unassigned));
 }
 
 // ---- edit modes -----------------------------------------------------------------------------------
@@ -435,7 +443,7 @@ void TInvListForm::LeaveEditMode() {
 
 void TInvListForm::ChangeBtnClick() {
     if (!ChangeBtn->isEnabled()) return;
-    if (InvDetailGrid->selectedItems().isEmpty()) {
+    if (InvDetailGrid->selectedRowNumbers().isEmpty()) {
         plat::ui().showMessage(QStringLiteral("No inventory detail items selected"), plat::MsgIcon::Warning);
         return;
     }
@@ -447,7 +455,7 @@ void TInvListForm::ChangeBtnClick() {
         if (dialog.exec() == QDialog::Accepted) {
             const QString letter = dialog.Letter();
             bool go = true;
-            if (InvDetailGrid->selectedItems().size() > 1 &&
+            if (InvDetailGrid->selectedRowNumbers().size() > 1 &&
                 (letter == "D" || letter == "M" || letter == "R"))
                 go = plat::ui().ask(QStringLiteral("You are choosing to mark a RANGE OF ITEMS as \r\n"
                                                    "Missing/Damaged/Returned. If you continue you will not be \r\n"
@@ -470,24 +478,23 @@ void TInvListForm::ApplyStatusToSelection(const QString& newStat, const QString&
     engine.Mode = editMode_;
     engine.StationType = stationType_;
     QList<TInvSelectionEngine::Row> rows;
-    for (int i = 0; i < InvDetailGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = InvDetailGrid->topLevelItem(i);
-        if (!item->isSelected()) continue;
+    const TQELListRows& shown = *InvDetailGrid->rows();
+    for (int i : InvDetailGrid->selectedRowNumbers()) {
         TInvSelectionEngine::Row row;
-        row.DetailId = item->data(0, IdRole).toInt();
-        row.Letter = item->data(0, LetterRole).toString();
-        row.Caption = item->text(0);
+        row.DetailId = shown.value(i, IdRole).toInt();
+        row.Letter = shown.value(i, LetterRole).toString();
+        row.Caption = shown.text(i, 0);
         rows << row;
     }
     engine.ApplyStatusToSelection(rows, newStat, reasonCode, stationId);
     // The lists may have been reloaded meanwhile (the module refreshes the
     // window): the rows are found again by their item id.
+    TQELListRows& items = *InvDetailGrid->rows();
     for (const TInvSelectionEngine::Row& row : rows) {
-        for (int i = 0; i < InvDetailGrid->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = InvDetailGrid->topLevelItem(i);
-            if (item->data(0, IdRole).toInt() != row.DetailId) continue;
-            item->setText(0, row.Caption);
-            item->setData(0, LetterRole, row.Letter);
+        for (int i = 0; i < items.rowCount(); ++i) {
+            if (items.value(i, IdRole).toInt() != row.DetailId) continue;
+            items.setText(i, 0, row.Caption);
+            items.setValue(i, LetterRole, row.Letter);
         }
     }
     InvDetailGrid->clearSelection();
@@ -509,10 +516,11 @@ void TInvListForm::DeleteBtnClick() {
     if (batch <= 0) return;
     {
         BusyWhile busy(busy_);
+        const QString name = CurrentBatchName();
         bool askReturn = true;
         if (invlist::CountersShowUnused(batch)) {
             askReturn = false;
-            TfrmInvDelBatch dialog(this);
+            TfrmInvDelBatch dialog(name, this);
             switch (dialog.exec()) {
             case TfrmInvDelBatch::Delete: {
                 plat::ui().setBusy(true);
@@ -536,7 +544,8 @@ void TInvListForm::DeleteBtnClick() {
         if (askReturn &&
             plat::ui().ask(QStringLiteral("To delete a series, it must contain only available and/or unassigned "
                                           "items.  In the event that the series is now obsolete, you may return "
-                                          "all items to the MVA.  Do you wish to do this?"),
+                                          "all items to the MVA.  Do you wish to do this?\n\nBatch: ") +
+                               name,
                            plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnNo) == plat::BtnYes)
             ReturnBatch();
     }
@@ -568,13 +577,13 @@ void TInvListForm::NewBtnClick() {
 
 void TInvListForm::DeleteSingleBtnClick() {
     if (!DeleteSingleBtn->isEnabled() || editMode_ != RootMode) return;
-    QTreeWidgetItem* item = InvDetailGrid->currentItem();
-    if (!item || !item->isSelected()) {
-        const QList<QTreeWidgetItem*> selected = InvDetailGrid->selectedItems();
-        item = selected.isEmpty() ? nullptr : selected.first();
+    int row = InvDetailGrid->currentRow();
+    if (row < 0 || !InvDetailGrid->isRowSelected(row)) {
+        const QList<int> selected = InvDetailGrid->selectedRowNumbers();
+        row = selected.isEmpty() ? -1 : selected.first();
     }
-    if (!item) return;
-    int id = item->data(0, IdRole).toInt();
+    if (row < 0) return;
+    int id = InvDetailGrid->rows()->value(row, IdRole).toInt();
     dm_.SetItemStatus(QStringLiteral("Z"), id, QString(), QString(), QString(), QString(),
                       TInvDM::Today());
     loadItems();
@@ -603,9 +612,10 @@ void TInvListForm::ShowBatchSummary() {
 
 void TInvListForm::ShowStationAssignment() {
     if (stationType_ != 2) return;
-    QTreeWidgetItem* item = InvDetailGrid->currentItem();
-    if (!item) return;
-    plat::ui().showMessage(invlist::AssignmentText(item->data(0, IdRole).toInt()), plat::MsgIcon::Information);
+    const int row = InvDetailGrid->currentRow();
+    if (row < 0) return;
+    plat::ui().showMessage(invlist::AssignmentText(InvDetailGrid->rows()->value(row, IdRole).toInt()),
+                           plat::MsgIcon::Information);
 }
 
 // ---- registration ---------------------------------------------------------------------------------

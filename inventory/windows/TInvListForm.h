@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "core/forms/windows/THoverValForm.h"
 
 #include <QList>
@@ -10,9 +11,7 @@ class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QToolBar;
-class QTreeWidgetItem;
 class TInvDM;
-class TQELListView;
 class TQELToolBtn;
 
 // "Inventory List": the company's batches with their counters beside the
@@ -62,8 +61,11 @@ public:
     void LeaveEditMode();
     // Enters an edit mode as the Edit menu does (refusals said).
     void EnterEditMode(int mode);
-    // The batch chosen in the batch list (0 when none).
+    // The batch chosen in the batch list, the current row, that the item
+    // list, the summary and every button show and act on (0 when none).
     int CurrentBatchId() const;
+    // That batch as its row shows it: description and serial range.
+    QString CurrentBatchName() const;
 
     void ChangeBtnClick();
     void DeleteBtnClick();

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,9 +114,27 @@ TInvNewForm::TInvNewForm(TInvDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
         connect(e, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
     connect(BegSerial, &QLineEdit::editingFinished, this, [this] { SerialExit(BegSerial, 40008); });
     connect(EndSerial, &QLineEdit::editingFinished, this, [this] { SerialExit(EndSerial, 40009); });
+    Series->installEventFilter(this);
+    BegSerial->installEventFilter(this);
+    EndSerial->installEventFilter(this);
     connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
     connect(ExitBtn, &QPushButton::clicked, this, &QDialog::reject);
     UpdateControls();
+}
+
+bool TInvNewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == Series || watched == BegSerial || watched == EndSerial)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The series' open list takes its own Enter (the pick); this is the
+        // closed box's.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(!(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TInvNewForm::SeriesChange() {

@@ -48,6 +48,12 @@ public:
     // Called after every OK (the inventory window reloads its lists).
     std::function<void()> AfterOk;
 
+protected:
+    // Enter in the series box and the two serial boxes moves to the next
+    // box, as Tab does, so that the ending serial typed next lands in its
+    // own box; in the count box it presses OK once the batch is complete.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SeriesChange();
     void UpdateControls();

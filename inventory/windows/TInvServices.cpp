@@ -32,9 +32,9 @@ bool TInvServices::InventoryEditing() {
     return form && form->NewBtn->isEnabled();
 }
 
-void TInvServices::QueryInventoryStatus(QStringList& lines, QString& transStat) {
+bool TInvServices::QueryInventoryStatus(QStringList& lines, QString& transStat) {
     TInvPoComm messenger;
-    messenger.QueryInventoryStatus(lines, transStat);
+    return messenger.QueryInventoryStatus(lines, transStat);
 }
 
 int TInvServices::MasterIdOfDetail(int detailId) {

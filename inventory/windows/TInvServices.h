@@ -25,5 +25,5 @@ public:
     ItemHold HoldOf(int detailId) override;
     QList<int> ItemsReservedFor(const QString& controlId) override;
     // Through a private messenger, so an order conversation is never disturbed.
-    void QueryInventoryStatus(QStringList& lines, QString& transStat) override;
+    bool QueryInventoryStatus(QStringList& lines, QString& transStat) override;
 };

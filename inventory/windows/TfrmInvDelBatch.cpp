@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TfrmInvDelBatch::TfrmInvDelBatch(QWidget* parent) : QDialog(parent) {
+TfrmInvDelBatch::TfrmInvDelBatch(const QString& batch, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Inventory Delete Confirmation"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -14,9 +14,17 @@ TfrmInvDelBatch::TfrmInvDelBatch(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     top->addWidget(icon, 0, Qt::AlignTop);
-    top->addWidget(new QLabel(QStringLiteral("Do you want to Delete the selected Batch or\n"
-                                             "Return the selected Batch to the Maryland MVA?"),
-                              this));
+    auto* text = new QVBoxLayout;
+    text->addWidget(new QLabel(QStringLiteral("Do you want to Delete the selected Batch or\n"
+                                              "Return the selected Batch to the Maryland MVA?"),
+                               this));
+    lblBatch = new QLabel(QStringLiteral("Batch: ") + batch, this);
+    lblBatch->setObjectName(QStringLiteral("lblBatch"));
+    QFont bold = lblBatch->font();
+    bold.setBold(true);
+    lblBatch->setFont(bold);
+    text->addWidget(lblBatch);
+    top->addLayout(text, 1);
     layout->addLayout(top);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

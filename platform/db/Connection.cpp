@@ -1,23 +1,20 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/LockWait_p.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTime>
-#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
-#include <chrono>
-#include <fcntl.h>
+#include <memory>
 #include <sqlite3.h>
 #include <thread>
-#include <unistd.h>
 
 namespace db {
 
@@ -29,48 +26,7 @@ namespace {
 // here reads the count. Set before SQLite is first used (the library's load).
 const int sqliteMemoryCountOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
-qint64 monotonicMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The longest sleep between two tries for a lock: a commit of another
-// station takes a few to some tens of milliseconds.
-constexpr int MaxBackOffMs = 24;
-// How long a station that has just committed lets the file be while another
-// waits: two of the waiters' longest sleeps, so one of them looks meanwhile.
-constexpr int MaxYieldMs = 2 * MaxBackOffMs + 2;
-
-// A lock on the first byte of a file: F_RDLCK, F_WRLCK or F_UNLCK.
-struct flock firstByte(short type)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return fl;
-}
-
 } // namespace
-
-// Ends the connection's told wait when a call into SQLite returns (or throws).
-class BusyWaitEnd {
-public:
-    explicit BusyWaitEnd(Connection* c) : c_(c) {}
-    ~BusyWaitEnd()
-    {
-        // Still announced: the wait ended with the lock got, not timed out.
-        if (c_->waitAnnounced_)
-            c_->markTurnTaken();
-        if (c_->busyShown_ || c_->waitAnnounced_)
-            c_->endBusyWait();
-    }
-
-private:
-    Connection* c_;
-};
 
 // ---------------------------------------------------------------------------
 // Stmt
@@ -176,14 +132,19 @@ void Stmt::bindAll(const QVariantList& values)
 
 bool Stmt::step()
 {
-    const BusyWaitEnd waitEnd(c_);
-    const int rc = sqlite3_step(s_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    sqlite3_reset(s_);
-    c_->fail(rc);
+    // A statement not yet stepped can run again from its start when its
+    // wait for a lock went elsewhere.
+    LockWait::Call call(*c_->lockWait_, !sqlite3_stmt_busy(s_), s_);
+    for (;;) {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        sqlite3_reset(s_);
+        if (!call.waitedElsewhere(rc))
+            c_->fail(rc);
+    }
 }
 
 int Stmt::exec()
@@ -194,7 +155,7 @@ int Stmt::exec()
     // A write outside a transaction was its own commit. BEGIN IMMEDIATE is
     // a write too, but it has only just taken the lock: no yielding there.
     if (c_->depth_ == 0 && !sqlite3_stmt_readonly(s_) && sqlite3_get_autocommit(c_->handle()))
-        c_->yieldToWaiters();
+        c_->lockWait_->YieldToWaiters();
     return changed;
 }
 
@@ -303,19 +264,20 @@ QVariant Stmt::value(int i, FieldType type) const
 
 namespace {
 
-QString busyText(const QString& file, int waitedMs)
+QString busyText(const QString& file, int waitedMs, const QString& holder = QStringLiteral("another program"))
 {
-    return QStringLiteral("The database is busy: another program holds a lock on %1 (waited %2 seconds). "
-                          "Try again in a moment.")
-        .arg(file)
+    return QStringLiteral("The database is busy: %1 holds a lock on %2 (waited %3 seconds). Try again once it "
+                          "has let go.")
+        .arg(holder, file)
         .arg((waitedMs + 500) / 1000);
 }
 
 } // namespace
 
-Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(filePath), busyBoundMs_(busyTimeoutMs)
+Connection::Connection(const QString& filePath, int busyTimeoutMs)
+    : file_(filePath), lockWait_(std::make_unique<LockWait>(*this, filePath, busyTimeoutMs))
 {
-    const BusyWaitEnd waitEnd(this);
+    LockWait::Call call(*lockWait_, false);
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -330,7 +292,7 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs) : file_(fileP
     // it as text fails loudly instead of comparing a column with itself.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_handler(db_, &Connection::onBusy, this);
+    sqlite3_busy_handler(db_, &LockWait::onBusy, lockWait_.get());
     // Connections open on workers too: each takes a number no other has.
     static std::atomic<quint64> serials{0};
     serial_ = ++serials;
@@ -369,95 +331,25 @@ Connection::~Connection()
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
-    if (waitFd_ >= 0)
-        ::close(waitFd_);
 }
 
-int Connection::onBusy(void* self, int count)
+void Connection::setBusyTimeout(int ms) { lockWait_->setBound(ms); }
+
+bool Connection::mayWaitOffThread(sqlite3_stmt* current) const
 {
-    auto* c = static_cast<Connection*>(self);
-    const qint64 now = monotonicMs();
-    if (count == 0)
-        c->busySinceMs_ = now;
-    const qint64 waited = now - c->busySinceMs_;
-    if (waited >= c->busyBoundMs_) {
-        c->endBusyWait();
-        return 0;
-    }
-    if (count == 0 && !c->waitAnnounced_) {
-        const int fd = c->waitFile(true);
-        struct flock fl = firstByte(F_RDLCK);
-        c->waitAnnounced_ = fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
-    }
-    if (!c->busyShown_ && waited >= Database::BusyWaitShownAfterMs) {
-        c->busyShown_ = true;
-        if (const auto& observer = Database::busyWaitObserver())
-            observer(true);
-    }
-    const int step = std::min(1 << std::min(count, 5), MaxBackOffMs);
-    const qint64 sleep = std::min<qint64>(step / 2 + QRandomGenerator::global()->bounded(step / 2 + 1),
-                                          c->busyBoundMs_ - waited);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(sleep, 1)));
-    return 1;
+    if (depth_ > 0 || holdsTransaction())
+        return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+        if (s != current && sqlite3_stmt_busy(s))
+            return false;
+    return Database::transactionOpenOnThisThread().isEmpty();
 }
 
-void Connection::endBusyWait()
-{
-    if (waitAnnounced_) {
-        waitAnnounced_ = false;
-        struct flock fl = firstByte(F_UNLCK);
-        ::fcntl(waitFd_, F_SETLK, &fl);
-    }
-    if (busyShown_) {
-        busyShown_ = false;
-        if (const auto& observer = Database::busyWaitObserver())
-            observer(false);
-    }
-}
-
-int Connection::waitFile(bool create)
-{
-    if (waitFd_ < 0)
-        waitFd_ = ::open(QFile::encodeName(file_ + QStringLiteral("-wait")).constData(),
-                         O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-    return waitFd_;
-}
-
-quint64 Connection::turnMark(int fd)
-{
-    quint64 mark = 0;
-    return ::pread(fd, &mark, sizeof mark, 0) == ssize_t(sizeof mark) ? mark : 0;
-}
-
-void Connection::markTurnTaken()
-{
-    // A new value each time, so that a committer sees a change even when two
-    // waiters write at once. Left unwritten, a committer yields its full
-    // time: slower, never wrong.
-    const quint64 mark = QRandomGenerator::global()->generate64() | 1;
-    [[maybe_unused]] const ssize_t written = ::pwrite(waitFd_, &mark, sizeof mark, 0);
-}
-
-void Connection::yieldToWaiters()
-{
-    const int fd = waitFile(false);
-    if (fd < 0)
-        return;
-    const quint64 markBefore = turnMark(fd);
-    for (int waited = 0; waited < MaxYieldMs; ++waited) {
-        // Our own lock does not show here: only another process's.
-        struct flock fl = firstByte(F_WRLCK);
-        if (::fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK)
-            return;
-        // One waiter had its turn: the others wait for it now, not for us.
-        if (waited > 0 && turnMark(fd) != markBefore)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+bool Connection::holdsTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 Stmt Connection::prepare(const QString& sql)
 {
+    lastUser_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     auto it = cache_.constFind(sql);
     if (it != cache_.constEnd() && !inUse_.contains(it.value())) {
         inUse_.insert(it.value(), 1);
@@ -467,12 +359,19 @@ Stmt Connection::prepare(const QString& sql)
     sqlite3_stmt* s = nullptr;
     const QByteArray u = sql.toUtf8();
     const char* tail = nullptr;
-    const BusyWaitEnd waitEnd(this);
-    const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &s, &tail);
-    if (rc != SQLITE_OK) {
-        if (s)
-            sqlite3_finalize(s);
-        fail(rc, sql);
+    {
+        // Reading the schema may meet a lock; a prepare can always run again.
+        LockWait::Call call(*lockWait_, true);
+        for (;;) {
+            const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &s, &tail);
+            if (rc == SQLITE_OK)
+                break;
+            if (s)
+                sqlite3_finalize(s);
+            s = nullptr;
+            if (!call.waitedElsewhere(rc))
+                fail(rc, sql);
+        }
     }
     if (!s)
         throw Error(QStringLiteral("Empty SQL statement."));
@@ -502,7 +401,8 @@ int Connection::exec(const QString& sql, const QVariantList& params)
 
 void Connection::execScript(const QString& sql)
 {
-    const BusyWaitEnd waitEnd(this);
+    lastUser_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    LockWait::Call call(*lockWait_, false);
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err)
@@ -532,7 +432,7 @@ void Connection::fail(int rc, const QString& context) const
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_ROWID)
         throw Error(QStringLiteral("Key violation."), ErrorCode::KeyViolation);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw Error(busyText(file_, busyBoundMs_), ErrorCode::Busy);
+        throw Error(busyText(file_, lockWait_->bound(), LockWait::HolderOf(file_)), ErrorCode::Busy);
     if (rc == SQLITE_CONSTRAINT_NOTNULL) {
         // "NOT NULL constraint failed: Table.Field"
         const QString col = detail.section(QLatin1Char('.'), -1).trimmed();
@@ -564,9 +464,10 @@ void Connection::fail(int rc, const QString& context) const
 
 void Connection::begin()
 {
-    if (depth_ == 0)
+    if (depth_ == 0) {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        lockWait_->NoteWriter();
+    } else
         exec(QStringLiteral("SAVEPOINT plovan_sp%1").arg(depth_));
     ++depth_;
 }
@@ -590,7 +491,7 @@ void Connection::commit()
             throw;
         }
         depth_ = 0;
-        yieldToWaiters();
+        lockWait_->YieldToWaiters();
         return;
     } else {
         exec(QStringLiteral("RELEASE plovan_sp%1").arg(depth_ - 1));

@@ -9,7 +9,10 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@ struct sqlite3_stmt;
 namespace db {
 
 class Connection;
+class LockWait;
 
 // A cached prepared statement in use; reset (and its bindings cleared) when it
 // goes out of scope, so no statement stays active between calls of the layer.
@@ -69,8 +73,8 @@ public:
     sqlite3* handle() const { return db_; }
     const QString& filePath() const { return file_; }
     // How long a statement waits for another process's lock before it fails
-    // with Busy (see onBusy).
-    void setBusyTimeout(int ms) { busyBoundMs_ = ms; }
+    // with Busy (see LockWait).
+    void setBusyTimeout(int ms);
 
     // A prepared statement from the cache (prepared on first use).
     Stmt prepare(const QString& sql);
@@ -86,6 +90,10 @@ public:
 
     // ---- transactions ----
     int depth() const { return depth_; }
+    // An explicit transaction is open (Transaction's, or a read block's).
+    bool holdsTransaction() const;
+    // The thread that ran the connection's last statement.
+    std::thread::id lastUser() const { return lastUser_.load(std::memory_order_relaxed); }
     void begin();    // BEGIN IMMEDIATE or SAVEPOINT
     void commit();   // COMMIT or RELEASE
     void rollback(); // ROLLBACK or ROLLBACK TO + RELEASE
@@ -134,45 +142,22 @@ public:
 
 private:
     friend class Stmt;
-    friend class BusyWaitEnd;
-    // SQLite's busy handler: while another process holds the lock this
-    // statement needs, sleeps with a growing, jittered back-off and retries,
-    // until the wait reaches the bound. A wait longer than
-    // Database::BusyWaitShownAfterMs is told to the busy-wait observer.
-    //
-    // Turns: SQLite has no queue, and a station committing in a loop would
-    // take the lock again before a sleeping waiter looks. So a waiting
-    // station says so (a shared lock on the first byte of the side file
-    // "<database file>-wait"), and a station that has just committed gives
-    // the waiters the next turn (yieldToWaiters) before it goes on. A waiter
-    // that got the lock writes a new mark into the side file, so the
-    // committer goes on as soon as one of them had its turn.
-    static int onBusy(void* self, int count);
-    // Ends the wait of the last call (after the statement returned): the
-    // observer is told, the side file's lock let go.
-    void endBusyWait();
-    // While another station waits, lets the file be until one of the waiters
-    // had its turn, for up to a few of the waiters' back-off periods.
-    void yieldToWaiters();
-    // The side file's turn mark: changed by each waiter that got the lock.
-    static quint64 turnMark(int fd);
-    void markTurnTaken();
+    friend class LockWait;
+    // Whether a wait for another process's lock met by `current` (a
+    // statement, or none for a prepare) may leave the thread: no
+    // transaction open on the connection or on any other of the thread, no
+    // other statement of the connection at work.
+    bool mayWaitOffThread(sqlite3_stmt* current) const;
     static void onPreUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
                             qint64 before, qint64 after);
-    // The side file's descriptor, -1 when it is not open: a waiter makes it
-    // (`create`); a committer only opens it once some station has waited.
-    int waitFile(bool create);
 
     QString file_;
+    std::unique_ptr<LockWait> lockWait_;
     sqlite3* db_ = nullptr;
-    int busyBoundMs_ = 0;
-    qint64 busySinceMs_ = 0;
-    bool busyShown_ = false;
-    bool waitAnnounced_ = false;
-    int waitFd_ = -1;
     QHash<QString, sqlite3_stmt*> cache_;
     QHash<sqlite3_stmt*, int> inUse_;
     int depth_ = 0;
+    std::atomic<std::thread::id> lastUser_{};
     QHash<QString, quint64> versions_;
     quint64 globalVersion_ = 1;
     qint64 dataVersion_ = 0;

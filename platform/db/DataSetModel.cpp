@@ -1,5 +1,6 @@
 #include "platform/db/DataSetModel.h"
 
+#include <QScopedValueRollback>
 #include <QSize>
 
 namespace db {
@@ -17,6 +18,7 @@ DataSetModel::~DataSetModel()
 
 void DataSetModel::setDataSet(DataSet* dataSet)
 {
+    const QScopedValueRollback<bool> changing(changingRows_, true);
     beginResetModel();
     if (ds_)
         ds_->removeObserver(this);
@@ -32,6 +34,7 @@ void DataSetModel::setDataSet(DataSet* dataSet)
 
 void DataSetModel::setColumns(const QList<ModelColumn>& columns)
 {
+    const QScopedValueRollback<bool> changing(changingRows_, true);
     beginResetModel();
     columns_ = columns;
     effective_ = effectiveColumns();
@@ -310,7 +313,8 @@ bool DataSetModel::removeRows(int row, int count, const QModelIndex& parent)
 void DataSetModel::dataSetChanged(DataSet& ds, DataSetChange change, int fieldIndex)
 {
     switch (change) {
-    case DataSetChange::Destroyed:
+    case DataSetChange::Destroyed: {
+        const QScopedValueRollback<bool> changing(changingRows_, true);
         beginResetModel();
         ds_ = nullptr;
         insertShown_ = false;
@@ -319,9 +323,11 @@ void DataSetModel::dataSetChanged(DataSet& ds, DataSetChange change, int fieldIn
         current_ = -1;
         endResetModel();
         return;
+    }
     case DataSetChange::Opened:
     case DataSetChange::Closed:
     case DataSetChange::RowsChanged: {
+        const QScopedValueRollback<bool> changing(changingRows_, true);
         beginResetModel();
         effective_ = effectiveColumns();
         rows_ = ds.active() ? ds.recordCount() : 0;
@@ -358,6 +364,7 @@ void DataSetModel::dataSetChanged(DataSet& ds, DataSetChange change, int fieldIn
         const bool want = ds.active() && ds.state() == DataSetState::Insert;
         if (want == insertShown_)
             return;
+        const QScopedValueRollback<bool> changing(changingRows_, true);
         if (want) {
             beginInsertRows(QModelIndex(), rows_, rows_);
             insertShown_ = true;

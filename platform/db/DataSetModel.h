@@ -66,6 +66,10 @@ public:
     bool submitRow();
     // The row being edited (-1 when none).
     int editingRow() const;
+    // True while the rows change under the views (a reset, the row being
+    // inserted shown or dropped): a view's current row moved meanwhile was
+    // moved by the change, not by its user.
+    bool changingRows() const { return changingRows_; }
     // Field of a model column (nullptr when inactive or unknown).
     Field* fieldOf(int column) const;
 
@@ -96,6 +100,7 @@ private:
     bool readOnly_ = false;
     bool postPerRow_ = false;
     bool insertShown_ = false; // the record being inserted shows as a last row
+    bool changingRows_ = false;
     int rows_ = 0;
     int current_ = -1;
     QString lastError_;

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QMutex>
 #include <map>
+#include <memory>
+#include <thread>
 
 namespace db {
 
@@ -198,6 +200,18 @@ void Database::setPath(const QString& folder)
 
 bool Database::isConnected() const { return conn_ != nullptr; }
 
+QString Database::transactionOpenOnThisThread()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    const QMutexLocker hold(&registry().lock);
+    for (auto it = registry().connections.cbegin(); it != registry().connections.cend(); ++it) {
+        const std::shared_ptr<Connection> c = it.value().lock();
+        if (c && c->lastUser() == self && c->holdsTransaction())
+            return it.key();
+    }
+    return QString();
+}
+
 void Database::disconnect()
 {
     if (!open_.isEmpty())
@@ -227,6 +241,27 @@ Database::BusyWaitObserver& observerSlot()
 void Database::setBusyWaitObserver(BusyWaitObserver observer) { observerSlot() = std::move(observer); }
 
 const Database::BusyWaitObserver& Database::busyWaitObserver() { return observerSlot(); }
+
+namespace {
+Database::BusyWaiter& waiterSlot()
+{
+    static Database::BusyWaiter waiter;
+    return waiter;
+}
+QString& stationNameSlot()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+void Database::setBusyWaiter(BusyWaiter waiter) { waiterSlot() = std::move(waiter); }
+
+const Database::BusyWaiter& Database::busyWaiter() { return waiterSlot(); }
+
+void Database::setStationName(const QString& name) { stationNameSlot() = name; }
+
+QString Database::stationName() { return stationNameSlot(); }
 
 Connection& Database::connection()
 {

@@ -36,12 +36,15 @@ class DataSet;
 // Stations share the files: a statement that meets another process's lock
 // (a transaction's BEGIN IMMEDIATE or COMMIT, a post outside a transaction, a
 // read while another commits) waits with back-off and tries again, taking
-// turns with the other waiting stations (see Connection::onBusy), up to the
-// busy time-out (DefaultBusyTimeoutMs: a loaded dealership's stations queue
-// for the file for seconds, not minutes). Only then does it fail with
+// turns with the other waiting stations (see LockWait), up to the busy
+// time-out (DefaultBusyTimeoutMs: a loaded dealership's stations queue for
+// the file for seconds, not minutes). Only then does it fail with
 // ErrorCode::Busy; a transaction whose COMMIT fails is rolled back, so nothing
 // is half done. A wait longer than BusyWaitShownAfterMs is told to the
-// busy-wait observer (the program shows the busy cursor).
+// busy-wait observer with who holds the lock (the program shows it and the
+// busy cursor), and where the program takes a thread's waits elsewhere (the
+// busy waiter: the window thread's) a statement that can run again waits
+// there instead of on its thread.
 //
 // Names (aliases, tables, fields) are matched without regard to case; a ".db"
 // suffix of a table name is stripped wherever a name comes in.
@@ -111,12 +114,36 @@ public:
     int busyTimeout() const;
     static constexpr int DefaultBusyTimeoutMs = 30 * 1000;
 
-    // Told `true` when a statement has waited BusyWaitShownAfterMs for another
-    // process's lock and `false` when that wait ended, on the thread that
+    // A statement's wait for another process's lock: the database file and
+    // who holds the lock, in the clerk's words ("station FRONT (process
+    // 4711)", "sqlite3 (process 4711) on this machine", "another program").
+    struct BusyWait {
+        QString file;
+        QString holder;
+    };
+    // Told the wait when a statement has waited BusyWaitShownAfterMs for
+    // another process's lock (again when the wait goes on after events ran
+    // meanwhile), and nullptr when that wait ended, on the thread that
     // waits. Unset: nothing is told.
-    using BusyWaitObserver = std::function<void(bool waiting)>;
+    using BusyWaitObserver = std::function<void(const BusyWait* wait)>;
     static void setBusyWaitObserver(BusyWaitObserver observer);
     static const BusyWaitObserver& busyWaitObserver();
+    // Where a wait may leave the thread that meets the lock (see LockWait):
+    // `takesThisThread` says whether the waiter takes the calling thread's
+    // waits (the program's: the window thread's); `wait` then runs `pause`
+    // (it blocks, touching no connection) elsewhere and returns when it
+    // has, the thread waiting by the program's rule meanwhile. Unset: every
+    // wait stays on its thread.
+    struct BusyWaiter {
+        std::function<bool()> takesThisThread;
+        std::function<void(const std::function<void()>& pause)> wait;
+    };
+    static void setBusyWaiter(BusyWaiter waiter);
+    static const BusyWaiter& busyWaiter();
+    // The name of this station, which a connection that takes the write
+    // lock notes for the stations that wait for it. Empty until set.
+    static void setStationName(const QString& name);
+    static QString stationName();
     static constexpr int BusyWaitShownAfterMs = 300;
 
     // ---- direct SQL (values always bound; positional ? or named :Name) --------
@@ -137,6 +164,12 @@ public:
 
     // ---- transactions (use db::Transaction) ------------------------------------
     bool inTransaction() const;
+    // The file of a database whose connection holds a transaction open that
+    // the calling thread began (its statements last ran there): a
+    // Transaction, or the read transaction of a block of rows; empty when
+    // none does. What runs of the thread's events must never come in
+    // (plat::setPumpGuard).
+    static QString transactionOpenOnThisThread();
 
     // Datasets open on this database, in the order they were opened.
     QList<DataSet*> openDataSets() const;

@@ -65,7 +65,7 @@ TqrRegCert::TqrRegCert(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
     value("qrdColor", 1.4, 1.1, 0.5, [this] { return field("VehColor"); });
     value("qrdVIN", 2.0, 1.1, 2.4, [this] { return field("VehVIN"); });
 
-    value("qrlGVW", 0.2, 1.5, 0.8, [this] { return R::GrossWeightText(field("VehGrossWeight"), true); });
+    value("qrlGVW", 0.2, 1.5, 0.8, [this] { return R::GrossWeightText([this](const QString& name) { return field(name.toLatin1().constData()); }, true); });
     value("qrlGCW", 1.1, 1.5, 0.8, [this] { return R::CombWeightText(field("VehGrossCombWeight")); });
     value("qrlRegFee", 2.0, 1.5, 0.8, [this] { return R::RegCertFeeText(field("RegCertFee")); });
     value("qrlExpDate", 3.0, 1.5, 1.3, [this] { return TdmReport::FormatDate(field("PlateExpDate")); });

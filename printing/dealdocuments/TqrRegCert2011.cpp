@@ -163,7 +163,7 @@ void TqrRegCert2011::addCertificate(const Elements& e) {
          [this] { return R::ExceptText(TdmReport::DmvBodyCode(field("VehBody")), field("VehColor")); }},
         {"VEHICLE IDENTIFICATION NUMBER", "qrlVINCaption", "qrdVIN", 0, 2.2, 2.4, 8, false, [this] { return field("VehVIN"); }},
         {"GR. VEH. WT.", "qrlGVWCaption", "qrlGVW", 2.6, 2.2, 0.8, 8, false,
-         [this] { return R::GrossWeightText(field("VehGrossWeight"), true); }},
+         [this] { return R::GrossWeightText([this](const QString& name) { return field(name.toLatin1().constData()); }, true); }},
         {"GR. COMB. WT.", "qrlGCWCaption", "qrlGCW", 3.5, 2.2, 0.8, 8, false,
          [this] { return R::CombWeightText(field("VehGrossCombWeight")); }},
         {"EXPIRATION DATE", "qrlExpCaption", "qrlExpDate", 4.4, 2.2, 1.2, 8, true,

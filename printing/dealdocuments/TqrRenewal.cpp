@@ -49,7 +49,7 @@ TqrRenewal::TqrRenewal(TdmReport& hub) : TPrintoutForm(hub, QStringLiteral("qrRe
     value(front, "QRDBText7", renewalRect(2.7, 0.8, 0.6, 0.2), [this] { return field("VehYear"); });
     value(front, "qrdRenewal", renewalRect(5.5, 0.8, 1.2, 0.2), [this] { return CentsToText(RenewalCents()); });
     value(front, "qrdExpDate", renewalRect(5.5, 0.4, 1.2, 0.2), [this] { return TdmReport::FormatDate(field("MultiExpDate")); });
-    value(front, "qrdGVW", renewalRect(0.2, 1.2, 0.8, 0.2), [this] { return R::GrossWeightText(field("VehGrossWeight"), false); });
+    value(front, "qrdGVW", renewalRect(0.2, 1.2, 0.8, 0.2), [this] { return R::GrossWeightText([this](const QString& name) { return field(name.toLatin1().constData()); }, false); });
     value(front, "qrdGCW", renewalRect(1.1, 1.2, 0.8, 0.2), [this] { return field("VehGrossCombWeight"); });
     value(front, "qrdExceptionCode", renewalRect(2.0, 1.2, 0.6, 0.2), [this] { return R::OwnershipExceptionCode(field("OwnSurvivor")); });
     value(front, "qrdSoundex1", renewalRect(2.7, 1.2, 1.8, 0.2), [this] { return field("OwnSupp1"); });

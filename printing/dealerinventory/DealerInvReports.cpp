@@ -274,12 +274,21 @@ void FillReconcile(rpt::MemoryDataSource& rows, const QList<ReconcileRow>& list)
     for (const ReconcileRow& r : list) rows.addRow({r.series, r.beginSerial, r.endSerial, QStringLiteral("[   ]")});
 }
 
-ReconcileResult Reconcile(const std::function<void(QStringList&, QString&)>& queryStatus,
+QString SessionNotOpenText() {
+    return QStringLiteral("The session with the host did not open, so the host was not asked for the inventory "
+                          "status and there is nothing to reconcile. Check the connection to the host and choose "
+                          "Reconciliation again.");
+}
+
+ReconcileResult Reconcile(const std::function<bool(QStringList&, QString&)>& queryStatus,
                           const std::function<int(const QString&, const QString&)>& fetch, const QString& folder) {
     ReconcileResult r;
     QStringList lines;
     QString transStat;
-    queryStatus(lines, transStat);
+    if (!queryStatus(lines, transStat)) {
+        r.message = SessionNotOpenText();
+        return r;
+    }
     if (transStat.trimmed() != QLatin1String("0")) {
         r.message = QStringLiteral("No data to display");
         return r;

@@ -88,15 +88,17 @@ void FillReconcile(rpt::MemoryDataSource& rows, const QList<ReconcileRow>& list)
 
 // The reconciliation run: asks the host for the inventory status, fetches
 // the file it names into `folder` and reads it. `message` is set when there
-// is nothing to print: "No data to display" for a refused status, the
+// is nothing to print: SessionNotOpenText when the host session did not
+// open (`queryStatus` false), "No data to display" for a refused status, the
 // message lines when no file is named, the refusal of a name that is not a
 // bare file name, or the failed fetch (an older file of that name is never
 // read).
+QString SessionNotOpenText();
 struct ReconcileResult {
     QList<ReconcileRow> rows;
     QString message;
 };
-ReconcileResult Reconcile(const std::function<void(QStringList&, QString&)>& queryStatus,
+ReconcileResult Reconcile(const std::function<bool(QStringList&, QString&)>& queryStatus,
                           const std::function<int(const QString& name, const QString& localPath)>& fetch,
                           const QString& folder);
 

@@ -33,7 +33,7 @@ namespace InvRpt = DealerInvReports;
 TfrmDealerInvRpt::TfrmDealerInvRpt(TdmReport& hub, QWidget* parent) : QDialog(parent), hub_(hub) {
     setObjectName("frmDealerInvRpt");
     setWindowTitle("Inventory Reporting");
-    QueryStatus = [](QStringList& lines, QString& stat) { inventoryServices().QueryInventoryStatus(lines, stat); };
+    QueryStatus = [](QStringList& lines, QString& stat) { return inventoryServices().QueryInventoryStatus(lines, stat); };
     FetchFile = [](const QString& name, const QString& path) {
         return VorcomGetRemoteFile(ActiveCompany ? ActiveCompany->QELCode : QString(), name, path);
     };

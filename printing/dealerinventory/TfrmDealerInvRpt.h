@@ -36,7 +36,7 @@ public:
 
     // The host answers of the reconciliation (default: the inventory module
     // and the host link with the company's code).
-    std::function<void(QStringList&, QString&)> QueryStatus;
+    std::function<bool(QStringList&, QString&)> QueryStatus;
     std::function<int(const QString& name, const QString& localPath)> FetchFile;
 
     Type CurrentType() const;

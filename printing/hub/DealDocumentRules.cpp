@@ -123,14 +123,15 @@ QString StickerOlderCard(const QString& sticker, const QString& unsticker) {
     return unsticker.isEmpty() ? QString() : sticker;
 }
 
-QString GrossWeightText(const QString& stored, bool emptyAsNA) {
-    if (stored == QLatin1String("3700"))
-        return QStringLiteral("-3700");
-    if (stored == QLatin1String("3701"))
-        return QStringLiteral("+3700");
-    if (stored.isEmpty() && emptyAsNA)
-        return QStringLiteral("00N/A");
-    return stored;
+QString GrossWeightText(const std::function<QString(const QString& name)>& field, bool emptyAsNA) {
+    namespace V = ReportValueRules;
+    return V::StoredWeightText(
+        field(QStringLiteral("VehGrossWeight")), field(QStringLiteral("VehGVW")),
+        [&field] {
+            return V::WeightVehicleClass(field(QStringLiteral("VehType")), field(QStringLiteral("VehBody")),
+                                         QStringLiteral("control ") + field(QStringLiteral("Control")));
+        },
+        emptyAsNA);
 }
 
 QString CombWeightText(const QString& stored) { return stored.isEmpty() ? QStringLiteral("00N/A") : stored; }

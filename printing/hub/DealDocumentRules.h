@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <array>
+#include <functional>
 
 // The value rules of the deal documents (registration certificates, renewal
 // notice, pull ticket and MVA receipt): each turns stored deal values into
@@ -55,9 +56,10 @@ QString Sticker2011(const Sticker2011Values& v);
 // The older card prints the sticker only when the deal has an unsticker.
 QString StickerOlderCard(const QString& sticker, const QString& unsticker);
 
-// Gross weight: "3700" prints "-3700", "3701" prints "+3700"; empty prints
-// "00N/A" when `emptyAsNA` (certificates); anything else as stored.
-QString GrossWeightText(const QString& stored, bool emptyAsNA);
+// The gross weight box of the certificates (`emptyAsNA`) and the renewal
+// notice: ReportValueRules::StoredWeightText of the deal whose fields
+// `field` reads, its vehicle class read only where the rated weight decides.
+QString GrossWeightText(const std::function<QString(const QString& name)>& field, bool emptyAsNA);
 // Gross combination weight: "00N/A" when empty.
 QString CombWeightText(const QString& stored);
 // The registration fee (cents) as "%2.2d:%2.2d" of dollars and cents;

@@ -58,10 +58,28 @@ long long NumberOf(const QString& text) {
     return ok ? v : 0;
 }
 
-QString WeightClassText(const QString& type, const QString& gross, bool emptyTypeByWeight) {
+QString ClassWeight(const QString& gross, const QString& rated) {
+    return NumberOf(gross) > 0 ? gross : rated;
+}
+
+QString WeightClassText(const QString& type, const QString& gross, const QString& rated, bool emptyTypeByWeight) {
+    const long long weight = NumberOf(ClassWeight(gross, rated));
     if (type == QLatin1String("A") || type == QLatin1String("M") || (emptyTypeByWeight && type.isEmpty()))
-        return NumberOf(gross) > 3700 ? QStringLiteral("+3700") : QStringLiteral("-3700");
-    return QString::number(NumberOf(gross));
+        return weight > 3700 ? QStringLiteral("+3700") : QStringLiteral("-3700");
+    return QString::number(weight);
+}
+
+QString StoredWeightText(const QString& stored, const QString& rated, const std::function<QString()>& vehicleClass,
+                         bool emptyAsNA) {
+    if (stored == QLatin1String("3700"))
+        return QStringLiteral("-3700");
+    if (stored == QLatin1String("3701"))
+        return QStringLiteral("+3700");
+    if (NumberOf(stored) <= 0 && NumberOf(rated) > 0)
+        return WeightClassText(vehicleClass(), stored, rated);
+    if (!stored.isEmpty())
+        return stored;
+    return emptyAsNA ? QStringLiteral("00N/A") : QString();
 }
 
 QString WeightVehicleClass(const QString& vehType, const QString& vehBody, const QString& forWhat) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class TdmReport;
 
@@ -34,11 +35,27 @@ QString NameInReadingOrder(const QString& first, const QString& middle, const QS
 // joins the two in storage.
 QString CareOfLessee(const QString& leaseName);
 
-// The weight class of the deal reports: for the vehicle types "A" and "M"
-// "+3700" above 3700 pounds gross and "-3700" otherwise; for every other type
-// the gross weight as a number (0 when not a number). `emptyTypeByWeight`
-// (salvage reports) treats an empty type like "A" and "M".
-QString WeightClassText(const QString& vehicleType, const QString& grossWeight, bool emptyTypeByWeight = false);
+// The weight class, one rule for every print-out that prints it (the deal
+// reports, the tag return report, the certificates, the renewal notice and
+// the salvage certificate): for the vehicle classes "A" and "M" "+3700"
+// above 3700 pounds and "-3700" otherwise; for every other class the weight
+// as a number (0 when not a number). `emptyTypeByWeight` (salvage reports)
+// treats an empty class like "A" and "M". The weight is ClassWeight's.
+QString WeightClassText(const QString& vehicleClass, const QString& grossWeight, const QString& ratedWeight,
+                        bool emptyTypeByWeight = false);
+// The weight the class is read from: the gross weight (VehGrossWeight), or,
+// where the clerk left the GVW box empty, the rated weight (VehGVW) the
+// vehicle page keeps beside it, so a car of 4036 pounds never prints as
+// under 3700.
+QString ClassWeight(const QString& grossWeight, const QString& ratedWeight);
+// The forms that print the stored weight code (registration certificates,
+// renewal notice): "3700" prints "-3700", "3701" prints "+3700", any other
+// stored weight as stored. An empty (or "00N/A") GVW with a rated weight
+// prints the class of the rated weight (WeightClassText; the vehicle class is asked of
+// `vehicleClass` only then); with neither, "00N/A" when `emptyAsNA`, else
+// nothing.
+QString StoredWeightText(const QString& stored, const QString& ratedWeight,
+                         const std::function<QString()>& vehicleClass, bool emptyAsNA);
 // The vehicle class the weight rule reads: the first five characters of
 // VehType; when that is empty the class of the body VehBody in the body
 // table by its QEL, Polk and then DMV code, cut to five characters. A failed

@@ -283,7 +283,7 @@ void TqrComplete::buildDetail(ReportBand* d) {
     });
     set(QStringLiteral("qrlException"), 1, 2, [f] { return f("VehColor"); });
     set(QStringLiteral("qrlWeights"), 2, 2, [this, f] {
-        return rv::WeightClassText(vehicleType(), f("VehGrossWeight"), salvage_) + QLatin1Char('/') +
+        return rv::WeightClassText(vehicleType(), f("VehGrossWeight"), f("VehGVW"), salvage_) + QLatin1Char('/') +
                QString::number(rv::NumberOf(f("VehGrossCombWeight")));
     });
     set(QStringLiteral("qrlExciseTax"), 3, 2,

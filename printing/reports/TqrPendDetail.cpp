@@ -76,8 +76,9 @@ QString TqrPendDetail::ClassTagText(const QString& plateType, const QString& pla
     return plateType.left(3).rightJustified(3, QLatin1Char(' ')) + QLatin1Char('/') + plate;
 }
 
-QString TqrPendDetail::WeightText(const QString& type, const QString& gross, const QString& comb) {
-    return rv::WeightClassText(type, gross) + QLatin1Char('/') + QString::number(rv::NumberOf(comb));
+QString TqrPendDetail::WeightText(const QString& type, const QString& gross, const QString& rated,
+                                  const QString& comb) {
+    return rv::WeightClassText(type, gross, rated) + QLatin1Char('/') + QString::number(rv::NumberOf(comb));
 }
 
 QString TqrPendDetail::vehicleType() const {
@@ -221,7 +222,7 @@ void TqrPendDetail::buildDetail() {
     });
     set(QStringLiteral("qrlException"), 1, 2, [f] { return f("VehColor"); });
     set(QStringLiteral("qrlWeights"), 2, 2,
-        [this, f] { return WeightText(vehicleType(), f("VehGrossWeight"), f("VehGrossCombWeight")); });
+        [this, f] { return WeightText(vehicleType(), f("VehGrossWeight"), f("VehGVW"), f("VehGrossCombWeight")); });
     set(QStringLiteral("qrlExciseTax"), 3, 2, [this, localTax] { return CentsToText(rv::TotalTax(hub(), localTax())); });
     set(QStringLiteral("qrlLienFee"), 4, 2, money("LienFee"));
     set(QStringLiteral("qrlMiscFee"), 5, 2, money("Fee5"));

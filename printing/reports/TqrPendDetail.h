@@ -35,9 +35,11 @@ public:
     static QString StickerText(const QString& sticker, const QString& unsticker);
     // "%3.3s/%s" of the plate type (exactly three characters) and the plate.
     static QString ClassTagText(const QString& plateType, const QString& plate);
-    // "+3700" or "-3700" for the types "A" and "M", else the gross weight as
-    // a number; then "/" and the combined weight as a number.
-    static QString WeightText(const QString& vehicleType, const QString& grossWeight, const QString& combWeight);
+    // The weight class (ReportValueRules::WeightClassText of the gross or,
+    // where the GVW box was left empty, the rated weight); then "/" and the
+    // combined weight as a number.
+    static QString WeightText(const QString& vehicleType, const QString& grossWeight, const QString& ratedWeight,
+                              const QString& combWeight);
 
 private:
     QString field(const QString& name) const;

@@ -226,7 +226,7 @@ void TqrTagReturn::buildDetail() {
         QString type = f("VehType").left(5);
         if (type.isEmpty())
             type = ReportLookups::VehicleClassOfBody(f("VehBody"), QStringLiteral("control ") + f("Control"));
-        return rv::WeightClassText(type, f("VehGrossWeight"));
+        return rv::WeightClassText(type, f("VehGrossWeight"), f("VehGVW"));
     });
     set(QStringLiteral("qrlStock"), 5, 2, [f] { return f("RepDecal"); });
     set(QStringLiteral("qrlCustomer"), 6, 2, [f] { return f("EmissionsDoc"); });

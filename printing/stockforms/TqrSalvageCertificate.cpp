@@ -50,11 +50,6 @@ QString TqrSalvageCertificate::OdometerBrand(const QString& status) {
     return status;
 }
 
-QString TqrSalvageCertificate::WeightText(const QString& vehicleClass, const QString& grossWeight,
-                                          const QString& ratedWeight) {
-    return V::WeightClassText(vehicleClass, V::NumberOf(grossWeight) > 0 ? grossWeight : ratedWeight);
-}
-
 QString TqrSalvageCertificate::CombinationWeightText(const QString& value) {
     return value.isEmpty() ? QStringLiteral("00N/A") : value;
 }
@@ -97,7 +92,7 @@ TqrSalvageCertificate::TqrSalvageCertificate(TdmReport& hub)
     value("qrlGVW", [this] {
         const QString cls = V::WeightVehicleClass(field("VehType"), field("VehBody"),
                                                   QStringLiteral("control ") + field("Control"));
-        return WeightText(cls, field("VehGrossWeight"), field("VehGVW"));
+        return V::WeightClassText(cls, field("VehGrossWeight"), field("VehGVW"));
     });
     value("qrlGCW", [this] { return CombinationWeightText(field("VehGrossCombWeight")); });
     value("qrlFee", [this] { return V::MoneyText(field("Fee3")); });

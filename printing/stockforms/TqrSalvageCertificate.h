@@ -20,12 +20,6 @@ public:
     // The odometer brand: "A" stays "A", "E" prints "B", "N" prints "C";
     // anything else as stored.
     static QString OdometerBrand(const QString& status);
-    // The gross weight box: "+3700"/"-3700" for the classes "A" and "M",
-    // else the weight (0 when not a number). The weight is the gross weight
-    // (VehGrossWeight); where the clerk left the GVW empty and typed only
-    // the rated weight (VehGVW) the vehicle page keeps beside it, the rated
-    // weight, so a car of 4036 pounds never prints as under 3700.
-    static QString WeightText(const QString& vehicleClass, const QString& grossWeight, const QString& ratedWeight);
     // The gross combination weight; "00N/A" when empty.
     static QString CombinationWeightText(const QString& value);
     // "yyyymmdd" as "mm/dd/yyyy"; a blank value as stored.

@@ -624,9 +624,10 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
     }
     QXmlStreamReader xml(&request);
     xml.setNamespaceProcessing(false);
+    // The journal voucher's detail lines (<Line>) are its entries.
     int entries = 0;
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Entry"))
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Line"))
             ++entries;
         if (xml.tokenType() == QXmlStreamReader::DTD) {
             p.ReplyMessage() = QStringLiteral("The posting request may not carry a document type.");
@@ -639,7 +640,9 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
     }
     // The reply carries the fields the posting run reads as its
     // "ResponseData_" values: StatusCode, Status, GenTransStatus, Error and
-    // Severity, each an element of its own.
+    // Severity, each an element of its own. A voucher booked whole carries
+    // no status code; one without lines is saved with the code "700" (saved
+    // with errors: nothing was booked).
     const bool accepted = postingRejection_.isEmpty();
     auto element = [](const char* name, const QString& text) {
         return QByteArray("  <") + name + '>' + text.toHtmlEscaped().toUtf8() + "</" + name + ">\n";
@@ -665,7 +668,7 @@ void WebServiceStandIn::KuxPostRnR(TKuxParams& p) {
     }
     const QByteArray reply =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PostingReply>\n" +
-        element("StatusCode", accepted ? QStringLiteral("200") : QStringLiteral("500")) +
+        element("StatusCode", !accepted ? QStringLiteral("500") : entries == 0 ? QStringLiteral("700") : QString()) +
         element("Status", accepted ? QStringLiteral("Success") : QStringLiteral("Failure")) +
         element("GenTransStatus", accepted ? QStringLiteral("Posted %1 entries").arg(entries) : postingRejection_) +
         element("Error", accepted ? QString() : postingRejection_) +

@@ -41,6 +41,12 @@ public:
     // The recovery list and recoveries of the active company, then its open
     // purchase orders; true on success.
     virtual bool HostCommunications(int stationType, TLogFile& log) = 0;
+    // The host step of the active company cannot run tonight: the days whose
+    // transactions its nights have not fetched stay for the next night (at
+    // any station), their first one recorded where no night recorded one
+    // yet. Named "mm/dd/yyyy" or "mm/dd/yyyy through mm/dd/yyyy"; empty when
+    // no day is left.
+    virtual QString KeepUnfetchedRecoveries() { return {}; }
 
     virtual void BundleReports(const QString& processDate, TLogFile& log) = 0;
     // The station's own part of the data maintenance: on a central title
@@ -61,6 +67,7 @@ public:
     virtual void RunZipCodeUpdater(TLogFile& log) = 0;
     // A program update is waiting to be applied.
     virtual bool UpdatePending() = 0;
-    // Trims the logs when together they exceed the size limit.
-    virtual void TrimLogs(TLogFile& log) = 0;
+    // Trims the logs when together they exceed the size limit. A note for
+    // the night's window when the logs could not be kept to it (empty: none).
+    virtual QString TrimLogs(TLogFile& log) = 0;
 };

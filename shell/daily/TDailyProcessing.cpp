@@ -413,6 +413,12 @@ void TDailyProcessing::postAccounting(int index) {
         }))
         posting = {PostingOutcome::Failed, log_.FirstErrorSinceMark()};
     view_.SetStepBold(AccountingStep, false);
+    // What the posting told besides (an entry a cut attempt may have left
+    // open on the dealer system) is said in the window whatever the day
+    // came to, as the clerk's own posting says it.
+    for (const QString& note : posting.notes)
+        if (!posting.reason.contains(note))
+            Notes << QStringLiteral("%1 - %2: %3").arg(companies_[index].name, StepCaption(AccountingStep), note);
     switch (posting.kind) {
     case PostingOutcome::NotRun: finishStep(id, index, "posting"); break;
     case PostingOutcome::Posted:
@@ -481,7 +487,9 @@ bool TDailyProcessing::RunDailySteps() {
         finishStationStep(0, -1, "flags");
     }
     try {
-        steps_.TrimLogs(log_);
+        const QString note = steps_.TrimLogs(log_);
+        if (!note.isEmpty())
+            Notes << QStringLiteral("Logs: ") + note;
     } catch (const std::exception& e) {
         log_.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
     }
@@ -509,11 +517,26 @@ void TDailyProcessing::hostPhase() {
         log_.WriteEntry(QString::fromUtf8(e.what()), TLogLevel::Error);
     }
     if (!opened) {
-        // The companies go on without their host step; the run says so.
+        // The companies go on without their host step; the run says so, and
+        // names the days whose transactions are still to be fetched: the
+        // next night asks the host for them.
         const QString why = log_.FirstErrorSinceMark().trimmed();
-        Failures << QStringLiteral("%1: the session with the host did not open, so no company's recoveries were "
-                                   "fetched%2")
-                        .arg(StepCaption(HostStep), why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + why + ").");
+        QStringList missed;
+        for (int i : pending) {
+            steps_.LoadCompany(companies_[i].id);
+            if (const QString days = steps_.KeepUnfetchedRecoveries(); !days.isEmpty())
+                missed << companies_[i].name + QStringLiteral(": ") + days;
+        }
+        QString failure = QStringLiteral("%1: the session with the host did not open, so no company's recoveries "
+                                         "were fetched%2")
+                              .arg(StepCaption(HostStep),
+                                   why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + why + ").");
+        if (!missed.isEmpty())
+            failure += QStringLiteral(" The next daily processing asks the host for the transactions of these days "
+                                      "again (%1); to fetch them now, list them with Tools, Transaction List... "
+                                      "from and to those dates, then Recover.")
+                           .arg(missed.join(QStringLiteral("; ")));
+        Failures << failure;
     }
     if (opened) {
         for (int i : pending) {

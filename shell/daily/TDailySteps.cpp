@@ -5,6 +5,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/config/TextLines.h"
+#include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSession.h"
@@ -20,10 +21,12 @@
 #include "printing/hub/TdmReport.h"
 #include "shell/admin/AccountingServices.h"
 #include "shell/admin/backup/CompanyArchive.h"
+#include "shell/admin/backup/TRestoBacForm.h"
 #include "shell/admin/tables/TDataMaintenance.h"
 #include "shell/admin/tables/TFilePurge.h"
 #include "shell/admin/tables/TTableRepair.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -44,6 +47,14 @@ namespace {
 QString companyName() { return ActiveCompany ? ActiveCompany->Name1 : QString(); }
 
 QString companyFolder() { return ActiveCompany ? ActiveCompany->Folder : QString(); }
+
+// A night that could not fetch the company's days keeps the first of them
+// for the next night: the station's last processed date it started from
+// moves on with the night's success.
+void keepFirstUnfetchedDay(const QString& companyCode, const QDate& firstUnfetched) {
+    if (firstUnfetched.isValid() && !Settings->RecoveriesFetchedThrough(companyCode).isValid())
+        Settings->SetRecoveriesFetchedThrough(companyCode, firstUnfetched.addDays(-1));
+}
 
 // The program's one purchase-order conversation of the nightly run.
 TInvPoComm& poComm() {
@@ -91,10 +102,14 @@ bool TDailySteps::Backup(const QString& processDate, bool final, TLogFile& log) 
                        .arg(companyName()));
     const QString archive = companyFolder() + QStringLiteral("/Backup/") + processDate +
                             (final ? QStringLiteral("post.zip") : QStringLiteral("pre.zip"));
-    QString error;
-    const bool ok = CompanyArchive::Write(AppPaths->DataDir, companyFolder(), archive, error);
+    // The clerk's own writer: off the window thread, its window showing the
+    // progress above the night's, its files skipped in the error log, no
+    // message box.
+    TRestoBacForm form(QApplication::activeModalWidget(), [](const QString& line) { MainWindow().LogError(line); });
+    form.ShowMessages = false;
+    const bool ok = form.Backup(archive, CompanyArchive::Place::CompanyBackupFolder);
     if (!ok)
-        log.WriteEntry(error, TLogLevel::Error);
+        log.WriteEntry(form.LastError, TLogLevel::Error);
     log.WriteEntry(final ? QStringLiteral("Final backup complete") : QStringLiteral("Initial backup complete"));
     return ok;
 }
@@ -142,8 +157,12 @@ bool TDailySteps::HostOpen() {
 
 void TDailySteps::HostClose() { ::HostClose(); }
 
+QDate TDailySteps::FirstUnfetchedDay(const QDate& fetchedThrough, const QDate& lastProcessed) {
+    return fetchedThrough.isValid() ? fetchedThrough.addDays(1) : lastProcessed;
+}
+
 bool TDailySteps::RunRecoveryList(const QString& listFile, int stationType, const QDate& today,
-                                  const QDate& lastProcessed, RecoveryIo& io, TLogFile& log) {
+                                  const QDate& firstUnfetched, RecoveryIo& io, TLogFile& log) {
     log.WriteEntry(QStringLiteral("Obtaining list of transactions from Qel host"));
     const QString todayText = today.toString(QStringLiteral("yyyyMMdd"));
     QStringList list;
@@ -155,13 +174,14 @@ bool TDailySteps::RunRecoveryList(const QString& listFile, int stationType, cons
             list.clear();
     }
     bool obtained = true;
-    // The host lists the deals of the days from the last run through
-    // yesterday; a station that already ran today has no such day to ask for.
+    // The host lists the deals of the days not fetched yet through
+    // yesterday; a company whose days were fetched through yesterday has no
+    // such day to ask for.
     const QDate lastDay = today.addDays(-1);
-    const bool daysToAsk = !lastProcessed.isValid() || lastProcessed <= lastDay;
+    const bool daysToAsk = !firstUnfetched.isValid() || firstUnfetched <= lastDay;
     if (list.isEmpty()) {
         if (daysToAsk)
-            obtained = io.requestList(list, lastProcessed, lastDay);
+            obtained = io.requestList(list, firstUnfetched, lastDay);
         else
             log.WriteEntry(QStringLiteral("The transactions through yesterday were recovered on an earlier run"));
         list.prepend(todayText);
@@ -246,6 +266,9 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
         } unset;
         return TRecovery::SendRecoveryRequests(pending);
     };
+    const QString code = ActiveCompany->QELCode;
+    const QDate today = plat::clock().today();
+    const QDate fetchedThrough = Settings->RecoveriesFetchedThrough(code);
     const QDate last = Settings->LastDateProcessed().isValid() ? Settings->LastDateProcessed().date() : QDate();
     // The recovery requests go through RegtComm: not while a station of the
     // company is transmitting (the step fails and is run again later).
@@ -254,8 +277,14 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
         log.WriteEntry(runLock.busyText(), TLogLevel::Error);
         return false;
     }
-    const bool ok =
-        RunRecoveryList(TRecovery::RecoveryListFileName(), stationType, plat::clock().today(), last, io, log);
+    const bool ok = RunRecoveryList(TRecovery::RecoveryListFileName(), stationType, today,
+                                    FirstUnfetchedDay(fetchedThrough, last), io, log);
+    // Only a night that fetched them counts the days as fetched: a failed
+    // one leaves them to the next night, at whichever station it runs.
+    if (ok && (!fetchedThrough.isValid() || fetchedThrough < today.addDays(-1)))
+        Settings->SetRecoveriesFetchedThrough(code, today.addDays(-1));
+    else if (!ok)
+        keepFirstUnfetchedDay(code, FirstUnfetchedDay(fetchedThrough, last));
     if (ok && InvDM) {
         if (InvDM->HasUnsentReceipts()) {
             log.WriteEntry(QStringLiteral("Bypassed getting open purchase orders for ") + companyName());
@@ -266,6 +295,19 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
         }
     }
     return ok;
+}
+
+QString TDailySteps::KeepUnfetchedRecoveries() {
+    const QString code = ActiveCompany->QELCode;
+    const QDate last = Settings->LastDateProcessed().isValid() ? Settings->LastDateProcessed().date() : QDate();
+    const QDate from = FirstUnfetchedDay(Settings->RecoveriesFetchedThrough(code), last);
+    keepFirstUnfetchedDay(code, from);
+    const QDate to = plat::clock().today().addDays(-1);
+    if (!from.isValid() || from > to)
+        return {};
+    const QString format = QStringLiteral("MM/dd/yyyy");
+    return from == to ? from.toString(format)
+                      : QStringLiteral("%1 through %2").arg(from.toString(format), to.toString(format));
 }
 
 void TDailySteps::BundleReports(const QString& processDate, TLogFile& log) {
@@ -410,7 +452,9 @@ bool TDailySteps::TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& t
             cuttable.append({name, size});
     }
     const qint64 limit = qint64(maxMegabytes) * 1000000;
-    if (total == 0 || total <= limit)
+    // A limit below 1 MB (a store edited by hand: Options refuses it) would
+    // leave nothing of the logs: no limit then.
+    if (maxMegabytes < 1 || total == 0 || total <= limit)
         return false;
     // Together the logs keep 0.9 of the limit, so that some nights pass
     // before the next cut. The night's log holds only the day's runs and is
@@ -431,8 +475,17 @@ bool TDailySteps::TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& t
     return cut;
 }
 
-void TDailySteps::TrimLogs(TLogFile&) {
+QString TDailySteps::TrimLogs(TLogFile& log) {
     qint64 total = 0;
-    TrimLogSet(AppPaths->LogsDir, Settings->MaxLogSize(), total);
+    const int limit = Settings->MaxLogSize();
+    QString note;
+    if (limit < 1) {
+        note = QStringLiteral("The log file size to retain (%1 MB) is below 1 MB: the logs were not trimmed. "
+                              "Set it in Options, General.")
+                   .arg(limit);
+        log.WriteEntry(note, TLogLevel::Error);
+    }
+    TrimLogSet(AppPaths->LogsDir, limit, total);
     Settings->LogSizeTotal = total;
+    return note;
 }

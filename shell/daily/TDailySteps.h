@@ -29,6 +29,7 @@ public:
     bool HostOpen() override;
     void HostClose() override;
     bool HostCommunications(int stationType, TLogFile& log) override;
+    QString KeepUnfetchedRecoveries() override;
     void BundleReports(const QString& processDate, TLogFile& log) override;
     bool SyncInventory(int stationType, TLogFile& log) override;
     bool DataMaintenance(TLogFile& log) override;
@@ -39,7 +40,7 @@ public:
     void RunDataUpdater(bool fullCheck, TLogFile& log) override;
     void RunZipCodeUpdater(TLogFile& log) override;
     bool UpdatePending() override;
-    void TrimLogs(TLogFile& log) override;
+    QString TrimLogs(TLogFile& log) override;
 
     // ---- the recovery list of the host step -------------------------------------------
     // What the recovery list needs of the host and the tables.
@@ -56,10 +57,18 @@ public:
         QString tableName = QStringLiteral("RegtComm.DB");
     };
     // The list file's work for one company: reuses a list fetched today,
-    // fetches a new one otherwise, sends the recoveries and writes back what
-    // is left. True on success.
+    // fetches a new one otherwise (the days from `firstUnfetched` through
+    // yesterday), sends the recoveries and writes back what is left. True on
+    // success.
     static bool RunRecoveryList(const QString& listFile, int stationType, const QDate& today,
-                                const QDate& lastProcessed, RecoveryIo& io, TLogFile& log);
+                                const QDate& firstUnfetched, RecoveryIo& io, TLogFile& log);
+    // The first day whose transactions the company's nights have not
+    // fetched: the day after the last one a night fetched (any station's),
+    // or, before a night recorded one, the station's last processed date. A
+    // night whose host step failed (its session did not open, the list or a
+    // recovery was not obtained) records nothing, so the next night asks
+    // for its days again.
+    static QDate FirstUnfetchedDay(const QDate& fetchedThrough, const QDate& lastProcessed);
 
     // Empties RegtComm of the company folder and appends one RCVR request row
     // (marked "X") per control number, in one transaction.
@@ -73,8 +82,9 @@ public:
     // The four logs: their sizes summed into `total`; above maxMegabytes they
     // keep 0.9 x limit together. The night's log (OvrNight.Log) stays whole;
     // the others share the rest evenly, one within its share left whole,
-    // each over its share keeping its newest lines up to it (the recent
-    // errors are the ones support asks for) and every line written since
-    // the night's log was begun. True when a log was cut.
+    // each over its share keeping its header line, its newest lines up to
+    // it (the recent errors are the ones support asks for) and every line
+    // written since the night's log was begun. A limit below 1 MB is no
+    // limit. True when a log was cut.
     static bool TrimLogSet(const QString& logsDir, int maxMegabytes, qint64& total);
 };

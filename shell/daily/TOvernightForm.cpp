@@ -245,10 +245,11 @@ void TOvernightForm::StartDaily() {
     CloseBtn->setFocus();
     if (ActiveCompany && rememberedCompany > 0 && ActiveCompany->CompanyId != rememberedCompany)
         ActiveCompany->Visit(rememberedCompany);
-    // A run that named failures waits for the clerk's Close, so they are read.
+    // A run that named failures or notes waits for the clerk's Close, so they
+    // are read.
     bool updatePending = false;
     try {
-        updatePending = DailyResult == 1 && !hasFailures_ && steps_->UpdatePending();
+        updatePending = DailyResult == 1 && !hasFailures_ && !hasNotes_ && steps_->UpdatePending();
     } catch (const std::exception&) {
         updatePending = false;
     }
@@ -301,6 +302,7 @@ QString overnightSummaryText(const QString& heading, const QStringList& entries,
 
 void TOvernightForm::ShowSummary(const QStringList& failures, const QStringList& notes) {
     hasFailures_ = !failures.isEmpty();
+    hasNotes_ = !notes.isEmpty();
     constexpr int shown = 6;
     const int failuresShown = std::min<int>(int(failures.size()), shown);
     SummaryLabel->setText(overnightSummaryText(QStringLiteral("Failed:"), failures, shown));

@@ -88,4 +88,5 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool hasFailures_ = false;
+    bool hasNotes_ = false;
 };

@@ -4,7 +4,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/config/TStringLibrary.h"
-#include "core/data/DatabaseBusyCursor.h"
+#include "core/data/DatabaseLockWait.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "dealer/accounting/TdmdAI.h"
@@ -88,8 +88,8 @@ QString TMainForm::LongHint(const QString& hint) {
 
 TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
     // From the first table on, a wait for another station's lock on a
-    // database shows the busy cursor.
-    InstallDatabaseBusyCursor();
+    // database lets the windows paint and names the station it waits for.
+    InstallDatabaseLockWait();
     // The state-form configuration's Tools entry; it opens the configuration
     // that start-up makes (step 8).
     RegisterReportConfigurationCommand();
@@ -110,7 +110,7 @@ TMainForm::~TMainForm() {
     for (QPointer<QWidget>& window : childWindows_)
         delete window.data();
     FormClose();
-    UninstallDatabaseBusyCursor();
+    UninstallDatabaseLockWait();
 }
 
 // ---- window --------------------------------------------------------------------------

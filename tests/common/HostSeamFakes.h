@@ -89,6 +89,7 @@ public:
     bool Installed() const override { return installed; }
     void actNewExecute() override { events << QStringLiteral("new"); }
     void actTransmitExecute() override { events << QStringLiteral("transmit"); }
+    void TakeHandOver() override { events << QStringLiteral("take"); }
     bool reprinting = false;
     bool installed = true;
     QStringList events;

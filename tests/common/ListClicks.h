@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
 
@@ -25,6 +26,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -137,6 +139,20 @@ inline bool clickToFocus(QWidget* w) {
     return testing_support::waitForStep(
         "the click gave " + w->objectName().toStdString() + " the focus", [w] { return holdsFocus(w); },
         15000);
+}
+
+// The close button on the title bar of `widget`'s window. The title bar is
+// the window manager's, out of the program's reach: a click there has the
+// window system ask the window to close, which is what this asks, and the
+// window's close event is then the program's as after the click. What the
+// window asks meanwhile is answered by the test's clerk.
+inline void clickCloseButton(QWidget* widget) {
+    QWidget* window = widget->window();
+    activate(window);
+    if (QWindow* handle = window->windowHandle())
+        handle->close();
+    else
+        ADD_FAILURE() << window->windowTitle().toStdString() << " has no window to close";
 }
 
 // `button` clicked with the mouse where a clerk clicks it: a radio button or

@@ -1,3 +1,4 @@
+#include "core/data/TransactionPumpGuard.h"
 #include "host/standin/StandInInstall.h"
 #include "tests/common/TestSupport.h"
 
@@ -41,7 +42,8 @@ class WindowSystemAtFailure : public ::testing::EmptyTestEventListener {
 } // namespace
 
 // Every suite runs under a QApplication on the offscreen platform, with the
-// stand-in host there to be made as in the program. A run whose every test
+// stand-in host there to be made as in the program, and the pump guard of
+// the program's debug build. A run whose every test
 // skipped ends with 77, which CTest reports as skipped
 // (cmake/PlovanTestDiscovery.cmake), where GoogleTest would end with 0.
 int main(int argc, char** argv) {
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
     // Appended after GoogleTest's own printer, so it prints after the failure.
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowSystemAtFailure);
     QApplication app(argc, argv);
+    // Every test runs with the check the program's debug build has: the
+    // window thread's events never run inside an open transaction.
+    InstallTransactionPumpGuard();
     const int result = RUN_ALL_TESTS();
     const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
     if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0)

@@ -75,6 +75,35 @@ TEST(AccountingListRulesTest, Questions)
               "Reference 12162026 may be open on the DMS; without this row this work station no longer removes it "
               "before 12/16/2026 is posted again.");
 
+    // A posted row that notes an entry a cut attempt may have left open
+    // names that entry by the attempt's day and time: the row is its only
+    // record, kept in the error log once the row goes.
+    R::Row cut = posted;
+    cut.errorMessage = "A journal entry of 12/15/2026 may be open on the DMS from the attempt of 12/15/2026 at "
+                       "23:10:05: that attempt sent the Journal Entry Header and no answer is recorded, so the DMS "
+                       "never named the entry and it cannot be removed from here. Look for it on the DMS and remove "
+                       "it there.";
+    cut.unnamedEntries = PostingDayRecord::PossiblyOpenEntries(cut.voucherDate, cut.errorMessage);
+    ASSERT_EQ(cut.unnamedEntries.size(), 1);
+    EXPECT_EQ(cut.unnamedEntries[0].attempt, "12/15/2026 at 23:10:05");
+    EXPECT_EQ(cut.unnamedEntries[0].note, cut.errorMessage);
+    const QString cutNote = "\r\rA journal entry of 12/15/2026 may be open on the DMS from the attempt of 12/15/2026 "
+                            "at 23:10:05, whose header got no answer; the DMS never named it. This row holds the only "
+                            "note of it: the note is written to the error log when the row is deleted. Look for the "
+                            "entry on the DMS and remove it there.";
+    EXPECT_EQ(R::DeleteOneQuestion(cut), R::DeleteOneQuestion(posted) + cutNote);
+    // A header sent with no answer that no attempt has noted yet names the
+    // same entry.
+    R::Row sending;
+    sending.voucherDate = "12/15/2026";
+    sending.status = "Sending - Journal Entry Header";
+    sending.errorMessage = PostingDayRecord::HeaderSentText(QDateTime(QDate(2026, 12, 15), QTime(23, 10, 5)));
+    sending.unnamedEntries = PostingDayRecord::PossiblyOpenEntries(sending.voucherDate, sending.errorMessage);
+    ASSERT_EQ(sending.unnamedEntries.size(), 1);
+    EXPECT_EQ(sending.unnamedEntries[0].note, cut.errorMessage);
+    EXPECT_EQ(R::DeleteManyQuestion({sending, failed}),
+              "Are you sure you want to DELETE the 2\rSelected transactions from this work station ?" + cutNote);
+
     // Several rows: every row whose entry is (or may be) on the DMS is named.
     R::Row other = posted;
     other.voucherDate = "12/17/2026";

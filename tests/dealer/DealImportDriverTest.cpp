@@ -2,6 +2,7 @@
 // deleted, how the staged deals reach the deal table, and the failures.
 
 #include "DealImportFixture.h"
+#include "core/data/LesseeColumns.h"
 #include "dealer/import/TQUZDirectImport.h"
 #include "platform/ImportPluginLoader.h"
 #include "platform/StationLock.h"
@@ -101,6 +102,57 @@ TEST_F(DealImport, ALeasesCoOwnerInADealFileIsItsSecondLessee) {
                 EXPECT_EQ(dealValue(control, qPrintable(column)), "")
                     << control << " " << column.toStdString();
         }
+    }
+}
+
+// A lease's two lessees whose names are too long for LeaseName together
+// (51 and 60 characters with the "#"): the first lessee is the deal's whole,
+// the second stays whole in the import's second-lessee columns, nothing cut,
+// and the run tells the clerk which deal's second lessee to type shortened.
+TEST_F(DealImport, TwoLesseesTooLongTogetherAreKeptWholeAndTold) {
+    const struct {
+        const char* extension;
+        const char* control;
+        std::pair<const char*, const char*> namesInFile; // the lessees as the file had them, and as rewritten
+        std::pair<const char*, const char*> secondInFile;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"ADP", "A0000010", {"Mary,,JONES", "Alexandra,Magdalena,CONSTANTINOPOLOUS"}, {"Paul,JONES,SR", "Paul,JONES,SR"},
+         "Alexandra Magdalena CONSTANTINOPOLOUS", "Paul JONES SR"},
+        {"LSD", "L0000010", {"ANNA|M|WHITE", "ALEXANDRA|M|CONSTANTINOPOLOUS"},
+         {"BRIAN|K|WHITE", "BARTHOLOMEW|K|FITZGERALD-WHITE"}, "ALEXANDRA M CONSTANTINOPOLOUS",
+         "BARTHOLOMEW K FITZGERALD-WHITE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const QString ext = c.extension;
+        const QString lower = ext.toLower();
+        installPlugin(testing_support::programDir() + "/IMPORT/kvd_" + lower + ".so", ext);
+        QFile::remove(AppPaths->AppImportDir + "Kvd_" + ext + ".csv");
+        ASSERT_TRUE(
+            QFile::copy(testing_support::testDataPath("plugins/" + lower + "/Kvd_" + ext + "_lessees.csv"),
+                        AppPaths->AppImportDir + "Kvd_" + ext + ".csv"));
+        QString file = QString::fromLatin1(
+            testing_support::readFile(testing_support::testDataPath("plugins/" + lower + "/LESSEES." + ext)));
+        ASSERT_TRUE(file.contains(c.namesInFile.first) && file.contains(c.secondInFile.first));
+        file.replace(c.namesInFile.first, c.namesInFile.second).replace(c.secondInFile.first, c.secondInFile.second);
+        writeDeal("LESSEES." + ext, file.toLatin1());
+        Settings->SetImportExtension(ext);
+        ui_->clear();
+        QStringList controls;
+        ASSERT_EQ(run(controls), 2);
+        EXPECT_EQ(dealValue(c.control, "LeaseName"), c.first);
+        EXPECT_EQ(LesseeColumns::WholeName(dealValue(c.control, "Lease2FirstName"),
+                                           dealValue(c.control, "Lease2MiddleName"), dealValue(c.control, "Lease2Name")),
+                  c.second)
+            << "the second lessee is kept whole";
+        EXPECT_EQ(dealValue(c.control, "LeaseNames"), "2");
+        const QString told = QStringLiteral(
+            "The second lessee of these imported deals is not on their Lessee page: the deal keeps both lessees' "
+            "names together in 45 characters, and these names take more.\n\n%1: %2\n\nOpen each deal and type its "
+            "second lessee's name, shortened, on its Lessee page.");
+        EXPECT_EQ(ui_->texts(), QStringList{told.arg(c.control, c.second)});
     }
 }
 

@@ -23,7 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidgetItem>
+#include <QItemSelectionModel>
 
 namespace {
 
@@ -96,7 +96,8 @@ TEST_F(GetDealsWindow, XmlImportThroughTheDealsDialog) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = dynamic_cast<TdlgImportXML*>(w); d && d->isVisible()) {
                 *seen = true;
-                d->lvImport->topLevelItem(1)->setSelected(true);
+                d->lvImport->selectionModel()->select(d->lvImport->model()->index(1, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 keep(d, "ImportXmlDialog.png");
                 d->TransmitBtn->click();
                 d->ExitBtn->click();

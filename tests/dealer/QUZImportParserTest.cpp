@@ -183,6 +183,25 @@ TEST_F(Parser, TheLesseesAreKeptWhereTheDealKeepsThem) {
     }
 }
 
+// A buyer and co-buyer whose names are too long for LeaseName together:
+// the buyer's whole name is LeaseName, the co-buyer goes whole into the
+// columns where a deal-file import leaves a second lessee, and the lease
+// counts two lessees; nothing is cut.
+TEST_F(Parser, TwoLesseesTooLongTogetherAreNeverCut) {
+    TQUZImportParser p(shipped());
+    p.SetDealLine("DealNumber=1,OwnerType=L,BuyerType=I,FirstName=ALEXANDRA,MiddleName=MAGDALENA,"
+                  "LastName=CONSTANTINOPOLOUS,CoBuyerFirstName=BARTHOLOMEW,CoBuyerLastName=FITZGERALD,"
+                  "CoBuyerLicense=F-123-456-789-012,IsLeaseDeal=True");
+    ASSERT_TRUE(p.Parse()) << p.Error().toStdString();
+    EXPECT_EQ(p.FieldValue("LeaseName"), "ALEXANDRA MAGDALENA CONSTANTINOPOLOUS");
+    EXPECT_EQ(p.FieldValue("Lease2NameType"), "I");
+    EXPECT_EQ(p.FieldValue("Lease2FirstName"), "BARTHOLOMEW");
+    EXPECT_EQ(p.FieldValue("Lease2MiddleName"), "");
+    EXPECT_EQ(p.FieldValue("Lease2Name"), "FITZGERALD");
+    EXPECT_EQ(p.FieldValue("LeaseNames"), "2");
+    EXPECT_EQ(p.FieldValue("LeaseFirstName"), "F123456789012");
+}
+
 TEST_F(Parser, MissingMapFileIsReported) {
     TQUZImportParser p(dir.path() + "/none.ini");
     EXPECT_TRUE(p.Missing());

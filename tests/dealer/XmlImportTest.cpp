@@ -12,12 +12,13 @@
 #include "dealer/import/TdlgImportXML.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTcpServer>
-#include <QTreeWidgetItem>
+#include <QItemSelectionModel>
 #include <sqlite3.h>
 
 namespace {
@@ -517,16 +518,17 @@ protected:
     }
     QStringList column(int c) const {
         QStringList out;
-        for (int i = 0; i < dialog_->lvImport->topLevelItemCount(); ++i)
-            out << dialog_->lvImport->topLevelItem(i)->text(c);
+        for (int i = 0; i < dialog_->lvImport->rows()->rowCount(); ++i)
+            out << dialog_->lvImport->rows()->text(i, c);
         return out;
     }
     void select(const QStringList& controls) {
-        dialog_->lvImport->clearSelection();
-        for (int i = 0; i < dialog_->lvImport->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = dialog_->lvImport->topLevelItem(i);
-            item->setSelected(controls.contains(item->text(0)));
-        }
+        TQELListView* list = dialog_->lvImport;
+        list->clearSelection();
+        for (int i = 0; i < list->rows()->rowCount(); ++i)
+            if (controls.contains(list->rows()->text(i, 0)))
+                list->selectionModel()->select(list->model()->index(i, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     QStringList columns_, rows_;
     std::unique_ptr<TdlgImportXML> dialog_;
@@ -573,20 +575,21 @@ TEST_F(ImportDialog, NineDealsShowUncut) {
     QApplication::processEvents();
 
     TQELListView* list = dialog_->lvImport;
-    ASSERT_EQ(list->topLevelItemCount(), 9);
+    const TQELListRows& shown = *list->rows();
+    ASSERT_EQ(shown.rowCount(), 9);
     EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
-    const QRect lastRow = list->visualItemRect(list->topLevelItem(8));
+    const QRect lastRow = list->visualRect(list->model()->index(8, 0));
     EXPECT_LE(lastRow.bottom(), list->viewport()->height());
-    for (int c = 0; c < list->columnCount(); ++c) {
-        const int caption = list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(c));
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        const int caption = list->header()->fontMetrics().horizontalAdvance(shown.headerLabels().value(c));
         EXPECT_GE(list->columnWidth(c), caption) << "caption of column " << c;
-        for (int r = 0; r < list->topLevelItemCount(); ++r)
+        for (int r = 0; r < shown.rowCount(); ++r)
             EXPECT_GE(list->columnWidth(c), list->sizeHintForIndex(list->model()->index(r, c)).width())
-                << list->topLevelItem(r)->text(c).toStdString();
+                << shown.text(r, c).toStdString();
     }
-    EXPECT_EQ(list->topLevelItem(4)->text(1), "AMERICAN HONDA FINANCE");
-    EXPECT_EQ(list->topLevelItem(4)->text(4), "Title Registration - Transfer");
+    EXPECT_EQ(shown.text(4, 1), "AMERICAN HONDA FINANCE");
+    EXPECT_EQ(shown.text(4, 4), "Title Registration - Transfer");
     const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
     QDir().mkpath(dir);
     dialog_->grab().save(dir + "import_xml_dialog.png");
@@ -602,6 +605,33 @@ TEST_F(ImportDialog, ToolButtonsShowTheirCaptionsAndTakeTheirAltKeys) {
     EXPECT_EQ(dialog_->TransmitBtn->shortcut(), QKeySequence("Alt+I"));
     EXPECT_EQ(dialog_->DeleteBtn->shortcut(), QKeySequence("Alt+D"));
     EXPECT_EQ(dialog_->ExitBtn->shortcut(), QKeySequence("Alt+X"));
+}
+
+// The list's search by keys: "ad" typed in the Name column and Enter mark
+// the deal of ADAMS alone as the current row, and Import (Alt+I) takes that
+// deal and no other.
+TEST_F(ImportDialog, ImportTakesTheDealTheSearchFound) {
+    TQELListView* list = dialog_->lvImport;
+    dialog_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, 'a');
+    ASSERT_TRUE(list->isSearching());
+    QTest::keyClick(QApplication::focusWidget(), 'd');
+    EXPECT_EQ(list->searchBox()->text(), "AD");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const int adams = list->rows()->findRow("I2");
+    EXPECT_EQ(list->currentRow(), adams);
+    EXPECT_EQ(list->selectedRowNumbers(), QList<int>{adams});
+    QTest::keyClick(list, Qt::Key_I, Qt::AltModifier); // the button's click follows its press
+    EXPECT_TRUE(testing_support::waitFor([this] { return !importer_->SelectedControls.isEmpty(); }));
+    EXPECT_EQ(importer_->SelectedControls, "I2");
+    EXPECT_EQ(list->rows()->text(adams, 3), "Successful");
+    EXPECT_EQ(column(3).count("Available"), 2);
 }
 
 TEST_F(ImportDialog, ImportHandsOverTheChoiceOnce) {
@@ -621,7 +651,7 @@ TEST_F(ImportDialog, ImportHandsOverTheChoiceOnce) {
 TEST_F(ImportDialog, DeleteRemovesTheStagedRows) {
     select({"L1", "I2", "I3"});
     dialog_->btnDeleteClick();
-    EXPECT_EQ(dialog_->lvImport->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog_->lvImport->rows()->rowCount(), 0);
     EXPECT_TRUE(rows_.isEmpty());
     EXPECT_TRUE(controlsOf("RegtImport").isEmpty());
 }
@@ -642,7 +672,7 @@ TEST_F(ImportDialog, ADeleteTheTableRefusesIsToldAndKeepsTheDeals) {
     ASSERT_EQ(ui_->texts().size(), 1);
     EXPECT_TRUE(ui_->texts()[0].startsWith("The deal I2 could not be deleted from the import list:"))
         << ui_->texts()[0].toStdString();
-    EXPECT_EQ(dialog_->lvImport->topLevelItemCount(), 3);
+    EXPECT_EQ(dialog_->lvImport->rows()->rowCount(), 3);
     EXPECT_EQ(controlsOf("RegtImport").size(), 3);
 }
 
@@ -663,7 +693,7 @@ TEST_F(ImportDialog, ColumnClicksSortAndFlip) {
     EXPECT_EQ(column(1), QStringList({"adams, ANN", "ALLY BANK", "CHER"}));
     EXPECT_EQ(dialog_->SortDirection, 1);
     EXPECT_EQ(dialog_->SortArrow, 0);
-    EXPECT_FALSE(dialog_->lvImport->headerItem()->icon(1).isNull());
+    EXPECT_FALSE(dialog_->lvImport->rows()->headerIcon(1).isNull());
     emit header->sectionClicked(1);
     EXPECT_EQ(column(1), QStringList({"CHER", "ALLY BANK", "adams, ANN"}));
     EXPECT_EQ(dialog_->SortDirection, -1);
@@ -671,8 +701,8 @@ TEST_F(ImportDialog, ColumnClicksSortAndFlip) {
     emit header->sectionClicked(0);
     EXPECT_EQ(column(0), QStringList({"I2", "I3", "L1"}));
     EXPECT_EQ(dialog_->SortDirection, 1);
-    EXPECT_TRUE(dialog_->lvImport->headerItem()->icon(1).isNull());
-    EXPECT_FALSE(dialog_->lvImport->headerItem()->icon(0).isNull());
+    EXPECT_TRUE(dialog_->lvImport->rows()->headerIcon(1).isNull());
+    EXPECT_FALSE(dialog_->lvImport->rows()->headerIcon(0).isNull());
 }
 
 TEST(DealXmlTranslatorTest, MappingAndSplitting) {

@@ -61,10 +61,12 @@ protected:
     }
     // Selects items of the item list by row.
     void selectItems(const QList<int>& rows) {
-        form_->InvDetailGrid->clearSelection();
-        for (int r : rows) form_->InvDetailGrid->topLevelItem(r)->setSelected(true);
-        form_->InvDetailGrid->setCurrentItem(form_->InvDetailGrid->topLevelItem(rows.first()),
-                                             0, QItemSelectionModel::NoUpdate);
+        TQELListView* grid = form_->InvDetailGrid;
+        grid->clearSelection();
+        for (int r : rows)
+            grid->selectionModel()->select(grid->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(rows.first(), 0), QItemSelectionModel::NoUpdate);
     }
     QString buttons() {
         QString s;
@@ -84,15 +86,15 @@ TEST_F(InvListFormTest, ListsShowBatchesWithCountersAndTheFirstBatchsItems) {
     stock("000101", "AAVN");
     stock("000201", "UAA");
     open();
-    ASSERT_EQ(form_->InvMasterGrid->topLevelItemCount(), 2);
-    QTreeWidgetItem* first = form_->InvMasterGrid->topLevelItem(0);
-    EXPECT_EQ(first->text(0), "STICKER 2027");
-    EXPECT_EQ(first->text(1), "000101-000104");
-    EXPECT_EQ(first->text(2), "2");
-    EXPECT_EQ(form_->InvDetailGrid->topLevelItemCount(), 4);
-    EXPECT_EQ(form_->InvDetailGrid->topLevelItem(2)->text(0), "Reserved");
-    form_->InvMasterGrid->setCurrentItem(form_->InvMasterGrid->topLevelItem(1));
-    EXPECT_EQ(form_->InvDetailGrid->topLevelItemCount(), 3);
+    const TQELListRows& batches = *form_->InvMasterGrid->rows();
+    ASSERT_EQ(batches.rowCount(), 2);
+    EXPECT_EQ(batches.text(0, 0), "STICKER 2027");
+    EXPECT_EQ(batches.text(0, 1), "000101-000104");
+    EXPECT_EQ(batches.text(0, 2), "2");
+    EXPECT_EQ(form_->InvDetailGrid->rows()->rowCount(), 4);
+    EXPECT_EQ(form_->InvDetailGrid->rows()->text(2, 0), "Reserved");
+    form_->InvMasterGrid->setCurrentRow(1);
+    EXPECT_EQ(form_->InvDetailGrid->rows()->rowCount(), 3);
     // Items wait for the host: Send Update is offered on a single station.
     EXPECT_TRUE(form_->SendTransferBtn->isEnabled());
     EXPECT_EQ(form_->SendTransferBtn->text(), "Send Update");
@@ -106,8 +108,8 @@ TEST_F(InvListFormTest, HeaderClicksSortCountsAsNumbersAndReverseOnTheSameColumn
     open();
     const auto avl = [&] {
         QStringList out;
-        for (int i = 0; i < form_->InvMasterGrid->topLevelItemCount(); ++i)
-            out << form_->InvMasterGrid->topLevelItem(i)->text(2);
+        for (int i = 0; i < form_->InvMasterGrid->rows()->rowCount(); ++i)
+            out << form_->InvMasterGrid->rows()->text(i, 2);
         return out;
     };
     EXPECT_EQ(avl(), (QStringList{"10", "9", "11"})); // table order until a header is clicked
@@ -116,7 +118,7 @@ TEST_F(InvListFormTest, HeaderClicksSortCountsAsNumbersAndReverseOnTheSameColumn
     form_->SortByColumn(form_->InvMasterGrid, 2);
     EXPECT_EQ(avl(), (QStringList{"11", "10", "9"}));
     form_->SortByColumn(form_->InvMasterGrid, 1); // another column keeps the direction
-    EXPECT_EQ(form_->InvMasterGrid->topLevelItem(0)->text(1), "000301-000311");
+    EXPECT_EQ(form_->InvMasterGrid->rows()->text(0, 1), "000301-000311");
 }
 
 TEST_F(InvListFormTest, EditModesAreRefusedWhileTheEntryWindowIsOpen) {
@@ -193,8 +195,8 @@ TEST_F(InvListFormTest, MarkingARangeMissingAsksFirstAndNoChangesNothing) {
     changeToMissing();
     EXPECT_EQ(count("select count(*) from IvDetail where IvStat = 'N' and IvPoliceID = 'M'"), 3);
     EXPECT_EQ(counters(b)[0], 2);
-    EXPECT_EQ(form_->InvDetailGrid->topLevelItem(0)->text(0), "Update");
-    EXPECT_EQ(form_->InvMasterGrid->topLevelItem(0)->text(2), "2");
+    EXPECT_EQ(form_->InvDetailGrid->rows()->text(0, 0), "Update");
+    EXPECT_EQ(form_->InvMasterGrid->rows()->text(0, 2), "2");
     EXPECT_TRUE(form_->SendTransferBtn->isEnabled());
     EXPECT_TRUE(main_.calls.contains("ShowOrderNeeded 0"));
 }
@@ -232,7 +234,7 @@ TEST_F(InvListFormTest, ReturningAsksTheReasonAndKeepsTheChangeDialogOpenOnCance
     });
     form_->ChangeBtn->click();
     EXPECT_EQ(reasonsShown, 2);
-    const int id = form_->InvDetailGrid->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt();
+    const int id = form_->InvDetailGrid->rows()->value(0, Qt::UserRole + 1).toInt();
     EXPECT_EQ(field(id, "IvStat") + field(id, "IvPoliceID") + field(id, "IvReasonCode"), "NR3");
 }
 
@@ -274,6 +276,8 @@ TEST_F(InvListFormTest, ABatchWithAUsedItemOnlyOffersTheReturn) {
     form_->DeleteBtn->click();
     ASSERT_EQ(ui_->texts().size(), 1);
     EXPECT_TRUE(ui_->texts().first().startsWith("To delete a series, it must contain only available"));
+    // The question names the batch it returns.
+    EXPECT_TRUE(ui_->texts().first().endsWith("\n\nBatch: STICKER 2027 000101-000103")) << ui_->texts().first().toStdString();
     EXPECT_EQ(count("select count(*) from IvDetail where IvStat = 'N'"), 2);
     EXPECT_EQ(count("select count(*) from IvDetail where IvStat = 'V'"), 1);
 }
@@ -312,7 +316,7 @@ TEST_F(InvListFormTest, DeletePlateInRootModeMarksTheItemDeleted) {
     selectItems({1});
     form_->DeleteSingleBtn->click();
     EXPECT_EQ(field(items(b)[1], "IvStat"), "Z");
-    EXPECT_EQ(form_->InvDetailGrid->topLevelItem(1)->text(0), "Deleted");
+    EXPECT_EQ(form_->InvDetailGrid->rows()->text(1, 0), "Deleted");
 }
 
 TEST_F(InvListFormTest, ClosingTellsTheMainWindowAndOffersTheSyncOnlyWhenAttended) {
@@ -345,7 +349,7 @@ TEST_F(InvListFormTest, SummaryAndAssignmentFromTheLists) {
     ASSERT_EQ(ui_->texts().size(), 1);
     EXPECT_TRUE(ui_->texts().first().startsWith("  2\tAvailable\r"));
     // Station assignment only on the title clerk's station.
-    form_->InvDetailGrid->setCurrentItem(form_->InvDetailGrid->topLevelItem(0));
+    form_->InvDetailGrid->setCurrentRow(0);
     form_->DetailBtn->click();
     EXPECT_EQ(ui_->texts().size(), 1);
 }

@@ -109,21 +109,21 @@ TEST_F(InvSummaryTest, StationAssignmentTexts) {
 }
 
 TEST(InvListSortTest, CountColumnsSortAsNumbersTheRestAsTextIgnoringCase) {
-    TQELListView list;
+    TQELListRows list;
     list.setHeaderLabels({"Description", "Batch", "Avl"});
     list.setColumnKind(2, TQELListView::ColumnKind::Number);
-    list.AddRow({"plates", "AA001-AA010", "9"});
-    list.AddRow({"Stickers", "000101-000110", "10"});
-    list.AddRow({"PERMITS", "100-109", "100"});
+    list.addRow({"plates", "AA001-AA010", "9"});
+    list.addRow({"Stickers", "000101-000110", "10"});
+    list.addRow({"PERMITS", "100-109", "100"});
     const auto column = [&](int c) {
         QStringList out;
-        for (int i = 0; i < list.topLevelItemCount(); ++i) out << list.topLevelItem(i)->text(c);
+        for (int i = 0; i < list.rowCount(); ++i) out << list.text(i, c);
         return out;
     };
-    list.sortItems(2, Qt::AscendingOrder);
+    list.sort(2, Qt::AscendingOrder);
     EXPECT_EQ(column(2), (QStringList{"9", "10", "100"}));
-    list.sortItems(2, Qt::DescendingOrder);
+    list.sort(2, Qt::DescendingOrder);
     EXPECT_EQ(column(2), (QStringList{"100", "10", "9"}));
-    list.sortItems(0, Qt::AscendingOrder);
+    list.sort(0, Qt::AscendingOrder);
     EXPECT_EQ(column(0), (QStringList{"PERMITS", "plates", "Stickers"}));
 }

@@ -161,7 +161,7 @@ TEST_F(Operations, VinDataNoMatchAndIneffective) {
 TEST_F(Operations, JournalPostingWritesTheReplyFile) {
     TCacheValues& cache = logOn();
     const QString request = root_.path() + "/post.xml", reply = root_.path() + "/post-reply.xml";
-    testing_support::writeFile(request, "<Journal><Entry/><Entry/></Journal>");
+    testing_support::writeFile(request, "<JournalVoucher><Line No=\"1\"/><Line No=\"2\"/></JournalVoucher>");
     EXPECT_TRUE(PostJournalToRnR(cache, request, reply));
     expectSlots(lastRequest(), "kux_request.txt");
     EXPECT_EQ(lastRequest().values[20 - 1], request);

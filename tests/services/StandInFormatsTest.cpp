@@ -84,16 +84,29 @@ QMap<QString, QString> scanReply(const QString& path) {
 TEST_F(StandInFormats, PostingReplyCarriesTheResponseDataFields) {
     TCacheValues& cache = logOn();
     const QString request = root_.path() + "/post.xml", reply = root_.path() + "/post-reply.xml";
-    testing_support::writeFile(request, "<Journal><Entry/><Entry/><Entry/></Journal>");
+    // A journal voucher as the host writes it: its detail lines are the
+    // entries booked; a voucher booked whole gets no status code (a code
+    // means saved with errors).
+    testing_support::writeFile(request, "<JournalVoucher><Echo>DMSRecKey=T12172026R</Echo><Reference>T12172026R"
+                                        "</Reference><Line No=\"1\" Amount=\"100\">TITLE</Line><Line No=\"2\" "
+                                        "Amount=\"-60\">CASH</Line><Line No=\"3\" Amount=\"-40\">FEES</Line>"
+                                        "</JournalVoucher>");
 
     ASSERT_TRUE(PostJournalToRnR(cache, request, reply));
     QMap<QString, QString> v = scanReply(reply);
     EXPECT_EQ(v.value("ResponseData_Status"), "Success");
-    EXPECT_FALSE(v.value("ResponseData_StatusCode").isEmpty());
-    EXPECT_NE(v.value("ResponseData_StatusCode"), "700"); // "700" means posted with errors
-    EXPECT_TRUE(v.contains("ResponseData_GenTransStatus"));
+    EXPECT_EQ(v.value("ResponseData_StatusCode"), "");
+    EXPECT_EQ(v.value("ResponseData_GenTransStatus"), "Posted 3 entries");
     EXPECT_TRUE(v.value("ResponseData_Error").isEmpty());
     EXPECT_TRUE(v.value("ResponseData_Severity").isEmpty());
+
+    // A voucher without lines is saved with errors ("700"): nothing booked.
+    testing_support::writeFile(request, "<JournalVoucher><Reference>T12172026R</Reference></JournalVoucher>");
+    ASSERT_TRUE(PostJournalToRnR(cache, request, reply));
+    v = scanReply(reply);
+    EXPECT_EQ(v.value("ResponseData_Status"), "Success");
+    EXPECT_EQ(v.value("ResponseData_StatusCode"), "700");
+    EXPECT_EQ(v.value("ResponseData_GenTransStatus"), "Posted 0 entries");
 
     stand_.SetPostingRejection("Account 4100 is closed & frozen");
     EXPECT_FALSE(PostJournalToRnR(cache, request, reply));

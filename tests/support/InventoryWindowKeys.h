@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TInvNewForm.h"
@@ -9,15 +10,19 @@
 #include "tests/support/SupportPasswordKeys.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The inventory window as the clerk works it: an edit mode chosen from the
 // Edit button's menu, Root Mode opened with the support password of the day,
@@ -30,10 +35,68 @@ namespace inventory_keys {
 struct NewBatch {
     QString series;
     QString first, last, count;
+    // What the clerk saw going through the boxes by Enter alone: the box
+    // that had the focus after each Enter ("BegSerial", "EndSerial", ...)
+    // and what the two serial boxes held once both were typed
+    // ("first/last").
+    struct EnterTrail {
+        QStringList focusAfterEnter;
+        QString typedSerials;
+    };
+    // When set, the boxes are gone through by Enter alone, as a clerk at
+    // the keyboard does: Enter in the series box, each serial typed and
+    // followed by Enter, the count and Enter, which presses OK; what was
+    // seen is kept here.
+    std::shared_ptr<EnterTrail> byEnter;
     // Set once the batch is typed, and once OK was clicked.
     bool typed = false;
     bool okClicked = false;
 };
+
+// The New Inventory box that has the focus, by its name ("" for none of them).
+inline QString newInventoryFocus(TInvNewForm* dialog) {
+    QWidget* focused = QApplication::focusWidget();
+    for (auto [box, name] : {std::pair<QWidget*, const char*>{dialog->Series, "Series"},
+                             {dialog->BegSerial, "BegSerial"},
+                             {dialog->EndSerial, "EndSerial"},
+                             {dialog->BatchCount, "BatchCount"},
+                             {dialog->OkBtn, "OkBtn"},
+                             {dialog->ExitBtn, "ExitBtn"}})
+        if (focused == box)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+// The rest of `batch` typed by Enter from the series box on (see NewBatch);
+// the last Enter goes from a timer of its own, as OK may bring up a box.
+inline void typeNewInventoryByEnter(TInvNewForm* dialog, std::optional<NewBatch>& batch) {
+    const std::shared_ptr<NewBatch::EnterTrail> trail = batch->byEnter;
+    // The keys go where the focus is, as the display sends them (to the
+    // dialog itself when no box has it).
+    const auto focused = [dialog]() -> QWidget* {
+        QWidget* at = QApplication::focusWidget();
+        return at ? at : dialog;
+    };
+    const auto enter = [dialog, trail, focused] {
+        QTest::keyClick(focused(), Qt::Key_Return);
+        trail->focusAfterEnter << newInventoryFocus(dialog);
+    };
+    enter();
+    QTest::keyClicks(focused(), batch->first);
+    enter();
+    QTest::keyClicks(focused(), batch->last);
+    trail->typedSerials = dialog->BegSerial->text() + "/" + dialog->EndSerial->text();
+    enter();
+    QTest::keyClicks(focused(), batch->count);
+    QPointer<TInvNewForm> guard(dialog);
+    QTimer::singleShot(0, dialog, [guard, &batch] {
+        if (!guard || !batch)
+            return;
+        batch->okClicked = true;
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : guard.data(), Qt::Key_Return);
+    });
+}
 
 // Answers the New Inventory dialog: the series of `batch` picked in the
 // box's open list with the arrow keys and Enter, the serials and the count
@@ -76,6 +139,10 @@ inline bool answerNewInventory(QWidget* modal, std::optional<NewBatch>& batch) {
     testing_support::waitForStep(
         "the series list closed on Return", [series] { return !series->view()->isVisible(); }, 5000);
     EXPECT_EQ(series->currentText(), entered.series);
+    if (entered.byEnter) {
+        typeNewInventoryByEnter(dialog, batch);
+        return true;
+    }
     ProgramClerk::typeIn(dialog->BegSerial, entered.first);
     ProgramClerk::typeIn(dialog->EndSerial, entered.last);
     ProgramClerk::typeIn(dialog->BatchCount, entered.count, false);
@@ -102,10 +169,9 @@ inline void chooseEditMode(TInvListForm& window, QAction* mode, int expected) {
         << "the window did not enter edit mode " << expected;
 }
 
-// The batch list's row of the range `range` ("low-high"); nullptr when none.
-inline QTreeWidgetItem* batchRow(TInvListForm& window, const QString& range) {
-    const QList<QTreeWidgetItem*> found = window.InvMasterGrid->findItems(range, Qt::MatchExactly, 1);
-    return found.isEmpty() ? nullptr : found.first();
+// The batch list's row of the range `range` ("low-high"); -1 when none.
+inline int batchRow(TInvListForm& window, const QString& range) {
+    return window.InvMasterGrid->rows()->findRow(range, 1);
 }
 
 // `batch` added in Root Mode through New Batch and its dialog (answered
@@ -119,10 +185,10 @@ inline bool addBatch(TInvListForm& window, std::optional<NewBatch>& pending, con
     }
     pending = batch;
     clicks::clickButton(window.NewBtn);
-    const QString range = batch.first + "-" + batch.last;
+    const QString range = (batch.first + "-" + batch.last).toUpper();
     return testing_support::waitForStep(
         "the batch " + range.toStdString() + " listed",
-        [&] { return !window.Busy() && batchRow(window, range) != nullptr; },
+        [&] { return !window.Busy() && batchRow(window, range) >= 0; },
         [&] { return window.Busy() ? std::string("the window busy") : std::string("the window idle"); });
 }
 

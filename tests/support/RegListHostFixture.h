@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/standin/StandInDealAnswers.h"
+#include "core/forms/controls/TQELListView.h"
 #include "host/standin/StandInRecoveryAnswers.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/RecordingMainWindow.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <QTreeView>
 #include <memory>
 
 // The registration list window over DealFixture's company, stand-in host and

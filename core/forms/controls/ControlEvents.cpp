@@ -3,6 +3,7 @@
 #include "core/forms/controls/SlotGuard.h"
 #include "core/forms/controls/TCombo2Box.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/controls/TQELListView.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -165,6 +166,10 @@ bool ControlEvents::onChange(QWidget* control, QObject* context, Handler handler
     }
     if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
         QObject::connect(tabs->tabBar(), &QTabBar::tabBarClicked, context, call);
+        return true;
+    }
+    if (auto* list = qobject_cast<TQELListView*>(control)) {
+        QObject::connect(list, &TQELListView::selectedRowsChanged, context, call);
         return true;
     }
     if (auto* tree = qobject_cast<QTreeWidget*>(control)) {

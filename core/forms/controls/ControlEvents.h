@@ -26,7 +26,7 @@ class QWidget;
 // | QCheckBox            | OnClick        | QAbstractButton::toggled            | yes   | yes (setChecked, when the state changes) |
 // | QRadioButton         | OnClick        | toggled with checked == true        | yes   | yes (setChecked(true), when it changes) |
 // | QTabWidget (pages)   | OnChange       | QTabBar::tabBarClicked / currentChanged while user-driven | yes | NO (setCurrentIndex) |
-// | TQELListView         | OnChange/OnSelectItem | itemSelectionChanged / currentItemChanged | yes | yes |
+// | TQELListView         | OnChange/OnSelectItem | TQELListView::selectedRowsChanged / currentRowChanged | yes | yes |
 // | any field            | OnEnter/OnExit | ControlEvents::onEnter / onExit (FocusTracker; TValForm re-checks on exit) | yes | yes (setFocus to another field of the form) |
 // | TFocusLabel          | OnClick        | TFocusLabel::clicked                | yes   | yes (click()) |
 //
@@ -150,7 +150,7 @@ public:
         {Kind::CheckBox, "OnClick", "toggled", true},
         {Kind::RadioButton, "OnClick", "toggled", true},
         {Kind::PageControl, "OnChange", "tabBarClicked", false},
-        {Kind::ListView, "OnChange", "itemSelectionChanged", true},
+        {Kind::ListView, "OnChange", "selectedRowsChanged", true},
     }};
 
     static constexpr const Rule& rule(Kind kind) {

@@ -6,6 +6,10 @@
 
 namespace {
 
+// No date a clerk keys (a birth, a title, a registration) lies before 1900:
+// an earlier year is a date typed over part of another ("03/31/0331").
+constexpr int kFirstYear = 1900;
+
 // Right-aligns the first `precision` characters of `s` in `width` (the
 // "%w.ps" format of the old runtime).
 QString fmtS(const QString& s, int width, int precision) {
@@ -98,9 +102,11 @@ QDate DateMaskLogic::parseTyped(const QString& typed, bool suppressDays, int epo
     const qsizetype yearDigits = parts.at(2).trimmed().size();
     if (yearDigits != 2 && yearDigits != 4)
         throw invalid();
-    y = expandYear(y, epoch);
+    // Only a two-digit year is one of the window's; "0026" is the year 26.
+    if (yearDigits == 2)
+        y = expandYear(y, epoch);
     const QDate date(y, m, d);
-    if (!date.isValid() || y < 1)
+    if (!date.isValid() || y < kFirstYear)
         throw invalid();
     return date;
 }

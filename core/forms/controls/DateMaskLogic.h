@@ -33,9 +33,10 @@ public:
     // Reads typed text "m/d/y" (or "m/y" with suppressDays, the first of the
     // month): parts between slashes as integers, two-digit years expanded.
     // Throws EConvertError("Invalid input value: <text>") when a part does
-    // not convert, the date is impossible, or the year has neither two nor
-    // four digits: a year with a digit missing ("12/01/202") is no year the
-    // clerk meant, and read as it stands it would be stored as 0202.
+    // not convert, the date is impossible, the year has neither two nor
+    // four digits, or it lies before 1900: a year with a digit missing
+    // ("12/01/202") or one made of the digits of a date typed over part of
+    // another ("03/31/0331") is no year the clerk meant.
     static QDate parseTyped(const QString& text, bool suppressDays, int epoch);
     // What the clerk is told when a box refuses `typed`: the text of
     // parseTyped's error, and, when the box has a name (`caption`, "Delivery

@@ -115,6 +115,8 @@ void TDateMaskEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString typed = event->text();
+    if (!typed.isEmpty())
+        retyping_ = false;
     if (currentKeyEnabled_ && (typed == QLatin1String("C") || typed == QLatin1String("c"))) {
         SetDate(plat::clock().today());
         event->accept();
@@ -135,6 +137,18 @@ void TDateMaskEdit::keyPressEvent(QKeyEvent* event) {
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TDateMaskEdit::selectForRetyping() {
+    retyping_ = true;
+    selectAll();
+}
+
+void TDateMaskEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // A click places the cursor where the clerk pointed.
+    if (retyping_ && event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 void TDateMaskEdit::focusEntered() {
@@ -171,11 +185,12 @@ bool TDateMaskEdit::acceptExit() {
     }
     setModified(false);
     enteredText_ = displayText();
+    retyping_ = false;
     return true;
 }
 
 void TDateMaskEdit::exitRefused() {
-    selectAll(); // the clerk types the date again over the restored text
+    selectForRetyping(); // the clerk types the date again over the restored text
     if (const std::exception_ptr error = std::exchange(refusal_, nullptr))
         SlotGuard::report(error);
 }

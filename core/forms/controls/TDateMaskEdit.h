@@ -65,6 +65,13 @@ public:
     // colon); empty when it has neither.
     QString Caption() const;
 
+    // A date the form refused to keep (a save refused for it) is typed
+    // again whole: its text is selected now, and again when the box next
+    // takes the focus by the keyboard or from another window, so that the
+    // clerk's keys replace it instead of landing after it ("03/31/" and
+    // 03312027 typed must not make 03/31/0331).
+    void selectForRetyping();
+
     // FocusGate: the check on leaving and the text recorded on entering.
     bool acceptExit() override;
     void exitRefused() override;
@@ -72,6 +79,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // The check when the box is left with changed text (throws EConvertError).
@@ -83,4 +91,5 @@ private:
     bool suppressDays_ = false;
     QString enteredText_;
     std::exception_ptr refusal_;
+    bool retyping_ = false; // selectForRetyping() waits for the box's next focus
 };

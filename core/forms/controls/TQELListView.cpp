@@ -2,26 +2,26 @@
 
 #include "core/forms/controls/SlotGuard.h"
 
-#include <QDate>
 #include <QHeaderView>
-#include <QRegularExpression>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollBar>
 
-#include <optional>
-#include <utility>
+#include <algorithm>
 
-TQELListView::TQELListView(QWidget* parent) : QTreeWidget(parent) {
+TQELListView::TQELListView(QWidget* parent) : QTreeView(parent) {
     setCursor(Qt::PointingHandCursor);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
+    rows_ = new TQELListRows(this);
+    setModel(rows_);
+    header()->setSortIndicator(0, Qt::AscendingOrder);
     setSortingEnabled(true);
-    sortByColumn(0, Qt::AscendingOrder);
 
     searchBox_ = new QLineEdit(this);
     searchBox_->setObjectName(QStringLiteral("searchBox"));
@@ -49,14 +49,13 @@ TQELListView::TQELListView(QWidget* parent) : QTreeWidget(parent) {
     });
 }
 
-void TQELListView::setColumnKind(int column, ColumnKind kind) {
-    kinds_.insert(column, kind);
-    if (isSortingEnabled() && header()->sortIndicatorSection() == column)
-        sortItems(column, header()->sortIndicatorOrder());
+TQELListRows* TQELListView::rows() const {
+    return rows_ && model() == rows_ ? rows_.data() : nullptr;
 }
 
-TQELListView::ColumnKind TQELListView::columnKind(int column) const {
-    return kinds_.value(column, ColumnKind::Text);
+void TQELListView::setModel(QAbstractItemModel* model) {
+    QTreeView::setModel(model);
+    lastClicked_ = -1;
 }
 
 void TQELListView::setHeaderSorting(bool on) {
@@ -66,101 +65,19 @@ void TQELListView::setHeaderSorting(bool on) {
     header()->setSectionsClickable(true); // clicks still choose the search column
 }
 
-QTreeWidgetItem* TQELListView::AddRow(const QStringList& cells) {
-    auto* item = new TQELListItem(cells);
-    addTopLevelItem(item);
-    return item;
-}
-
-namespace {
-
-// The number a cell shows, or nothing.
-std::optional<double> cellNumber(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool negative = false;
-    if (t.startsWith('(') && t.endsWith(')')) {
-        negative = true;
-        t = t.mid(1, t.size() - 2);
-    }
-    t.remove('$').remove(',').remove(' ');
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
-// The date (and time of day in seconds) a cell shows, or nothing.
-std::optional<std::pair<QDate, int>> cellDate(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += year < 50 ? 2000 : 1900;
-    const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    int seconds = 0;
-    if (m.capturedLength(4) > 0) {
-        int hour = m.captured(4).toInt() % 24;
-        const QString ampm = m.captured(7).toUpper();
-        if (ampm == QLatin1String("PM") && hour < 12)
-            hour += 12;
-        if (ampm == QLatin1String("AM") && hour == 12)
-            hour = 0;
-        seconds = hour * 3600 + m.captured(5).toInt() * 60 + m.captured(6).toInt();
-    }
-    return std::pair{date, seconds};
-}
-
-} // namespace
-
-bool TQELListView::lessThan(ColumnKind kind, const QString& a, const QString& b) {
-    const auto byText = [&] { return a.compare(b, Qt::CaseInsensitive) < 0; };
-    switch (kind) {
-    case ColumnKind::Number: {
-        const auto x = cellNumber(a), y = cellNumber(b);
-        if (x && y)
-            return *x != *y ? *x < *y : byText();
-        if (x.has_value() != y.has_value())
-            return !x; // a cell without a number sorts first
-        return byText();
-    }
-    case ColumnKind::Date: {
-        const auto x = cellDate(a), y = cellDate(b);
-        if (x && y)
-            return *x != *y ? *x < *y : byText();
-        if (x.has_value() != y.has_value())
-            return !x;
-        return byText();
-    }
-    case ColumnKind::Text:
-        break;
-    }
-    return byText();
-}
-
-bool TQELListItem::operator<(const QTreeWidgetItem& other) const {
-    auto* view = qobject_cast<TQELListView*>(treeWidget());
-    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    const TQELListView::ColumnKind kind = view ? view->columnKind(column) : TQELListView::ColumnKind::Text;
-    return TQELListView::lessThan(kind, text(column), other.text(column));
-}
-
 int TQELListView::searchColumn() const {
-    if (columnCount() == 0)
+    const QAbstractItemModel* m = model();
+    const int columns = m ? m->columnCount() : 0;
+    if (columns == 0)
         return -1;
-    if (lastClicked_ >= 0 && lastClicked_ < columnCount())
+    if (lastClicked_ >= 0 && lastClicked_ < columns)
         return lastClicked_;
-    if (QTreeWidgetItem* h = headerItem())
-        for (int c = columnCount() - 1; c >= 0; --c)
-            if (!h->icon(c).isNull())
-                return c;
+    for (int c = columns - 1; c >= 0; --c)
+        if (!m->headerData(c, Qt::Horizontal, Qt::DecorationRole).isNull())
+            return c;
+    if (header()->isSortIndicatorShown() && header()->sortIndicatorSection() >= 0 &&
+        header()->sortIndicatorSection() < columns)
+        return header()->sortIndicatorSection();
     return 0;
 }
 
@@ -171,57 +88,82 @@ bool TQELListView::isSearching() const {
 void TQELListView::FindText(const QString& text) {
     clearSelection();
     const int column = searchColumn();
-    if (column < 0)
+    QAbstractItemModel* m = model();
+    if (column < 0 || !m)
         return;
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = topLevelItem(i);
-        if (item->text(column).toUpper().contains(text)) {
-            item->setSelected(true);
-            return;
-        }
+    const QString wanted = text.toUpper();
+    const int count = m->rowCount();
+    for (int r = 0; r < count; ++r) {
+        if (!m->index(r, column).data(Qt::DisplayRole).toString().toUpper().contains(wanted))
+            continue;
+        setCurrentRow(r);
+        return;
     }
 }
 
-bool TQELListView::itemHasStates(QTreeWidgetItem* item, int states) const {
+int TQELListView::currentRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QList<int> TQELListView::selectedRowNumbers() const {
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool TQELListView::isRowSelected(int row) const {
+    return selectionModel() && selectionModel()->isRowSelected(row, {});
+}
+
+void TQELListView::setCurrentRow(int row) {
+    if (!model() || !selectionModel() || row < 0 || row >= model()->rowCount())
+        return;
+    selectionModel()->setCurrentIndex(model()->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool TQELListView::rowHasStates(int row, int states) const {
     if ((states & isCut) || (states & isDropHilited))
         return false; // no row of these lists is ever cut or drop-highlighted
-    if ((states & isFocused) && item != currentItem())
+    if ((states & isFocused) && row != currentRow())
         return false;
-    if ((states & isSelected) && !item->isSelected())
+    if ((states & isSelected) && !isRowSelected(row))
         return false;
     return true;
 }
 
-QTreeWidgetItem* TQELListView::GetNextItem(QTreeWidgetItem* start, int direction, int states) const {
-    const int count = topLevelItemCount();
+int TQELListView::GetNextItem(int start, int direction, int states) const {
+    const int count = model() ? model()->rowCount() : 0;
     if ((direction == sdAbove || direction == sdBelow) && count <= 1)
-        return nullptr;
+        return -1;
     if (direction == sdLeft || direction == sdRight)
-        return nullptr; // a report view has one row per line
-    int from = start ? indexOfTopLevelItem(start) : -1;
+        return -1; // a report view has one row per line
     if (direction == sdAbove) {
-        if (from < 0)
-            return nullptr;
-        for (int i = from - 1; i >= 0; --i)
-            if (itemHasStates(topLevelItem(i), states))
-                return topLevelItem(i);
-        return nullptr;
+        for (int r = start - 1; r >= 0 && start >= 0; --r)
+            if (rowHasStates(r, states))
+                return r;
+        return -1;
     }
-    for (int i = from + 1; i < count; ++i)
-        if (itemHasStates(topLevelItem(i), states))
-            return topLevelItem(i);
-    return nullptr;
+    for (int r = std::max(start + 1, 0); r < count; ++r)
+        if (rowHasStates(r, states))
+            return r;
+    return -1;
 }
 
 void TQELListView::openSearch(const QString& letter) {
     const int column = searchColumn();
     if (column < 0)
         return; // a list without columns has nothing to search
-    int left = 0;
-    for (int c = 0; c < column; ++c)
-        left += columnWidth(c);
+    // Over the column where it shows (a hidden column: at the list's left).
+    const int left = isColumnHidden(column) ? 0 : std::max(0, columnViewportPosition(column));
+    const int width = std::max(columnWidth(column), 60);
     const QRect view = viewport()->geometry();
-    searchBox_->setGeometry(view.left() + left - horizontalScrollBar()->value(), view.top() + 20, columnWidth(column),
+    searchBox_->setGeometry(view.left() + left, view.top() + 20, std::min(width, view.width()),
                             searchBox_->sizeHint().height());
     searchBox_->show();
     searchBox_->raise();
@@ -239,12 +181,12 @@ void TQELListView::closeSearch(bool focusList) {
 void TQELListView::keyPressEvent(QKeyEvent* event) {
     const bool modified = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
     if (!modified && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z && !searchBox_->isVisible() &&
-        columnCount() > 0) {
+        searchColumn() >= 0) {
         openSearch(QString(QChar(event->key())));
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 bool TQELListView::eventFilter(QObject* watched, QEvent* event) {
@@ -255,8 +197,8 @@ bool TQELListView::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 const QString text = searchBox_->text();
-                SlotGuard::run([this, &text] { FindText(text); });
                 closeSearch(true);
+                SlotGuard::run([this, &text] { FindText(text); });
                 return true;
             }
             if (key->key() == Qt::Key_Escape) {
@@ -267,5 +209,16 @@ bool TQELListView::eventFilter(QObject* watched, QEvent* event) {
             closeSearch(false);
         }
     }
-    return QTreeWidget::eventFilter(watched, event);
+    return QTreeView::eventFilter(watched, event);
+}
+
+void TQELListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    emit selectedRowsChanged();
+}
+
+void TQELListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    if (current.row() != previous.row() || current.isValid() != previous.isValid())
+        emit currentRowChanged(current.isValid() ? current.row() : -1);
 }

@@ -110,7 +110,7 @@ void EntryActions::actNewExecute() {
 
     // A date the box being typed in cannot read keeps the clerk there (the
     // box would give back its old date as the focus leaves it).
-    if (!s.list().isEmpty() && s.refuseUnreadableDate()) {
+    if (!s.list().isEmpty() && s.refuseUnkeptValue()) {
         NewKeptTheClerkInTheBox = true;
         return;
     }
@@ -685,7 +685,7 @@ bool EntryActions::actOptionPrintExecute() {
 void EntryActions::actExitExecute() {
     // Exit leaves the box being typed in: a date it cannot read keeps the
     // clerk in it, as typed, and the window open.
-    if (session_.refuseUnreadableDate())
+    if (session_.refuseUnkeptValue())
         return;
     if (session_.model().enabled(F::ControlCombo)) {
         const EntryHooks& h = session_.hooks();

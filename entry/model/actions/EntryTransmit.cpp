@@ -102,7 +102,7 @@ bool EntryTransmit::runChecks() {
     // A date the box being typed in cannot read whole keeps the clerk there:
     // the box would give back its old date as the focus leaves, and the deal
     // would go with that one.
-    if (session_.refuseUnreadableDate()) {
+    if (session_.refuseUnkeptValue()) {
         stopped();
         return false;
     }

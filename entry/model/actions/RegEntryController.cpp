@@ -82,13 +82,16 @@ void RegEntryController::FormCreate(int mainWindowFlag) {
 }
 
 void RegEntryController::FormActivate() {
-    // The main window deactivates the previous child first, so the list
-    // handed over is complete here; nothing waits for it.
     if (closing_ || hostBusy())
         return;
     DealSession& s = session_;
     const QString remembered = s.snapshot().Control.str();
-    s.list().assign(dm_.EditList);
+    // The registration list hands its marked deals over on the clerk's
+    // command (Open, Transmit, New) and marks the hand-over ready; a plain
+    // switch of windows hands nothing over.
+    const bool handedOver = dm_.EditListReady;
+    if (handedOver)
+        s.list().assign(dm_.EditList);
     // A correction runs on the deal shown: it stays shown until the clerk
     // ends it, whatever deals the list handed over meanwhile.
     if (inCorrection() && !remembered.isEmpty() && s.list().indexOf(remembered) < 0) {
@@ -108,7 +111,8 @@ void RegEntryController::FormActivate() {
         s.snapshot().Control = s.currentControl();
     s.skipSave = true;
     s.ControlComboChange();
-    dm_.EditListReady = false;
+    if (handedOver)
+        dm_.EditListReady = false;
     emit listChanged();
 }
 
@@ -116,8 +120,6 @@ void RegEntryController::FormDeactivate() {
     if (closing_)
         return;
     session_.SaveCurrentDeal();
-    dm_.EditList = session_.list().toMap();
-    dm_.EditListReady = true;
 }
 
 bool RegEntryController::FormCloseQuery() {
@@ -400,7 +402,7 @@ bool RegEntryController::FormKeyDown(StepKey key) {
         return false;
     // A date the box being typed in cannot read keeps the clerk there: the
     // switch would leave the box unread and save the deal without its date.
-    if (s.refuseUnreadableDate())
+    if (s.refuseUnkeptValue())
         return true;
     m.focus(F::ControlCombo);
     int index = s.currentIndex();

@@ -52,16 +52,21 @@ public:
 
     // ---- life cycle ----
     void FormCreate(int mainWindowFlag);
-    // Reloads the editing list from the data module and shows the remembered
-    // deal (or the first). Nothing while closing or while the host is busy.
+    // Takes the deals the registration list handed over, when a hand-over
+    // waits (TRegDataModule::EditListReady), as the editing list, and shows
+    // the remembered deal (or the first) as stored now. Without a hand-over
+    // the list stays as it is. Nothing while closing or while the host is
+    // busy.
     void FormActivate();
-    // Saves the shown deal and hands the list and its statuses back.
+    // Saves the shown deal. The editing list stays the form's own: it is
+    // never handed back, so what another window marks is never changed by
+    // a switch of windows.
     void FormDeactivate();
     // Whether the window may close; refuses while documents load (with a message).
     bool FormCloseQuery();
     // Stops the workers, offers to save the owner, puts N back to I and O
-    // to J (not for LR, LD, L, AF and the salvage kinds), saves, empties the
-    // list and hands it back.
+    // to J (not for LR, LD, L, AF and the salvage kinds), saves, and empties
+    // the list and the hand-over.
     void FormClose();
 
     // ---- list ----

@@ -82,7 +82,7 @@ const BindingRow kRows[] = {
     {LoaderId::RegTitleLoader, FieldId::dePlateIssueDate, "PlateIssueDate", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::dePlateIssueDate, "PlateIssueDate", false},
     {LoaderId::RegTitleLoader, FieldId::deTagStickerCurrentExpirationDate, "MultiExpDate", false},
-    {LoaderId::RegTitleLoader, FieldId::deTagStickerNewExpirationDate, "PlateExpDate", false},
+    {LoaderId::RegTitleLoader, FieldId::deTagStickerNewExpirationDate, "PlateExpDate", true},
     {LoaderId::RegTitleLoader, FieldId::edTagStickerPlateGCW, "PrevVehEmptyWeight", false},
     {LoaderId::RegTitle60dayTempTagLoader, FieldId::edTagStickerPlateGCW, "PrevVehEmptyWeight", false},
     {LoaderId::RegTitleLoader, FieldId::edVehStockNumber, "RepDecal", false},
@@ -281,6 +281,90 @@ const BindingRow kRows[] = {
     {LoaderId::ldrAddCh, FieldId::edtACLast, "Own1LastName", false},
 };
 
+// Boxes whose text the form's own handlers keep (an item's events, the
+// deal's snapshot), or that take no more than what they name however wide
+// their field is. A box's width is the width of `field` (a Regt column) and
+// `extra`, or `extra` alone without a field.
+struct KeptText {
+    FieldId control;
+    const char* field;
+    int extra;
+};
+
+const KeptText kKept[] = {
+    // The owners' names: the deal's record of them keeps 30 characters of
+    // each (an individual's first 20 go to the first name, the rest to the
+    // middle name).
+    {FieldId::edOwn1FirstMiddleCompany, nullptr, 30},
+    {FieldId::edOwn1LastNameContinuation, nullptr, 30},
+    {FieldId::edOwn2FirstMiddle, nullptr, 30},
+    {FieldId::edOwn2LastName, nullptr, 30},
+    // Each lessee's name; two are kept together in the one column.
+    {FieldId::edLesseeLastName, LesseeColumns::Names, 0},
+    {FieldId::edLesseeLastName2, LesseeColumns::Names, 0},
+    // A city name: its column keeps 20 characters, the rest is kept beside
+    // it in Section9; 30 in all.
+    {FieldId::mcbOwn1City, nullptr, 30},
+    {FieldId::mcbOwn2City, nullptr, 30},
+    {FieldId::cbOwn1MCity, nullptr, 30},
+    {FieldId::cbLesseeCity, nullptr, 30},
+    {FieldId::cbLienholder1City, nullptr, 30},
+    {FieldId::cbLienholder2City, nullptr, 30},
+    {FieldId::cbDlrMailCity, nullptr, 30},
+    {FieldId::cbCity, nullptr, 30},
+    {FieldId::cbCityM, nullptr, 30},
+    {FieldId::cbStnCity, nullptr, 30},
+    {FieldId::cbbACCity, nullptr, 30},
+    {FieldId::cbbACMCity, nullptr, 30},
+    // A lienholder's name, or a private one's as its list shows it: the
+    // name, " (", its code (8) and ")".
+    {FieldId::cbLienholder1Name, "Lien1LastName", 11},
+    {FieldId::cbLienholder2Name, "Lien2LastName", 11},
+    // The beneficiary's names; its suffix shares one column of 20 with the
+    // relation (6 at most) and the date of birth (8), each after a "/":
+    // 4 are left, the longest suffix listed ("VIII").
+    {FieldId::edBeneFName, "Own1TimeAddress1", 0},
+    {FieldId::edBeneLName, "Own1TimeAddress2", 0},
+    {FieldId::cbBeneSuffix, nullptr, 4},
+    // The vehicle page's insurer, kept through the deal's record.
+    {FieldId::mcbVehInsuranceCompany, "InsCo", 0},
+    {FieldId::mcbVehMVAInsuranceCode, "InsCode", 0},
+    // A make shows as its name (19) with its code (5) in brackets; a text
+    // no make's name begins with is kept as the code.
+    {FieldId::cbVehMake, nullptr, 27},
+    {FieldId::cbSIVehMake, nullptr, 27},
+    // Tag, sticker and unsticker numbers the deal's record holds: the
+    // plate's (a renewal's or replacement's current tag the narrower of
+    // Plate and TradeMake), the sticker's and the unsticker's columns; a
+    // title-only deal's permit stands in the sticker's place.
+    {FieldId::edTagStickerCurrentTagNumber, "Plate", 0},
+    {FieldId::edTagStickerNewTagNumber, "Plate", 0},
+    {FieldId::edTagStickerReturnTagNumber, "Plate", 0},
+    {FieldId::edRenCurrentTagNumber, "Plate", 0},
+    {FieldId::edRenTagNumber, "Plate", 0},
+    {FieldId::edTagStickerSticker, DealColumns::Sticker, 0},
+    {FieldId::edTagStickerReturnSticker, DealColumns::Sticker, 0},
+    {FieldId::cbATVPermit, DealColumns::Sticker, 0},
+    {FieldId::edTagStickerUnsticker, "Unsticker", 0},
+    {FieldId::edTagStickerPlateGVW, "PrevVehGrossWeight", 0},
+    // A renewal's new expiration year, and the model year and rated weight
+    // the renewal's history check reads: 4, 4 and 5 digits.
+    {FieldId::edRenNewExpirationYear, nullptr, 4},
+    {FieldId::EditVehicleModelYear, nullptr, 4},
+    {FieldId::EditVehicleWeight, nullptr, 5},
+    // A VIN has 17 characters, whatever its field keeps (a trade-in's VIN,
+    // of older or foreign vehicles, is its field's).
+    {FieldId::edVehVIN, nullptr, 17},
+    {FieldId::edRenVIN, nullptr, 17},
+    {FieldId::edtSIVin, nullptr, 17},
+    {FieldId::edDuplicateTitleVIN, nullptr, 17},
+    {FieldId::edVINOriginal, nullptr, 17},
+    {FieldId::edVINforTempTagTransfer, nullptr, 17},
+};
+
+// Boxes that take typing but keep the code of the item picked.
+const FieldId kListCodes[] = {FieldId::cbCorrectionInv, FieldId::cbRenCorrectionInv};
+
 } // namespace
 
 std::span<const BindingRow> DealBinding::rows() {
@@ -345,4 +429,26 @@ int DealBinding::fieldWidth(FieldId control) {
         return out;
     }();
     return widths.value(int(control), 0);
+}
+
+int DealBinding::boxWidth(FieldId control) {
+    const ControlType type = ControlRegistry::def(control).type;
+    if (type == ControlType::DateEdit || type == ControlType::CurrencyEdit || keepsListCode(control))
+        return 0;
+    for (const KeptText& k : kKept) {
+        if (k.control != control)
+            continue;
+        if (!k.field)
+            return k.extra;
+        const db::FieldDef* f = TableDefs::Definition(TableDefs::tiRegt).field(QString::fromLatin1(k.field));
+        return f ? f->size + k.extra : 0;
+    }
+    return fieldWidth(control);
+}
+
+bool DealBinding::keepsListCode(FieldId control) {
+    for (FieldId id : kListCodes)
+        if (id == control)
+            return true;
+    return false;
 }

@@ -61,4 +61,16 @@ public:
     // the box would be cut when the deal is saved. 0 for a control without
     // such an item.
     static int fieldWidth(FieldId control);
+
+    // The most characters the clerk may type into a box: what keeps its
+    // text in the deal. That is the field of its plain loader item; for a
+    // box whose text the form's own handlers move (an item's events, the
+    // deal's snapshot) the width of what keeps it there; for a VIN its 17
+    // characters, never more than its field. 0 for a box that takes no
+    // typing of its own (a date, an amount, a list pick) or keeps nothing.
+    static int boxWidth(FieldId control);
+    // The boxes that take typed text but keep an item of their list: what
+    // is kept is the picked item's code, never the typed text itself (the
+    // correction-certificate kinds).
+    static bool keepsListCode(FieldId control);
 };

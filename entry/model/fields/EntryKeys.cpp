@@ -12,6 +12,8 @@ bool in(FieldId id, std::initializer_list<FieldId> list) {
 } // namespace
 
 bool EntryKeys::formKeyPasses(FieldId focused, QChar key) {
+    if (key == u'#')
+        return !joinsNames(focused);
     if (!kDropped.contains(key))
         return true;
     const ControlType type = focused == FieldId::Count ? ControlType::Other : ControlRegistry::def(focused).type;
@@ -31,6 +33,8 @@ bool EntryKeys::formKeyPasses(FieldId focused, QChar key) {
                             F::edLienholder2Address});
     return false;
 }
+
+bool EntryKeys::joinsNames(FieldId id) { return in(id, {FieldId::edLesseeLastName, FieldId::edLesseeLastName2}); }
 
 bool EntryKeys::takesVinPlaceholders(FieldId id) {
     using F = FieldId;

@@ -15,9 +15,14 @@ public:
     // Punctuation is dropped except "." in a money edit, "-" in the owner and
     // lessee name fields, "/" in date edits and in the name and street fields
     // that carry it, and "?" in the VIN edits that take placeholders.
-    // Letters, digits, blank, "#", "&", control characters and characters
-    // above 127 always pass.
+    // Letters, digits, blank, "&", control characters and characters above
+    // 127 always pass, and "#" wherever it does not join two names.
     static bool formKeyPasses(FieldId focused, QChar key);
+
+    // The two lessee name boxes: the deal keeps them in one column joined by
+    // "#", so a "#" in either (typed or pasted) would move the text after it
+    // into the other lessee; it is never taken there.
+    static bool joinsNames(FieldId id);
 
     // The VIN edits typed with "?" for characters still unknown (VINKeyPress):
     // the vehicle's, the safety inspection's, the duplicate title's and the

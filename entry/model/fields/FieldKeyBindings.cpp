@@ -9,7 +9,8 @@ const QList<FieldId>& FieldKeyBindings::upperCaseFields() {
         F::cbDlrMailCity, F::cbCity,             F::cbCityM,            F::cbCounty,         F::cbCountyM,
         F::cbStnCity,     F::cbStnCounty,        F::cbbACCity,          F::cbbACCounty,      F::cbbACMCity,
         F::cbbCountry,    F::edVehPolicyNumber,  F::mcbOwn1City,        F::mcbOwn2City,      F::cbVehMake,
-        F::cbSIVehMake,   F::mcbVehInsuranceCompany, F::mcbVehMVAInsuranceCode, F::mcbCALLEV};
+        F::cbSIVehMake,   F::mcbVehInsuranceCompany, F::mcbVehMVAInsuranceCode, F::mcbCALLEV,
+        F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, F::cbBeneSuffix};
     return fields;
 }
 
@@ -18,7 +19,9 @@ const QList<FieldId>& FieldKeyBindings::upperCaseEdits() {
         QList<FieldId> edits{
             F::edVehVIN,        F::edRenVIN,       F::edtSIVin,      F::edtTrade1Vin,        F::edtTrade2Vin,
             F::edDuplicateTitleVIN, F::edVINOriginal, F::edVINforTempTagTransfer, F::edtTrade1Title, F::edtTrade2Title,
-            F::edtVehicleModel, F::edSICertID,     F::edVehTitleNo,  F::edtSITitleNum,       F::edStnZip};
+            F::edtVehicleModel, F::edVehTitleNo, F::edTagStickerReturnTagNumber,
+            // Sticker numbers the clerk types (a transfer's, a returned one).
+            F::edTempTagtransferSticker, F::edTagStickerReturnSticker, F::edRenSticker};
         for (FieldId id : capitalBoxes())
             if (ControlRegistry::def(id).type == ControlType::Edit)
                 edits << id;
@@ -44,8 +47,19 @@ const QList<FieldId>& FieldKeyBindings::capitalBoxes() {
         F::edRenCurrentTagNumber, F::edSoundex, F::edStreetAddress, F::edStreetAddressM, F::edDlrMailAddress,
         // Address change.
         F::edtCustId, F::edtACFirstMiddle, F::edtACLast, F::edtACStreet, F::edtACMAdd,
-        // Tag numbers.
-        F::edTagNumberForTempTag, F::edSITagNum};
+        // Tag numbers: typed, the temporary tags', the deal's current one.
+        F::edTagNumberForTempTag, F::edSITagNum, F::edVehTemporaryTag, F::ed60dayTempTag, F::edofflineTempTag,
+        F::edTagStickerCurrentTagNumber,
+        // States and ZIP codes of every address.
+        F::edOwn1State, F::edOwn2State, F::edOwn1MState, F::edLesseeState, F::edLienholder1State,
+        F::edLienholder2State, F::edDlrMailState, F::edState, F::edStateM, F::edStnState, F::edtACState,
+        F::edtACMState, F::edOwn1Zip, F::edOwn2Zip, F::edOwn1MZip, F::edLesseeZip, F::edLienholder1Zip,
+        F::edLienholder2Zip, F::edDlrMailZip, F::edZip, F::edZipM, F::edStnZip, F::edtACZip, F::edtACMZIP,
+        // Policy numbers, title and certificate numbers.
+        F::edVehPolicyNumber, F::edRenPolicyNumber, F::edOOSTitleNum, F::edVehPrevTitleNum,
+        F::edDuplicateTitleNumber, F::edtSITitleNum, F::edSICertID, F::edSafetyInsCertNum,
+        // The safety inspection station and the dealer's mailing name.
+        F::edStnName, F::edStnNumber, F::edStnAddress, F::edStnInspectorName, F::edDlrMailName};
     return fields;
 }
 

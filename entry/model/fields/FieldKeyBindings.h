@@ -14,18 +14,22 @@ public:
     // The handlers bound to the field, an or of Handler.
     static int handlersOf(FieldId id);
     // The city, county, country and lienholder-name boxes (the owners' city
-    // boxes among them), the makes, the vehicle page's insurer and CAL LEV
-    // boxes and edVehPolicyNumber: typed letters become capitals.
+    // boxes among them), the makes, the insurer boxes of the Vehicle and
+    // Renewal/Sub pages, the CAL LEV box, the beneficiary's suffix and
+    // edVehPolicyNumber: typed letters become capitals.
     static const QList<FieldId>& upperCaseFields();
     // The edits whose text is upper case however it is typed or pasted: the
-    // VINs, the trade-in titles, the model, the title and certificate
-    // numbers of the vehicle and safety-inspection pages, the station's ZIP
-    // and the edits of capitalBoxes. A value the program puts there shows
-    // as it is (what the deal holds of it is capitalBoxes' rule).
+    // VINs, the trade-in titles, the model, the Maryland title number, a
+    // returned tag number, the sticker numbers and the edits of
+    // capitalBoxes. A value the program
+    // puts there shows as it is (what the deal holds of it is capitalBoxes'
+    // rule).
     static const QList<FieldId>& upperCaseEdits();
-    // The boxes of the deal's names, customer IDs, streets, owner cities and
-    // typed tag numbers (DealCapitals): the deal holds them in capitals from
-    // the clerk's work on (CapitalBoxes), whoever filled them.
+    // The boxes of the deal's names, customer IDs, streets, owner cities,
+    // states, ZIP codes, typed tag numbers, policy, title and certificate
+    // numbers (DealCapitals): the deal holds them in capitals from the
+    // clerk's work on (CapitalBoxes), whoever filled them. A column one box
+    // keeps in capitals is kept so by every box that writes it.
     static const QList<FieldId>& capitalBoxes();
     // FEIN, mileage, model year, weights, engine size and expiration year:
     // only digits and the editing control keys.

@@ -379,6 +379,19 @@ void FieldModel::empty(FieldId id) {
     s.storage = def(id).type == ControlType::CurrencyEdit ? QStringLiteral("0") : QString();
 }
 
+bool FieldModel::takesTyping(FieldId id) const {
+    const State& s = state(id);
+    switch (def(id).type) {
+    case ControlType::MapCombo:
+        return s.style != ComboStyle::List;
+    case ControlType::Combo:
+        return !(s.styleSet && s.style == ComboStyle::List && !s.items.isEmpty() &&
+                 (s.text.isEmpty() || s.items.contains(s.text)));
+    default:
+        return false;
+    }
+}
+
 void FieldModel::clear(FieldId id) {
     const QString before = snapshotValue(id);
     empty(id);
@@ -436,8 +449,12 @@ void FieldModel::setHint(FieldId id, const QString& hint) {
 
 void FieldModel::setComboStyle(FieldId id, ComboStyle style) {
     State& s = state(id);
-    if (s.style == style)
+    const bool firstChoice = !std::exchange(s.styleSet, true);
+    if (s.style == style) {
+        if (firstChoice && def(id).type == ControlType::Combo)
+            stateTouched(id); // a plain combo becomes a list of its items
         return;
+    }
     const QString before = snapshotValue(id);
     // A map combo leaving typing behind keeps only a listed value.
     if (style == ComboStyle::List && def(id).type == ControlType::MapCombo && !s.items.isEmpty() && s.index < 0)

@@ -101,6 +101,9 @@ public:
     // does not exist, a year of neither two nor four digits): it has no
     // storage value, and what it shows must not be stored as no date.
     bool unreadableDate(FieldId id) const;
+    // The form refused to keep what a date edit shows (unreadableDate): the
+    // box the clerk mends takes the date typed again whole (retypingAsked).
+    void askRetyping(FieldId id) { emit retypingAsked(id); }
     // True while a map combo runs without a list (nothing to select from):
     // the code is shown and stored as typed.
     bool mapListOff(FieldId id) const;
@@ -108,6 +111,12 @@ public:
     // accepts typing keeps a typed text that matches no item (as its code).
     ComboStyle comboStyle(FieldId id) const { return state(id).style; }
     void setComboStyle(FieldId id, ComboStyle style);
+    // Whether the clerk may type into a combo, or only pick from its list:
+    // a map combo takes typing unless its style is List; a plain combo
+    // takes typing unless the program made it a list of its items (a county
+    // box in Maryland), and then still while it holds a text its list lacks
+    // (a county of another state stored before), which it keeps showing.
+    bool takesTyping(FieldId id) const;
 
     void setEnabled(FieldId id, bool on);
     void setVisible(FieldId id, bool on);
@@ -194,6 +203,7 @@ signals:
     void fieldExited(FieldId id);
     void fieldEntered(FieldId id);
     void listOpening(FieldId id);
+    void retypingAsked(FieldId id);
     void activePageChanged(EntryPage page);
     // Around a focus move and a page change: what their handlers change
     // between the two follows from the move, not from a value typed.
@@ -215,6 +225,7 @@ private:
         ComboStyle style = ComboStyle::List;
         QString unlisted; // a map combo's code its list lacks, listed as its own item while shown
         bool programCode = false; // the map combo's code was set by the program, not picked
+        bool styleSet = false;    // the program chose the combo's style
     };
     const State& state(FieldId id) const { return states_[size_t(id)]; }
     State& state(FieldId id) { return states_[size_t(id)]; }

@@ -56,3 +56,63 @@ void InsurerLookup::ShowKept(TRegDataModule& dm, FieldModel& model, FieldId name
             model.selectCode(nameBox, found);
     }
 }
+
+InsurerLookup::Finder InsurerLookup::FinderOn(TRegDataModule& dm) {
+    TRegDataModule* data = &dm;
+    return {[data](const QString& name) { return CodeOfName(*data, name); },
+            [data](const QString& code) { return NameOfCode(*data, code); }};
+}
+
+QString InsurerLookup::LeaveBox(FieldModel& model, FieldId nameBox, FieldId codeBox, bool byName, bool changed,
+                                const Finder& find) {
+    if (!changed)
+        return {};
+    const FieldId left = byName ? nameBox : codeBox;
+    const FieldId other = byName ? codeBox : nameBox;
+    // A code counts by its first 13 characters.
+    const QString typed = byName ? model.text(left).trimmed() : model.text(left).trimmed().left(13);
+    if (typed.isEmpty()) {
+        model.clear(other);
+        return {};
+    }
+    // What the clerk began to type stands for the first insurer of the box's
+    // list it begins (the one the box completes it to).
+    QString whole = typed;
+    const bool exact = byName ? !(find.codeOfName ? find.codeOfName(typed) : QString()).isEmpty()
+                              : !(find.nameOfCode ? find.nameOfCode(typed) : QString()).isEmpty();
+    if (!exact)
+        for (const QString& item : model.items(left))
+            if (item.startsWith(typed, Qt::CaseInsensitive)) {
+                whole = item;
+                break;
+            }
+    QString name;
+    QString code;
+    if (byName) {
+        code = find.codeOfName ? find.codeOfName(whole) : QString();
+        if (!code.isEmpty())
+            name = find.nameOfCode ? find.nameOfCode(code) : QString();
+        if (name.isEmpty())
+            name = whole;
+    } else {
+        name = find.nameOfCode ? find.nameOfCode(whole) : QString();
+        if (!name.isEmpty()) {
+            code = find.codeOfName ? find.codeOfName(name) : QString();
+            // Two insurers of one name: the code typed is the one meant.
+            if (code.compare(whole, Qt::CaseInsensitive) != 0)
+                code = whole;
+        }
+    }
+    if (code.isEmpty() || name.isEmpty()) {
+        model.clear(other);
+        return byName ? QStringLiteral("No insurer of the insurer list is named \"%1\".\nType the insurer's name as "
+                                       "the list has it, or its MVA Insurance Code.")
+                            .arg(typed)
+                      : QStringLiteral("No insurer of the insurer list has the MVA Insurance Code \"%1\".\nType the "
+                                       "code as the list has it, or the insurer's name.")
+                            .arg(typed);
+    }
+    model.selectCode(nameBox, name);
+    model.selectCode(codeBox, code);
+    return {};
+}

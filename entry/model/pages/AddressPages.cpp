@@ -408,8 +408,13 @@ void AddressPages::installAddressChange() {
         recheck({F::edtACStreet, F::edtACZip, F::cbbACCity, F::cbbACCounty});
     });
     session_.hooks().addExitHandler(F::cbbACCounty, [this](FieldModel&, FieldId id) { valChange(id); });
-    // The city is listed in the page's group but not validated.
-    session_.hooks().setValidator(F::cbbACCity, [](TValControlItem*, EntryControl*, TValStatus& s) { s = vsOptional; });
+    // The page's group requires the customer ID, street, ZIP, state and
+    // owner type; the city is listed in it but not validated, and the names,
+    // the county and the mailing address (an address change may leave the
+    // mailing address as it is) are not in it.
+    for (FieldId id : {F::cbbACCity, F::edtACFirstMiddle, F::edtACLast, F::cbbACCounty, F::edtACMAdd, F::edtACMZIP,
+                       F::cbbACMCity, F::edtACMState})
+        session_.hooks().setValidator(id, [](TValControlItem*, EntryControl*, TValStatus& s) { s = vsOptional; });
 
     TLoader* l = session_.loaders().loader(LoaderId::ldrAddCh);
     l->OnAfterLoad = [this](TLoader*) {

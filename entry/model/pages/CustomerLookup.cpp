@@ -2,6 +2,7 @@
 
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/pages/DealSession.h"
+#include "platform/UiServices.h"
 
 using F = FieldId;
 
@@ -11,6 +12,7 @@ CustomerLookup::CustomerLookup(DealSession& session, TRegDataModule& dataModule)
     h.addExitHandler(F::edOwn1Soundex, [this](FieldModel&, FieldId) { edOwn1SoundexExit(); });
     h.addExitHandler(F::edOwn2Soundex, [this](FieldModel&, FieldId) { edOwn2SoundexExit(); });
     h.addExitHandler(F::edLesseeSoundex, [this](FieldModel&, FieldId) { edLesseeSoundexExit(); });
+    h.addExitHandler(F::edtCustId, [this](FieldModel&, FieldId) { edtCustIdExit(); });
 }
 
 bool CustomerLookup::salvageCompany() const { return session_.engine().context().companyType == QLatin1Char('S'); }
@@ -36,10 +38,7 @@ bool CustomerLookup::LookupCustomerById(Target target, FieldId idEdit, FieldId n
     for (FieldId id : replaced)
         m_.clear(id);
     m_.setText(nameEdit, rec.Name);
-    if (target == Target::Owner)
-        FillOwnerFromRecord(rec);
-    else
-        FillLesseeFromRecord(rec);
+    fill(target, rec);
     return true;
 }
 
@@ -53,10 +52,7 @@ bool CustomerLookup::LookupCustomerByName(Target target, FieldId nameEdit, Field
     if (rec.Name.isEmpty())
         return false;
     m_.setText(idEdit, rec.Id);
-    if (target == Target::Owner)
-        FillOwnerFromRecord(rec);
-    else
-        FillLesseeFromRecord(rec);
+    fill(target, rec);
     return true;
 }
 
@@ -75,66 +71,104 @@ void CustomerLookup::showCounty(FieldId county, const QString& name) {
     showCity(county, name);
 }
 
-void CustomerLookup::FillOwnerFromRecord(const TNameAddressRec& rec) {
-    m_.setText(F::edOwn1FirstMiddleCompany, rec.Name);
-    m_.setText(F::edOwn1LastNameContinuation, rec.Continuation);
-    m_.setText(F::edOwn1Street, rec.Address);
-    showCity(F::mcbOwn1City, rec.City);
-    m_.setText(F::edOwn1State, rec.State);
-    m_.setText(F::edOwn1Zip, rec.Zip);
-    if (rec.State == QLatin1String("MD"))
-        showCounty(F::cbOwn1County, rec.County);
-    else
-        m_.setText(F::cbOwn1County, rec.County);
-    recheck({F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edOwn1Street, F::mcbOwn1City,
-             F::edOwn1State, F::cbOwn1County});
+CustomerLookup::PartyBoxes CustomerLookup::boxesOf(Target target) {
+    switch (target) {
+    case Target::Lessee:
+        // The lessee's name box holds the name and its continuation.
+        return {F::edLesseeLastName,  F::Count,          F::edLesseeMailStreet, F::cbLesseeCity,
+                F::edLesseeState,     F::edLesseeZip,    F::cbLesseeCounty};
+    case Target::AddressChange:
+        return {F::edtACFirstMiddle, F::edtACLast, F::edtACStreet, F::cbbACCity,
+                F::edtACState,       F::edtACZip,  F::cbbACCounty};
+    case Target::Owner:
+        break;
+    }
+    return {F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edOwn1Street, F::mcbOwn1City,
+            F::edOwn1State,              F::edOwn1Zip,                  F::cbOwn1County};
 }
 
-void CustomerLookup::FillLesseeFromRecord(const TNameAddressRec& rec) {
-    m_.setText(F::edLesseeLastName, rec.Name + rec.Continuation);
-    m_.setText(F::edLesseeMailStreet, rec.Address);
-    showCity(F::cbLesseeCity, rec.City);
-    m_.setText(F::edLesseeState, rec.State);
-    m_.setText(F::edLesseeZip, rec.Zip);
+void CustomerLookup::fill(Target target, const TNameAddressRec& rec) {
+    const PartyBoxes b = boxesOf(target);
+    if (b.continuation == F::Count) {
+        m_.setText(b.name, rec.Name + rec.Continuation);
+    } else {
+        m_.setText(b.name, rec.Name);
+        m_.setText(b.continuation, rec.Continuation);
+    }
+    m_.setText(b.street, rec.Address);
+    showCity(b.city, rec.City);
+    m_.setText(b.state, rec.State);
+    m_.setText(b.zip, rec.Zip);
     if (rec.State == QLatin1String("MD"))
-        showCounty(F::cbLesseeCounty, rec.County);
+        showCounty(b.county, rec.County);
     else
-        m_.setText(F::cbLesseeCounty, rec.County);
-    recheck({F::edLesseeLastName, F::edLesseeMailStreet, F::cbLesseeCity, F::edLesseeState, F::cbLesseeCounty});
+        m_.setText(b.county, rec.County);
+    QList<FieldId> filled{b.name, b.street, b.city, b.state, b.county};
+    if (b.continuation != F::Count)
+        filled.insert(1, b.continuation);
+    recheck(filled);
+}
+
+void CustomerLookup::FillOwnerFromRecord(const TNameAddressRec& rec) { fill(Target::Owner, rec); }
+
+void CustomerLookup::FillLesseeFromRecord(const TNameAddressRec& rec) { fill(Target::Lessee, rec); }
+
+void CustomerLookup::FillAddressChangeFromRecord(const TNameAddressRec& rec) { fill(Target::AddressChange, rec); }
+
+bool CustomerLookup::pick(Target target, FieldId idEdit, FieldId nameEdit, bool byId) {
+    QString id, name;
+    if (!selectCustomerId(salvageCompany(), m_.text(idEdit), id, name))
+        return false;
+    m_.setText(idEdit, id);
+    m_.setText(nameEdit, name);
+    recheck({idEdit});
+    if (byId)
+        LookupCustomerById(target, idEdit, nameEdit, QString(u'\x01'));
+    else
+        LookupCustomerByName(target, nameEdit, idEdit, QString(u'\x01'));
+    return true;
 }
 
 void CustomerLookup::Own1NameIdClick(bool byId) {
     if (!selectCustomerId || !(m_.effectivelyEnabled(F::sbtnOwn1Soundex) || m_.effectivelyEnabled(F::sbtnOwn1FirstMiddleCompany)))
         return;
-    const QString idBefore = m_.text(F::edOwn1Soundex);
-    const QString nameBefore = m_.text(F::edOwn1FirstMiddleCompany);
-    QString id, name;
-    if (!selectCustomerId(salvageCompany(), idBefore, id, name))
-        return;
-    m_.setText(F::edOwn1Soundex, id);
-    m_.setText(F::edOwn1FirstMiddleCompany, name);
-    recheck({F::edOwn1Soundex});
-    if (byId)
-        LookupCustomerById(Target::Owner, F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, QString(u'\x01'));
-    else
-        LookupCustomerByName(Target::Owner, F::edOwn1FirstMiddleCompany, F::edOwn1Soundex, QString(u'\x01'));
-    session_.addresses().edOwn1ZipExit();
+    if (pick(Target::Owner, F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, byId))
+        session_.addresses().edOwn1ZipExit();
 }
 
 void CustomerLookup::LesseePick(bool byId) {
     if (!selectCustomerId || !(m_.effectivelyEnabled(F::sbtnLesseeSoundex) || m_.effectivelyEnabled(F::sbtnLesseeName)))
         return;
-    QString id, name;
-    if (!selectCustomerId(salvageCompany(), m_.text(F::edLesseeSoundex), id, name))
+    if (pick(Target::Lessee, F::edLesseeSoundex, F::edLesseeLastName, byId))
+        session_.addresses().edLesseeZipExit();
+}
+
+void CustomerLookup::AddressChangeLookup(bool byId) {
+    if (!(m_.effectivelyEnabled(F::btnCustIdH) || m_.effectivelyEnabled(F::btnACOwn1FirstMiddleCompany)))
         return;
-    m_.setText(F::edLesseeSoundex, id);
-    m_.setText(F::edLesseeLastName, name);
-    recheck({F::edLesseeSoundex});
-    if (byId)
-        LookupCustomerById(Target::Lessee, F::edLesseeSoundex, F::edLesseeLastName, QString(u'\x01'));
+    // The clerk asked for it: the look-up runs even when the box is as it
+    // was entered.
+    const QString always(u'\x01');
+    const bool found = byId ? LookupCustomerById(Target::AddressChange, F::edtCustId, F::edtACFirstMiddle, always)
+                            : LookupCustomerByName(Target::AddressChange, F::edtACFirstMiddle, F::edtCustId, always);
+    if (found) {
+        recheck({F::edtCustId});
+        session_.addresses().edtACZipExit();
+        return;
+    }
+    const QString typed = m_.text(byId ? F::edtCustId : F::edtACFirstMiddle).trimmed();
+    if (typed.isEmpty())
+        plat::ui().showMessage(byId ? QStringLiteral("Type the customer's ID in CustomerID first, then look it up.")
+                                    : QStringLiteral("Type the customer's name in the name box first, then look it up."),
+                               plat::MsgIcon::Warning);
     else
-        LookupCustomerByName(Target::Lessee, F::edLesseeLastName, F::edLesseeSoundex, QString(u'\x01'));
-    session_.addresses().edLesseeZipExit();
+        plat::ui().showMessage(byId ? QStringLiteral("No saved customer has the ID \"%1\".\nCheck the ID, or type the "
+                                                     "customer's name and address.")
+                                          .arg(typed)
+                                    : QStringLiteral("No saved customer is named \"%1\".\nType the name as it was "
+                                                     "saved, or the customer's ID.")
+                                          .arg(typed),
+                               plat::MsgIcon::Warning);
 }
 
 // An ID left changed brings in the saved customer it names, who replaces
@@ -177,4 +211,12 @@ void CustomerLookup::edLesseeSoundexExit() {
     LookupCustomerById(Target::Lessee, F::edLesseeSoundex, F::edLesseeLastName, m_.entryValue(),
                        {F::deLesseeDateOfBirth, F::edLesseeLastName, F::edLesseeMailStreet, F::edLesseeZip,
                         F::edLesseeState});
+}
+
+void CustomerLookup::edtCustIdExit() {
+    if (m_.code(F::mcbACOwnerType) == QLatin1String("I") || !m_.changedSinceEntry(F::edtCustId))
+        return;
+    if (LookupCustomerById(Target::AddressChange, F::edtCustId, F::edtACFirstMiddle, m_.entryValue(),
+                           {F::edtACFirstMiddle, F::edtACLast, F::edtACStreet, F::edtACZip}))
+        session_.addresses().edtACZipExit();
 }

@@ -19,7 +19,9 @@ class CustomerLookup : public QObject {
 public:
     CustomerLookup(DealSession& session, TRegDataModule& dataModule);
 
-    enum class Target { Owner, Lessee };
+    // Whose boxes a found customer fills: owner 1's on the Owner page, the
+    // lessee's, or the owner's on the Address Change page.
+    enum class Target { Owner, Lessee, AddressChange };
 
     // The ID selection dialog over the saved customers (the salvage
     // company's four-column one with `salvage`), pre-selecting `currentId`;
@@ -35,6 +37,8 @@ public:
     bool LookupCustomerByName(Target target, FieldId nameEdit, FieldId idEdit, const QString& before);
     void FillOwnerFromRecord(const TNameAddressRec& rec);
     void FillLesseeFromRecord(const TNameAddressRec& rec);
+    // The Address Change page's owner, filled as owner 1 is on the Owner page.
+    void FillAddressChangeFromRecord(const TNameAddressRec& rec);
 
     // The owner pick: `byId` for the ID button and edit, else by name.
     void Own1NameIdClick(bool byId);
@@ -42,8 +46,24 @@ public:
     void edOwn1SoundexExit();
     void edOwn2SoundexExit();
     void edLesseeSoundexExit();
+    // The Address Change page: its CustomerID left changed brings in the
+    // saved customer of that ID, in small letters or capitals. Its look-up
+    // (the "..." buttons, a double-click on the CustomerID or the name)
+    // opens no list: it finds the saved customer of the ID the box holds
+    // (`byId`) or of the exact name typed, fills the page's owner with it,
+    // then runs the page's ZIP exit; none found is told and changes nothing.
+    void edtCustIdExit();
+    void AddressChangeLookup(bool byId);
 
 private:
+    // The boxes of a party a found customer fills.
+    struct PartyBoxes {
+        FieldId name, continuation, street, city, state, zip, county;
+    };
+    static PartyBoxes boxesOf(Target target);
+    void fill(Target target, const TNameAddressRec& rec);
+    // The pick of `target` (its ID and name boxes), then its ZIP's exit.
+    bool pick(Target target, FieldId idEdit, FieldId nameEdit, bool byId);
     // The saved customer whose ID `idEdit` holds; false when there is none.
     bool savedCustomer(FieldId idEdit, TNameAddressRec& rec) const;
     void recheck(const QList<FieldId>& ids);

@@ -173,6 +173,18 @@ void DealLoaderEvents::wire() {
         };
         hooks_.setLoaderEvents(LoaderId::RegTitleLoader, F::RadioGroupInStateOrOutOfState, ev);
     }
+    // A tag return keeps the returned tag's expiration in PlateExpDate,
+    // where other deals keep the new one: the new one's box, hidden on a
+    // tag return, writes nothing over it.
+    {
+        EntryHooks::LoaderItemEvents ev;
+        ev.onSaveEx = [this](TLoader*, EntryControl* control, QString& v, bool& save) {
+            save = snap_.PlateTagCode.str() != QLatin1String("CP") && control;
+            if (save)
+                v = control->storageValue();
+        };
+        hooks_.setLoaderEvents(LoaderId::RegTitleLoader, F::deTagStickerNewExpirationDate, ev);
+    }
     // The beneficiary indicator box neither shows nor writes TradeYear.
     {
         EntryHooks::LoaderItemEvents ev;

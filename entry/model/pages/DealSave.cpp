@@ -7,6 +7,7 @@
 #include "entry/model/fields/ControlCaption.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/pages/DealSession.h"
+#include "entry/model/pages/LesseePage.h"
 #include "entry/model/rules/CodeSet.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -257,7 +258,7 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
         return SaveResult::Saved;
     if (!saveDirect_ && in(snap_.TransactionStatus.str(), {"T", "V", "W"}))
         return SaveResult::Saved;
-    if (refuseUnreadableDate())
+    if (refuseUnkeptValue())
         return SaveResult::Refused;
     exitFocusedBox();
     // A deal the clerk only looked at is left as it is stored; one this
@@ -475,6 +476,18 @@ bool DealSave::refuseUnreadableDate() {
         return false;
     const QString text =
         DateMaskLogic::refusalText(model_.text(unreadable).trimmed(), ControlCaption::Of(model_, unreadable), false);
+    plat::ui().showMessage(text, plat::MsgIcon::Error);
+    model_.askRetyping(unreadable);
+    return true;
+}
+
+bool DealSave::refuseUnkeptValue() { return refuseUnreadableDate() || refuseUnkeptLesseeNames(); }
+
+bool DealSave::refuseUnkeptLesseeNames() {
+    const LesseePage* lessees = s_.findChild<LesseePage*>();
+    const QString text = lessees ? lessees->NamesRefusal() : QString();
+    if (text.isEmpty())
+        return false;
     plat::ui().showMessage(text, plat::MsgIcon::Error);
     return true;
 }

@@ -131,6 +131,13 @@ public:
     // the clerk is told which box and the text stays as typed (true), for
     // as long as the box holds it; a save then writes nothing of the deal.
     bool refuseUnreadableDate();
+    // Either of the two below (a date first): what the clerk typed cannot be
+    // kept as typed, and the deal is not saved.
+    bool refuseUnkeptValue();
+    // Two lessee names that do not fit LeaseName together are not saved cut:
+    // the clerk is told (LesseePage::NamesRefusal) and the save writes
+    // nothing (true).
+    bool refuseUnkeptLesseeNames();
 
     // The writes of the loaders' save events (see the class comment).
     void putDerived(LoaderRow* row, const QString& field, const QString& value);

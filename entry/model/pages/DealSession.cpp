@@ -315,7 +315,7 @@ bool DealSession::SaveCurrentDeal(SaveReason reason) { return save_->save(true, 
 
 DealSession::SaveResult DealSession::saveShownDeal(SaveReason reason) { return save_->save(true, reason); }
 
-bool DealSession::refuseUnreadableDate() { return save_->refuseUnreadableDate(); }
+bool DealSession::refuseUnkeptValue() { return save_->refuseUnkeptValue(); }
 
 bool DealSession::lookedAtOnly() const { return save_->lookedAtOnly(); }
 

@@ -92,10 +92,11 @@ public:
     SaveResult saveShownDeal(SaveReason reason = SaveReason::Leave);
     // saveShownDeal() == Saved.
     bool SaveCurrentDeal(SaveReason reason = SaveReason::Leave);
-    // True when the box being typed in holds a date it cannot read whole:
+    // True when a box holds what the deal cannot keep as typed (a date the
+    // box cannot read whole, two lessee names too long for their column):
     // the clerk has been told which box and stays in it, and the command
     // that would leave it (a save, Exit) does not run.
-    bool refuseUnreadableDate();
+    bool refuseUnkeptValue();
     // True while the shown deal is only looked at (DealSave::lookedAtOnly):
     // its boxes show what it holds, and a value its load derived is shown
     // and stored from the clerk's work on (a save, the send).

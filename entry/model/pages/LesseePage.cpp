@@ -1,10 +1,12 @@
 #include "entry/model/pages/LesseePage.h"
 
+#include "core/data/LesseeColumns.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/CodeSet.h"
 #include "platform/Clock.h"
+#include "platform/UiServices.h"
 
 using F = FieldId;
 using CodeSet::in;
@@ -27,6 +29,20 @@ std::pair<QString, QString> LesseePage::SplitLeaseName(const QString& stored) {
 
 QString LesseePage::JoinLeaseName(const QString& first, const QString& second) {
     return second.isEmpty() ? first : first + u'#' + second;
+}
+
+QString LesseePage::NamesRefusal(const QString& first, const QString& second, FieldId box) {
+    if (LesseeColumns::NamesFit(first, second))
+        return {};
+    return QStringLiteral("%1: the deal keeps both lessees' names together in %2 characters, with one between "
+                          "them, and these take %3.\nShorten the first lessee's name or the second's.")
+        .arg(box == F::edLesseeLastName2 ? QStringLiteral("Lessee 2 Name") : QStringLiteral("Lessee Name"))
+        .arg(LesseeColumns::NamesWidth())
+        .arg(first.size() + 1 + second.size());
+}
+
+QString LesseePage::NamesRefusal() const {
+    return NamesRefusal(m_.text(F::edLesseeLastName), m_.text(F::edLesseeLastName2), F::edLesseeLastName2);
 }
 
 void LesseePage::SetLesseeCaptions() {
@@ -94,6 +110,9 @@ void LesseePage::install() {
             session_.engine().RefreshAndRecheck(ids);
         } else if (id == F::edLesseeSoundex || id == F::edLesseeSoundex2) {
             recheck({id, F::edLesseeLastName});
+        } else if (id == F::edLesseeLastName || id == F::edLesseeLastName2) {
+            // Each name's length decides whether the other fits beside it.
+            recheck({id == F::edLesseeLastName ? F::edLesseeLastName2 : F::edLesseeLastName});
         }
     });
     h.addExitHandler(F::mcbLesseeType, [this](FieldModel&, FieldId id) {
@@ -116,6 +135,14 @@ void LesseePage::install() {
         save = true;
     };
     h.setLoaderEvents(LoaderId::ldrLessee, F::edLesseeLastName, names);
+    for (FieldId box : {F::edLesseeLastName, F::edLesseeLastName2})
+        h.addExitHandler(box, [this](FieldModel& m, FieldId id) {
+            const QString refusal = NamesRefusal(m.text(F::edLesseeLastName), m.text(F::edLesseeLastName2), id);
+            if (refusal.isEmpty())
+                return;
+            plat::ui().showMessage(refusal, plat::MsgIcon::Error);
+            m.refuseExit();
+        });
 
     const auto rule = [&h](FieldId id, std::function<TValStatus(EntryControl*)> r) {
         h.setValidator(id, [r = std::move(r)](TValControlItem*, EntryControl* c, TValStatus& s) { s = r(c); });
@@ -134,6 +161,9 @@ void LesseePage::install() {
         });
     for (FieldId id : {F::edLesseeLastName, F::edLesseeLastName2})
         rule(id, [this](EntryControl* c) {
+            // Two names the deal cannot keep together are not valid as they stand.
+            if (!NamesRefusal().isEmpty())
+                return vsInvalid;
             const bool individual = m_.code(F::mcbLesseeType) == QLatin1String("I");
             const bool required = (individual && (tempTag() || m_.code(F::mcbNumOfLessee) == QLatin1String("2"))) ||
                                   session_.snapshot().PlateTagCode.str() == QLatin1String("CP");

@@ -30,6 +30,14 @@ public:
     static std::pair<QString, QString> SplitLeaseName(const QString& stored);
     // "first#second", or the first alone when the second is empty.
     static QString JoinLeaseName(const QString& first, const QString& second);
+    // What the clerk is told when the two names the lessee boxes hold do not
+    // fit LeaseName together (`box`: the one named, being left or saved);
+    // empty when they fit. Nothing is kept cut: told as either box is left,
+    // the deal is not saved until one of the names is shortened (the clerk
+    // may go on to the other box to shorten it).
+    static QString NamesRefusal(const QString& first, const QString& second, FieldId box);
+    // The same for the names the boxes hold now (the second lessee's box named).
+    QString NamesRefusal() const;
 
 private:
     bool tempTag() const;

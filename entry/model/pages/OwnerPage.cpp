@@ -165,6 +165,7 @@ void OwnerPage::ApplyOwnerTypeLayout(bool defaults) {
     m_.setVisible(F::mcb60dayOwn1License, x && ind);
     m_.setVisible(F::mcb60dayOwn2License, x && ind && m_.code(F::mcbNumOfOwners) == QLatin1String("2"));
     m_.setVisible(F::mcbOwn1AddrChgNewSoundex, !ind);
+    m_.setVisible(F::cbbCountry, x && ind && m_.code(F::mcb60dayOwn1License) == QLatin1String("OC"));
     m_.setVisible(F::cbCountry2, x && m_.code(F::mcb60dayOwn2License) == QLatin1String("OC"));
     m_.setHint(F::mcbOwn1AddrChgNewSoundex, ind ? QStringLiteral("Does the address differ from MVA files?")
                                                 : QStringLiteral("Select YES if QEL should issue a new soundex for this company"));
@@ -180,6 +181,10 @@ void OwnerPage::ApplyOwnerTypeLayout(bool defaults) {
         // A box the program set fires no change: what it shows now is
         // checked, so a state it shows counts as chosen.
         recheck({F::mcb60dayOwn1License, F::mcbStateToBeTitled, F::mcb60dayOwn2License});
+        // The county follows the states as when the clerk leaves their boxes:
+        // a Maryland owner's is a list of the state's counties from the start.
+        if (ind)
+            session_.addresses().ApplyTempTagOwnerCounty();
     }
     if (x) {
         if (ind) {
@@ -236,9 +241,8 @@ void OwnerPage::mcb60dayLicenseChange(int owner) {
     if (!outOfCountry)
         m_.clear(country);
     m_.setEnabled(country, outOfCountry);
-    // The co-owner's country row is shown only for a licence from abroad.
-    if (owner == 2)
-        m_.setVisible(country, outOfCountry);
+    // A country row is shown only for a licence from abroad.
+    m_.setVisible(country, outOfCountry);
     recheck({country});
 }
 

@@ -675,6 +675,8 @@ void PlatePage::installHandlers() {
     h.addExitHandler(F::mcbTagStickerNewVehicleClass,
                      [this](FieldModel&, FieldId) { mcbTagStickerNewVehicleClassExit(); });
     h.addExitHandler(F::edTagStickerNewTagNumber, [this](FieldModel&, FieldId) { edTagStickerNewTagNumberExit(); });
+    // A returned tag expires, as every expiration on the page, at its month's end.
+    h.addExitHandler(F::deTagStickerReturnExpirationDate, [this](FieldModel&, FieldId id) { SnapToMonthEnd(id); });
     // The current tag number and the reprint count of the transferred plate.
     for (FieldId id : {F::edTagStickerCurrentTagNumber, F::edNumberofReprints})
         h.addExitHandler(id, [this](FieldModel&, FieldId) { edTagStickerCurrentTagNumberExit(); });

@@ -329,26 +329,20 @@ void RenewalPages::mcbRenTagTypeExit() {
     session_.snapshot().PlateType = m.code(F::mcbRenTagType);
 }
 
-void RenewalPages::insurerNameExit() {
-    FieldModel& m = session_.model();
-    if (m.text(F::mcbRenInsuranceCompany) != m.entryValue()) {
-        const QString code = InsurerLookup::CodeOfName(dm_, m.text(F::mcbRenInsuranceCompany));
-        if (!code.isEmpty())
-            m.selectCode(F::mcbRenMVAInsuranceCode, code);
-    }
-    insName_ = m.text(F::mcbRenInsuranceCompany).left(30);
-    insCode_ = m.text(F::mcbRenMVAInsuranceCode).left(8);
-    revalidate({F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, F::edRenPolicyNumber, F::deInsuranceEffDate});
-}
+void RenewalPages::insurerNameExit() { insurerExit(true); }
 
-void RenewalPages::insurerCodeExit() {
+void RenewalPages::insurerCodeExit() { insurerExit(false); }
+
+void RenewalPages::insurerExit(bool byName) {
     FieldModel& m = session_.model();
-    const QString name = InsurerLookup::NameOfCode(dm_, m.text(F::mcbRenMVAInsuranceCode));
-    if (!name.isEmpty())
-        m.selectCode(F::mcbRenInsuranceCompany, name);
+    const FieldId left = byName ? F::mcbRenInsuranceCompany : F::mcbRenMVAInsuranceCode;
+    const QString refusal = InsurerLookup::LeaveBox(m, F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, byName,
+                                                    m.changedSinceEntry(left), InsurerLookup::FinderOn(dm_));
     insName_ = m.text(F::mcbRenInsuranceCompany).left(30);
     insCode_ = m.text(F::mcbRenMVAInsuranceCode).left(8);
     revalidate({F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode, F::edRenPolicyNumber, F::deInsuranceEffDate});
+    if (!refusal.isEmpty())
+        plat::ui().showMessage(refusal, plat::MsgIcon::Warning);
 }
 
 void RenewalPages::ckbAddressChangeExit(bool mailing) {

@@ -80,6 +80,8 @@ public:
     void mcbRenTagTypeExit();
     void insurerNameExit();
     void insurerCodeExit();
+    // The insurer look-up of either box (InsurerLookup::LeaveBox).
+    void insurerExit(bool byName);
     void ckbAddressChangeExit(bool mailing);
     void edZipChange(bool mailing);
     void VehSafetyInspectionDateExit();

@@ -282,7 +282,7 @@ std::pair<QString, QString> SplitInsAgentNo(const QString& v) {
     const int p = v.indexOf(u'|');
     if (p < 0)
         return {v, QString()};
-    return {p == 0 ? QString() : v.left(3), v.mid(p + 1)};
+    return {v.left(p), v.mid(p + 1)};
 }
 
 QString JoinInsAgentNo(bool own1Oc, const QString& c1, bool own2Oc, const QString& c2, const QString& old) {

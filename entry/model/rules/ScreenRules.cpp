@@ -1,5 +1,6 @@
 #include "entry/model/rules/ScreenRules.h"
 
+#include "core/forms/controls/DateMaskLogic.h"
 #include "entry/model/fields/FieldModel.h"
 #include "entry/model/rules/DealPredicates.h"
 #include "entry/model/rules/DealSnapshot.h"
@@ -572,9 +573,12 @@ std::vector<RuleRow> deal() {
           [](ScreenPass& p) { return p.en(F::mcbNumOfTradeIn) && tradeInCount(p) >= 2; },
           [](ScreenPass& p) { return tradeInCount(p) < 2; }),
         R("M12", {F::edtTrade2Title}, [](ScreenPass& p) { return p.m.checked(F::chkMDTitle2); }, Always),
+        // Today goes into a blank trade date as its box opens (a trade-in
+        // counted in); a box open before keeps what the clerk typed, also
+        // while a date is half typed or deleted.
         Sp("M13", [](ScreenPass& p) {
             for (F id : {F::deTrade1Date, F::deTrade2Date}) {
-                if (p.en(id) && p.m.storage(id).isEmpty()) {
+                if (p.en(id) && p.e.enabledInRun(id) && DateMaskLogic::isBlankText(p.m.text(id))) {
                     p.m.setStorage(id, p.e.today().toString(QStringLiteral("yyyyMMdd")));
                     p.e.note(p.row, id, QStringLiteral("set to today"));
                 }
@@ -677,8 +681,25 @@ std::vector<RuleRow> plate() {
         }),
         R("P5", {F::gbTagStickerCurrent}, [](ScreenPass& p) { return plateShown(p) && !p.kind({KindCP}); }),
         R("P6", {F::gbTagStickerPrevious, F::mcbTagStickerPreviousVehicleClass}, prevCond, Always),
-        R("P7", {F::deTagStickerCurrentExpirationDate, F::edTagStickerCurrentTagNumber},
-          [](ScreenPass& p) { return prevCond(p) && !p.in.inventoryFromHost; }, Always),
+        // The current tag number is the deal's plate number: a change of
+        // deal type that closes and empties its box (TRANSFER to NEW ISSUE)
+        // takes the number out of the deal too, unless the deal holds a
+        // plate of the dealer's stock, so that it is neither stored nor
+        // shown as the new tag.
+        Sp("P7", [](ScreenPass& p) {
+            const QList<F> current{F::deTagStickerCurrentExpirationDate, F::edTagStickerCurrentTagNumber};
+            const bool open = prevCond(p) && !p.in.inventoryFromHost;
+            const bool wasOpen = p.en(F::edTagStickerCurrentTagNumber);
+            const QString shown = p.text(F::edTagStickerCurrentTagNumber);
+            p.set(open, current, true);
+            DealSnapshot& deal = p.e.snapshot();
+            // Only the number the box showed goes (a tag return keeps its
+            // returned tag in the same place, and never shows it there).
+            if (wasOpen && !open && deal.PlateId <= 0 && !shown.isEmpty() && deal.Plate.str() == shown) {
+                deal.Plate = QString();
+                p.e.note(p.row, F::edTagStickerCurrentTagNumber, QStringLiteral("plate number emptied"));
+            }
+        }, {F::deTagStickerCurrentExpirationDate, F::edTagStickerCurrentTagNumber}),
         R("P8", {F::edVINOriginal}, [](ScreenPass& p) { return p.kind({KindT, KindW, KindGT, KindGW}); }, Always),
         R("P9", {F::mcbTagStickerCurrentRegistrationPeriod}, [](ScreenPass& p) {
             return plateShown(p) && !p.kind({KindCP, KindX, KindXI, KindT, KindGT})

@@ -177,6 +177,8 @@ void ScreenStateEngine::SetControlsEnabled(bool enabled, const QList<FieldId>& c
             continue;
         model_.setEnabled(id, enabled);
         note(row, id, enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        if (enabled && inPass_)
+            enabledInRun_.insert(id);
         recheck(id);
     }
 }
@@ -267,6 +269,7 @@ void ScreenStateEngine::ApplyDealStateToScreen() {
     pending_ = false;
     int passes = 0;
     inPass_ = true;
+    enabledInRun_.clear();
     // The screen shows where the passes end: a box one row disables and a
     // later row enables again (the delivery date of an in-transit deal)
     // keeps the clerk's focus and keys.

@@ -163,6 +163,10 @@ public:
     // when it disables it: a box that holds nothing of the form's, from
     // which a save writes nothing (DealSave).
     bool keptEmpty(FieldId id) const { return keptEmpty_.contains(id); }
+    // True for a box the run under way enabled after it had been disabled:
+    // a default goes only into a box that opens, never under the clerk's
+    // keys in one that was open already.
+    bool enabledInRun(FieldId id) const { return enabledInRun_.contains(id); }
 
     // Diagnostics: the trace of the last run (when on), passes and re-checks.
     void setTracing(bool on) { tracing_ = on; }
@@ -211,4 +215,5 @@ private:
     QString currentRow_;
     QSet<FieldId> passKeptEmpty_; // boxes the rows of the pass under way keep empty
     QSet<FieldId> keptEmpty_;     // those of the last run
+    QSet<FieldId> enabledInRun_;  // boxes the run under way opened (enabledInRun)
 };

@@ -3,6 +3,7 @@
 #include "core/forms/validation/TValControlItem.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"
+#include "entry/model/lookups/InsurerLookup.h"
 #include "entry/model/rules/DealSnapshot.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -252,26 +253,20 @@ void VehicleValidators::install(const Context& c) {
     hooks.addChangeHandler(F::mcbVehMVAInsuranceCode, recheckInsurance);
     hooks.addExitHandler(F::mcbPurpose, recheckInsurance);
 
-    // Leaving an insurance box: the other box follows the insurer looked up,
-    // the snapshot keeps both, and the four fields are checked again.
-    hooks.addExitHandler(F::mcbVehInsuranceCompany, [c, snap, recheckInsurance](FieldModel& model, FieldId id) {
-        if (model.changedSinceEntry(id) && c.hooks->insurerCodeOfName) {
-            const QString code = c.hooks->insurerCodeOfName(model.text(id));
-            if (!code.isEmpty())
-                model.selectCode(F::mcbVehMVAInsuranceCode, code);
-        }
-        snap->InsCo = model.text(F::mcbVehInsuranceCompany);
-        snap->InsCode = model.text(F::mcbVehMVAInsuranceCode);
-        recheckInsurance(model, id);
-    });
-    hooks.addExitHandler(F::mcbVehMVAInsuranceCode, [c, snap, recheckInsurance](FieldModel& model, FieldId id) {
-        if (c.hooks->insurerNameOfCode) {
-            const QString name = c.hooks->insurerNameOfCode(model.text(id).left(13));
-            if (!name.isEmpty())
-                model.selectCode(F::mcbVehInsuranceCompany, name);
-        }
-        snap->InsCo = model.text(F::mcbVehInsuranceCompany);
-        snap->InsCode = model.text(F::mcbVehMVAInsuranceCode);
-        recheckInsurance(model, id);
-    });
+    // Leaving an insurance box: the other box follows the insurer looked up
+    // (or is emptied, and the clerk told, when the table has none), the
+    // snapshot keeps both, and the four fields are checked again.
+    for (const bool byName : {true, false})
+        hooks.addExitHandler(byName ? F::mcbVehInsuranceCompany : F::mcbVehMVAInsuranceCode,
+                             [c, snap, recheckInsurance, byName](FieldModel& model, FieldId id) {
+                                 const QString refusal = InsurerLookup::LeaveBox(
+                                     model, F::mcbVehInsuranceCompany, F::mcbVehMVAInsuranceCode, byName,
+                                     model.changedSinceEntry(id),
+                                     {c.hooks->insurerCodeOfName, c.hooks->insurerNameOfCode});
+                                 snap->InsCo = model.text(F::mcbVehInsuranceCompany);
+                                 snap->InsCode = model.text(F::mcbVehMVAInsuranceCode);
+                                 recheckInsurance(model, id);
+                                 if (!refusal.isEmpty())
+                                     plat::ui().showMessage(refusal, plat::MsgIcon::Warning);
+                             });
 }

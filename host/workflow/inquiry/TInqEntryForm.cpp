@@ -34,11 +34,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace {
 
@@ -601,10 +598,6 @@ void TInqEntryForm::TransmitBtnClick() {
         close();
         return;
     }
-    if (RegDataModule) {
-        RegDataModule->InqEditList = remaining;
-        RegDataModule->InqEditListReady = true;
-    }
     selectFromWindow(0);
     updateReadyCount();
     setToolBarEnabled(true);
@@ -644,24 +637,14 @@ void TInqEntryForm::Activated() {
         return;
     if (!table().active())
         table().open();
-    // The list window hands its inquiries over in its own deactivation,
-    // which may come after this activation: they are taken once the switch
-    // has finished.
-    if (!RegDataModule->InqEditListReady) {
-        takeOverPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            if (takeOverPending_)
-                takeHandedOver();
-        });
-        return;
-    }
-    takeHandedOver();
+    TakeHandOver();
 }
 
-void TInqEntryForm::takeHandedOver() {
-    takeOverPending_ = false;
-    if (!RegDataModule)
+void TInqEntryForm::TakeHandOver() {
+    if (!RegDataModule || !RegDataModule->InqEditListReady || transmitting_)
         return;
+    if (!table().active())
+        table().open();
     SetItems(RegDataModule->InqEditList);
     if (cbControl->count() > 0) {
         if (!firstActivation_)
@@ -673,20 +656,6 @@ void TInqEntryForm::takeHandedOver() {
     updateReadyCount();
     firstActivation_ = false;
     RegDataModule->InqEditListReady = false;
-}
-
-void TInqEntryForm::Deactivated() {
-    THoverValForm::Deactivated();
-    // Switched away before the hand-over was taken: it stays as it came.
-    if (std::exchange(takeOverPending_, false))
-        return;
-    if (!RegDataModule || transmitting_)
-        return;
-    QMap<QString, QChar> items;
-    for (const auto& [ref, mark] : Items())
-        items.insert(ref, mark);
-    RegDataModule->InqEditList = items;
-    RegDataModule->InqEditListReady = true;
 }
 
 void TInqEntryForm::closeEvent(QCloseEvent* event) {

@@ -81,9 +81,15 @@ public:
     QLineEdit* edRegistrationControlNbr = nullptr;
     QListWidget* MessagesListBox = nullptr;
 
-    // Activation takes the hand-over list; deactivation gives it back.
+    // The inquiries the inquiry list handed over on the clerk's command
+    // (Open, New, Transmit) taken now, in place of the box's items: the
+    // shown inquiry saved first, the first one handed over shown. Nothing
+    // happens when no hand-over waits.
+    void TakeHandOver();
+
+    // An activation takes a hand-over that waits (the window's first
+    // showing); a plain switch of windows keeps the box as it is.
     void Activated() override;
-    void Deactivated() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,8 +107,6 @@ private:
     void focusFirstKey();
     void afterListChange();
     void setToolBarEnabled(bool on);
-    // The inquiries the list handed over taken (the rest of an activation).
-    void takeHandedOver();
     db::Table& table() const;
 
     QString shown_;
@@ -111,7 +115,6 @@ private:
     bool selfChange_ = false;
     bool transmitting_ = false;
     bool firstActivation_ = true;
-    bool takeOverPending_ = false; // activated before the hand-over came
     bool verdict_ = false;
     bool verdictKnown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "core/MainWindowServices.h"
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/windows/MainWindowKeys.h"
+#include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/data/TRegDataModule.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
@@ -14,17 +15,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QToolBar>
-#include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -99,21 +99,15 @@ void TInqListForm::buildWindow() {
     layout->addWidget(ToolBar);
     layout->addWidget(RptToolBar);
 
-    InqListGrid = new QTreeWidget(this);
+    InqListGrid = new TQELListView(this);
     InqListGrid->setObjectName(QStringLiteral("InqListGrid"));
-    InqListGrid->setColumnCount(4);
-    InqListGrid->setHeaderLabels({QStringLiteral("Control #"), QStringLiteral("Type"), QStringLiteral("Value"),
-                                  QStringLiteral("Transfer Option")});
-    InqListGrid->setRootIsDecorated(false);
-    InqListGrid->setUniformRowHeights(true);
-    InqListGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    InqListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    InqListGrid->setHeaderSorting(false); // the window sorts (SortByColumn)
+    InqListGrid->rows()->setHeaderLabels({QStringLiteral("Control #"), QStringLiteral("Type"),
+                                          QStringLiteral("Value"), QStringLiteral("Transfer Option")});
     InqListGrid->setToolTip(QStringLiteral("Select inquiries for review or transmission"));
     ColumnFit::Keep(InqListGrid);
-    InqListGrid->header()->setSectionsClickable(true);
-    InqListGrid->header()->setSortIndicatorShown(false);
     connect(InqListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
-    connect(InqListGrid, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(InqListGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (!reportMode_)
             OpenClick();
     });
@@ -167,7 +161,6 @@ void TInqListForm::SetReportMode(bool value) {
 void TInqListForm::RefreshList() {
     if (!RegDataModule)
         return;
-    const QStringList selected = SelectedReferences();
     QList<InqListRow> rows;
     db::Table& t = RegDataModule->InqTbl;
     const bool wasActive = t.active();
@@ -191,44 +184,43 @@ void TInqListForm::RefreshList() {
         std::stable_sort(rows.begin(), rows.end(),
                          [this](const InqListRow& a, const InqListRow& b) { return sort_.compare(a, b) < 0; });
     fillGrid(rows);
-    SelectReferences(selected);
 }
 
 void TInqListForm::fillGrid(const QList<InqListRow>& rows) {
+    const QStringList selected = SelectedReferences();
+    const int currentRow = InqListGrid->currentRow();
+    const QString current = currentRow < 0 ? QString() : InqListGrid->rows()->text(currentRow, 0);
     rows_ = rows;
-    InqListGrid->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const InqListRow& row : rows) {
-        auto* item = new QTreeWidgetItem(QStringList{row.reference, row.type, row.value, row.transfer});
-        item->setData(0, BatchSeqRole, row.batchSeq);
-        items << item;
-    }
-    InqListGrid->addTopLevelItems(items);
+    TQELListRows& grid = *InqListGrid->rows();
+    grid.clearRows();
+    for (const InqListRow& row : rows)
+        grid.setValue(grid.addRow({row.reference, row.type, row.value, row.transfer}), BatchSeqRole, row.batchSeq);
+    if (const int at = current.isEmpty() ? -1 : grid.findRow(current); at >= 0)
+        InqListGrid->selectionModel()->setCurrentIndex(grid.index(at, 0), QItemSelectionModel::NoUpdate);
+    SelectReferences(selected);
 }
 
-int TInqListForm::RowCount() const { return InqListGrid->topLevelItemCount(); }
+int TInqListForm::RowCount() const { return InqListGrid->rows()->rowCount(); }
 
 QList<InqListRow> TInqListForm::Rows() const { return rows_; }
 
 QStringList TInqListForm::SelectedReferences() const {
     QStringList refs;
-    for (int i = 0; i < InqListGrid->topLevelItemCount(); ++i)
-        if (InqListGrid->topLevelItem(i)->isSelected())
-            refs << InqListGrid->topLevelItem(i)->text(0);
+    for (int r : InqListGrid->selectedRowNumbers())
+        refs << InqListGrid->rows()->text(r, 0);
     return refs;
 }
 
 void TInqListForm::SelectReferences(const QStringList& references) {
     const QSet<QString> wanted(references.cbegin(), references.cend());
-    for (int i = 0; i < InqListGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = InqListGrid->topLevelItem(i);
-        if (wanted.contains(item->text(0)))
-            item->setSelected(true);
-    }
+    const TQELListRows& grid = *InqListGrid->rows();
+    for (int i = 0; i < grid.rowCount(); ++i)
+        if (wanted.contains(grid.text(i, 0)))
+            InqListGrid->selectionModel()->select(grid.index(i, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TInqListForm::SortByColumn(int column) {
-    const QStringList selected = SelectedReferences();
     sort_.click(column);
     InqListGrid->header()->setSortIndicatorShown(true);
     InqListGrid->header()->setSortIndicator(column, sort_.direction > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -236,7 +228,11 @@ void TInqListForm::SortByColumn(int column) {
     std::stable_sort(rows.begin(), rows.end(),
                      [this](const InqListRow& a, const InqListRow& b) { return sort_.compare(a, b) < 0; });
     fillGrid(rows);
-    SelectReferences(selected);
+}
+
+void TInqListForm::SkipNextActivation() {
+    skipNextActivation_ = true;
+    InqListGrid->clearSelection();
 }
 
 void TInqListForm::EnableToolBar() {
@@ -251,14 +247,17 @@ void TInqListForm::EnableToolBar() {
 void TInqListForm::handOverSelection() {
     if (!RegDataModule || reportMode_)
         return;
-    for (int i = 0; i < InqListGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = InqListGrid->topLevelItem(i);
-        if (!item->isSelected())
-            continue;
-        const bool marked = item->data(0, BatchSeqRole).toString() == QLatin1String("M");
-        RegDataModule->InqEditList.insert(item->text(0), marked ? QLatin1Char('M') : QChar());
+    QMap<QString, QChar> handed;
+    const TQELListRows& grid = *InqListGrid->rows();
+    for (int r : InqListGrid->selectedRowNumbers()) {
+        const bool marked = grid.value(r, BatchSeqRole).toString() == QLatin1String("M");
+        handed.insert(grid.text(r, 0), marked ? QLatin1Char('M') : QChar());
     }
+    RegDataModule->InqEditList = handed;
     RegDataModule->InqEditListReady = true;
+    MainWindow().ShowInqEntryForm();
+    if (TInqEntryForm* entry = TInqEntryForm::Instance())
+        entry->TakeHandOver();
 }
 
 void TInqListForm::OpenClick() {
@@ -266,12 +265,12 @@ void TInqListForm::OpenClick() {
         plat::ui().showMessage(QStringLiteral("No inquiry records selected"), plat::MsgIcon::Warning);
         return;
     }
-    MainWindow().ShowInqEntryForm();
+    handOverSelection();
 }
 
 void TInqListForm::NewClick() {
     InqListGrid->clearSelection();
-    MainWindow().ShowInqEntryForm();
+    handOverSelection();
     if (TInqEntryForm* entry = TInqEntryForm::Instance())
         entry->NewBtnClick();
 }
@@ -281,7 +280,7 @@ void TInqListForm::TransmitClick() {
         plat::ui().showMessage(QStringLiteral("No inquiry records selected"), plat::MsgIcon::Warning);
         return;
     }
-    MainWindow().ShowInqEntryForm();
+    handOverSelection();
     if (TInqEntryForm* entry = TInqEntryForm::Instance())
         entry->TransmitBtnClick();
 }
@@ -303,14 +302,14 @@ void TInqListForm::DeleteClick() {
         if (!wasActive)
             t.open();
         t.refresh();
-        for (int i = InqListGrid->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* item = InqListGrid->topLevelItem(i);
-            if (!item->isSelected())
-                continue;
-            if (t.locate(QStringLiteral("Reference"), item->text(0))) {
+        TQELListRows& grid = *InqListGrid->rows();
+        const QList<int> selected = InqListGrid->selectedRowNumbers();
+        for (auto at = selected.crbegin(); at != selected.crend(); ++at) {
+            const int i = *at;
+            if (t.locate(QStringLiteral("Reference"), grid.text(i, 0))) {
                 t.deleteRecord();
                 rows_.removeAt(i);
-                delete InqListGrid->takeTopLevelItem(i);
+                grid.removeRowAt(i);
             } else {
                 missing = true;
             }
@@ -350,38 +349,6 @@ void TInqListForm::Activated() {
         return;
     }
     RefreshList();
-    if (!RegDataModule || reportMode_)
-        return;
-    // The entry window hands its inquiries back in its own deactivation,
-    // which may come after this activation: they are taken once the switch
-    // has finished.
-    if (!RegDataModule->InqEditListReady) {
-        takeBackPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            if (takeBackPending_)
-                takeHandedBack();
-        });
-        return;
-    }
-    takeHandedBack();
-}
-
-void TInqListForm::takeHandedBack() {
-    takeBackPending_ = false;
-    if (!RegDataModule)
-        return;
-    InqListGrid->clearSelection();
-    SelectReferences(RegDataModule->InqEditList.keys());
-    RegDataModule->InqEditListReady = false;
-}
-
-void TInqListForm::Deactivated() {
-    THoverForm::Deactivated();
-    // Switched away before the hand-back was taken: it stays as it came.
-    if (std::exchange(takeBackPending_, false))
-        return;
-    handOverSelection();
-    InqListGrid->clearSelection();
 }
 
 void TInqListForm::closeEvent(QCloseEvent* event) {

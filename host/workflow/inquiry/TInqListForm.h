@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "core/forms/windows/THoverForm.h"
 #include "host/workflow/inquiry/InquiryRules.h"
 
@@ -8,13 +9,17 @@
 class QAction;
 class QMenu;
 class QToolBar;
-class QTreeWidget;
 
 // "Inquiry List" over the pending inquiries of Inquiry.db, doubling as
 // "Inquiry Reports" over the answered ones of InquiryArch.db. From it the
 // clerk starts, opens, deletes and transmits inquiries through the inquiry
 // entry window, or prints the answers. Child kind 3 of the main window; at
 // most one exists.
+//
+// The inquiries the clerk marks are the list's own: no change of active
+// window, dialog or second window clears or moves them. Open, Transmit and
+// New hand them (New: none) to the entry window when the clerk gives the
+// command (TRegDataModule::InqEditList, taken by TInqEntryForm::TakeHandOver).
 class TInqListForm : public THoverForm {
     Q_OBJECT
 public:
@@ -34,8 +39,9 @@ public:
     QList<InqListRow> Rows() const;
     QStringList SelectedReferences() const;
     void SelectReferences(const QStringList& references);
-    // The company switch: the next activation does not refresh.
-    void SkipNextActivation() { skipNextActivation_ = true; }
+    // The company switch: the next activation does not refresh, and no
+    // inquiry of the company left stays marked.
+    void SkipNextActivation();
     // The entry window has closed: the tool bar and its buttons are enabled.
     void EnableToolBar();
     const InqListSort& Sort() const { return sort_; }
@@ -51,7 +57,7 @@ public:
     void SelectAllClick();
     void DeselectAllClick();
 
-    QTreeWidget* InqListGrid = nullptr;
+    TQELListView* InqListGrid = nullptr;
     QToolBar* ToolBar = nullptr;
     QToolBar* RptToolBar = nullptr;
     QAction* NewBtn = nullptr;
@@ -64,8 +70,9 @@ public:
     QAction* RptExitBtn = nullptr;
     QMenu* PopupMenu = nullptr;
 
+    // Every activation reads the list again (unless a company switch has
+    // just done so), the marks kept on their inquiries.
     void Activated() override;
-    void Deactivated() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,17 +80,16 @@ protected:
 
 private:
     void buildWindow();
+    // The grid shows `rows`, the marked inquiries and the current one kept.
     void fillGrid(const QList<InqListRow>& rows);
+    // The marked inquiries handed to the entry window, which is shown and
+    // takes them.
     void handOverSelection();
-    // The inquiries the entry window handed back selected (the rest of an
-    // activation).
-    void takeHandedBack();
 
     QList<InqListRow> rows_;
     InqListSort sort_;
     bool reportMode_ = false;
     bool skipNextActivation_ = false;
-    bool takeBackPending_ = false; // activated before the hand-back came
 };
 
 // Registers the window as the main window's child kind 3 and as the list the

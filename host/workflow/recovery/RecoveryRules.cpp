@@ -177,3 +177,52 @@ bool RecoveredPlateHasStatus(const QString& plateTagCode) {
     static const QStringList kinds{"N", "SW", "ST", "NR"};
     return kinds.contains(plateTagCode.trimmed());
 }
+
+namespace {
+
+bool ownerChoiceMade(RecoveredOwnerGroupKind kind, const QString& marker) {
+    if (marker.isEmpty()) return false;
+    return kind == RecoveredOwnerGroupKind::Name ? QStringLiteral("ADMN#").contains(marker.at(0))
+                                                 : marker.at(0) == u'A';
+}
+
+bool ownerChoiceAwaited(RecoveredOwnerGroupKind kind, const QString& marker) {
+    if (marker.isEmpty()) return false;
+    return kind == RecoveredOwnerGroupKind::Name ? marker.at(0) == u'1'
+                                                 : QStringLiteral("123").contains(marker.at(0));
+}
+
+} // namespace
+
+RecoveredOwnerGroup RecoveredOwnerGroupOutcome(RecoveredOwnerGroupKind kind, const QStringList& held,
+                                               const QString& heldMarker, const QStringList& returned,
+                                               const QString& returnedMarker, bool pendingAtHost) {
+    const bool same = held == returned;
+    if (ownerChoiceMade(kind, heldMarker))
+        return same && heldMarker == returnedMarker ? RecoveredOwnerGroup::HostsCopy
+                                                    : RecoveredOwnerGroup::KeptChoice;
+    const bool nothingHeld = held.join(QString()).trimmed().isEmpty();
+    if (same || nothingHeld)
+        return RecoveredOwnerGroup::HostsCopy;
+    if (pendingAtHost && ownerChoiceAwaited(kind, returnedMarker))
+        return RecoveredOwnerGroup::KeptUndecided;
+    return RecoveredOwnerGroup::Replaced;
+}
+
+QString RecoveredOwnerMessage(const QString& status, const QStringList& kept, const QStringList& replaced) {
+    QStringList parts;
+    if (!kept.isEmpty())
+        parts << QStringLiteral("entered ") + kept.join(QStringLiteral(" and ")) + QStringLiteral(" kept");
+    if (!replaced.isEmpty())
+        parts << QStringLiteral("host's ") + replaced.join(QStringLiteral(" and ")) + QStringLiteral(" taken");
+    if (parts.isEmpty())
+        return status;
+    const QString said = status + QStringLiteral(" - ") + parts.join(QStringLiteral(", "));
+    if (said.size() <= 80)
+        return said;
+    if (replaced.isEmpty())
+        return status + QStringLiteral(" - entered values kept");
+    if (kept.isEmpty())
+        return status + QStringLiteral(" - host's owner values taken");
+    return status + QStringLiteral(" - owner values: see the error log");
+}

@@ -65,3 +65,29 @@ QString RecoveredPlateTagCode(const QString& plateType, bool afterCutoff, bool s
 
 // The plate's inventory status is set for these kinds only.
 bool RecoveredPlateHasStatus(const QString& plateTagCode);
+
+// The owner's values of a deal the station holds against the host's copy of
+// it, one group at a time: the owner's name (its marker OwnChg1), the
+// co-owner's name (OwnChg2), the owner's address (OwnCheck). The host keeps
+// the state's record with a marker for a choice the clerk still had to
+// make ("1" for a name, "1" to "3" for an address); a choice the clerk made
+// is marked on the station's deal ("Entered Name" with its reason code,
+// "Entered Address" with "A").
+enum class RecoveredOwnerGroupKind { Name, Address };
+enum class RecoveredOwnerGroup {
+    HostsCopy,     // the host's copy is written: the same values, or none held
+    KeptChoice,    // the clerk's "Entered" choice stays over the host's record
+    KeptUndecided, // the host still waits on the clerk's choice: the entered values stay for it
+    Replaced,      // the host's record replaces what the station held (said and logged)
+};
+// `held`/`returned`: the group's values on the station's deal and in the
+// host's copy, in the same order; `pendingAtHost`: the host holds the deal
+// pending, so its next transmit asks the clerk's choice again.
+RecoveredOwnerGroup RecoveredOwnerGroupOutcome(RecoveredOwnerGroupKind kind, const QStringList& held,
+                                               const QString& heldMarker, const QStringList& returned,
+                                               const QString& returnedMarker, bool pendingAtHost);
+// The deal's last message line (80 characters) after a recovery that kept
+// the entered values of the groups named in `kept` and took the host's
+// record for those in `replaced` (each in the clerk's words: "name",
+// "co-owner name", "address").
+QString RecoveredOwnerMessage(const QString& status, const QStringList& kept, const QStringList& replaced);

@@ -170,20 +170,125 @@ void TRecovery::NormalizeRow(db::DataSet& t) {
                                 now);
 }
 
+namespace {
+
+// One owner group of a deal: its values and the marker of the clerk's choice.
+struct OwnerGroup {
+    RecoveredOwnerGroupKind kind;
+    QStringList fields;
+    const char* marker;
+    const char* what; // in the clerk's words
+};
+
+const OwnerGroup kOwnerGroups[] = {
+    {RecoveredOwnerGroupKind::Name, {"Own1LastName", "Own1FirstName", "Own1MiddleName"}, "OwnChg1", "name"},
+    {RecoveredOwnerGroupKind::Name, {"Own2LastName", "Own2FirstName", "Own2MiddleName"}, "OwnChg2", "co-owner name"},
+    {RecoveredOwnerGroupKind::Address,
+     {"OwnAddress1", "OwnAddress2", "OwnCity", "OwnCounty", "OwnState", "OwnZIP"},
+     "OwnCheck",
+     "address"},
+};
+
+QStringList groupValues(db::DataSet& row, const OwnerGroup& group) {
+    QStringList values;
+    for (const QString& f : group.fields) values << row[f].asString();
+    return values;
+}
+
+// The values as the error log keeps them: a name "LAST, FIRST MIDDLE", an
+// address its parts joined by commas.
+QString heldText(const OwnerGroup& group, const QStringList& values) {
+    if (group.kind == RecoveredOwnerGroupKind::Name)
+        return (values.value(0) + QStringLiteral(", ") + values.value(1) + QLatin1Char(' ') + values.value(2))
+            .trimmed();
+    QStringList parts = values;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+// What the recovery keeps and replaces of the owner's values, in the
+// clerk's words and for the error log.
+struct OwnerOutcome {
+    QStringList kept, keptChoice, keptUndecided, replaced, replacedHeld;
+};
+
+// The host keeps the state's record of the owner, not what the clerk chose
+// or typed against it: a choice the clerk made ("Entered Name", "Entered
+// Address") goes over into the copy the host returned, and so do the values
+// entered at this station while the host still waits on that choice, so the
+// next transmit asks it again. Where the host's record replaces values the
+// station held, what it held is kept for the error log.
+OwnerOutcome keepStationsOwner(db::DataSet& deal, db::DataSet& returned) {
+    const bool pendingAtHost = returned["TransactionStatus"].asString() == QLatin1String("P");
+    OwnerOutcome outcome;
+    for (const OwnerGroup& g : kOwnerGroups) {
+        const QStringList held = groupValues(deal, g);
+        const RecoveredOwnerGroup o =
+            RecoveredOwnerGroupOutcome(g.kind, held, deal[g.marker].asString(), groupValues(returned, g),
+                                       returned[g.marker].asString(), pendingAtHost);
+        if (o == RecoveredOwnerGroup::Replaced) {
+            outcome.replaced << QLatin1String(g.what);
+            outcome.replacedHeld << QLatin1String(g.what) + QLatin1Char(' ') + heldText(g, held);
+        }
+        if (o != RecoveredOwnerGroup::KeptChoice && o != RecoveredOwnerGroup::KeptUndecided)
+            continue;
+        outcome.kept << QLatin1String(g.what);
+        (o == RecoveredOwnerGroup::KeptChoice ? outcome.keptChoice : outcome.keptUndecided) << QLatin1String(g.what);
+        returned.edit();
+        for (const QString& f : g.fields) returned[f].setAsString(deal[f].asString());
+        returned[g.marker].setAsString(deal[g.marker].asString());
+        returned.post();
+    }
+    return outcome;
+}
+
+// The error log's lines of what a recovery did to the owner's values.
+void logOwnerOutcome(const QString& control, const OwnerOutcome& o) {
+    const QString and_ = QStringLiteral(" and ");
+    if (!o.keptChoice.isEmpty())
+        MainWindow().LogError(QStringLiteral("Recovery of deal %1 kept the %2 the clerk entered against the host's "
+                                             "record (the host's copy holds the state's)")
+                                  .arg(control, o.keptChoice.join(and_)));
+    if (!o.keptUndecided.isEmpty())
+        MainWindow().LogError(QStringLiteral("Recovery of deal %1 kept the %2 entered at this station: the host's "
+                                             "record differs and no choice between them is recorded; the next "
+                                             "transmit asks for it")
+                                  .arg(control, o.keptUndecided.join(and_)));
+    if (!o.replaced.isEmpty())
+        MainWindow().LogError(QStringLiteral("Recovery of deal %1 replaced the %2 this station held with the "
+                                             "host's record; this station held the %3")
+                                  .arg(control, o.replaced.join(and_), o.replacedHeld.join(QStringLiteral("; the "))));
+}
+
+} // namespace
+
 void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
     const QString control = request["Control"].asString();
+    OwnerOutcome owner;
     {
         // One piece of work against the other stations: the check for the
         // deal and its write cannot be split by another station's insert.
         db::Transaction tx(registration.database());
         if (!registration.isEmpty() && registration.locate(QStringLiteral("Control"), control)) {
             TempTagSlots::KeepUncarried(registration, request);
+            owner = keepStationsOwner(registration, request);
+            // Said on the deal's last message line and in the recovery
+            // window's status.
+            const QString status = request["Msg10"].asString();
+            const QString said =
+                RecoveredOwnerMessage(status, owner.kept, owner.replaced);
+            if (said != status) {
+                request.edit();
+                request["Msg10"].setAsString(said);
+                request.post();
+            }
             TRecUtils::CopyRecord(request, registration);
         } else {
             TRecUtils::InsertRecord(request, registration);
         }
         tx.commit();
     }
+    logOwnerOutcome(control, owner);
     if (RegDataModule) RegDataModule->RequestDocumentBundle(control);
 }
 

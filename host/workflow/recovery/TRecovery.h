@@ -33,8 +33,14 @@ public:
     // text is repeated, three sends in all) and writes each accepted deal the
     // station filter allows. With `pending`, each recovered number is removed
     // from it and the list saved to RecoveryListFileName after every deal.
-    // True when the processing stopped because a send brought no reply; False
-    // when every row was handled.
+    // A deal the station holds keeps what its clerk chose against the host's
+    // record ("Entered Name", "Entered Address"), and the owner values
+    // entered at the station while the host still waits on that choice: the
+    // host's copy carries the state's. Owner values the host's record
+    // replaces are named in the error log. The deal's last message line and
+    // the error log say what was kept and what replaced. True when the
+    // processing stopped because a send brought no reply; False when every
+    // row was handled.
     static bool SendRecoveryRequests(QStringList* pending);
 
     // The active company's folder + "RCVRLIST.TXT".

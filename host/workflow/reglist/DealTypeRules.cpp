@@ -45,6 +45,14 @@ bool WriteDealType(db::DataSet& t, int number) {
     const std::optional<TDealTypeCodes> codes = DealTypeCodesOf(number);
     if (!codes) return false;
     t.edit();
+    // The tag the owner holds goes with a type that issues one, unless it
+    // is a plate of the dealer's stock the deal has reserved.
+    if (DealColumns::PlateIsOwnersTag(t["PlateTagCode"].asString().trimmed()) &&
+        !DealColumns::PlateIsOwnersTag(codes->plateTagCode) && t["PlateId"].asInteger() <= 0) {
+        t["Plate"].clear();
+        t[DealColumns::OwnersTagExpiration].clear();
+        t[DealColumns::OwnersTagNewExpiration].clear();
+    }
     t["TransactionStatus"].setAsString(codes->transactionStatus);
     t["TransType"].setAsString(codes->transType);
     t["PlateTagCode"].setAsString(codes->plateTagCode);

@@ -2,13 +2,12 @@
 
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
+#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TRegListTypeChange.h"
 #include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/reglist/TfrmReglist.h"
-
-#include <QTreeView>
 
 TRegListPopup::TRegListPopup(TfrmReglist& list) : QMenu(&list), list_(list) {
     const auto item = [this](const QString& caption, const QString& shortcut, const QString& hint,

@@ -1,19 +1,20 @@
 #include "host/workflow/reglist/TRegListTypeChange.h"
 
-#include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/reglist/DealTypeRules.h"
+#include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
+#include "platform/db/Field.h"
 
 #include <QLineEdit>
-#include <QTreeView>
 
 void TRegListTypeChange::actDealTypeExecute() {
     if (Settings && Settings->Role == QLatin1String("YN")) {
@@ -65,6 +66,7 @@ bool TRegListTypeChange::ApplyDealType(int number) {
         WriteDealType(t, number);
         TRegListRow changed = row;
         changed.setCaption(statusText);
+        changed.setSub(rcTag - 1, t[QStringLiteral("Plate")].asString()); // a tag the owner held may have gone
         changed.setSub(rcType - 1, RegDataModule->PlateTagCodeText(codes->plateTagCode)); // of the codes just written
         changed.setSub(SubStatus, codes->transactionStatus);
         changed.setSub(SubTransType, codes->transType);
@@ -87,12 +89,11 @@ void TRegListTypeChange::MoveTempTagDeal(int number) {
     if (!RegDataModule->ChangeTempTagControl(control, QStringLiteral("Regt"), number)) return;
     // The deal under its new number is the one marked, and so the one the
     // entry form receives, alone.
-    list_.ForgetHandedBack();
     list_.RefreshList();
     list_.model->sortRows(list_.sortColumn(), list_.sortDirection());
     list_.lvRegListGrid->clearSelection();
     list_.SelectControls({control});
-    MainWindow().ShowRegEntryForm(1);
+    list_.commands->HandOverMarked(1);
 }
 
 void TRegListTypeChange::ConvertToMetalTag(QString& control) {

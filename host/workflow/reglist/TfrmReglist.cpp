@@ -1,44 +1,32 @@
 #include "host/workflow/reglist/TfrmReglist.h"
-#include "core/forms/windows/MainWindowKeys.h"
 
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
-#include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/TDateMaskEdit.h"
+#include "core/forms/controls/TQELListView.h"
+#include "core/forms/windows/MainWindowKeys.h"
 #include "host/DealImportServices.h"
 #include "host/EntryFormServices.h"
-#include "host/InventoryServices.h"
 #include "host/ReportServices.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
-#include "host/workflow/reglist/RegListColumnWidths.h"
 #include "host/workflow/reglist/TRegListPopup.h"
-#include "host/workflow/reglist/TRegListReader.h"
 #include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TRegListTypeChange.h"
-#include "platform/Clock.h"
-#include "platform/UiServices.h"
-#include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
-#include <QScopedValueRollback>
-#include <QStyle>
-#include <QToolBar>
+#include <QStringList>
 #include <QTimer>
-#include <QTreeView>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -53,7 +41,7 @@ QPointer<TfrmReglist> openReglist;
 
 TfrmReglist::TfrmReglist(QWidget* parent)
     : THoverValForm(parent), typeChange(std::make_unique<TRegListTypeChange>(*this)),
-      RegQuery(QString::fromLatin1(db::Database::CompanyAlias)) {
+      commands(std::make_unique<TRegListActions>(*this)) {
     openReglist = this;
     setObjectName(QStringLiteral("frmReglist"));
     buildWindow();
@@ -97,60 +85,40 @@ void TfrmReglist::buildWindow() {
         addAction(a);
         return a;
     };
-    actNew = action("&New", "Alt+N", "New|Create new transaction", &TfrmReglist::actNewExecute);
-    actOpen =
-        action("&Open", "Alt+O", "Open|Open selected transactions for editing", &TfrmReglist::actOpenExecute);
-    actDelete =
-        action("&Delete", "Alt+D", "Delete|Delete selected transactions", &TfrmReglist::actDeleteExecute);
-    actTransmit =
-        action("&Transmit", "Alt+T", "Send|Transmit selected transactions", &TfrmReglist::actTransmitExecute);
+    TRegListActions& run = *commands;
+    actNew = action("&New", "Alt+N", "New|Create new transaction", [&run] { run.actNewExecute(); });
+    actOpen = action("&Open", "Alt+O", "Open|Open selected transactions for editing",
+                     [&run] { run.actOpenExecute(); });
+    actDelete = action("&Delete", "Alt+D", "Delete|Delete selected transactions", [&run] { run.actDeleteExecute(); });
+    actTransmit = action("&Transmit", "Alt+T", "Send|Transmit selected transactions",
+                         [&run] { run.actTransmitExecute(); });
     actGetDeals = action("&Get Deals", "Alt+G", "Import|Import registration data from an external file",
-                         &TfrmReglist::actGetDealsExecute);
+                         [&run] { run.actGetDealsExecute(); });
     actDealType = action("Deal T&ype", "Alt+Y", "Change|Change deal type of selected transactions",
                          [this] { typeChange->actDealTypeExecute(); });
     actDMVFormPrint = action("D&MV Forms", "Alt+M", "Print DMV Forms for selected Deal",
-                             &TfrmReglist::actDMVFormPrintExecute);
-    actExit = action("E&xit", "Alt+X", "Exit|Close registration list", &TfrmReglist::exitClicked);
+                             [&run] { run.actDMVFormPrintExecute(); });
+    actExit = action("E&xit", "Alt+X", "Exit|Close registration list", [this] { close(); });
     for (QAction* a : {actNew, actOpen, actDelete, actTransmit, actGetDeals, actDealType})
         tbRegToolBar->addAction(a);
     QAction* dmvButton = tbRegToolBar->addAction(QStringLiteral("D&MV Form"));
     dmvButton->setToolTip(QStringLiteral("Print DMV form(s) for selected deals"));
-    connect(dmvButton, &QAction::triggered, this, &TfrmReglist::actDMVFormPrintExecute);
+    connect(dmvButton, &QAction::triggered, this, [&run] { run.actDMVFormPrintExecute(); });
     connect(actDMVFormPrint, &QAction::visibleChanged, dmvButton,
             [this, dmvButton] { dmvButton->setVisible(actDMVFormPrint->isVisible()); });
     tbRegToolBar->addAction(actExit);
     layout->addWidget(tbRegToolBar);
 
-    layout->addWidget(buildFilterPanel());
+    pnlRegFilter = new TRegListFilterPanel(*this);
+    cbxFilter = pnlRegFilter->cbxFilter;
+    cbxTempTagsOnly = pnlRegFilter->cbxTempTagsOnly;
+    cbxShowConverted = pnlRegFilter->cbxShowConverted;
+    deFilterBeginDate = pnlRegFilter->deFilterBeginDate;
+    deFilterEndDate = pnlRegFilter->deFilterEndDate;
+    layout->addWidget(pnlRegFilter);
     pnlReport = new TRegListReports(*this);
     layout->addWidget(pnlReport);
-
-    model = new TRegListModel(this);
-    lvRegListGrid = new QTreeView(this);
-    lvRegListGrid->setObjectName(QStringLiteral("lvRegListGrid"));
-    lvRegListGrid->setModel(model);
-    lvRegListGrid->setRootIsDecorated(false);
-    lvRegListGrid->setUniformRowHeights(true);
-    lvRegListGrid->setItemDelegate(new TRegListDelegate(lvRegListGrid));
-    lvRegListGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvRegListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvRegListGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvRegListGrid->setToolTip(QStringLiteral("Select registrations for review or transmission"));
-    lvRegListGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvRegListGrid->header()->setSectionsClickable(true);
-    lvRegListGrid->header()->setSortIndicatorShown(true);
-    lvRegListGrid->header()->setSortIndicator(0, Qt::AscendingOrder);
-    lvRegListGrid->header()->setStretchLastSection(false);
-    FitColumns();
-    connect(lvRegListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
-    // A column the clerk sets is remembered for this station (not the widths
-    // the window sets itself).
-    connect(lvRegListGrid->header(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { RememberColumnWidth(column, width); });
-    connect(lvRegListGrid, &QTreeView::doubleClicked, this, [this] { actOpenExecute(); });
-    connect(lvRegListGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { listClicked(); });
-    lvRegListGrid->installEventFilter(this);
+    buildList();
     layout->addWidget(lvRegListGrid, 1);
 
     pmRegListMenu = new TRegListPopup(*this);
@@ -162,32 +130,29 @@ void TfrmReglist::buildWindow() {
     updateProviderActions();
 }
 
-QWidget* TfrmReglist::buildFilterPanel() {
-    pnlRegFilter = new QWidget(this);
-    auto* filter = new QHBoxLayout(pnlRegFilter);
-    cbxFilter = new QCheckBox(QStringLiteral("Filter On/Off"), pnlRegFilter);
-    cbxTempTagsOnly = new QCheckBox(QStringLiteral("Show Temp Tag"), pnlRegFilter);
-    cbxShowConverted = new QCheckBox(QStringLiteral("Show Converted"), pnlRegFilter);
-    deFilterBeginDate = new TDateMaskEdit(pnlRegFilter);
-    deFilterEndDate = new TDateMaskEdit(pnlRegFilter);
-    filter->addWidget(cbxFilter);
-    filter->addWidget(cbxTempTagsOnly);
-    filter->addWidget(cbxShowConverted);
-    filter->addWidget(new QLabel(QStringLiteral("Show records From"), pnlRegFilter));
-    filter->addWidget(deFilterBeginDate);
-    filter->addWidget(new QLabel(QStringLiteral("To"), pnlRegFilter));
-    filter->addWidget(deFilterEndDate);
-    deFilterBeginDate->setAccessibleName(QStringLiteral("Show records From"));
-    deFilterEndDate->setAccessibleName(QStringLiteral("Show records To"));
-    filter->addStretch();
-    connect(cbxFilter, &QCheckBox::clicked, this, [this] { filterClicked(); });
-    connect(cbxTempTagsOnly, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
-    connect(cbxShowConverted, &QCheckBox::clicked, this, [this] { optionBoxClicked(); });
-    for (TDateMaskEdit* box : {deFilterBeginDate, deFilterEndDate}) {
-        connect(box, &QLineEdit::textEdited, this, [this] { dateBoxChanged(); });
-        ControlEvents::onExit(box, [this, box](QWidget*) { dateBoxLeft(box); });
-    }
-    return pnlRegFilter;
+void TfrmReglist::buildList() {
+    model = new TRegListModel(this);
+    lvRegListGrid = new TQELListView(this);
+    lvRegListGrid->setObjectName(QStringLiteral("lvRegListGrid"));
+    lvRegListGrid->setModel(model);
+    lvRegListGrid->setItemDelegate(new TRegListDelegate(lvRegListGrid));
+    lvRegListGrid->setToolTip(QStringLiteral("Select registrations for review or transmission"));
+    lvRegListGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The window sorts its rows itself (SortByColumn); the header shows its
+    // arrow, and the type-ahead search looks in the column sorted by.
+    lvRegListGrid->setHeaderSorting(false);
+    lvRegListGrid->header()->setSortIndicatorShown(true);
+    lvRegListGrid->header()->setSortIndicator(0, Qt::AscendingOrder);
+    lvRegListGrid->header()->setStretchLastSection(false);
+    FitColumns();
+    connect(lvRegListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
+    // A column the clerk sets is remembered for this station (not the widths
+    // the window sets itself).
+    connect(lvRegListGrid->header(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { RememberColumnWidth(column, width); });
+    connect(lvRegListGrid, &QAbstractItemView::doubleClicked, this, [this] { actOpenExecute(); });
+    connect(lvRegListGrid, &TQELListView::selectedRowsChanged, this, [this] { listClicked(); });
+    lvRegListGrid->installEventFilter(this);
 }
 
 void TfrmReglist::updateProviderActions() {
@@ -207,10 +172,15 @@ void TfrmReglist::updateProviderActions() {
 void TfrmReglist::RefreshList() {
     if (cbxFilter->isChecked()) {
         cbxFilter->setChecked(false);
-        filterClicked();
+        pnlRegFilter->filterClicked();
         return; // the click handling has rebuilt the full list
     }
-    refreshFullList(-1, 1);
+    shownRows.RefreshFull(-1, 1);
+    FitColumns();
+}
+
+void TfrmReglist::RefreshFiltered() {
+    shownRows.ShowFiltered(pnlRegFilter->Query(), cbxTempTagsOnly->isChecked());
     FitColumns();
 }
 
@@ -220,237 +190,75 @@ void TfrmReglist::ReloadSorted() {
 }
 
 void TfrmReglist::refreshSorted() {
-    if (cbxFilter->isChecked()) {
-        // As the filter's own unticking: the option boxes go too.
+    // As the filter's own unticking: the option boxes go too.
+    if (cbxFilter->isChecked()) pnlRegFilter->Untick();
+    shownRows.RefreshFull(sortColumn_, sortDirection_);
+    if (!leftDeal_.isEmpty() && showsDeal(leftDeal_)) markAlone(std::exchange(leftDeal_, QString()));
+}
+
+void TfrmReglist::SortByColumn(int column) {
+    if (column == sortColumn_) sortDirection_ = -sortDirection_;
+    sortColumn_ = column;
+    lvRegListGrid->header()->setSortIndicator(column,
+                                              sortDirection_ > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    model->sortRows(sortColumn_, sortDirection_);
+}
+
+void TfrmReglist::SetReportMode(bool value) {
+    pnlRegFilter->hide();
+    setWindowTitle(value ? QStringLiteral("Registration Reports")
+                         : QStringLiteral("Title & Registration List"));
+    // Every user of the deal table goes back to the current deals first.
+    if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
+    pnlReport->btnCurrent->setChecked(true);
+    pnlReport->btnVR28->setEnabled(value && CompanyType() == 4);
+    tbRegToolBar->setVisible(!value);
+    pnlReport->setVisible(value);
+    pnlRegFilter->setVisible(!value);
+    if (value && cbxFilter->isChecked()) {
         cbxFilter->setChecked(false);
-        cbxTempTagsOnly->setChecked(false);
-        cbxShowConverted->setChecked(false);
+        pnlRegFilter->filterClicked();
     }
-    refreshFullList(sortColumn_, sortDirection_);
+    MainWindow().RefreshWindowState();
 }
 
-void TfrmReglist::refreshFullList(int column, int direction) {
-    if (!RegDataModule) return;
-    db::Table& t = RegDataModule->RegTbl;
-    if (!t.active()) t.open();
-    const TRegListReader::Context context = TRegListReader::CurrentContext();
-    std::vector<qint64> changed;
-    const bool kept = keptValid_ && keptContext_ == context && t.rowsChangedSince(keptMark_, changed);
-    // Taken before the read: whatever is written from now on is read next time.
-    const db::RowChangeMark mark = t.changeMark();
-    if (!showingFull_ && keptValid_ && keptContext_ == context) {
-        // Back from the filter: the full list's rows as they were put aside.
-        showRows(fullRowsAside_);
-        showingFull_ = true;
-    }
-    fullRowsAside_ = {}; // the filter's rows, or full rows no longer of use
-    if (kept && showingFull_) {
-        // Only the deals written since are read again.
-        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, &changed);
-        std::vector<qint64> gone;
-        std::size_t found = 0;
-        for (qint64 id : changed) { // both ascending
-            while (found < rows.size() && rows[found].order < id) ++found;
-            if (found == rows.size() || rows[found].order != id) gone.push_back(id);
-        }
-        model->updateRows(std::move(rows), gone);
-    } else {
-        std::vector<TRegListRow> rows = TRegListReader::ReadDeals(t, nullptr);
-        std::vector<std::size_t> differing;
-        std::vector<qint64> gone;
-        bool few = false;
-        if (showingFull_ && keptValid_ && keptContext_ == context) {
-            // Another station wrote the file (or this one more than the log
-            // keeps): every deal was read; only the rows that differ from
-            // the list's change, when they are few.
-            QHash<qint64, int> shown;
-            shown.reserve(model->rowCount());
-            for (int r = 0; r < model->rowCount(); ++r) shown.insert(model->rowAt(r).order, r);
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const auto at = shown.find(rows[i].order);
-                if (at == shown.end() || !(model->rowAt(*at) == rows[i])) differing.push_back(i);
-                if (at != shown.end()) shown.erase(at);
-            }
-            for (auto it = shown.cbegin(); it != shown.cend(); ++it) gone.push_back(it.key());
-            few = differing.size() + gone.size() <= std::max<std::size_t>(TRegListModel::ManyChanges, rows.size() / 8);
-        }
-        if (few) {
-            std::vector<TRegListRow> changedRows;
-            changedRows.reserve(differing.size());
-            for (std::size_t i : differing) changedRows.push_back(std::move(rows[i]));
-            model->updateRows(std::move(changedRows), gone);
-        } else {
-            showRows(std::move(rows), column, direction);
-            showingFull_ = true;
-        }
-    }
-    if (model->orderColumn() != column || model->orderDirection() != direction) model->sortRows(column, direction);
-    keptMark_ = mark;
-    keptContext_ = context;
-    keptValid_ = true;
+bool TfrmReglist::IsReportMode() const {
+    return !pnlReport->isHidden();
 }
-
-void TfrmReglist::RefreshFiltered() {
-    if (!RegDataModule) return;
-    const TRegFilterQuery query = RegFilterQuery(storageOf(deFilterBeginDate), storageOf(deFilterEndDate),
-                                                 cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked());
-    lvRegListGrid->setUpdatesEnabled(false);
-    struct Resume {
-        QWidget* w;
-        ~Resume() { w->setUpdatesEnabled(true); }
-    } resume{lvRegListGrid};
-    std::vector<TRegListRow> rows = TRegListReader::ReadFiltered(
-        RegQuery, query, cbxTempTagsOnly->isChecked(),
-        showingFull_ ? model->rows().size() : fullRowsAside_.rows.size());
-    // The full list waits aside, kept, until the filter goes off.
-    TRegListRowSet filtered = rowSetOf(std::move(rows), -1, 1);
-    if (showingFull_) {
-        showRows(filtered);
-        fullRowsAside_ = std::move(filtered);
-        showingFull_ = false;
-    } else {
-        showRows(filtered);
-    }
-    FitColumns();
-}
-
-TRegListRowSet TfrmReglist::rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const {
-    TRegListRowSet set = model->emptySet();
-    set.rows = std::move(rows);
-    set.orderColumn = column;
-    set.orderDirection = direction;
-    set.widths.setFont(lvRegListGrid->font());
-    for (const TRegListRow& row : set.rows)
-        for (int c = 0; c < RegListVisibleColumns; ++c) set.widths.add(c, row.columnText(c));
-    return set;
-}
-
-void TfrmReglist::showRows(std::vector<TRegListRow> rows, int column, int direction) {
-    // The texts are tallied in the order read, in which each row's texts
-    // follow the row before's in memory; a long list sorted first would
-    // have its rows' texts read from all over.
-    TRegListRowSet set = rowSetOf(std::move(rows), column, direction);
-    if (column >= 0) SortRegListRows(set.rows, column, direction);
-    showRows(set);
-}
-
-void TfrmReglist::showRows(TRegListRowSet& aside) {
-    // The deals the clerk had selected stay selected, by control number, in
-    // the rebuilt list (and through any re-sort after it: the model moves the
-    // selection with its rows).
-    QStringList selected;
-    for (int r : SelectedRows())
-        selected << model->rowAt(r).control();
-    const QModelIndex current = lvRegListGrid->currentIndex();
-    const QString currentControl = current.isValid() ? model->rowAt(current.row()).control() : QString();
-    model->swapRows(aside);
-    SelectControls(selected);
-    for (int r = 0; r < model->rowCount() && !currentControl.isEmpty(); ++r)
-        if (model->rowAt(r).sub(0) == currentControl) {
-            lvRegListGrid->selectionModel()->setCurrentIndex(model->index(r, 0), QItemSelectionModel::NoUpdate);
-            break;
-        }
-}
-
-// ---- column widths --------------------------------------------------------------------------
-
-void TfrmReglist::FitColumns() {
-    QHeaderView* header = lvRegListGrid->header();
-    const QScopedValueRollback<bool> fitting(fitting_, true);
-    const QFontMetrics captions(header->font());
-    const QStyle* style = header->style();
-    // The caption with its margins and the sort arrow; a cell with the
-    // delegate's margins.
-    const int captionRoom = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
-                            style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 8;
-    constexpr int CellRoom = 12;
-    // A long owner name does not push the other columns out of the window.
-    const int nameLimit = std::max(180, lvRegListGrid->viewport()->width() / 4);
-    const QList<int> chosen = RegListColumnWidths::Remembered();
-    for (int c = 0; c < RegListVisibleColumns; ++c) {
-        if (lvRegListGrid->isColumnHidden(c)) continue;
-        const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int width = std::max(captions.horizontalAdvance(caption) + captionRoom,
-                             model->widestText(c, lvRegListGrid->font()) + CellRoom);
-        if (c == rcName) width = std::min(width, nameLimit);
-        fittedWidths_[std::size_t(c)] = width;
-        lvRegListGrid->setColumnWidth(c, std::max(width, chosen.value(c)));
-    }
-}
-
-void TfrmReglist::RememberColumnWidth(int column, int width) {
-    if (fitting_ || column < 0 || column >= RegListVisibleColumns || width <= 0) return;
-    QList<int> widths = RegListColumnWidths::Remembered().mid(0, RegListVisibleColumns);
-    while (widths.size() < RegListVisibleColumns) widths << 0;
-    // Wider than its content: the clerk's width; narrower: the fitted one again.
-    widths[column] = width > fittedWidths_[std::size_t(column)] ? width : 0;
-    try {
-        RegListColumnWidths::Remember(widths);
-    } catch (const std::exception& e) {
-        plat::ui().showStatus(QStringLiteral("The column width was not remembered: %1")
-                                  .arg(QString::fromLocal8Bit(e.what())));
-    }
-}
-
-QString TfrmReglist::storageOf(TDateMaskEdit* box) const {
-    try {
-        return box->GetStorageText();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-// ---- filter panel ---------------------------------------------------------------------------
-
-void TfrmReglist::filterClicked() {
-    if (cbxFilter->isChecked()) {
-        RefreshFiltered();
-    } else {
-        cbxTempTagsOnly->setChecked(false);
-        cbxShowConverted->setChecked(false);
-        RefreshList();
-    }
-}
-
-void TfrmReglist::optionBoxClicked() {
-    cbxFilter->setChecked(RegFilterWanted(cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked(),
-                                          deFilterBeginDate->IsEmpty(), deFilterEndDate->IsEmpty()));
-    filterClicked();
-}
-
-void TfrmReglist::dateBoxChanged() {
-    if (cbxFilter->isChecked()) {
-        cbxFilter->setChecked(false);
-        // Unticking through the change keeps the option boxes: only the list goes back to full.
-        RefreshList();
-    }
-    const bool wanted = RegFilterWanted(cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked(),
-                                        deFilterBeginDate->IsEmpty(), deFilterEndDate->IsEmpty());
-    cbxFilter->setChecked(wanted);
-    if (wanted) RefreshFiltered();
-}
-
-void TfrmReglist::dateBoxLeft(TDateMaskEdit* box) {
-    const QString error = dateCheck_.Left(storageOf(deFilterBeginDate), storageOf(deFilterEndDate));
-    if (error.isEmpty()) return;
-    // A clerk who went from one date box into the other is about to correct
-    // that one: he stays there. Gone anywhere else, he is put back into the
-    // box he left.
-    const bool intoOtherDate = QApplication::focusWidget() == (box == deFilterBeginDate ? deFilterEndDate
-                                                                                        : deFilterBeginDate);
-    plat::ui().showMessage(error, plat::MsgIcon::Error);
-    if (!intoOtherDate) box->setFocus();
-}
-
-// ---- selection ------------------------------------------------------------------------------
 
 int TfrmReglist::CompanyType() {
     return ActiveCompany ? int(ActiveCompany->CompType) : 0;
 }
 
+void TfrmReglist::SkipNextActivation() {
+    skipNextActivation_ = true;
+    leftDeal_.clear();
+    lvRegListGrid->clearSelection();
+}
+
+void TfrmReglist::UpdateStickerColumn() {
+    columns.ShowOptional();
+    FitColumns();
+}
+
+void TfrmReglist::UpdateGetDealsButton() {
+    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), CompanyType()));
+}
+
+void TfrmReglist::UpdateChangeTypeButton() {
+    const int type = CompanyType();
+    actDealType->setEnabled(type <= 3 || type == 5 || type == 6);
+}
+
+// ---- the clerk's marks ----------------------------------------------------------------------
+
 void TfrmReglist::listClicked() {
     const QList<int> rows = SelectedRows();
     pnlReport->EnableRegCard(rows.isEmpty() ? QString() : model->rowAt(rows.first()).plateTagCode());
+}
+
+QList<int> TfrmReglist::SelectedRows() const {
+    return lvRegListGrid->selectedRowNumbers();
 }
 
 QStringList TfrmReglist::SelectedControls() const {
@@ -458,14 +266,6 @@ QStringList TfrmReglist::SelectedControls() const {
     for (int r : SelectedRows())
         controls << model->rowAt(r).control();
     return controls;
-}
-
-QList<int> TfrmReglist::SelectedRows() const {
-    QList<int> rows;
-    for (const QModelIndex& i : lvRegListGrid->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 int TfrmReglist::SelectedCount() const {
@@ -496,6 +296,30 @@ bool TfrmReglist::showsDeal(const QString& control) const {
     return false;
 }
 
+void TfrmReglist::markAlone(const QString& control) {
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->rowAt(r).sub(0) == control) {
+            lvRegListGrid->setCurrentRow(r);
+            lvRegListGrid->scrollTo(model->index(r, 0));
+            return;
+        }
+}
+
+void TfrmReglist::DealLeft(const QString& control) {
+    if (closed_ || IsReportMode()) return;
+    QStringList marked = SelectedControls();
+    marked.sort();
+    // The clerk marked other deals since he opened these: they stay his.
+    if (marked != commands->HandedOver()) return;
+    leftDeal_.clear();
+    lvRegListGrid->clearSelection();
+    if (control.isEmpty()) return; // every deal went (sent, deleted): none to go on from
+    if (showsDeal(control))
+        markAlone(control);
+    else
+        leftDeal_ = control; // a new deal, listed at the next rebuild
+}
+
 bool TfrmReglist::LocateControl(const QString& control) {
     if (!RegDataModule || control.isEmpty()) return false;
     db::Table& t = RegDataModule->RegTbl;
@@ -503,33 +327,7 @@ bool TfrmReglist::LocateControl(const QString& control) {
     return !t.isEmpty() && t.locate(QStringLiteral("Control"), control);
 }
 
-bool TfrmReglist::IsReportMode() const {
-    return !pnlReport->isHidden();
-}
-
 // ---- activation -----------------------------------------------------------------------------
-
-void TfrmReglist::showOptionalColumns() {
-    const bool sticker = Settings && Settings->DispSticker();
-    model->setStickerCaption(sticker ? QStringLiteral("Sticker") : QString());
-    const QScopedValueRollback<bool> fitting(fitting_, true);
-    lvRegListGrid->setColumnHidden(rcCustFees, CompanyType() != 3);
-    lvRegListGrid->setColumnHidden(rcSticker, !sticker);
-}
-
-void TfrmReglist::UpdateStickerColumn() {
-    showOptionalColumns();
-    FitColumns();
-}
-
-void TfrmReglist::UpdateGetDealsButton() {
-    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), CompanyType()));
-}
-
-void TfrmReglist::UpdateChangeTypeButton() {
-    const int type = CompanyType();
-    actDealType->setEnabled(type <= 3 || type == 5 || type == 6);
-}
 
 void TfrmReglist::Activated() {
     THoverValForm::Activated();
@@ -541,38 +339,12 @@ void TfrmReglist::Activated() {
     updateProviderActions();
     UpdateGetDealsButton();
     UpdateChangeTypeButton();
-    // The deals written since the last activation, in the sort order; the
-    // columns fitted once.
+    // The deals written since the last activation, in the sort order, the
+    // marks on their deals; the columns fitted once.
     refreshSorted();
-    showOptionalColumns();
+    columns.ShowOptional();
     FitColumns();
     giveBackFocus();
-    if (!RegDataModule) return;
-    // The window left behind hands its deals back in its own deactivation,
-    // which may come after this one's activation: they are taken once the
-    // switch has finished.
-    if (!RegDataModule->EditListReady) {
-        takeBackPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            if (takeBackPending_) takeHandedBack();
-        });
-        return;
-    }
-    takeHandedBack();
-}
-
-void TfrmReglist::takeHandedBack() {
-    takeBackPending_ = false;
-    if (!RegDataModule) return;
-    if (IsReportMode()) RegDataModule->EditList.clear();
-    handedBack_ = RegDataModule->EditList;
-    SelectControls(RegDataModule->EditList.keys());
-    // Back from a deal the clerk left with Exit: the form hands nothing back,
-    // yet he goes on from that deal.
-    const QString closedDeal = entryFormServices().TakeClosedDeal();
-    if (handedBack_.isEmpty() && !IsReportMode() && !closedDeal.isEmpty()) SelectControls({closedDeal});
-    showFirstSelected();
-    RegDataModule->EditListReady = false;
 }
 
 void TfrmReglist::giveBackFocus() {
@@ -585,225 +357,6 @@ void TfrmReglist::giveBackFocus() {
                               : lvRegListGrid;
         if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
     });
-}
-
-void TfrmReglist::showFirstSelected() {
-    const QList<int> rows = SelectedRows();
-    if (rows.isEmpty()) return;
-    const QModelIndex first = model->index(rows.first(), 0);
-    lvRegListGrid->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-    lvRegListGrid->scrollTo(first);
-}
-
-void TfrmReglist::Deactivated() {
-    THoverValForm::Deactivated();
-    // Switched away before the hand-back was taken: it stays as it came.
-    if (std::exchange(takeBackPending_, false)) return;
-    // A closed list hands nothing over: its frame goes after its close.
-    if (!RegDataModule || closed_) return;
-    // The deals marked now are the ones handed over: a deal the entry form
-    // handed back and the clerk unmarked since is never the entry form's
-    // again. When the clerk only goes back to the entry form's window, one
-    // the list does not show (a filter hides it) cannot have been unmarked:
-    // it stays the entry form's (Open and Transmit hand over the marked
-    // deals alone).
-    QMap<QString, QChar> handOver;
-    CollectSelected(handOver);
-    for (auto it = handedBack_.cbegin(); it != handedBack_.cend(); ++it)
-        if (!showsDeal(it.key())) handOver.insert(it.key(), it.value());
-    handedBack_.clear();
-    RegDataModule->EditList = handOver;
-    RegDataModule->EditListReady = true;
-    lvRegListGrid->clearSelection();
-}
-
-void TfrmReglist::SortByColumn(int column) {
-    if (column == sortColumn_) sortDirection_ = -sortDirection_;
-    sortColumn_ = column;
-    lvRegListGrid->header()->setSortIndicator(column,
-                                              sortDirection_ > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-    model->sortRows(sortColumn_, sortDirection_);
-}
-
-void TfrmReglist::SetReportMode(bool value) {
-    pnlRegFilter->hide();
-    setWindowTitle(value ? QStringLiteral("Registration Reports")
-                         : QStringLiteral("Title & Registration List"));
-    // Every user of the deal table goes back to the current deals first.
-    if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
-    pnlReport->btnCurrent->setChecked(true);
-    pnlReport->btnVR28->setEnabled(value && CompanyType() == 4);
-    tbRegToolBar->setVisible(!value);
-    pnlReport->setVisible(value);
-    pnlRegFilter->setVisible(!value);
-    if (value && cbxFilter->isChecked()) {
-        cbxFilter->setChecked(false);
-        filterClicked();
-    }
-    MainWindow().RefreshWindowState();
-}
-
-// ---- actions --------------------------------------------------------------------------------
-
-void TfrmReglist::actNewExecute() {
-    if (!entryFormServices().HasNew()) return;
-    lvRegListGrid->clearSelection();
-    if (MainWindow().ShowRegEntryForm(0)) entryFormServices().actNewExecute();
-}
-
-void TfrmReglist::actOpenExecute() {
-    const QList<int> rows = SelectedRows();
-    if (IsReportMode()) return;
-    if (rows.isEmpty()) {
-        plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
-        return;
-    }
-    const TRegListRow first = model->rowAt(rows.first());
-    QString control = first.control();
-    if (first.status().startsWith(u'T') && first.plateTagCode() == QLatin1String("X") &&
-        (!Settings || Settings->Role != QLatin1String("YN"))) {
-        // A completed 60-day temporary tag: converted into a title and
-        // registration deal, or corrected.
-        const bool convert =
-            plat::ui().ask(QStringLiteral("Do you want to convert this 60 Day Temp Tag transaction into a Title\n"
-                                          "and Registration transaction or Correct the 60 Day Temp Tag "
-                                          "Transaction?\n\n(Select Yes if you want to convert or \"No\" if you "
-                                          "want to correct it)"),
-                           plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes;
-        if (convert) control.clear();
-        typeChange->ConvertToMetalTag(control);
-        // Refused or cancelled: the list stays as it is and nothing opens.
-        if (control.isEmpty()) return;
-        ReloadSorted();
-        lvRegListGrid->clearSelection();
-        SelectControls({control});
-    }
-    OpenSelection();
-}
-
-bool TfrmReglist::OpenSelection() {
-    if ((MainWindow().OpenChildForms() & (1u << int(ChildKind::InventoryList))) &&
-        inventoryServices().InventoryEditing()) {
-        plat::ui().showMessage(QStringLiteral("Editing is blocked due to inventory editing"),
-                               plat::MsgIcon::Information);
-        return false;
-    }
-    if (SelectedCount() == 0) {
-        plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
-        return false;
-    }
-    // Deals another station deleted since the list was read open nowhere:
-    // the list is read again and the clerk told which.
-    QStringList gone;
-    for (const QString& control : SelectedControls())
-        if (!LocateControl(control)) gone << control;
-    if (!gone.isEmpty()) {
-        cbxFilter->isChecked() ? RefreshFiltered() : ReloadSorted();
-        plat::ui().showMessage(RegListDealsGoneText(gone), plat::MsgIcon::Information);
-        return false;
-    }
-    // The clerk acts on the deals marked, and on them alone: a deal the
-    // entry form handed back that a filter hides does not go with them.
-    ForgetHandedBack();
-    MainWindow().ShowRegEntryForm(1);
-    return true;
-}
-
-void TfrmReglist::actDeleteExecute() {
-    const QList<int> rows = SelectedRows();
-    if (rows.isEmpty()) {
-        plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
-        return;
-    }
-    if (plat::ui().ask(QStringLiteral("Delete selected registrations?"), plat::MsgIcon::Confirmation,
-                       plat::BtnOk | plat::BtnCancel, plat::BtnOk) != plat::BtnOk)
-        return;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        const TRegListRow row = model->rowAt(*it);
-        if (!RegListDeletable(row.status(), row.plateTagCode())) {
-            plat::ui().showMessage(RegListKeptMessage(row.status()), plat::MsgIcon::Information);
-            continue;
-        }
-        if (!LocateControl(row.control())) {
-            plat::ui().showMessage(QStringLiteral("Control number not found in database!"),
-                                   plat::MsgIcon::Information);
-            continue;
-        }
-        db::DataSet& deal = RegDataModule->RegTbl;
-        // The deal as stored now: another station may have moved it on since
-        // the list was read.
-        const QString status = deal["TransactionStatus"].asString();
-        if (!RegListDeletable(status, deal["PlateTagCode"].asString())) {
-            plat::ui().showMessage(RegListKeptMessage(status), plat::MsgIcon::Information);
-            continue;
-        }
-        try {
-            // The deal's stock goes back with it, exactly as the entry form's
-            // Delete gives it back, in the deletion's transaction.
-            db::Transaction tx(deal.database());
-            inventoryServices().GiveBackDeal(
-                DealRowItems(deal["PlateId"].asString(), deal["StickerId"].asString(),
-                             deal["UnstickerId"].asString(), deal["PlateTagCode"].asString(),
-                             deal["TradeTitle"].asString()),
-                row.control());
-            deal.deleteRecord();
-            tx.commit();
-        } catch (const db::Abort&) {
-            break; // the data module has said why; the deletion ends here
-        }
-        model->removeRowAt(*it);
-    }
-    lvRegListGrid->clearSelection();
-}
-
-void TfrmReglist::actTransmitExecute() {
-    if (!entryFormServices().HasTransmit()) return;
-    if (OpenSelection()) entryFormServices().actTransmitExecute();
-}
-
-void TfrmReglist::actGetDealsExecute() {
-    DealImportServices* import = dealImportServices();
-    if (!import || !Settings) return;
-    if (const QString off = RegListGetDealsOffText(Settings->FnIImport(), Settings->ImportType()); !off.isEmpty()) {
-        plat::ui().showMessage(off, plat::MsgIcon::Information);
-        return;
-    }
-    actGetDeals->setEnabled(false);
-    plat::ui().setBusy(true);
-    struct Restore {
-        TfrmReglist* w;
-        ~Restore() {
-            plat::ui().setBusy(false);
-            w->actGetDeals->setEnabled(true);
-        }
-    } restore{this};
-    QStringList imported;
-    import->Execute(this, imported);
-    if (!imported.isEmpty()) {
-        ReloadSorted();
-        lvRegListGrid->clearSelection();
-        SelectControls(imported);
-        OpenSelection();
-    }
-}
-
-void TfrmReglist::actDMVFormPrintExecute() {
-    if (!reportServices().StateFormsInstalled()) return;
-    // The control numbers are taken first: the list may refresh while a
-    // deal's print dialog is open. The forms read the deals the list shows:
-    // the archived ones while "&Archive" is pressed.
-    const QStringList controls = SelectedControls();
-    const QString table = pnlReport->IsArchive() ? QStringLiteral("RegtPurge.db") : QStringLiteral("Regt.db");
-    int remaining = int(controls.size());
-    const StateFormRun run;
-    for (const QString& control : controls) {
-        reportServices().PrintForms(QStringLiteral("Company.db"), table, remaining--, control);
-        if (run.ended()) break;
-    }
-}
-
-void TfrmReglist::exitClicked() {
-    close();
 }
 
 // ---- keys and closing -----------------------------------------------------------------------
@@ -858,7 +411,6 @@ void TfrmReglist::closeEvent(QCloseEvent* event) {
         RegDataModule->EditList.clear();
         RegDataModule->RegTbl.close();
     }
-    entryFormServices().TakeClosedDeal(); // never the place of a later list
     MainWindow().ChildFormClosed(ChildKind::RegistrationList);
 }
 

@@ -69,12 +69,14 @@ public:
     enum class Place { ChosenFolder, CompanyBackupFolder };
 
     // Writes `archive` from the shared data folder and the company's folder
-    // (a folder below it); the archive's folder is made when missing (a
-    // refusal advises by `place`).
+    // (a folder below it) in the named steps of ArchiveWriter; the archive's
+    // folder is made when missing (a refusal advises by `place`). Runs where
+    // it is called: the program calls it through TRestoBacForm, off the
+    // window thread.
     static Result Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
                         const Events& events = {}, Place place = Place::ChosenFolder);
-    // The same for daily processing, in the company's own Backup folder:
-    // true on success, `error` set otherwise.
+    // The same in the company's own Backup folder, without events: true on
+    // success, `error` set otherwise.
     static bool Write(const QString& dataFolder, const QString& companyFolder, const QString& archive,
                       QString& error);
 

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <optional>
 
 void (*CompanyRestore::StepHook)(const char* step, int index) = nullptr;
@@ -504,128 +505,195 @@ RestoreRefusal restoreTables(const QString& stagedData, const QString& stagedCom
     return std::nullopt;
 }
 
+// One restore in its named steps, each with its share of the job's
+// progress by the bytes it handles; the first that refuses ends it, and
+// until the tables are restored whatever it made goes again:
+// - Plan: the archive's entries checked by name (every one of a kind a
+//   backup writes, all of one company), the data root's restore lock taken,
+//   the journal begun and the work folder made;
+// - Unpack: every entry extracted, under the bounds of its kind, into the
+//   work folder;
+// - Check: both databases sound, the archive's company the one of that
+//   number now; the journal then names the company and the commit's mark;
+// - Restore: the company's database and its row of the shared one in one
+//   commit, then the recovery list and the saved reports put in place and
+//   the work folder removed.
+class RestoreRun {
+public:
+    RestoreRun(const QString& archive, const QString& dataFolder, const CompanyArchive::Events& events)
+        : archive_(archive), shown_(QDir::toNativeSeparators(archive)),
+          data_(QDir::cleanPath(QDir().absoluteFilePath(dataFolder))), events_(events), progress_(events.progressed) {}
+
+    CompanyArchive::Result Run() {
+        for (const auto step : {&RestoreRun::Plan, &RestoreRun::Unpack, &RestoreRun::Check, &RestoreRun::Restore})
+            if (RestoreRefusal refused = (this->*step)())
+                return *refused;
+        progress_.EndJob();
+        return result_;
+    }
+
+private:
+    RestoreRefusal Plan() {
+        if (!QFileInfo(archive_).isFile())
+            return restoreFailed(CompanyArchive::AccessFailed,
+                                 QStringLiteral("The archive %1 does not exist.").arg(shown_));
+        int zipError = 0;
+        const QStringList names = restoreEntryNames(archive_, &zipError, sizes_);
+        if (zipError != 0)
+            return restoreFailed(CompanyArchive::CorruptArchive,
+                                 QStringLiteral("%1 is damaged or is not a backup archive. Nothing was restored.")
+                                     .arg(shown_));
+        if (RestoreRefusal refused = checkEntries(names, shown_, contents_))
+            return refused;
+        companyFolder_ = restoreTarget(data_, companyFolderName(contents_.companyId));
+        if (RestoreRefusal refused = takeLock())
+            return refused;
+        if (RestoreRefusal refused = makeWorkFolder())
+            return refused;
+        weighParts();
+        return std::nullopt;
+    }
+
+    // One restore at a time on the data root.
+    RestoreRefusal takeLock() {
+        const QString root = QFileInfo(data_).absolutePath();
+        lock_ = std::make_unique<plat::StationLock>(QDir(root).filePath(QString::fromLatin1(CompanyRestore::LockFileName)));
+        if (lock_->tryLock(0))
+            return std::nullopt;
+        return restoreFailed(CompanyArchive::AccessFailed,
+                             lock_->unusable()
+                                 ? lock_->unusableText() + QStringLiteral(" Nothing was restored.")
+                                 : lock_->busyText(QStringLiteral("Another station is restoring a backup now; restore "
+                                                                  "again when it has finished. Nothing was restored.")));
+    }
+
+    // The work folder beside the data folder (same disk), its journal
+    // written first.
+    RestoreRefusal makeWorkFolder() {
+        const QString root = QFileInfo(data_).absolutePath();
+        const QString path = QDir(root).filePath(QStringLiteral("%1c%2-%3")
+                                                     .arg(QLatin1String(WorkFolderPrefix))
+                                                     .arg(contents_.companyId)
+                                                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+        journal_.state = QStringLiteral("staging");
+        journal_.archive = archive_;
+        journal_.companyId = contents_.companyId;
+        QString journalError;
+        if (!journal_.write(journalOf(path), &journalError))
+            return journalFailed(journalError);
+        work_.path = path;
+        if (!QDir().mkdir(path))
+            return restoreFailed(CompanyArchive::AccessFailed,
+                                 QStringLiteral("No work folder can be made beside %1. Nothing was restored.").arg(data_));
+        restoreStep("created");
+        restoreStep("staging");
+        staged_ = QDir(path).filePath(QStringLiteral("archive"));
+        stagedData_ = QDir(staged_).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
+        stagedCompany_ = QDir(stagedData_).filePath(companyFolderName(contents_.companyId));
+        return std::nullopt;
+    }
+
+    // The job's parts by their bytes: every entry extracted, both databases
+    // checked, the company's tables restored, its other files put in place.
+    void weighParts() {
+        qint64 extracted = 0, placed = 0;
+        for (auto it = sizes_.cbegin(); it != sizes_.cend(); ++it) {
+            extracted += it.value();
+            const Kind kind = CompanyArchive::ClassifyEntry(it.key()).kind;
+            if (kind == Kind::CompanyDatabase)
+                companyBytes_ += it.value();
+            else if (kind == Kind::SharedDatabase)
+                sharedBytes_ += it.value();
+            else if (kind == Kind::RecoveryList || kind == Kind::SavedReport)
+                placed += it.value();
+        }
+        progress_.Plan(extracted + companyBytes_ + sharedBytes_ + companyBytes_ + placed);
+    }
+
+    void stepStarted(const QString& text) const {
+        if (events_.stepStarted)
+            events_.stepStarted(text);
+    }
+
+    RestoreRefusal Unpack() {
+        stepStarted(QStringLiteral("Reading %1").arg(QFileInfo(archive_).fileName()));
+        return extractWithinBounds(archive_, shown_, companyFolder_, data_, staged_, events_, progress_);
+    }
+
+    RestoreRefusal Check() {
+        stepStarted(QStringLiteral("Checking the archive's tables"));
+        progress_.StartPart(companyBytes_ + sharedBytes_);
+        if (RestoreRefusal refused = checkStagedCompany(stagedData_, stagedCompany_, data_, contents_.companyId, shown_,
+                                                        archived_, events_, progress_, companyBytes_, sharedBytes_))
+            return refused;
+        progress_.EndPart();
+        journal_.state = QStringLiteral("ready");
+        journal_.companyName = archived_[0];
+        journal_.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        journal_.files = contents_.toPlace;
+        QString journalError;
+        if (!journal_.write(journalOf(work_.path), &journalError))
+            return journalFailed(journalError);
+        if (events_.companyFound)
+            events_.companyFound(archived_[0]);
+        restoreStep("checked");
+        return std::nullopt;
+    }
+
+    RestoreRefusal Restore() {
+        // Both databases in one commit.
+        stepStarted(QStringLiteral("Restoring the tables of %1").arg(archived_[0]));
+        progress_.StartPart(companyBytes_);
+        if (RestoreRefusal refused =
+                restoreTables(stagedData_, stagedCompany_, data_, companyFolder_, journal_, events_, progress_))
+            return refused;
+        progress_.EndPart();
+        // From here on the work folder goes only as a finished restore's.
+        work_.keep = true;
+        restoreStep("committed");
+        placeFiles();
+        return std::nullopt;
+    }
+
+    // The recovery list and the saved reports put in place, the restore
+    // finished and what it did told.
+    void placeFiles() {
+        if (!contents_.toPlace.isEmpty())
+            stepStarted(QStringLiteral("Putting the recovery list and the saved reports in place"));
+        result_.skipped = placeRestoredFiles(stagedData_, data_, contents_.toPlace, events_, &progress_);
+        if (!result_.skipped.isEmpty())
+            result_.status = CompanyArchive::SomeFilesSkipped;
+        restoreStep("done");
+        finishWorkFolder(work_.path, companyFolder_, journal_);
+        result_.note = QStringLiteral("%1 is as it was in the archive: its deals and tables, its row of the company "
+                                      "list and its saved reports. The other companies and the lists every company "
+                                      "shares (owners, lienholders, insurers, reference tables) were left as they are.")
+                           .arg(journal_.company(data_));
+        if (!result_.skipped.isEmpty())
+            result_.note += QStringLiteral("\n\nThese files could not be put in place:\n") + refusedList(result_.skipped);
+    }
+
+    const QString archive_, shown_, data_;
+    const CompanyArchive::Events& events_;
+    ArchiveProgress progress_;
+    QHash<QString, qint64> sizes_; // of the archive's entries, as it declares them
+    ArchiveContents contents_;
+    QString companyFolder_;
+    std::unique_ptr<plat::StationLock> lock_;
+    RestoreJournal journal_;
+    // Declared after the lock: it goes while the lock is still held.
+    RestoreWorkFolder work_;
+    QString staged_, stagedData_, stagedCompany_;
+    qint64 companyBytes_ = 0, sharedBytes_ = 0;
+    QStringList archived_; // the archive's company row: name, host code
+    CompanyArchive::Result result_;
+};
+
 } // namespace
 
 CompanyArchive::Result CompanyRestore::Restore(const QString& archive, const QString& dataFolder,
                                                const CompanyArchive::Events& events) {
-    const QString shown = QDir::toNativeSeparators(archive);
-    if (!QFileInfo(archive).isFile())
-        return restoreFailed(CompanyArchive::AccessFailed, QStringLiteral("The archive %1 does not exist.").arg(shown));
-    int zipError = 0;
-    QHash<QString, qint64> sizes;
-    const QStringList names = restoreEntryNames(archive, &zipError, sizes);
-    if (zipError != 0)
-        return restoreFailed(CompanyArchive::CorruptArchive,
-                             QStringLiteral("%1 is damaged or is not a backup archive. Nothing was restored.").arg(shown));
-    ArchiveContents contents;
-    if (RestoreRefusal refused = checkEntries(names, shown, contents))
-        return *refused;
-    const int companyId = contents.companyId;
-
-    const QString data = QDir::cleanPath(QDir().absoluteFilePath(dataFolder));
-    const QString root = QFileInfo(data).absolutePath();
-    const QString companyFolder = restoreTarget(data, companyFolderName(companyId));
-
-    // One restore at a time on the data root.
-    plat::StationLock lock(QDir(root).filePath(QString::fromLatin1(LockFileName)));
-    if (!lock.tryLock(0))
-        return restoreFailed(CompanyArchive::AccessFailed,
-                             lock.unusable() ? lock.unusableText() + QStringLiteral(" Nothing was restored.")
-                                             : lock.busyText(QStringLiteral("Another station is restoring a backup "
-                                                                            "now; restore again when it has finished. "
-                                                                            "Nothing was restored.")));
-
-    // Out into a work folder beside the data folder (same disk), its journal
-    // written first.
-    const QString workPath =
-        QDir(root).filePath(QStringLiteral("%1c%2-%3")
-                                .arg(QLatin1String(WorkFolderPrefix))
-                                .arg(companyId)
-                                .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    RestoreJournal journal;
-    journal.state = QStringLiteral("staging");
-    journal.archive = archive;
-    journal.companyId = companyId;
-    QString journalError;
-    if (!journal.write(journalOf(workPath), &journalError))
-        return *journalFailed(journalError);
-    RestoreWorkFolder work{workPath};
-    if (!QDir().mkdir(workPath))
-        return restoreFailed(CompanyArchive::AccessFailed,
-                             QStringLiteral("No work folder can be made beside %1. Nothing was restored.").arg(data));
-    restoreStep("created");
-    restoreStep("staging");
-
-    const auto step = [&events](const QString& text) {
-        if (events.stepStarted)
-            events.stepStarted(text);
-    };
-    // The job's parts by their bytes: every entry extracted, both databases
-    // checked, the company's tables restored, its other files put in place.
-    qint64 extractedBytes = 0, companyBytes = 0, sharedBytes = 0, placedBytes = 0;
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-        extractedBytes += it.value();
-        const Kind kind = CompanyArchive::ClassifyEntry(it.key()).kind;
-        if (kind == Kind::CompanyDatabase)
-            companyBytes += it.value();
-        else if (kind == Kind::SharedDatabase)
-            sharedBytes += it.value();
-        else if (kind == Kind::RecoveryList || kind == Kind::SavedReport)
-            placedBytes += it.value();
-    }
-    const qint64 checkedBytes = companyBytes + sharedBytes;
-    ArchiveProgress progress(events.progressed);
-    progress.Plan(extractedBytes + checkedBytes + companyBytes + placedBytes);
-    const QString staged = QDir(work.path).filePath(QStringLiteral("archive"));
-    step(QStringLiteral("Reading %1").arg(QFileInfo(archive).fileName()));
-    if (RestoreRefusal refused = extractWithinBounds(archive, shown, companyFolder, data, staged, events, progress))
-        return *refused;
-    const QString stagedData = QDir(staged).filePath(QString::fromLatin1(CompanyArchive::DataEntryFolder));
-    const QString stagedCompany = QDir(stagedData).filePath(companyFolderName(companyId));
-    QStringList archived;
-    step(QStringLiteral("Checking the archive's tables"));
-    progress.StartPart(checkedBytes);
-    if (RestoreRefusal refused = checkStagedCompany(stagedData, stagedCompany, data, companyId, shown, archived,
-                                                    events, progress, companyBytes, sharedBytes))
-        return *refused;
-    progress.EndPart();
-
-    journal.state = QStringLiteral("ready");
-    journal.companyName = archived[0];
-    journal.mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    journal.files = contents.toPlace;
-    if (!journal.write(journalOf(work.path), &journalError))
-        return *journalFailed(journalError);
-    if (events.companyFound)
-        events.companyFound(archived[0]);
-    restoreStep("checked");
-
-    // Both databases in one commit.
-    step(QStringLiteral("Restoring the tables of %1").arg(archived[0]));
-    progress.StartPart(companyBytes);
-    if (RestoreRefusal refused = restoreTables(stagedData, stagedCompany, data, companyFolder, journal, events, progress))
-        return *refused;
-    progress.EndPart();
-    // From here on the work folder goes only as a finished restore's.
-    work.keep = true;
-    restoreStep("committed");
-
-    CompanyArchive::Result result;
-    if (!contents.toPlace.isEmpty())
-        step(QStringLiteral("Putting the recovery list and the saved reports in place"));
-    result.skipped = placeRestoredFiles(stagedData, data, contents.toPlace, events, &progress);
-    if (!result.skipped.isEmpty())
-        result.status = CompanyArchive::SomeFilesSkipped;
-    restoreStep("done");
-    finishWorkFolder(work.path, companyFolder, journal);
-    result.note = QStringLiteral("%1 is as it was in the archive: its deals and tables, its row of the company list "
-                                 "and its saved reports. The other companies and the lists every company shares "
-                                 "(owners, lienholders, insurers, reference tables) were left as they are.")
-                      .arg(journal.company(data));
-    if (!result.skipped.isEmpty())
-        result.note += QStringLiteral("\n\nThese files could not be put in place:\n") + refusedList(result.skipped);
-    progress.EndJob();
-    return result;
+    return RestoreRun(archive, dataFolder, events).Run();
 }
 
 QStringList CompanyRestore::FinishInterrupted(const QString& dataFolder) {

@@ -164,14 +164,14 @@ bool TRestoBacForm::finish(const CompanyArchive::Result& result, const QString& 
     return result.ok();
 }
 
-bool TRestoBacForm::Backup(const QString& zipFileName) {
+bool TRestoBacForm::Backup(const QString& zipFileName, CompanyArchive::Place place) {
     begin();
     CompanyArchive::Result result;
     if (!ActiveCompany || ActiveCompany->Folder.isEmpty() || !AppPaths) {
         result.status = CompanyArchive::AccessFailed;
         result.error = QStringLiteral("No company is loaded; log on to a company first.");
     } else {
-        result = writeArchive(ActiveCompany->Folder, zipFileName);
+        result = writeArchive(ActiveCompany->Folder, zipFileName, place);
     }
     return finish(result, QStringLiteral("Backup Completed Successfully to %1"),
                   QStringLiteral("Backup Failed (Status = %1)"), zipFileName);

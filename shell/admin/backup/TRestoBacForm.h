@@ -14,17 +14,21 @@ class QProgressBar;
 // file or step at work and the whole job, full only once done). It is
 // shown without modality while it works and hidden at the end; the caller
 // frees it. With ShowMessages (the default) the outcome is told in one
-// message box; daily processing turns it off. A backup's archive is written
-// and a restore done off the window thread (the window and the main window
-// keep painting, this one naming the step or file being worked on).
+// message box; daily processing turns it off. It is the one way an archive
+// is written, for the clerk's Backup and for the night alike: off the window
+// thread (plat::runOffThread; the window and the main window keep painting,
+// this one naming the step or file being worked on), and a restore the same
+// way.
 class TRestoBacForm : public QDialog {
     Q_OBJECT
 public:
     // `errorLog` takes the lines of files the job skipped (may stay empty).
     explicit TRestoBacForm(QWidget* owner, std::function<void(const QString&)> errorLog = {});
 
-    // Archives the active company to `zipFileName`; true on success.
-    bool Backup(const QString& zipFileName);
+    // Archives the active company to `zipFileName`; true on success. The
+    // clerk's Backup names the file (`place`: a folder the clerk chose); the
+    // night writes into the company's own Backup folder.
+    bool Backup(const QString& zipFileName, CompanyArchive::Place place = CompanyArchive::Place::ChosenFolder);
     // Archives every company, one after the other (CompanyArchive::EveryCompany:
     // the active one to `zipFileName`, the others into their own Backup
     // folders under the same file name). A company that fails does not stop

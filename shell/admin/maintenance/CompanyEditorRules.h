@@ -42,11 +42,14 @@ public:
     static bool ControlNumberValid(const CompanyForm& f) {
         return !f.autoControl || !f.controlNumber.trimmed().isEmpty();
     }
-    static bool QelValid(const CompanyForm& f, int ownId, const CodeTaken& taken) {
-        return !f.qelCode.trimmed().isEmpty() && !taken(f.qelCode, ownId);
+    static bool QelValid(const CompanyForm& f) { return !f.qelCode.trimmed().isEmpty(); }
+    static bool AllValid(const CompanyForm& f) {
+        return NameValid(f) && TypeValid(f) && MvaValid(f) && ControlNumberValid(f) && QelValid(f);
     }
-    static bool AllValid(const CompanyForm& f, int ownId, const CodeTaken& taken) {
-        return NameValid(f) && TypeValid(f) && MvaValid(f) && ControlNumberValid(f) && QelValid(f, ownId, taken);
+    // The QEL code is another company's (not `ownId`'s): a save is refused
+    // as "Company code already used", apart from the required fields.
+    static bool CodeUsed(const CompanyForm& f, int ownId, const CodeTaken& taken) {
+        return !f.qelCode.trimmed().isEmpty() && taken(f.qelCode, ownId);
     }
 
 private:

@@ -63,6 +63,19 @@ qint64 MaintRowKey(int page, const QStringList& row) {
     return 0;
 }
 
+QString MaintRowIdentity(int page, const QStringList& row) {
+    if (row.isEmpty())
+        return {};
+    switch (page) {
+    case 0: return row.value(0);
+    case 4: return row.value(1);
+    default: {
+        const qint64 key = MaintRowKey(page, row);
+        return key > 0 ? QString::number(key) : QString();
+    }
+    }
+}
+
 void MaintSortState::Click(int column) {
     if (column == column_) {
         direction_ = -direction_;

@@ -35,6 +35,10 @@ struct MaintPageSpec {
 MaintPageSpec MaintPageSpecOf(int page);
 // The row key a listed row of those pages carries; 0 when it has none.
 qint64 MaintRowKey(int page, const QStringList& row);
+// What names a listed row from one filling of the list to the next: the
+// QEL code of a company, the row key of an owner, lienholder or insurer,
+// the id of a default template; empty for no row.
+QString MaintRowIdentity(int page, const QStringList& row);
 
 // The sort of the view's list: the same column twice reverses the direction
 // and flips the arrow picture; another column keeps the direction.

@@ -80,6 +80,10 @@ void TfCompMaint::Build() {
         b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setToolTip(hint);
+        // A tool bar's button: pressed by a click or its Alt key, never
+        // reached by Tab or Enter, never the dialog's default.
+        b->setFocusPolicy(Qt::ClickFocus);
+        b->setAutoDefault(false);
         bar->addWidget(b);
     };
     button(tlbNew, "tlbNew", "&New", "Create a new Company");
@@ -174,9 +178,7 @@ void TfCompMaint::Build() {
     connect(tlbSave, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(tlbCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(tlbDelete, &QPushButton::clicked, this, [this] { DeleteClick(); });
-    connect(tlbExit, &QPushButton::clicked, this, [this] {
-        if (!state_.SaveOnClose() || SaveClick()) accept();
-    });
+    connect(tlbExit, &QPushButton::clicked, this, [this] { reject(); });
     connect(lblLinkJYV, &QLabel::linkActivated, this, [this] {
         TfrmJyvCustReg dialog(CacheValues(), edtQELCode->text().trimmed(), this);
         dialog.exec();
@@ -193,6 +195,17 @@ bool TfCompMaint::eventFilter(QObject* watched, QEvent* event) {
         edtState->clear();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfCompMaint::keyPressEvent(QKeyEvent* e) {
+    // Enter moves to the next box as Tab does (Shift+Enter back); the boxes
+    // pass it on unhandled.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::ControlModifier)) {
+        focusNextPrevChild(!(e->modifiers() & Qt::ShiftModifier));
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 int TfCompMaint::CompanyCount() { return dataDb().scalar("SELECT COUNT(*) FROM Company").toInt(); }
@@ -247,12 +260,18 @@ CompanyForm TfCompMaint::Form() const {
     return f;
 }
 
-bool TfCompMaint::AllValid() const {
+bool TfCompMaint::AllValid() const { return CompanyEditorRules::AllValid(Form()); }
+
+bool TfCompMaint::CodeUsed() const {
+    // A company keeps the code it was loaded with (one shared with another
+    // row in older data included) until the clerk changes it.
+    if (!state_.NewMode() && edtQELCode->text() == loaded_.value("QELCode").toString())
+        return false;
     const auto taken = [](const QString& code, int ownId) {
         return dataDb().scalar("SELECT COUNT(*) FROM Company WHERE QELCode = ? AND CompanyId <> ?", {code, ownId})
                    .toInt() > 0;
     };
-    return CompanyEditorRules::AllValid(Form(), state_.NewMode() ? 0 : companyId_, taken);
+    return CompanyEditorRules::CodeUsed(Form(), state_.NewMode() ? 0 : companyId_, taken);
 }
 
 void TfCompMaint::FieldChanged() {
@@ -308,8 +327,7 @@ bool TfCompMaint::SaveClick() {
     if (!AllValid()) {
         plat::ui().showMessage("Required fields not entered - Record not saved", plat::MsgIcon::Error);
         edtName->setFocus();
-    } else if (state_.NewMode() && dataDb().scalar("SELECT COUNT(*) FROM Company WHERE QELCode = ?",
-                                                   {edtQELCode->text()}).toInt() > 0) {
+    } else if (state_.Modified() && CodeUsed()) {
         plat::ui().showMessage("Company code already used", plat::MsgIcon::Error);
         edtQELCode->setFocus();
     } else if (state_.Modified()) {
@@ -357,9 +375,7 @@ void TfCompMaint::CancelClick() {
     }
     edtName->setFocus();
     if (state_.NewMode()) {
-        plat::ui().showMessage("New company information was not saved", plat::MsgIcon::Information);
-        state_.Saved();
-        reject();
+        CloseCancelled();
         return;
     }
     LoadRow();
@@ -390,17 +406,36 @@ void TfCompMaint::LookUpZip() {
     FieldChanged();
 }
 
-void TfCompMaint::closeEvent(QCloseEvent* e) {
-    // The window's close button: a new company is not saved (and says so);
-    // changes to an existing one are saved first, and a failed save keeps the
-    // dialog open so nothing typed is lost.
-    if (state_.SaveOnClose()) {
-        if (state_.NewMode()) {
+bool TfCompMaint::SaveNeededOnClose() const {
+    if (!state_.SaveOnClose())
+        return false;
+    // A new company nothing was typed into is left without a save, as the
+    // first start's set-up may be.
+    if (!state_.NewMode())
+        return true;
+    for (const Binding& b : kBindings)
+        if (!(this->*b.edit)->text().trimmed().isEmpty())
+            return true;
+    return !cbCity->currentText().trimmed().isEmpty();
+}
+
+void TfCompMaint::reject() {
+    if (!SaveNeededOnClose() || SaveClick())
+        accept();
+}
+
+void TfCompMaint::CloseCancelled() {
+    if (SaveNeededOnClose()) {
+        if (AllValid())
             plat::ui().showMessage("New company information was not saved", plat::MsgIcon::Information);
-        } else if (!SaveClick()) {
-            e->ignore();
-            return;
-        }
+        else
+            plat::ui().showMessage("Required fields not entered - Record not saved", plat::MsgIcon::Error);
     }
-    QDialog::closeEvent(e);
+    state_.Saved();
+    done(QDialog::Rejected);
+}
+
+void TfCompMaint::closeEvent(QCloseEvent* e) {
+    CloseCancelled();
+    e->accept();
 }

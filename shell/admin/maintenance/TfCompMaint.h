@@ -17,6 +17,11 @@ class QPushButton;
 // "Company Maintenance": edits one row of Company.db, creates a new company
 // with its folder and tables, and deletes companies. The rules live in
 // CompanyEditorRules and MaintEditorState; this form binds them.
+//
+// Enter moves from box to box. Exit, and Escape, which runs it, save a
+// changed company first (a save that fails keeps the dialog open). The
+// window's close button is the dialog's Cancel: nothing is written, and a
+// change is not dropped without the clerk being told.
 class TfCompMaint : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +52,10 @@ public:
     void LookUpZip();
 
 protected:
+    // Escape runs Exit.
+    void reject() override;
+    // Enter moves to the next box; no tool bar button is pressed by it.
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -58,6 +67,13 @@ private:
     CompanyForm Form() const;
     QVariantMap Values() const;
     bool AllValid() const;
+    // Another company already has the QEL code typed.
+    bool CodeUsed() const;
+    // Closing by Exit or Escape saves first: while modified, except a new
+    // company nothing was typed into.
+    bool SaveNeededOnClose() const;
+    // Closes without writing; a change is named as not saved.
+    void CloseCancelled();
     static int CompanyCount();
 
     int companyId_ = 0;

@@ -12,6 +12,7 @@
 #include "shell/admin/maintenance/MaintViewLogic.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -56,6 +58,15 @@ std::vector<FieldSpec> fieldsOf(MaintPage page) {
     default:
         return {{"Code", "Code:", 20, true, MaintBox::Other}, {"Name", "Company Name:", 30, true, MaintBox::Name}};
     }
+}
+
+// Typed letters become capitals where the cursor is.
+void maintUpperAsTyped(QLineEdit* edit, const QString& typed) {
+    if (typed == typed.toUpper())
+        return;
+    const int pos = edit->cursorPosition();
+    edit->setText(typed.toUpper());
+    edit->setCursorPosition(pos);
 }
 
 MaintEditorKind kindOf(MaintPage page) {
@@ -151,11 +162,7 @@ void TfRecordMaint::Build() {
         edits_[f.field] = e;
         fieldOrder_ << f.field;
         connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
-            if (t != t.toUpper()) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            }
+            maintUpperAsTyped(e, t);
             FieldChanged();
         });
     }
@@ -167,7 +174,7 @@ void TfRecordMaint::Build() {
         cbCity->lineEdit()->installEventFilter(this);
         form->insertRow(3, "City:", cbCity);
         connect(cbCity->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-            if (t != t.toUpper()) cbCity->lineEdit()->setText(t.toUpper());
+            maintUpperAsTyped(cbCity->lineEdit(), t);
             FieldChanged();
         });
         connect(cbCity, &QComboBox::activated, this, [this] { FieldChanged(); });
@@ -185,6 +192,9 @@ void TfRecordMaint::Build() {
             for (const QByteArray& line : counties.readAll().split('\n'))
                 if (!line.trimmed().isEmpty()) cbCounty->addItem(QString::fromUtf8(line.trimmed()));
         cbCounty->setCurrentIndex(-1);
+        cbCounty->lineEdit()->installEventFilter(this);
+        connect(cbCounty->lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString& t) { maintUpperAsTyped(cbCounty->lineEdit(), t); });
         form->addRow("County:", cbCounty);
         connect(cbCounty, &QComboBox::currentTextChanged, this, [this] { FieldChanged(); });
         // The insurance or rental code is for salvage and rental companies only.
@@ -523,18 +533,31 @@ bool TfRecordMaint::SaveNeededOnClose() const {
 }
 
 void TfRecordMaint::reject() {
-    if (SaveNeededOnClose()) {
-        if (page_ == MaintPage::Owner && NewRecord() && AllValid())
-            plat::ui().showMessage("New owner information was not saved", plat::MsgIcon::Information);
-        else if (!SaveClick())
-            return;
+    if (closeButton_ && page_ == MaintPage::Owner) {
+        // Cancel: the owner as stored stays, whatever was typed.
+        if (SaveNeededOnClose()) {
+            if (AllValid())
+                plat::ui().showMessage("New owner information was not saved", plat::MsgIcon::Information);
+            else
+                plat::ui().showMessage("Required fields not entered - Record not saved", plat::MsgIcon::Error);
+        }
+        THoverValForm::reject();
+        return;
     }
-    THoverValForm::reject();
+    if (SaveNeededOnClose() && !SaveClick())
+        return;
+    accept();
 }
 
-void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner) {
+void TfRecordMaint::closeEvent(QCloseEvent* event) {
+    const QScopedValueRollback<bool> closing(closeButton_, true);
+    THoverValForm::closeEvent(event);
+}
+
+qint64 RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner) {
     TfRecordMaint editor(page, isNew ? QStringList() : row, owner);
     editor.exec();
+    return editor.RowKey();
 }
 
 // ---- lienholder selection ---------------------------------------------------------------------

@@ -29,8 +29,10 @@ class Table;
 // A validating form: Enter moves to the next field as Tab does. The tool
 // bar's buttons are no stops of either key (a click or the button's Alt
 // key presses them), so Enter never presses a button the clerk did not
-// choose. Every way of closing the editor, Exit, the window's close button
-// and Escape, saves a changed row first (see SaveNeededOnClose).
+// choose. Exit, and Escape, which runs it, save a changed row first (see
+// SaveNeededOnClose). The window's close button is the owner editor's
+// Cancel: a changed owner is not written, and the clerk is told so; on the
+// lienholder and insurer editors it closes as Exit does.
 class TfRecordMaint : public THoverValForm {
     Q_OBJECT
 public:
@@ -46,6 +48,8 @@ public:
     QPushButton *tlbNew, *tlbSave, *tlbCancel, *tlbDelete, *tlbExit;
     const MaintEditorState& State() const { return state_; }
     const LienCodeRules& LienRules() const { return lien_; }
+    // The row the editor shows (its rowid); 0 for a new record not saved.
+    qint64 RowKey() const { return rowKey_; }
 
     void NewClick();
     bool SaveClick();
@@ -54,15 +58,17 @@ public:
     void LookUpZip();
     // The lien code box was left.
     void LienCodeLeft();
-    // Closing (Exit, the window's close button or Escape) saves first: while
-    // modified, except a new record nothing was typed into.
+    // Closing by Exit or Escape saves first (and the window's close button
+    // of the lienholder and insurer editors): while modified, except a new
+    // record nothing was typed into.
     bool SaveNeededOnClose() const;
 
 protected:
-    // Escape and the window's close button: the row is saved first as by
-    // Exit (a new owner that could be saved is not: the clerk is told so);
-    // a save that fails keeps the editor open.
+    // Escape runs Exit: the row is saved first, and a save that fails keeps
+    // the editor open.
     void reject() override;
+    // The window's close button (see the class comment).
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -97,10 +103,12 @@ private:
     MaintRowSnapshot snapshot_;
     MaintEditorState state_;
     LienCodeRules lien_;
+    bool closeButton_ = false; // the window's close button is closing the editor
 };
 
-// Runs the page's editor modally.
-void RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner);
+// Runs the page's editor modally; the row key of the row it showed last
+// (0 when none: a new record left unsaved).
+qint64 RunRecordEditor(MaintPage page, const QStringList& row, bool isNew, QWidget* owner);
 
 // "Lienholder Maintenance Selection": every lienholder, searched and sorted
 // by one column, 16 rows at a time; a double click switches a lienholder

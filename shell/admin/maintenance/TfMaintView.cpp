@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/ColumnFit.h"
+#include "core/forms/controls/TQELListView.h"
 #include "core/forms/windows/TEditDefaultsForm.h"
 #include "core/config/TQELApplication.h"
 #include "platform/UiServices.h"
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -56,12 +56,10 @@ TfMaintView::TfMaintView(QWidget* owner) : QWidget(owner) {
     tbDelete = action("tbDelete", "&Delete", "Delete selected item");
     tbExit = action("tbExit", "E&xit", "Close list");
     layout->addWidget(bar);
-    lvMaint = new QTreeWidget(this);
+    lvMaint = new TQELListView(this);
     lvMaint->setObjectName("lvMaint");
-    lvMaint->setRootIsDecorated(false);
     lvMaint->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvMaint->setSortingEnabled(false);
-    lvMaint->header()->setSectionsClickable(true);
+    lvMaint->setHeaderSorting(false); // the view sorts (SortBy)
     layout->addWidget(lvMaint);
 
     connect(tbtnNew, &QAction::triggered, this, [this] { NewClick(); });
@@ -72,7 +70,7 @@ TfMaintView::TfMaintView(QWidget* owner) : QWidget(owner) {
     connect(tbImport, &QAction::triggered, this, [this] { ImportClick(); });
     connect(tbExit, &QAction::triggered, this, [this] { close(); });
     connect(lvMaint->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortBy(c); });
-    connect(lvMaint, &QTreeWidget::itemDoubleClicked, this, [this] { OpenClick(); });
+    connect(lvMaint, &QAbstractItemView::doubleClicked, this, [this] { OpenClick(); });
 }
 
 TfMaintView::~TfMaintView() = default;
@@ -84,9 +82,8 @@ void TfMaintView::SetColumns() {
     QStringList captions;
     for (const MaintColumn& c : spec.columns)
         if (c.shown) captions << c.caption;
-    lvMaint->clear();
-    lvMaint->setColumnCount(int(captions.size()));
-    lvMaint->setHeaderLabels(captions);
+    lvMaint->rows()->clearRows();
+    lvMaint->rows()->setHeaderLabels(captions);
     // Each shown column its share of the list, never less than its widest text.
     QList<int> shares;
     for (const MaintColumn& c : spec.columns)
@@ -103,12 +100,15 @@ void TfMaintView::ShowPage(int page) {
     tbImport->setEnabled(liens);
     SetColumns();
     Fill();
-    if (lvMaint->topLevelItemCount() == 0) NewClick();
+    if (lvMaint->rows()->rowCount() == 0) NewClick();
     SortBy(0);
 }
 
 void TfMaintView::Fill() {
-    lvMaint->clear();
+    const QString keep = follow_.isEmpty() ? MaintRowIdentity(page_, SelectedRow()) : follow_;
+    follow_.clear();
+    TQELListRows& shown = *lvMaint->rows();
+    shown.clearRows();
     std::vector<QStringList> rows;
     try {
         rows = MaintView::PageRows(page_, CompanyFolder());
@@ -117,23 +117,24 @@ void TfMaintView::Fill() {
     }
     const MaintPageSpec spec = MaintPageSpecOf(page_);
     for (const QStringList& row : rows) {
-        auto* item = new QTreeWidgetItem(lvMaint);
-        int col = 0;
+        QStringList cells;
         for (int i = 0; i < row.size() && i < int(spec.columns.size()); ++i)
-            if (spec.columns[std::size_t(i)].shown) item->setText(col++, row[i]);
-        item->setData(0, kRowRole, row);
+            if (spec.columns[std::size_t(i)].shown) cells << row[i];
+        shown.setValue(shown.addRow(cells), kRowRole, row);
     }
     tbOpen->setEnabled(!rows.empty());
     tbDelete->setEnabled(!rows.empty());
     if (sort_.Column() >= 0) {
         const int column = sort_.Column();
-        QList<QTreeWidgetItem*> items;
-        while (lvMaint->topLevelItemCount() > 0)
-            items << lvMaint->takeTopLevelItem(0);
-        std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-            return sort_.Compare(a->text(column), b->text(column)) < 0;
-        });
-        lvMaint->addTopLevelItems(items);
+        shown.sortRows([&](int a, int b) { return sort_.Compare(shown.text(a, column), shown.text(b, column)) < 0; });
+    }
+    if (keep.isEmpty())
+        return;
+    for (int i = 0; i < shown.rowCount(); ++i) {
+        if (MaintRowIdentity(page_, shown.value(i, kRowRole).toStringList()) == keep) {
+            lvMaint->setCurrentRow(i);
+            break;
+        }
     }
 }
 
@@ -145,9 +146,9 @@ void TfMaintView::SortBy(int column) {
 }
 
 QStringList TfMaintView::SelectedRow() const {
-    QTreeWidgetItem* item = lvMaint->currentItem();
-    if (!item || !item->isSelected()) return {};
-    return item->data(0, kRowRole).toStringList();
+    const int row = lvMaint->currentRow();
+    if (row < 0 || !lvMaint->isRowSelected(row)) return {};
+    return lvMaint->rows()->value(row, kRowRole).toStringList();
 }
 
 void TfMaintView::RunEditor(int page, const QStringList& row, bool isNew) {
@@ -176,14 +177,22 @@ void TfMaintView::RunEditor(int page, const QStringList& row, bool isNew) {
                                    .toInt();
         TfCompMaint editor(id, isNew, this);
         editor.exec();
+        follow_ = db::Database::atPath(AppPaths->DataDir)
+                      .scalar("SELECT QELCode FROM Company WHERE CompanyId = ?", {editor.CompanyId()})
+                      .toString();
         break;
     }
     case MaintPage::Owner:
     case MaintPage::Lienholder:
-    case MaintPage::Insurance: RunRecordEditor(MaintPage(page), row, isNew, this); break;
+    case MaintPage::Insurance: {
+        const qint64 key = RunRecordEditor(MaintPage(page), row, isNew, this);
+        follow_ = key > 0 ? QString::number(key) : QString();
+        break;
+    }
     case MaintPage::DefaultTemplates: {
         TEditDefaultsForm editor(row.value(1).toInt(), row.value(0), this);
         editor.exec();
+        follow_ = row.value(1);
         break;
     }
     }
@@ -207,13 +216,11 @@ void TfMaintView::NewClick() {
             return;
         }
         Fill();
-        for (int i = 0; i < lvMaint->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = lvMaint->topLevelItem(i);
-            if (item->text(0).startsWith(name.trimmed().toUpper())) {
-                lvMaint->setCurrentItem(item);
+        for (int i = 0; i < lvMaint->rows()->rowCount(); ++i)
+            if (lvMaint->rows()->text(i, 0).startsWith(name.trimmed().toUpper())) {
+                lvMaint->setCurrentRow(i);
                 break;
             }
-        }
         RunEditor(page_, {name.trimmed().toUpper(), QString::number(id)}, false);
         Fill();
         return;

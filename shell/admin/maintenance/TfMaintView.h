@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TQELListView.h"
 #include "shell/admin/maintenance/MaintViewLogic.h"
 
 #include <QWidget>
@@ -7,7 +8,6 @@
 
 class QAction;
 class QToolBar;
-class QTreeWidget;
 
 // "Maintenance View": the child window that lists one reference table per
 // page (companies, owners, private lienholders, insurers, default templates)
@@ -21,7 +21,8 @@ public:
 
     int Page() const { return page_; }
     void ShowPage(int page);
-    // Re-reads the page's rows into the list.
+    // Re-reads the page's rows into the list; the row highlighted before
+    // (or the one the editor just held) stays highlighted while it is there.
     void Fill();
 
     void NewClick();
@@ -46,7 +47,7 @@ public:
     using NameAsker = std::function<QString()>;
     void SetNameAsker(NameAsker asker) { nameAsker_ = std::move(asker); }
 
-    QTreeWidget* lvMaint = nullptr;
+    TQELListView* lvMaint = nullptr;
     QAction *tbtnNew, *tbSelect, *tbExport, *tbImport, *tbOpen, *tbDelete, *tbExit;
 
 protected:
@@ -61,6 +62,9 @@ private:
 
     int page_ = -1;
     bool editorOpen_ = false; // an editor of the view is up
+    // The row the next filling highlights (MaintRowIdentity): the one the
+    // page's editor held last; empty keeps the row highlighted before.
+    QString follow_;
     MaintSortState sort_;
     EditorRunner runner_;
     FileAsker fileAsker_;

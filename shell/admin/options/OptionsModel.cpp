@@ -308,3 +308,11 @@ int OptionsModel::MaxLogSizeOf(const QString& text) {
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 5;
 }
+
+QString OptionsModel::MaxLogSizeRefusal(const QString& text) {
+    if (MaxLogSizeOf(text) >= 1)
+        return {};
+    return QStringLiteral("A log file size to retain of %1 MB would empty the logs at the next daily processing. "
+                          "Enter 1 MB or more, or use the Cancel button to keep the size stored.")
+        .arg(MaxLogSizeOf(text));
+}

@@ -87,6 +87,9 @@ public:
 
     // --- text of edMaxLogSize read as a number, 5 when it is none ---
     static int MaxLogSizeOf(const QString& text);
+    // Why the typed size cannot be kept (empty: it can): a size below 1 MB
+    // would leave the nightly trim nothing of the logs to keep.
+    static QString MaxLogSizeRefusal(const QString& text);
 
 private:
     void add(QString control, QString setting, Rule rule, std::function<QVariant()> load,

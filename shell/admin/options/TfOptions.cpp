@@ -221,6 +221,11 @@ void TfOptions::done(int result) {
         }
         if (!import->KeepTypedDirectImport())
             return;
+        if (!OptionsModel::MaxLogSizeRefusal(general->edMaxLogSize->text()).isEmpty()) {
+            pcOptions->setCurrentWidget(general);
+            general->CheckMaxLogSize();
+            return;
+        }
     }
     closing_ = true;
     station->PostOrCancel();

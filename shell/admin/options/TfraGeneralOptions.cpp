@@ -182,6 +182,15 @@ bool TfraGeneralOptions::CheckTime() {
     return false;
 }
 
+bool TfraGeneralOptions::CheckMaxLogSize() {
+    const QString refusal = OptionsModel::MaxLogSizeRefusal(edMaxLogSize->text());
+    if (refusal.isEmpty()) return true;
+    plat::ui().showMessage(refusal, plat::MsgIcon::Error);
+    edMaxLogSize->setFocus();
+    edMaxLogSize->selectAll();
+    return false;
+}
+
 void TfraGeneralOptions::ShowAccountingChoice(const QString& choice) {
     rbAINone->setChecked(choice.isEmpty() || (choice != QLatin1String("ADP") && choice != QLatin1String("RR")));
     rbAIAdp->setChecked(choice == QLatin1String("ADP"));

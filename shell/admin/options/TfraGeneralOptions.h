@@ -44,6 +44,9 @@ public:
     // Checks the daily processing time (the dialog, when the box is left or
     // on OK); a wrong one is refused with a message and the box gets the focus.
     bool CheckTime();
+    // Checks the log file size to retain (on OK); a size that would empty
+    // the logs is refused with a message and the box gets the focus.
+    bool CheckMaxLogSize();
     // Shows the stored accounting choice in the radios.
     void ShowAccountingChoice(const QString& choice);
     // Whether `w` is one of the boxes the dialog's key filter spares.

@@ -175,10 +175,10 @@ TEST(LogFile, TrimKeepsTheNewestWholeLinesWithinTheSize) {
 
 // Lines written since the given time stay however small the size: the
 // night's own errors are never cut. Lines without a stamp of their own go
-// with the entry above them.
+// with the entry above them. Whatever is cut, the header line stays in front.
 TEST(LogFile, TrimKeepsEveryLineWrittenSinceTheNightBegan) {
-    const QByteArray old = "Log File - 03/03/2026 9:00:00 AM\r\n"
-                           "03/03/2026 9:00:01 AM  E  yesterday's error\r\n"
+    const QByteArray header = "Log File - 03/03/2026 9:00:00 AM\r\n";
+    const QByteArray old = header + "03/03/2026 9:00:01 AM  E  yesterday's error\r\n"
                            "\t\t\t     yesterday's detail\r\n";
     const QByteArray tonight = "03/04/2026 12:00:05 AM  E  tonight's first error\r\n"
                                "\t\t\t     tonight's detail\r\n"
@@ -190,12 +190,12 @@ TEST(LogFile, TrimKeepsEveryLineWrittenSinceTheNightBegan) {
         QDateTime since;
         QByteArray kept;
     } cases[] = {
-        {"the night's lines over the size stay whole", 10, nightBegan, tonight},
-        {"within the size the older lines stay as well", tonight.size() + 40, nightBegan,
-         "\t\t\t     yesterday's detail\r\n" + tonight},
-        {"no night given: the size alone, in which no line fits", 10, QDateTime(), {}},
-        {"a night after every line: the size alone", 60, QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
-         "03/04/2026 2:05:06 PM  E  tonight's last error\r\n"},
+        {"the night's lines over the size stay whole", 10, nightBegan, header + tonight},
+        {"within the size the older lines stay as well", header.size() + tonight.size() + 40, nightBegan,
+         header + "\t\t\t     yesterday's detail\r\n" + tonight},
+        {"no night given: the size alone, in which no line fits", 10, QDateTime(), header},
+        {"a night after every line: the size alone", header.size() + 60, QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+         header + "03/04/2026 2:05:06 PM  E  tonight's last error\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -406,6 +406,13 @@ TEST_F(SettingsStore, CompanyKeysLiveInTheCompanysSection) {
     s.SetUnSubImgDealsDate("COMP1", QDate(2026, 11, 30));
     s.SetUnSubImgDealsCnt("COMP1", 4);
     s.SetDMSExtn("COMP2", "REY");
+    // The day a night fetched the company's recoveries through: none until
+    // one did; whichever station reads it.
+    EXPECT_FALSE(s.RecoveriesFetchedThrough("COMP1").isValid());
+    s.SetRecoveriesFetchedThrough("COMP1", QDate(2026, 12, 15));
+    EXPECT_EQ(stored("COMP1", "RecoveriesFetchedThrough"), "12/15/2026");
+    EXPECT_EQ(s.RecoveriesFetchedThrough("COMP1"), QDate(2026, 12, 15));
+    EXPECT_FALSE(s.RecoveriesFetchedThrough("COMP2").isValid());
     EXPECT_EQ(stored("COMP1", "EnterpriseID"), "EMD0001");
     EXPECT_EQ(stored("COMP1", "PendingDealsProcessDate"), "12/13/2026");
     EXPECT_EQ(stored("COMP1", "MultiStoreDirectImport"), "1");

@@ -38,8 +38,10 @@ TEST(DateConversion, ParseTyped) {
     EXPECT_EQ(DateMaskLogic::parseTyped("01/ 5/2024  ", false, epoch), QDate(2024, 1, 5));
     EXPECT_EQ(DateMaskLogic::parseTyped("03/2026", true, epoch), QDate(2026, 3, 1));
     // A year with a digit missing is no year the clerk meant (read as it
-    // stands it would be 0202); two digits are a year of this century's window.
-    for (const char* bad : {"02/30/2026", "13/01/2026", "1 /  /    ", "ab/01/2026", "0105", "12/01/202", "12/01/2"}) {
+    // stands it would be 0202), nor one before 1900 (a date typed over part
+    // of another); two digits are a year of this century's window.
+    for (const char* bad : {"02/30/2026", "13/01/2026", "1 /  /    ", "ab/01/2026", "0105", "12/01/202", "12/01/2",
+                            "12/01/0202", "03/31/0331", "12/31/1899", "01/01/0001"}) {
         try {
             DateMaskLogic::parseTyped(bad, false, epoch);
             ADD_FAILURE() << bad;
@@ -47,7 +49,7 @@ TEST(DateConversion, ParseTyped) {
             EXPECT_TRUE(e.message().startsWith("Invalid input value: ")) << qPrintable(e.message());
         }
     }
-    EXPECT_EQ(DateMaskLogic::parseTyped("12/01/0202", false, epoch), QDate(202, 12, 1));
+    EXPECT_EQ(DateMaskLogic::parseTyped("01/01/1900", false, epoch), QDate(1900, 1, 1));
     EXPECT_EQ(DateMaskLogic::refusalText("12/01/202", "Delivery Date", false),
               "Invalid input value: 12/01/202\nDelivery Date takes a whole date, as mm/dd/yyyy.");
     EXPECT_EQ(DateMaskLogic::refusalText("13/2026", "Period", true),

@@ -91,9 +91,10 @@ int programChangeCount(Kind kind) {
     }
     case Kind::ListView: {
         TQELListView v;
-        auto* item = new QTreeWidgetItem(&v, QStringList{"x"});
-        QSignalSpy spy(&v, &QTreeWidget::itemSelectionChanged);
-        item->setSelected(true);
+        v.rows()->setHeaderLabels({"Name"});
+        v.rows()->addRow({"x"});
+        QSignalSpy spy(&v, &TQELListView::selectedRowsChanged);
+        v.setCurrentRow(0);
         return int(spy.count());
     }
     }

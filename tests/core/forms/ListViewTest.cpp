@@ -2,6 +2,7 @@
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/controls/TqelPanel.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,12 +16,11 @@ namespace {
 struct List {
     TQELListView view;
     List() {
-        view.setColumnCount(2);
-        view.setHeaderLabels({"Name", "City"});
-        view.setSortingEnabled(false);
+        view.rows()->setHeaderLabels({"Name", "City"});
+        view.setHeaderSorting(false);
         for (auto [name, city] : {std::pair{"JONES", "TOWSON"}, std::pair{"Smith", "BALTIMORE"},
                                   std::pair{"ASMITH", "ELKTON"}, std::pair{"BROWN", "SMITHSBURG"}})
-            new QTreeWidgetItem(&view, QStringList{name, city});
+            view.rows()->addRow({name, city});
         view.resize(400, 300);
         view.show();
         view.activateWindow();
@@ -29,10 +29,35 @@ struct List {
     }
     QStringList selected() const {
         QStringList names;
-        for (int i = 0; i < view.topLevelItemCount(); ++i)
-            if (view.topLevelItem(i)->isSelected())
-                names << view.topLevelItem(i)->text(0);
+        for (int r : view.selectedRowNumbers())
+            names << view.rows()->text(r, 0);
         return names;
+    }
+    QString current() const { return view.currentRow() < 0 ? QString() : view.rows()->text(view.currentRow(), 0); }
+    void clickHeader(int column) {
+        QHeaderView* h = view.header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
+    }
+    void clickRow(int row) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
+    }
+};
+
+// The deals of a list with a model of its own, as the registration list
+// holds them.
+class DealModel : public QAbstractTableModel {
+public:
+    QList<QStringList> deals{{"A0000001", "JONES, MARY"}, {"A0000002", "TOYOTA LEASE TRUST"},
+                             {"A0000003", "SMITH, JOHN"}};
+    int rowCount(const QModelIndex& = {}) const override { return int(deals.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(deals[i.row()][i.column()]) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return section == 0 ? QStringLiteral("Control") : QStringLiteral("Name");
     }
 };
 
@@ -44,11 +69,16 @@ TEST(ListView, Defaults) {
     EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(view.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_NE(view.rows(), nullptr);
 }
 
+// Letters typed in the list open the box; Enter in it selects the first row
+// containing the text in the search column, in any case, alone, and makes
+// it the current row.
 TEST(ListView, TypeAheadSelectsTheFirstMatchInTheSearchColumn) {
     List l;
-    l.view.topLevelItem(3)->setSelected(true);
+    l.clickRow(3);
+    ASSERT_EQ(l.current(), "BROWN");
     QTest::keyClick(&l.view, Qt::Key_S);
     ASSERT_TRUE(l.view.isSearching());
     QLineEdit* box = l.view.searchBox();
@@ -61,15 +91,32 @@ TEST(ListView, TypeAheadSelectsTheFirstMatchInTheSearchColumn) {
     EXPECT_TRUE(l.view.hasFocus());
     EXPECT_EQ(box->text(), "");
     EXPECT_EQ(l.selected(), QStringList{"Smith"}); // earlier selection cleared, any case
+    EXPECT_EQ(l.current(), "Smith");
 
     // After a click on the city header the city column is searched.
     EXPECT_EQ(l.view.searchColumn(), 0);
-    emit l.view.header()->sectionClicked(1);
+    l.clickHeader(1);
     EXPECT_EQ(l.view.searchColumn(), 1);
-    l.view.FindText("SMITH");
+    QTest::keyClick(&l.view, Qt::Key_S);
+    QTest::keyClicks(l.view.searchBox(), "mith");
+    QTest::keyClick(l.view.searchBox(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(l.selected(), QStringList{"BROWN"});
-    l.view.FindText("NOWHERE");
+    EXPECT_EQ(l.current(), "BROWN");
+    // Nothing found: nothing selected.
+    QTest::keyClick(&l.view, Qt::Key_N);
+    QTest::keyClicks(l.view.searchBox(), "OWHERE");
+    QTest::keyClick(l.view.searchBox(), Qt::Key_Return);
     EXPECT_TRUE(l.selected().isEmpty());
+}
+
+// A letter never jumps to a row by its first letters: only the box searches.
+TEST(ListView, ALetterOpensTheBoxAndMovesNoRow) {
+    List l;
+    l.clickRow(0);
+    QTest::keyClick(&l.view, Qt::Key_B);
+    EXPECT_TRUE(l.view.isSearching());
+    EXPECT_EQ(l.current(), "JONES");
+    EXPECT_EQ(l.selected(), QStringList{"JONES"});
 }
 
 TEST(ListView, EscapeAndLeavingCloseTheBox) {
@@ -91,32 +138,63 @@ TEST(ListView, EscapeAndLeavingCloseTheBox) {
     EXPECT_EQ(l.view.searchBox()->text(), "");
 }
 
+// Before any click the search column is the one with a picture on its
+// caption, else the one the sort arrow stands on, else the first.
 TEST(ListView, SearchColumnFollowsTheSortImage) {
     TQELListView view;
-    EXPECT_EQ(view.searchColumn(), 0); // one default column
-    view.setColumnCount(3);
+    view.rows()->setHeaderLabels({"A", "B", "C"});
+    view.setHeaderSorting(false);
+    EXPECT_EQ(view.searchColumn(), 0);
+    view.header()->setSortIndicatorShown(true);
+    view.header()->setSortIndicator(2, Qt::AscendingOrder);
+    EXPECT_EQ(view.searchColumn(), 2);
     QPixmap arrow(8, 8);
     arrow.fill(Qt::black);
-    view.headerItem()->setIcon(1, QIcon(arrow));
+    view.rows()->setHeaderIcon(1, QIcon(arrow));
     EXPECT_EQ(view.searchColumn(), 1);
+}
+
+// The same search over a model the list does not own: the found deal is the
+// current and only selected row.
+TEST(ListView, SearchesAModelOfItsOwn) {
+    DealModel deals;
+    TQELListView view;
+    view.setModel(&deals);
+    view.setHeaderSorting(false);
+    EXPECT_EQ(view.rows(), nullptr);
+    view.resize(400, 200);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QHeaderView* h = view.header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_L);
+    QTest::keyClicks(view.searchBox(), "ease"); // where the focus went
+    EXPECT_EQ(view.searchBox()->text(), "LEASE");
+    QTest::keyClick(view.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(view.currentRow(), 1);
+    EXPECT_EQ(view.selectedRowNumbers(), QList<int>{1});
 }
 
 TEST(ListView, NextItemAndSelection) {
     List l;
-    EXPECT_EQ(l.view.GetNextItem(nullptr, TQELListView::sdAll, TQELListView::isSelected), nullptr);
+    EXPECT_EQ(l.view.GetNextItem(-1, TQELListView::sdAll, TQELListView::isSelected), -1);
     l.view.SelectAll();
     EXPECT_EQ(l.selected().size(), 4);
-    QTreeWidgetItem* first = l.view.GetNextItem(nullptr, TQELListView::sdAll, TQELListView::isSelected);
-    EXPECT_EQ(first, l.view.topLevelItem(0));
-    EXPECT_EQ(l.view.GetNextItem(first, TQELListView::sdBelow, TQELListView::isSelected), l.view.topLevelItem(1));
-    EXPECT_EQ(l.view.GetNextItem(first, TQELListView::sdAll, TQELListView::isCut), nullptr);
+    const int first = l.view.GetNextItem(-1, TQELListView::sdAll, TQELListView::isSelected);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(l.view.GetNextItem(first, TQELListView::sdBelow, TQELListView::isSelected), 1);
+    EXPECT_EQ(l.view.GetNextItem(2, TQELListView::sdAbove, TQELListView::isSelected), 1);
+    EXPECT_EQ(l.view.GetNextItem(first, TQELListView::sdAll, TQELListView::isCut), -1);
     l.view.ClearSelection();
     EXPECT_TRUE(l.selected().isEmpty());
 
     TQELListView one;
-    new QTreeWidgetItem(&one, QStringList{"only"});
-    EXPECT_EQ(one.GetNextItem(nullptr, TQELListView::sdBelow, TQELListView::isNone), nullptr);
-    EXPECT_EQ(one.GetNextItem(nullptr, TQELListView::sdAll, TQELListView::isNone), one.topLevelItem(0));
+    one.rows()->setHeaderLabels({"Name"});
+    one.rows()->addRow({"only"});
+    EXPECT_EQ(one.GetNextItem(-1, TQELListView::sdBelow, TQELListView::isNone), -1);
+    EXPECT_EQ(one.GetNextItem(-1, TQELListView::sdAll, TQELListView::isNone), 0);
 }
 
 TEST(ToolButton, GradientByState) {
@@ -176,7 +254,7 @@ TEST(Panel, AlignsChildrenAndPassesClicks) {
 }
 
 TEST(ListView, ColumnKindsCompareDatesAndNumbersByValue) {
-    using K = TQELListView::ColumnKind;
+    using K = TQELListRows::ColumnKind;
     struct Case {
         K kind;
         const char* a;
@@ -193,22 +271,22 @@ TEST(ListView, ColumnKindsCompareDatesAndNumbersByValue) {
         {K::Text, "10", "9", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TQELListView::lessThan(c.kind, c.a, c.b), c.less) << c.a << " < " << c.b;
+        EXPECT_EQ(TQELListRows::lessThan(c.kind, c.a, c.b), c.less) << c.a << " < " << c.b;
 }
 
 TEST(ListView, HeaderSortUsesTheKindAndCanBeSwitchedOff) {
     TQELListView view;
-    view.setColumnCount(3);
-    view.setHeaderLabels({"Control", "Date", "Amount"});
-    view.setColumnKind(1, TQELListView::ColumnKind::Date);
-    view.setColumnKind(2, TQELListView::ColumnKind::Number);
-    view.AddRow({"C1", "12/31/2025", "$950.00"});
-    view.AddRow({"C2", "01/02/2026", "$1,200.00"});
-    view.AddRow({"C3", "06/15/2025", "$15.00"});
-    const auto order = [&view] {
+    TQELListRows& rows = *view.rows();
+    rows.setHeaderLabels({"Control", "Date", "Amount"});
+    rows.setColumnKind(1, TQELListRows::ColumnKind::Date);
+    rows.setColumnKind(2, TQELListRows::ColumnKind::Number);
+    rows.addRow({"C1", "12/31/2025", "$950.00"});
+    rows.addRow({"C2", "01/02/2026", "$1,200.00"});
+    rows.addRow({"C3", "06/15/2025", "$15.00"});
+    const auto order = [&rows] {
         QStringList ids;
-        for (int i = 0; i < view.topLevelItemCount(); ++i)
-            ids << view.topLevelItem(i)->text(0);
+        for (int i = 0; i < rows.rowCount(); ++i)
+            ids << rows.text(i, 0);
         return ids;
     };
     view.resize(400, 200);
@@ -219,15 +297,19 @@ TEST(ListView, HeaderSortUsesTheKindAndCanBeSwitchedOff) {
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(column) + 5, h->height() / 2));
     };
+    // The row clicked stays current and selected through the sorts.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(rows.index(0, 0)).center());
     clickHeader(1);
     EXPECT_EQ(order(), (QStringList{"C3", "C1", "C2"}));
     clickHeader(2);
     EXPECT_EQ(order(), (QStringList{"C3", "C1", "C2"}));
     view.sortByColumn(2, Qt::DescendingOrder);
     EXPECT_EQ(order(), (QStringList{"C2", "C1", "C3"}));
+    EXPECT_EQ(rows.text(view.currentRow(), 0), "C1");
+    EXPECT_EQ(view.selectedRowNumbers(), QList<int>{view.currentRow()});
 
     view.setHeaderSorting(false);
-    view.AddRow({"C0", "01/01/2020", "$1.00"});
+    rows.addRow({"C0", "01/01/2020", "$1.00"});
     clickHeader(0);
     EXPECT_EQ(order(), (QStringList{"C2", "C1", "C3", "C0"}));
     EXPECT_EQ(view.lastClickedColumn(), 0); // the click still picks the search column

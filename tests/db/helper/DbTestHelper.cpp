@@ -14,9 +14,14 @@
 //   get <F>       -> "value <V>"             (the current record's value)
 //   quit          -> ends
 // Any other failure answers "error <text>".
+//   db_test_helper hold <folder> <table> [station]
+// takes the write lock of the folder's database for a transaction (as the
+// station named, or as a program that names none), writes one row, says
+// "holding", and on a line "release" commits, says "released" and ends.
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,10 +79,28 @@ int station(const QString& folder, const QString& table, const QString& keyField
     return 0;
 }
 
+int hold(const QString& folder, const QString& table, const QString& stationName)
+{
+    db::Database::setStationName(stationName);
+    db::Database& d = db::Database::atPath(folder);
+    db::Transaction tx(d);
+    d.execSql(QStringLiteral("INSERT INTO %1 (Val) VALUES ('held')").arg(table));
+    say(QStringLiteral("holding"));
+    std::string raw;
+    while (std::getline(std::cin, raw) && raw != "release") {
+    }
+    tx.commit();
+    say(QStringLiteral("released"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "hold")
+        return hold(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                    argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString());
     if (argc == 6 && QByteArray(argv[1]) == "station")
         return station(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                        QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));

@@ -8,6 +8,8 @@
 #include "entry/model/fields/DealLoaders.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/fields/FieldModel.h"
+#include "entry/model/fields/PageLayout.h"
+#include "entry/model/rules/DealSnapshot.h"
 #include "tests/common/RegFixture.h"
 
 #include <QSet>
@@ -249,6 +251,62 @@ TEST(DealBinding, LoadersByDealTypeAndTableSizes) {
     EXPECT_EQ(fieldOf(LoaderId::RegTitle60dayTempTagLoader, FieldId::edVehGVW), "");
     EXPECT_EQ(DealBinding::rowsOf(LoaderId::Regt2Loader).size(), 10);
     EXPECT_EQ(DealBinding::rowsOf(LoaderId::ldrAddCh).size(), 13);
+}
+
+// Every box of every page that takes typed text takes no more characters
+// than what keeps the text in the deal: its plain field, or what the form's
+// handlers keep it in (the deal's record of the owners' names, a lessee's
+// name, a city with its overflow, a tag or sticker number); a VIN its 17.
+// Only the boxes that keep the code of an item picked from their list, and
+// the Admin Flags page's, which shows what the host sent and takes
+// nothing, have none.
+TEST(DealBinding, EveryTypedBoxTakesNoMoreThanWhatKeepsIt) {
+    const QSet<FieldId> showOnly{FieldId::edtAFOwner, FieldId::edtAFVIN, FieldId::edtAFTag, FieldId::edtAFCount};
+    int boxes = 0;
+    for (const PageLayout::Page& page : PageLayout::all())
+        for (const QString& name : PageLayout::readingOrder(page.page)) {
+            const FieldId id = ControlRegistry::idOf(name);
+            const ControlType type = ControlRegistry::def(id).type;
+            if (type != ControlType::Edit && type != ControlType::Combo)
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            ++boxes;
+            const int width = DealBinding::boxWidth(id);
+            if (showOnly.contains(id) || DealBinding::keepsListCode(id)) {
+                EXPECT_EQ(width, 0);
+                continue;
+            }
+            EXPECT_GT(width, 0);
+            // A make box shows the make's name with its code; the code is kept.
+            if (DealBinding::fieldWidth(id) > 0 && id != FieldId::cbSIVehMake) {
+                EXPECT_LE(width, DealBinding::fieldWidth(id));
+            }
+        }
+    EXPECT_GT(boxes, 150);
+    // The owners' names as the deal's record keeps them.
+    EXPECT_EQ(DealBinding::boxWidth(FieldId::edOwn1FirstMiddleCompany), decltype(DealSnapshot::Own1Name)::width);
+    EXPECT_EQ(DealBinding::boxWidth(FieldId::edOwn1LastNameContinuation),
+              decltype(DealSnapshot::Own1LastName)::width);
+    EXPECT_EQ(DealBinding::boxWidth(FieldId::edOwn2FirstMiddle), decltype(DealSnapshot::Own2FirstMiddle)::width);
+    const struct {
+        FieldId box;
+        int width;
+    } widths[]{
+        {FieldId::edTagStickerCurrentTagNumber, 10}, // a transfer's current tag, the deal's Plate
+        {FieldId::edVINOriginal, 17},                // the plate's VIN
+        {FieldId::edVINforTempTagTransfer, 17},
+        {FieldId::edDuplicateTitleVIN, 17},
+        {FieldId::edtTrade1Vin, 22},                 // its field, TradeVIN
+        {FieldId::edLesseeLastName2, 45},
+        {FieldId::mcbOwn2City, 30},                  // 20 in OwnDwellCity, the rest beside it
+        {FieldId::cbBeneSuffix, 4},                  // beside the relation and date of birth in 20
+        {FieldId::edRenNewExpirationYear, 4},
+        {FieldId::mcbVehMVAInsuranceCode, 8},
+        {FieldId::cbOwn2County, 22},
+        {FieldId::edOwn1State, 2},
+    };
+    for (const auto& w : widths)
+        EXPECT_EQ(DealBinding::boxWidth(w.box), w.width) << ControlRegistry::nameOf(w.box).toStdString();
 }
 
 } // namespace

@@ -248,6 +248,9 @@ TEST(DealRulesDerivation, LienNamesBeneficiaryAndCountries) {
     EXPECT_EQ(SplitInsAgentNo("CAN"), std::make_pair(QString("CAN"), QString()));
     EXPECT_EQ(SplitInsAgentNo("CAN|MEX"), std::make_pair(QString("CAN"), QString("MEX")));
     EXPECT_EQ(SplitInsAgentNo("|MEX"), std::make_pair(QString(), QString("MEX")));
+    // Haiti's code has two letters, the US government agencies' four.
+    EXPECT_EQ(SplitInsAgentNo("HA|CAN"), std::make_pair(QString("HA"), QString("CAN")));
+    EXPECT_EQ(SplitInsAgentNo("USGA|HA"), std::make_pair(QString("USGA"), QString("HA")));
     EXPECT_EQ(JoinInsAgentNo(true, "CAN", true, "MEX", ""), "CAN|MEX");
     EXPECT_EQ(JoinInsAgentNo(false, "CAN", true, "MEX", "OLD"), "OLD|MEX");
 

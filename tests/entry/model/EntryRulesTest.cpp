@@ -139,6 +139,9 @@ TEST(EntryKeys, FormKeyFilterByFocusedField) {
         {FieldId::edBeneLName, '-', true},        {FieldId::edBeneFName, '-', true},
         {FieldId::edLesseeLastName2, '-', true},  {FieldId::edBeneLName, '/', false},
         {FieldId::edLienholder1Zip, '-', false},
+        // The mark that joins the two lessees' names in the deal's column.
+        {FieldId::edLesseeLastName, '#', false},  {FieldId::edLesseeLastName2, '#', false},
+        {FieldId::edLesseeMailStreet, '#', true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EntryKeys::formKeyPasses(c.focused, QChar(c.key)), c.passes)

@@ -5,13 +5,14 @@
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/FieldKeyBindings.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 using F = FieldId;
 using B = FieldKeyBindings;
 
 TEST(FieldKeyBindings, HandlerListsHoldTheirKindsOfField) {
-    EXPECT_EQ(B::upperCaseFields().size(), 29);
+    EXPECT_EQ(B::upperCaseFields().size(), 32);
     EXPECT_EQ(B::numericOnlyFields().size(), 17);
     for (FieldId id : B::upperCaseFields()) {
         SCOPED_TRACE(ControlRegistry::nameOf(id).toStdString());
@@ -78,6 +79,53 @@ TEST(FieldKeyBindings, CapitalBoxesTakeCapitalsAndTheSendPutsTheirColumnsSo) {
     // The VINs keep their own rules: a VIN the program changes asks about the
     // deal's stock.
     EXPECT_FALSE(B::capitalBoxes().contains(F::edVehVIN));
+}
+
+// A box takes capitals where another box of its column does: the deal's
+// column holds one kind of text, whichever page wrote it (the Renewal/Sub
+// page's policy number as the Vehicle page's, the safety inspection's
+// station as the owner's address). Every state and ZIP box takes capitals,
+// as do the insurer boxes of both pages and the typed tag numbers. The
+// Admin Flags page only shows what the host sent.
+TEST(FieldKeyBindings, AColumnOneBoxTakesInCapitalsEveryBoxTakesSo) {
+    const auto takesCapitals = [](FieldId id) {
+        return B::upperCaseEdits().contains(id) || (B::handlersOf(id) & B::UpperCase) != 0;
+    };
+    QHash<QString, QList<FieldId>> boxesOf;
+    for (const BindingRow& row : DealBinding::rows())
+        if (row.loader != LoaderId::ldrAF && !DealBinding::onRegt2(row.loader))
+            boxesOf[QString::fromLatin1(row.field)] << row.control;
+    for (auto it = boxesOf.cbegin(); it != boxesOf.cend(); ++it) {
+        bool anyCapitals = false;
+        for (FieldId id : it.value())
+            anyCapitals = anyCapitals || takesCapitals(id);
+        if (!anyCapitals)
+            continue;
+        for (FieldId id : it.value()) {
+            // A date or an amount holds no letters.
+            const ControlType type = ControlRegistry::def(id).type;
+            if (type == ControlType::DateEdit || type == ControlType::CurrencyEdit)
+                continue;
+            EXPECT_TRUE(takesCapitals(id)) << it.key().toStdString() << ": " << ControlRegistry::nameOf(id).toStdString();
+        }
+    }
+    for (auto it = boxesOf.cbegin(); it != boxesOf.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String("State")) && !it.key().endsWith(QLatin1String("ZIP")))
+            continue;
+        for (FieldId id : it.value())
+            if (ControlRegistry::def(id).type == ControlType::Edit) {
+                EXPECT_TRUE(B::capitalBoxes().contains(id)) << ControlRegistry::nameOf(id).toStdString();
+                EXPECT_TRUE(DealCapitals::Columns().contains(it.key())) << it.key().toStdString();
+            }
+    }
+    for (FieldId id : {F::edVehPolicyNumber, F::edRenPolicyNumber, F::edVehTemporaryTag, F::ed60dayTempTag,
+                       F::edofflineTempTag, F::edTagStickerCurrentTagNumber, F::edOwn1State, F::edLesseeState,
+                       F::edLienholder2State, F::edtACMState})
+        EXPECT_TRUE(B::capitalBoxes().contains(id)) << ControlRegistry::nameOf(id).toStdString();
+    for (FieldId id : {F::mcbVehInsuranceCompany, F::mcbVehMVAInsuranceCode, F::mcbRenInsuranceCompany,
+                       F::mcbRenMVAInsuranceCode})
+        EXPECT_TRUE(B::handlersOf(id) & B::UpperCase) << ControlRegistry::nameOf(id).toStdString();
+    EXPECT_TRUE(B::upperCaseEdits().contains(F::edTagStickerReturnTagNumber));
 }
 
 TEST(PageChange, FocusFieldsLieOnTheirPage) {

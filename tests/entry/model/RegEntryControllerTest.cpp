@@ -81,9 +81,6 @@ TEST_F(RegEntryControllerTest, ActivationShowsTheRememberedDealOrTheFirst) {
 
     session_->selectDeal(2);
     c.FormDeactivate();
-    EXPECT_TRUE(module_->EditListReady);
-    EXPECT_EQ(module_->EditList.keys(), (QStringList{"A1", "A2", "A3"}));
-
     c.FormActivate();
     EXPECT_EQ(session_->currentControl(), "A3");
 
@@ -126,15 +123,25 @@ TEST_F(RegEntryControllerTest, ActivationWithAnEmptyListLoadsNothingButRunsTheHo
     EXPECT_EQ(session_->pageHooks().recorded(), (QStringList{"SetPrintButtonState", "StartDocumentLoad"}));
 }
 
-TEST_F(RegEntryControllerTest, DeactivationHandsBackTheStatusLetters) {
+// The form's deals are its own: a deactivation hands nothing back, and an
+// activation without a hand-over waiting keeps them, whatever the hand-over
+// list holds; the deal shown is shown again.
+TEST_F(RegEntryControllerTest, ASwitchOfWindowsKeepsTheFormsDeals) {
     deal("B1", "N");
     deal("B2", "P");
+    deal("B3", "I");
     RegEntryController& c = make();
     handOver({{"B1", 'I'}, {"B2", 'P'}});
     c.FormActivate();
+    session_->selectDeal(1);
     c.FormDeactivate();
-    EXPECT_TRUE(module_->EditListReady);
-    EXPECT_EQ(module_->EditList.value("B2"), QChar('P'));
+    EXPECT_FALSE(module_->EditListReady);
+    module_->EditList = {{"B3", 'I'}};
+    c.FormActivate();
+    EXPECT_EQ(session_->list().count(), 2);
+    EXPECT_EQ(session_->currentControl(), "B2");
+    EXPECT_EQ(module_->EditList.keys(), QStringList{"B3"});
+    EXPECT_FALSE(module_->EditListReady);
 }
 
 TEST_F(RegEntryControllerTest, CloseRules) {
@@ -304,6 +311,7 @@ TEST_F(RegEntryControllerTest, ChangeControlNumberRenamesBothRows) {
     // An accepted deal ("00") stays listed only in correction.
     EXPECT_EQ(session_->list().indexOf("H2"), -1);
     c.setInCorrection(true);
+    handOver({{"K1", 'I'}, {"H2", 'I'}, {"H3", 'I'}});
     c.FormActivate();
     session_->selectDeal(session_->list().indexOf("H2"));
     ASSERT_TRUE(c.ChangeControlNumber("K2")) << ui_->texts().join('|').toStdString();

@@ -5,6 +5,7 @@
 // Address Change pages keep their boxes in their groups, side by side.
 #include "core/data/TRegDataModule.h"
 #include "entry/model/fields/ControlCaption.h"
+#include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/PageLayout.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
@@ -212,4 +213,29 @@ TEST_F(PageLayoutWindowTest, TheDuplicatePageAndTheAddressChangePage) {
     EXPECT_LT(w("grpOwnerAC")->x(), w("grp2")->x());
     EXPECT_EQ(groupOf("chkDEMA"), "grp2");
     shoot("address-change-page.png");
+}
+
+// Every line box of every page, and every combo box's edit (also the city
+// and insurer boxes once they take typing), stops the clerk's typing at the
+// width of what keeps its text in the deal.
+TEST_F(PageLayoutWindowTest, EveryBoxStopsTheTypingWhereItsColumnEnds) {
+    FieldModel& model = window_->session().model();
+    for (FieldId id : {F::mcbOwn1City, F::mcbOwn2City, F::mcbVehInsuranceCompany, F::mcbVehMVAInsuranceCode,
+                       F::mcbRenInsuranceCompany, F::mcbRenMVAInsuranceCode})
+        model.setComboStyle(id, ComboStyle::DropDown);
+    int boxes = 0;
+    for (const PageLayout::Page& page : PageLayout::all())
+        for (const QString& name : PageLayout::readingOrder(page.page)) {
+            const FieldId id = ControlRegistry::idOf(name);
+            QWidget* box = widget(id);
+            const ControlType type = ControlRegistry::def(id).type;
+            QLineEdit* edit = type == ControlType::Edit ? qobject_cast<QLineEdit*>(box) : nullptr;
+            if (auto* combo = qobject_cast<QComboBox*>(box))
+                edit = combo->lineEdit();
+            if (!edit || edit->isReadOnly() || DealBinding::keepsListCode(id))
+                continue;
+            ++boxes;
+            EXPECT_EQ(edit->maxLength(), DealBinding::boxWidth(id)) << name.toStdString();
+        }
+    EXPECT_GT(boxes, 150);
 }

@@ -202,7 +202,10 @@ TEST_F(RegEntryWindowTest, AModalDialogNeitherSavesNorReloads) {
     EXPECT_EQ(window_->deactivations(), deactivations);
 }
 
-TEST_F(RegEntryWindowTest, SwitchingChildWindowsSavesAndHandsTheListBack) {
+// A switch of child windows saves the shown deal and hands nothing back:
+// coming back, the window keeps its own deals whatever the hand-over holds,
+// and takes a hand-over only when one waits (the list's Open and Transmit).
+TEST_F(RegEntryWindowTest, SwitchingChildWindowsSavesAndKeepsItsOwnDeals) {
     window_->session().model().userText(F::edOwn1Street, "77 SWITCH RD");
     auto* other = new QWidget;
     QMdiSubWindow* frame = area_->addSubWindow(other);
@@ -210,11 +213,21 @@ TEST_F(RegEntryWindowTest, SwitchingChildWindowsSavesAndHandsTheListBack) {
     area_->setActiveSubWindow(frame);
     QCoreApplication::processEvents();
     EXPECT_EQ(window_->deactivations(), 1);
-    EXPECT_TRUE(module_->EditListReady);
-    EXPECT_EQ(module_->EditList.keys(), (QStringList{"W1", "W2"}));
+    EXPECT_FALSE(module_->EditListReady);
+    module_->EditList = {{"W2", 'I'}};
     area_->setActiveSubWindow(window_->MdiFrame());
     ASSERT_TRUE(waitFor([&] { return window_->activations() == 2; })) << window_->activations();
     EXPECT_EQ(window_->session().currentControl(), "W1");
+    EXPECT_EQ(window_->session().list().count(), 2);
+
+    area_->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+    module_->EditListReady = true;
+    area_->setActiveSubWindow(window_->MdiFrame());
+    ASSERT_TRUE(waitFor([&] { return window_->activations() == 3; })) << window_->activations();
+    EXPECT_EQ(window_->session().currentControl(), "W2");
+    EXPECT_EQ(window_->session().list().count(), 1);
+    EXPECT_FALSE(module_->EditListReady);
 }
 
 TEST_F(RegEntryWindowTest, PageGroupsMarkTheirTabs) {

@@ -25,7 +25,7 @@ protected:
     }
     DealerInvReports::ReconcileResult reconcile() {
         return DealerInvReports::Reconcile(
-            [](QStringList& lines, QString& stat) { inventoryServices().QueryInventoryStatus(lines, stat); },
+            [](QStringList& lines, QString& stat) { return inventoryServices().QueryInventoryStatus(lines, stat); },
             [](const QString& name, const QString& path) { return VorcomGetRemoteFile(account(), name, path); },
             folder_);
     }

@@ -5,6 +5,7 @@
 #include "core/data/TableDefs.h"
 #include "platform/db/Database.h"
 #include "printing/printers/TWOXPrinterSetting.h"
+#include "printing/dealerinventory/DealerInvReports.h"
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ TEST_F(DealerInvReportForms, EachReportMatchesItsReviewedPage) {
     d.QueryStatus = [](QStringList& lines, QString& s) {
         lines = QStringList{"INVENTORY STATUS", "FILED=INVREC000001.TXT"};
         s = "0";
+        return true;
     };
     d.FetchFile = [](const QString&, const QString& path) {
         QFile f(path);
@@ -184,9 +186,12 @@ TEST_F(DealerInvReportForms, ReconciliationPrintsOnlyAFreshlyFetchedFile) {
     d.ReportType[TfrmDealerInvRpt::Reconciliation]->click();
     EXPECT_FALSE(d.pnlInvReports->isVisible() && d.isVisible());
     QString stat = "0";
-    d.QueryStatus = [&stat](QStringList& lines, QString& s) {
+    bool sessionOpens = true;
+    d.QueryStatus = [&stat, &sessionOpens](QStringList& lines, QString& s) {
+        if (!sessionOpens) return false;
         lines = QStringList{"0000 STATUS", "0001D FILE=REC.TXT"};
         s = stat;
+        return true;
     };
     int fetchResult = 200;
     d.FetchFile = [&fetchResult](const QString&, const QString& path) {
@@ -212,4 +217,11 @@ TEST_F(DealerInvReportForms, ReconciliationPrintsOnlyAFreshlyFetchedFile) {
     ui_->clear();
     EXPECT_TRUE(previewText(d).isEmpty());
     EXPECT_EQ(ui_->shown()[0].text, "No data to display");
+    // No host session: said in words, not as a refused status.
+    sessionOpens = false;
+    ui_->clear();
+    EXPECT_TRUE(previewText(d).isEmpty());
+    ASSERT_EQ(ui_->shown().size(), 1);
+    EXPECT_EQ(ui_->shown()[0].text, DealerInvReports::SessionNotOpenText());
+    EXPECT_TRUE(ui_->shown()[0].text.startsWith("The session with the host did not open"));
 }

@@ -3,6 +3,8 @@
 #include "printing/hub/DealDocumentRules.h"
 #include "tests/common/TestSupport.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 using namespace DealDocumentRules;
@@ -134,12 +136,24 @@ TEST(DealDocumentRules, StickerOf2011Certificate) {
 }
 
 TEST(DealDocumentRules, WeightsFeesAndShortValues) {
-    const std::pair<QString, QString> gross[] = {{"3700", "-3700"}, {"3701", "+3700"}, {"", "00N/A"}, {"4200", "4200"},
-                                                 {"37000", "37000"}};
-    for (const auto& [in, out] : gross)
-        EXPECT_EQ(GrossWeightText(in, true), out) << in.toStdString();
-    EXPECT_EQ(GrossWeightText("", false), "");        // renewal notice: empty stays empty
-    EXPECT_EQ(GrossWeightText("3701", false), "+3700");
+    // The stored weight code of a deal whose GVW box holds `gross` and whose
+    // rated weight box `rated`; the vehicle class is "A" (type) or read from
+    // the body's class where the type is empty.
+    struct Weight {
+        QString type, gross, rated;
+        bool emptyAsNA;
+        QString printed;
+    };
+    for (const Weight& w : {Weight{"A", "3700", "", true, "-3700"}, Weight{"A", "3701", "", true, "+3700"},
+                            Weight{"A", "", "", true, "00N/A"}, Weight{"T", "4200", "", true, "4200"},
+                            Weight{"T", "37000", "", true, "37000"}, Weight{"A", "", "", false, ""},
+                            Weight{"A", "3701", "", false, "+3700"}, Weight{"A", "", "4036", true, "+3700"},
+                            Weight{"A", "0", "4036", false, "+3700"}, Weight{"M", "", "3197", true, "-3700"},
+                            Weight{"A", "3700", "4036", true, "-3700"}, Weight{"T", "", "8600", true, "8600"}}) {
+        const QMap<QString, QString> deal{{"VehType", w.type}, {"VehGrossWeight", w.gross}, {"VehGVW", w.rated}};
+        EXPECT_EQ(GrossWeightText([&deal](const QString& name) { return deal.value(name); }, w.emptyAsNA), w.printed)
+            << w.type.toStdString() << " " << w.gross.toStdString() << " " << w.rated.toStdString();
+    }
     EXPECT_EQ(CombWeightText(""), "00N/A");
     EXPECT_EQ(CombWeightText("12000"), "12000");
 

@@ -85,7 +85,7 @@ DealBuilder tagReturn(const QString& control, const QString& transType) {
 class CompleteReports : public DealFixture {
 protected:
     void TearDown() override {
-        for (TReportKind kind : {rkComplete, rkCompleteSalvage, rkTagReturn, rkTagReturnReceipt})
+        for (TReportKind kind : {rkComplete, rkCompleteSalvage, rkTagReturn, rkTagReturnReceipt, rkPendDetail})
             TdmReport::UnregisterPrintout(kind);
         DealFixture::TearDown();
     }
@@ -124,12 +124,14 @@ TEST(CompleteReportRules, ClassTagWeightsAndTotals) {
     EXPECT_EQ(TqrComplete::ClassTagText("TRK", "1"), "TRK/1");
     EXPECT_EQ(TqrComplete::ClassTagText("MULTI", "1"), "MUL/1");
     namespace rv = ReportValueRules;
-    EXPECT_EQ(rv::WeightClassText("A", "3701"), "+3700");
-    EXPECT_EQ(rv::WeightClassText("M", "3700"), "-3700");
-    EXPECT_EQ(rv::WeightClassText("", "5200"), "5200");
-    EXPECT_EQ(rv::WeightClassText("", "5200", true), "+3700");
-    EXPECT_EQ(rv::WeightClassText("", "x", true), "-3700");
-    EXPECT_EQ(rv::WeightClassText("T", "x", true), "0");
+    EXPECT_EQ(rv::WeightClassText("A", "3701", ""), "+3700");
+    EXPECT_EQ(rv::WeightClassText("M", "3700", ""), "-3700");
+    EXPECT_EQ(rv::WeightClassText("", "5200", ""), "5200");
+    EXPECT_EQ(rv::WeightClassText("", "5200", "", true), "+3700");
+    EXPECT_EQ(rv::WeightClassText("", "x", "", true), "-3700");
+    EXPECT_EQ(rv::WeightClassText("T", "x", "", true), "0");
+    // The salvage report's empty class reads the rated weight too.
+    EXPECT_EQ(rv::WeightClassText("", "", "4036", true), "+3700");
     EXPECT_EQ(rv::CheckedTotal(2147483647LL, "fee total"), 2147483647LL);
     EXPECT_THROW(rv::CheckedTotal(2147483648LL, "fee total"), ReportError);
     EXPECT_THROW(rv::CheckedTotal(-2147483649LL, "fee total"), ReportError);
@@ -252,6 +254,41 @@ TEST_F(CompleteReports, DealerHeadingsFootersAndTotals) {
     EXPECT_EQ(textsOf(r, "qrlClassTag").value(0), " PA/2AB1234");
     EXPECT_EQ(textsOf(r, "qrlReportFor").value(0), "COMPLETE TRANSACTION REPORT FOR 12/10/2026");
     EXPECT_EQ(textsOf(r, "lblReporting").value(0), "DEALERSHIP REPORTING");
+}
+
+// A passenger car of class "A" whose GVW box was left empty, its rated
+// weight 4036 pounds: every report that prints the weight class prints
+// "+3700", read back from the printed page, as the salvage certificate does;
+// with a GVW of "3700" (its class chosen), "-3700" whatever the rated weight.
+TEST_F(CompleteReports, AnEmptyGvwPrintsTheClassOfTheRatedWeightOnEveryReport) {
+    struct Printout {
+        TReportKind kind;
+        const char *where, *box, *printed;
+    };
+    const Printout printouts[] = {
+        {rkComplete, "PlateTagCode = 'N' AND TransactionStatus = 'T'", "qrlWeights", "+3700/0"},
+        {rkPendDetail, "TransactionStatus = 'P'", "qrlWeights", "+3700/0"},
+        {rkTagReturn, "PlateTagCode = 'CP'", "qrlGVW", "+3700"}};
+    DealBuilder pending("00000003");
+    pending.plateTagCode("N").set("TransType", "PEND").set("TransactionStatus", "P");
+    for (const char* gross : {"", "3700"}) {
+        SCOPED_TRACE(std::string("GVW \"") + gross + "\"");
+        db::Database::dbCompany().execSql("delete from Regt");
+        db::Database::dbCompany().execSql("delete from Regt2");
+        for (DealBuilder deal : {done("00000001", "N", "REGT"), tagReturn("00000002", "REGT"), pending})
+            deal.set("VehType", "A").set("VehGrossWeight", gross).set("VehGVW", "4036").insert();
+        for (const Printout& p : printouts) {
+            SCOPED_TRACE(p.box);
+            selectDeals(p.where);
+            const PrintoutCheck check(preview(p.kind));
+            ASSERT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+            ASSERT_GE(check.pageCount(), 1);
+            const rpt::PreparedItem* weight = check.report().pages[0].item(p.box);
+            ASSERT_NE(weight, nullptr);
+            const QString expected = *gross ? QString(p.printed).replace('+', '-') : QString(p.printed);
+            EXPECT_EQ(check.textIn(0, weight->rect), expected);
+        }
+    }
 }
 
 TEST_F(CompleteReports, GroupCarriedOntoTheNextPageIsMarkedContinued) {

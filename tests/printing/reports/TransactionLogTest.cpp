@@ -293,14 +293,19 @@ TEST(PendingReportRules, ClassStickerTagAndWeights) {
     EXPECT_EQ(TqrPendDetail::ClassTagText("PA", "1AB"), " PA/1AB");
     EXPECT_EQ(TqrPendDetail::ClassTagText("PASS", "1AB"), "PAS/1AB");
     const struct {
-        QString type, gross, comb, text;
+        QString type, gross, rated, comb, text;
     } weights[] = {
-        {"A", "3700", "5000", "-3700/5000"}, {"A", "3701", "5000", "+3700/5000"}, {"M", "9000", "", "+3700/0"},
-        {"M", "x", "1", "-3700/1"},          {"B", "12000", "26000", "12000/26000"}, {"B", "heavy", "lots", "0/0"},
-        {"AA", "3701", "0", "3701/0"},
+        {"A", "3700", "", "5000", "-3700/5000"},     {"A", "3701", "", "5000", "+3700/5000"},
+        {"M", "9000", "", "", "+3700/0"},            {"M", "x", "", "1", "-3700/1"},
+        {"B", "12000", "", "26000", "12000/26000"}, {"B", "heavy", "", "lots", "0/0"},
+        {"AA", "3701", "", "0", "3701/0"},
+        // The GVW box left empty: the rated weight decides.
+        {"A", "", "4036", "", "+3700/0"},            {"A", "", "3197", "5000", "-3700/5000"},
+        {"B", "", "12000", "26000", "12000/26000"},  {"A", "3700", "4036", "", "-3700/0"},
     };
     for (const auto& w : weights)
-        EXPECT_EQ(TqrPendDetail::WeightText(w.type, w.gross, w.comb), w.text) << w.type.toStdString();
+        EXPECT_EQ(TqrPendDetail::WeightText(w.type, w.gross, w.rated, w.comb), w.text)
+            << w.type.toStdString() << " " << w.gross.toStdString() << " " << w.rated.toStdString();
 }
 
 TEST_F(TransactionLog, PendingGroupsClassesSubtotalsAndSummary) {

@@ -11,6 +11,7 @@
 #include "core/data/TRegDataModule.h"
 #include "printing/stockforms/FormPictures.h"
 #include "printing/hub/HubReportServices.h"
+#include "printing/hub/ReportValueRules.h"
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/stockforms/TqrSalvageCertificate.h"
 #include "printing/stockforms/TqrTitle.h"
@@ -531,7 +532,7 @@ TEST_F(StateForms, SalvageCertificateRules) {
                             Weight{"A", "0", "4036", "+3700"}, Weight{"A", "", "3197", "-3700"},
                             Weight{"A", "4200", "3197", "+3700"}, Weight{"A", "3700", "4036", "-3700"},
                             Weight{"T", "", "8600", "8600"}, Weight{"T", "9000", "8600", "9000"}})
-        EXPECT_EQ(TqrSalvageCertificate::WeightText(w.cls, w.gross, w.rated), w.printed)
+        EXPECT_EQ(ReportValueRules::WeightClassText(w.cls, w.gross, w.rated), w.printed)
             << w.cls << " " << w.gross << " " << w.rated;
     EXPECT_EQ(TqrSalvageCertificate::ExceptionCodes().size(), 16);
     EXPECT_EQ(TqrSalvageCertificate::ExceptionCode(" SNO "), "SNO");

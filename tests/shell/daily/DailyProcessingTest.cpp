@@ -82,6 +82,7 @@ public:
     std::function<void()> onMaintenance;
     bool hostOpens = true;
     int hostOpened = 0;
+    QMap<int, QString> unfetched; // a company's days not fetched from the host
     bool updatePending = false;
     bool fullCheck = false;
     std::function<void(TLogFile&)> dataUpdater; // a real updater (kill tests)
@@ -129,6 +130,7 @@ public:
         return hostOpens;
     }
     void HostClose() override {}
+    QString KeepUnfetchedRecoveries() override { return unfetched.value(active); }
     bool HostCommunications(int, TLogFile& log) override {
         if (host) {
             calls << QString::number(active) + ":host";
@@ -162,7 +164,8 @@ public:
     }
     void RunZipCodeUpdater(TLogFile&) override { calls << "zip-updater"; }
     bool UpdatePending() override { return updatePending; }
-    void TrimLogs(TLogFile&) override {}
+    QString trimNote; // what TrimLogs tells the night's window
+    QString TrimLogs(TLogFile&) override { return trimNote; }
 
     QStringList callsOf(int id) const {
         QStringList out;
@@ -318,6 +321,19 @@ TEST_F(DailyProcessingTest, AFailedPostingOrFinalArchiveIsMarkedAndNamed) {
          {"Company 1 - Accounting Interface: nothing posted. No transactions were processed on 03/14/2026."},
          "Daily Processing Complete"},
         {"posting failed", {"1:posting 03/14/2026"}, {}, 7, {posting}, {}, "Daily Processing Finished With Errors"},
+        // The night's posting met an entry a cut attempt may have left open:
+        // posted, and the window says so.
+        {"posted after a cut attempt",
+         {},
+         {PostingOutcome::Posted,
+          "Posted to WIP",
+          {"A journal entry of 03/14/2026 may be open on the DMS from the attempt of 03/14/2026 at 16:02:11: look "
+           "for it on the DMS."}},
+         -1,
+         {},
+         {"Company 1 - Accounting Interface: A journal entry of 03/14/2026 may be open on the DMS from the attempt of "
+          "03/14/2026 at 16:02:11: look for it on the DMS."},
+         "Daily Processing Complete"},
         {"final archive failed",
          {"1:final"},
          {PostingOutcome::Posted, "Posted to WIP"},
@@ -499,11 +515,19 @@ TEST_F(DailyProcessingTest, AFailedStepIsRunAgainByTheNextStationsRun) {
         steps.list = companies(2);
         steps.hostOpens = false;
         steps.failing = {"1:final"};
+        steps.unfetched = {{1, "03/13/2026 through 03/14/2026"}, {2, "03/14/2026"}};
         RecordingView first;
         EXPECT_EQ(run(steps, first, false, 0, "ONE"), 1);
         EXPECT_EQ(first.titles.last(), "Daily Processing Finished With Errors");
         ASSERT_EQ(first.failures.size(), 2) << first.failures.join('\n').toStdString();
         EXPECT_TRUE(first.failures[0].startsWith("Host Communications: the session with the host did not open"))
+            << first.failures[0].toStdString();
+        // The days whose transactions are still to be fetched are named, and
+        // how to fetch them.
+        EXPECT_TRUE(first.failures[0].contains("The next daily processing asks the host for the transactions of "
+                                               "these days again (Company 1: 03/13/2026 through 03/14/2026; "
+                                               "Company 2: 03/14/2026); to fetch them now, list them with Tools, "
+                                               "Transaction List... from and to those dates, then Recover."))
             << first.failures[0].toStdString();
         EXPECT_TRUE(first.failures[1].startsWith("Company 1 - Final Backup: ")) << first.failures[1].toStdString();
 
@@ -819,6 +843,51 @@ TEST_F(DailyProcessingTest, LogsAboveTheLimitKeepTheirNewestLinesAndTheNightsLog
     EXPECT_TRUE(TDailySteps::TrimLogSet(logs, 1, total));
     EXPECT_EQ(testing_support::readFile(logs + "/Error.log"), lines(tonight, 900000, 9000));
     EXPECT_EQ(testing_support::readFile(logs + "/OvrNight.Log"), nightLog);
+}
+
+// The logs the night could not keep to their size (a size to retain below
+// 1 MB found in the store) are a note of the night's window, not a failure.
+TEST_F(DailyProcessingTest, LogsNotKeptToTheirSizeAreANoteOfTheNightsWindow) {
+    FakeSteps steps;
+    steps.list = companies(1);
+    steps.trimNote = "The log file size to retain (0 MB) is below 1 MB: the logs were not trimmed. Set it in "
+                     "Options, General.";
+    RecordingView view;
+    EXPECT_EQ(run(steps, view), 1);
+    EXPECT_TRUE(view.failures.isEmpty()) << view.failures.join('|').toStdString();
+    EXPECT_EQ(view.notes, QStringList{"Logs: " + steps.trimNote});
+    EXPECT_EQ(view.titles.last(), "Daily Processing Complete");
+    EXPECT_TRUE(logText().contains("Logs: " + steps.trimNote));
+}
+
+// A log the night trims keeps its header line in front of its newest lines;
+// a limit below 1 MB (Options refuses it; a store edited by hand may hold
+// it) trims nothing.
+TEST_F(DailyProcessingTest, ATrimmedLogKeepsItsHeaderAndALimitBelowOneMegabyteTrimsNothing) {
+    const QString logs = dir_.filePath("LOGS");
+    QDir().mkpath(logs);
+    const QByteArray header = "Log File - 03/01/2026 9:00:00 AM\r\n";
+    QByteArray restore = header;
+    for (int i = 0; i < 15000; ++i) {
+        const QByteArray text = "03/14/2026 1:00:00 PM     restored " + QByteArray::number(i).rightJustified(6, '0');
+        restore += text + QByteArray(98 - text.size(), 'x') + "\r\n";
+    }
+    for (const int limit : {0, -3, 1}) {
+        SCOPED_TRACE(limit);
+        testing_support::writeFile(logs + "/Restore.log", restore);
+        qint64 total = 0;
+        EXPECT_EQ(TDailySteps::TrimLogSet(logs, limit, total), limit >= 1);
+        const QByteArray kept = testing_support::readFile(logs + "/Restore.log");
+        if (limit < 1) {
+            EXPECT_EQ(kept, restore);
+            continue;
+        }
+        EXPECT_TRUE(kept.startsWith(header));
+        EXPECT_LE(kept.size(), 900000);
+        EXPECT_GT(kept.size(), 900000 - 100);
+        EXPECT_TRUE(restore.endsWith(kept.mid(header.size())));
+        EXPECT_TRUE(kept.mid(header.size()).startsWith("03/14/2026 1:00:00 PM     restored "));
+    }
 }
 
 // ---- kill safety ------------------------------------------------------------------------------

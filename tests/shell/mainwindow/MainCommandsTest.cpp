@@ -449,7 +449,7 @@ TEST_F(MainCommandsTest, InquiryListHandsAltIRVToTheMainWindow) {
         RegisterChildWindow(kind, c);
     }
     form_->RefreshCommands();
-    const int rows = list->InqListGrid->topLevelItemCount();
+    const int rows = list->InqListGrid->rows()->rowCount();
 
     QTest::keyClick(list->InqListGrid, Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(form_->ChildWindow(ChildKind::RegistrationList), nullptr); // posted, not yet run
@@ -467,7 +467,7 @@ TEST_F(MainCommandsTest, InquiryListHandsAltIRVToTheMainWindow) {
     EXPECT_EQ(form_->ChildWindow(ChildKind::InquiryList), list);
     ASSERT_NE(mdi->activeSubWindow(), nullptr);
     EXPECT_EQ(mdi->activeSubWindow()->widget(), list);
-    EXPECT_EQ(list->InqListGrid->topLevelItemCount(), rows);
+    EXPECT_EQ(list->InqListGrid->rows()->rowCount(), rows);
     EXPECT_TRUE(closed.isEmpty());
     for (ChildKind kind : {ChildKind::RegistrationList, ChildKind::InventoryList})
         RegisterChildWindow(kind, {});

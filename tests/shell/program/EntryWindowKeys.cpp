@@ -302,6 +302,7 @@ QString shownText(RegEntryWindow* entry, FieldId field) {
     if (!box || !box->isVisible()) return QStringLiteral("<not shown>");
     if (auto* list = qobject_cast<TMapComboBox*>(box)) return list->closedText();
     if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
     return QStringLiteral("<no box the clerk reads>");
 }
 

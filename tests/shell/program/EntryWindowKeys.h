@@ -77,8 +77,8 @@ void pauseBeforeTypingInto(QComboBox* box);
 void typeOn(RegEntryWindow* entry, const QString& keys);
 
 // What the clerk reads in the field's box once its page is up and the box
-// scrolled into view: a line box's text, a list box's closed text; a box
-// not shown reads "<not shown>".
+// scrolled into view: a line box's text, a list box's closed text, a combo
+// box's text; a box not shown reads "<not shown>".
 QString shownText(RegEntryWindow* entry, FieldId field);
 
 // The folder pictures are kept in (screens/ beside the test program).

@@ -18,21 +18,18 @@ namespace {
 struct ShownList {
     TQELListView list;
     explicit ShownList(int rows) {
-        list.setColumnCount(2);
-        list.setHeaderLabels({"Serial", "Status"});
+        list.rows()->setHeaderLabels({"Serial", "Status"});
         list.setHeaderSorting(false);
         for (int r = 0; r < rows; ++r)
-            list.AddRow({QString("ROW %1").arg(r, 3, 10, QChar('0')), "Available"});
+            list.rows()->addRow({QString("ROW %1").arg(r, 3, 10, QChar('0')), "Available"});
         list.resize(300, 200);
         list.show();
         testing_support::waitForStep("the list shown with its scroll bar", [this] {
             return list.isVisible() && list.verticalScrollBar()->isVisible();
         });
     }
-    QTreeWidgetItem* row(int r) { return list_rows::rowWithText(&list, QString("ROW %1").arg(r, 3, 10, QChar('0'))); }
-    bool whollyShown(QTreeWidgetItem* item) {
-        return list.viewport()->rect().contains(list.visualItemRect(item));
-    }
+    int row(int r) { return list_rows::rowWithText(&list, QString("ROW %1").arg(r, 3, 10, QChar('0'))); }
+    bool whollyShown(int r) { return list.viewport()->rect().contains(list.visualRect(list.model()->index(r, 0))); }
 };
 
 } // namespace
@@ -54,21 +51,21 @@ TEST(ListRows, ARowOutOfSightIsScrolledToByTheScrollBarAndClicked) {
         ShownList shown(300);
         ASSERT_TRUE(shown.list.verticalScrollBar()->isVisible());
         ASSERT_TRUE(list_rows::clickRow(&shown.list, shown.row(c.clickedFirst)));
-        ASSERT_EQ(shown.list.currentItem(), shown.row(c.clickedFirst));
+        ASSERT_EQ(shown.list.currentRow(), shown.row(c.clickedFirst));
         const bool inViewBefore = shown.whollyShown(shown.row(c.target));
         const int barBefore = shown.list.verticalScrollBar()->value();
 
-        ASSERT_TRUE(list_rows::showRow(&shown.list, shown.list.indexFromItem(shown.row(c.target))));
+        ASSERT_TRUE(list_rows::showRow(&shown.list, shown.list.model()->index(shown.row(c.target), 0)));
         EXPECT_TRUE(shown.whollyShown(shown.row(c.target)));
         EXPECT_EQ(shown.list.verticalScrollBar()->value() != barBefore, !inViewBefore);
         // The scrolling left the current row and the selection as they were.
-        EXPECT_EQ(shown.list.currentItem(), shown.row(c.clickedFirst));
-        EXPECT_EQ(shown.list.selectedItems(), QList<QTreeWidgetItem*>{shown.row(c.clickedFirst)});
+        EXPECT_EQ(shown.list.currentRow(), shown.row(c.clickedFirst));
+        EXPECT_EQ(shown.list.selectedRowNumbers(), QList<int>{shown.row(c.clickedFirst)});
 
         ASSERT_TRUE(list_rows::clickRow(&shown.list, shown.row(c.target), c.modifiers));
-        EXPECT_EQ(shown.list.currentItem(), shown.row(c.target));
-        EXPECT_EQ(shown.list.selectedItems().size(), c.selected);
-        EXPECT_TRUE(shown.row(c.target)->isSelected());
+        EXPECT_EQ(shown.list.currentRow(), shown.row(c.target));
+        EXPECT_EQ(shown.list.selectedRowNumbers().size(), c.selected);
+        EXPECT_TRUE(shown.list.isRowSelected(shown.row(c.target)));
     }
 }
 

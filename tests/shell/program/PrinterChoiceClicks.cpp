@@ -80,6 +80,20 @@ bool clickTab(QWidget* tabWidget, QWidget* page) {
         [tabs] { return "tab shown: " + tabs->tabText(tabs->currentIndex()).toStdString(); });
 }
 
+bool arrowToTab(QWidget* tabWidget, QWidget* page) {
+    auto* tabs = qobject_cast<QTabWidget*>(tabWidget);
+    if (!tabs)
+        return false;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->currentIndex()).center());
+    const auto reached = [tabs, page] {
+        return tabs->currentWidget() == page || tabs->currentWidget()->isAncestorOf(page);
+    };
+    for (int key = 0; key < tabs->count() && !reached(); ++key)
+        QTest::keyClick(bar, Qt::Key_Right);
+    return reached();
+}
+
 bool scrollIntoView(QWidget* widget) {
     QScrollArea* area = nullptr;
     for (QWidget* above = widget->parentWidget(); above && !area; above = above->parentWidget())

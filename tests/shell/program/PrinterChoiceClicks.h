@@ -23,6 +23,10 @@ bool pickInComboBox(QComboBox* box, const QString& text);
 // Clicks the tab of `page` (a page of the tab widget `tabWidget`, or a
 // widget on one) on its tab bar.
 bool clickTab(QWidget* tabWidget, QWidget* page);
+// Brings the page holding `page` up as a clerk does when its tab is out of
+// sight on a crowded tab row: the current tab clicked, then the right arrow
+// key from tab to tab. True once that page is the current one.
+bool arrowToTab(QWidget* tabWidget, QWidget* page);
 // Scrolls the window's scroll area that holds `widget` (the options
 // dialog's pages, taller than a 768-line screen) with the wheel over its
 // scroll bar until the whole widget shows; true when it shows (or nothing

@@ -3,6 +3,7 @@
 // tests/data/host/inquiry_state.json.
 
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/controls/TQELListView.h"
 #include "host/NmvtisServices.h"
 #include "host/VinServices.h"
 #include "host/workflow/inquiry/InquiryRules.h"
@@ -26,7 +27,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <memory>
 
 namespace {
@@ -321,10 +321,10 @@ TEST_F(InquiryWindows, ListShowsTypeValueAndTransferWords) {
     add("Q2", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "X"}});
     TInqListForm& list = openList();
     ASSERT_EQ(list.RowCount(), 2);
-    QTreeWidgetItem* first = list.InqListGrid->topLevelItem(0);
-    EXPECT_EQ(first->text(1), "VIN");
-    EXPECT_EQ(first->text(3), "Owner");
-    EXPECT_EQ(list.InqListGrid->topLevelItem(1)->text(3), "");
+    const TQELListRows& rows = *list.InqListGrid->rows();
+    EXPECT_EQ(rows.text(0, 1), "VIN");
+    EXPECT_EQ(rows.text(0, 3), "Owner");
+    EXPECT_EQ(rows.text(1, 3), "");
     EXPECT_EQ(list.windowTitle(), "Inquiry List");
 }
 
@@ -388,50 +388,46 @@ TEST_F(InquiryWindows, FirstHeaderClickSortsDescending) {
     EXPECT_EQ(listRefs(), (QStringList{"A1", "B2"}));
 }
 
-TEST_F(InquiryWindows, HandOverBothWays) {
+// Open hands the marked inquiries (a ready one with its mark) to the entry
+// window, which takes them at once; the list keeps its marks. A switch of
+// windows afterwards, in either order, hands nothing over either way: the
+// entry window keeps its inquiries, the list its marks.
+TEST_F(InquiryWindows, OpenHandsTheMarkedInquiriesOverAndASwitchHandsNothing) {
     add("Q1", "", {{"TitleReq", "T1"}, {"BatchSeq", "M"}});
     add("Q2", "", {{"TitleReq", "T2"}});
+    add("Q3", "", {{"TitleReq", "T3"}});
     TInqListForm& list = openList();
+    openEntry({{"Q3", QChar()}});
     list.SelectReferences({"Q1", "Q2"});
-    module_->InqEditList.clear();
-    list.Deactivated();
+    list.OpenClick();
+    EXPECT_TRUE(shell_.calls.contains("ShowInqEntryForm"));
     EXPECT_EQ(module_->InqEditList.value("Q1"), QChar('M'));
     EXPECT_TRUE(module_->InqEditList.contains("Q2"));
-    EXPECT_TRUE(list.SelectedReferences().isEmpty());
-    entry_ = std::make_unique<TInqEntryForm>();
-    entry_->Activated();
-    EXPECT_EQ(entry_->Items().size(), 2);
+    EXPECT_FALSE(module_->InqEditListReady); // taken
+    const auto items = [this] {
+        QStringList refs;
+        for (const auto& [ref, mark] : entry_->Items())
+            refs << ref;
+        return refs;
+    };
+    EXPECT_EQ(items(), (QStringList{"Q1", "Q2"}));
     EXPECT_EQ(entry_->ReadyCount(), 1);
-    entry_->Deactivated();
-    list.Activated();
     EXPECT_EQ(list.SelectedReferences(), (QStringList{"Q1", "Q2"}));
-}
 
-// One switch of windows activates one window and deactivates the other, in
-// either order: the inquiries handed over in the deactivation that comes
-// second are the ones taken once the switch has finished.
-TEST_F(InquiryWindows, TheHandOverOfASwitchIsTakenInEitherOrder) {
-    add("Q1", "", {{"TitleReq", "T1"}});
-    add("Q2", "", {{"TitleReq", "T2"}});
-    TInqListForm& list = openList();
-    // The list comes first, then the entry window hands back Q2.
-    list.SelectReferences({"Q1"});
-    list.Deactivated();
-    entry_ = std::make_unique<TInqEntryForm>();
-    entry_->Activated();
-    ASSERT_FALSE(module_->InqEditListReady);
-    list.Activated();
-    module_->InqEditList = {{"Q2", QChar()}};
-    module_->InqEditListReady = true;
-    ASSERT_TRUE(testing_support::waitFor([&] { return !module_->InqEditListReady; }));
-    EXPECT_EQ(list.SelectedReferences(), QStringList{"Q2"});
-
-    // The entry window comes first, then the list hands over Q1 and Q2.
-    entry_->Activated();
-    module_->InqEditList = {{"Q1", QChar()}, {"Q2", QChar()}};
-    module_->InqEditListReady = true;
-    ASSERT_TRUE(testing_support::waitFor([&] { return !module_->InqEditListReady; }));
-    EXPECT_EQ(entry_->Items().size(), 2);
+    list.InqListGrid->clearSelection();
+    list.SelectReferences({"Q3"});
+    for (int order = 0; order < 2; ++order) {
+        if (order == 0) {
+            entry_->Activated();
+            list.Activated();
+        } else {
+            list.Activated();
+            entry_->Activated();
+        }
+        ASSERT_TRUE(testing_support::settle());
+        EXPECT_EQ(items(), (QStringList{"Q1", "Q2"})) << order;
+        EXPECT_EQ(list.SelectedReferences(), QStringList{"Q3"}) << order;
+    }
 }
 
 TEST_F(InquiryWindows, ClosingTheListClosesTheEntryWindowFirst) {

@@ -155,3 +155,68 @@ TEST(RecoveryRules, PlateTagCodeAroundTheCutoff) {
     EXPECT_TRUE(RecoveredPlateHasStatus("NR"));
     EXPECT_FALSE(RecoveredPlateHasStatus("SR"));
 }
+
+// The owner's values of a deal the station holds against the host's copy:
+// the clerk's "Entered" choice stays; values entered while the host still
+// waits on the choice stay while the host holds the deal pending (its next
+// transmit asks again); otherwise differing values the station held give way
+// to the host's record, which is said; a group the station held empty, or
+// the same, is the host's copy without a word.
+TEST(RecoveryRules, OwnerGroupAgainstTheHostsCopy) {
+    using K = RecoveredOwnerGroupKind;
+    using O = RecoveredOwnerGroup;
+    const QStringList typed{"LOST", "JANE", ""}, state{"SMYTHE", "JOHN", ""};
+    const QStringList typedAt{"5 ELM ST", "", "TOWSON", "", "MD", "21204"};
+    const QStringList stateAt{"100 N CHARLES ST", "", "BALTIMORE", "", "MD", "21201"};
+    struct Case {
+        const char* what;
+        K kind;
+        QStringList held;
+        QString heldMarker;
+        QStringList returned;
+        QString returnedMarker;
+        bool pending;
+        O expected;
+    } cases[] = {
+        {"Entered Name, Married", K::Name, typed, "M", state, "1", false, O::KeptChoice},
+        {"Entered Name without a reason", K::Name, typed, "#", state, "1", true, O::KeptChoice},
+        {"Entered Name, the host's copy the same", K::Name, typed, "A", typed, "A", false, O::HostsCopy},
+        {"Entered Address", K::Address, typedAt, "A", stateAt, "1", false, O::KeptChoice},
+        {"name choice awaited, pending", K::Name, typed, "", state, "1", true, O::KeptUndecided},
+        {"address choice awaited, pending", K::Address, typedAt, "", stateAt, "3", true, O::KeptUndecided},
+        {"name choice awaited, completed", K::Name, typed, "", state, "1", false, O::Replaced},
+        {"no choice awaited, pending", K::Name, typed, "", state, "", true, O::Replaced},
+        {"address marker 1 read as a name's", K::Name, typed, "", state, "A", true, O::Replaced},
+        {"the same values", K::Name, state, "", state, "1", true, O::HostsCopy},
+        {"nothing held", K::Name, {"", "", ""}, "", state, "", false, O::HostsCopy},
+        {"a name marker on an address", K::Address, typedAt, "M", stateAt, "1", true, O::KeptUndecided},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecoveredOwnerGroupOutcome(c.kind, c.held, c.heldMarker, c.returned, c.returnedMarker, c.pending),
+                  c.expected)
+            << c.what;
+}
+
+// The deal's last message line after a recovery, within its 80 characters.
+TEST(RecoveryRules, OwnerMessageFitsTheLastMessageLine) {
+    const QString pending = "Pending Registration Successfully Recovered";
+    const QString completed = "Completed Registration Successfully Recovered";
+    struct Case {
+        QString status;
+        QStringList kept, replaced;
+        QString expected;
+    } cases[] = {
+        {pending, {}, {}, pending},
+        {pending, {"name", "address"}, {}, pending + " - entered name and address kept"},
+        {completed, {}, {"name", "address"}, completed + " - host's name and address taken"},
+        {pending, {"name"}, {"address"}, pending + " - owner values: see the error log"},
+        {completed, {"name", "co-owner name", "address"}, {}, completed + " - entered values kept"},
+        {completed, {}, {"name", "co-owner name", "address"}, completed + " - host's owner values taken"},
+        {completed, {"name", "co-owner name"}, {"address"}, completed + " - owner values: see the error log"},
+    };
+    for (const Case& c : cases) {
+        const QString said = RecoveredOwnerMessage(c.status, c.kept, c.replaced);
+        EXPECT_EQ(said, c.expected);
+        EXPECT_LE(said.size(), 80) << said.toStdString();
+    }
+}

@@ -199,6 +199,98 @@ TEST_F(RecoveryTest, ARecoveredDealReplacesTheStationsCopy) {
     EXPECT_EQ(copies, 1);
 }
 
+// What the clerk chose against the host's record when the deal was sent
+// ("Entered Name" with its reason, "Entered Address") stays on the deal the
+// station holds: the host's copy carries the state's record. The deal's
+// last message line and the error log say what was kept. A deal whose clerk
+// kept the host's record, and one the station does not hold, take the
+// host's copy whole.
+TEST_F(RecoveryTest, TheClerksEnteredNameAndAddressStayOverTheHostsRecord) {
+    const QList<std::pair<QString, QString>> hostRecord{
+        {"PlateTagCode", "N"},     {"Own1LastName", "SMITH"}, {"Own1FirstName", "ANN"}, {"OwnChg1", "1"},
+        {"OwnAddress1", "5 OLD ST"}, {"OwnCity", "TOWSON"},   {"OwnState", "MD"},       {"OwnZIP", "21204"},
+        {"OwnCheck", "1"}};
+    addRegt({{"Control", "E1"}, {"TransactionStatus", "T"}, {"Own1LastName", "SMITH-JONES"},
+             {"Own1FirstName", "ANN"}, {"OwnChg1", "M"}, {"OwnAddress1", "9 NEW RD"}, {"OwnCity", "DOVER"},
+             {"OwnState", "DE"}, {"OwnZIP", "19901"}, {"OwnCheck", "A"}});
+    // The clerk of N1 kept the host's record: the deal took the host's answer.
+    addRegt({{"Control", "N1"}, {"TransactionStatus", "T"}, {"Own1LastName", "SMITH"}, {"Own1FirstName", "ANN"},
+             {"OwnAddress1", "5 OLD ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"}, {"OwnZIP", "21204"}});
+    hostHas("E1", "R", hostRecord);
+    hostHas("N1", "R", hostRecord);
+    hostHas("H1", "R", hostRecord);
+    EXPECT_FALSE(recover({"E1", "N1", "H1"}));
+
+    EXPECT_EQ(dealValue("E1", "Own1LastName"), "SMITH-JONES");
+    EXPECT_EQ(dealValue("E1", "OwnChg1"), "M");
+    EXPECT_EQ(dealValue("E1", "OwnAddress1"), "9 NEW RD");
+    EXPECT_EQ(dealValue("E1", "OwnCity"), "DOVER");
+    EXPECT_EQ(dealValue("E1", "OwnZIP"), "19901");
+    EXPECT_EQ(dealValue("E1", "OwnCheck"), "A");
+    EXPECT_EQ(dealValue("E1", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("E1", "Msg10"),
+              "Completed Registration Successfully Recovered - entered name and address kept");
+    EXPECT_EQ(mainWindow_.errors.filter("Recovery of deal E1 kept the name and address the clerk entered")
+                  .size(),
+              1)
+        << mainWindow_.errors.join('\n').toStdString();
+
+    for (const char* control : {"N1", "H1"}) {
+        EXPECT_EQ(dealValue(control, "Own1LastName"), "SMITH") << control;
+        EXPECT_EQ(dealValue(control, "OwnAddress1"), "5 OLD ST") << control;
+        EXPECT_EQ(dealValue(control, "Msg10"), "Completed Registration Successfully Recovered") << control;
+    }
+    EXPECT_EQ(mainWindow_.errors.filter("Recovery of deal").size(), 1) << mainWindow_.errors.join('\n').toStdString();
+}
+
+// A deal whose answer was lost after the host took it: the host's copy
+// holds the state's record of the owner and marks the choice the clerk never
+// got to make. While the host holds the deal pending (P1), the owner typed at
+// the station stays, so the next transmit asks the clerk to choose; once the
+// host completed it (C1), the host's record stands, and the deal's last
+// message line and the error log say what it replaced, the error log with
+// the values the station held, the only record of them.
+TEST_F(RecoveryTest, TheOwnerTypedBeforeALostAnswerIsKeptForItsChoiceOrNamedWhenReplaced) {
+    const QList<std::pair<QString, QString>> stateRecord{
+        {"PlateTagCode", "N"},   {"Own1LastName", "SMYTHE"},        {"Own1FirstName", "JOHN"},
+        {"OwnChg1", "1"},        {"OwnAddress1", "100 N CHARLES ST"}, {"OwnCity", "BALTIMORE"},
+        {"OwnState", "MD"},      {"OwnZIP", "21201"},               {"OwnCheck", "1"}};
+    for (const char* control : {"P1", "C1"})
+        addRegt({{"Control", control}, {"TransactionStatus", "J"}, {"Own1LastName", "LOST"},
+                 {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
+                 {"OwnZIP", "21204"}});
+    hostHas("P1", "P", stateRecord);
+    hostHas("C1", "R", stateRecord);
+    EXPECT_FALSE(recover({"P1", "C1"}));
+
+    EXPECT_EQ(dealValue("P1", "TransactionStatus"), "P");
+    EXPECT_EQ(dealValue("P1", "Own1LastName"), "LOST");
+    EXPECT_EQ(dealValue("P1", "Own1FirstName"), "JANE");
+    EXPECT_EQ(dealValue("P1", "OwnChg1"), "");
+    EXPECT_EQ(dealValue("P1", "OwnAddress1"), "5 ELM ST");
+    EXPECT_EQ(dealValue("P1", "OwnZIP"), "21204");
+    EXPECT_EQ(dealValue("P1", "OwnCheck"), "");
+    EXPECT_EQ(dealValue("P1", "Msg10"), "Pending Registration Successfully Recovered - entered name and address kept");
+
+    EXPECT_EQ(dealValue("C1", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("C1", "Own1LastName"), "SMYTHE");
+    EXPECT_EQ(dealValue("C1", "OwnAddress1"), "100 N CHARLES ST");
+    EXPECT_EQ(dealValue("C1", "Msg10"), "Completed Registration Successfully Recovered - host's name and address taken");
+
+    const QStringList errors = mainWindow_.errors;
+    EXPECT_EQ(errors.filter("Recovery of deal P1 kept the name and address entered at this station: the host's "
+                            "record differs and no choice between them is recorded; the next transmit asks for it")
+                  .size(),
+              1)
+        << errors.join('\n').toStdString();
+    EXPECT_EQ(errors.filter("Recovery of deal C1 replaced the name and address this station held with the host's "
+                            "record; this station held the name LOST, JANE; the address 5 ELM ST, TOWSON, MD, 21204")
+                  .size(),
+              1)
+        << errors.join('\n').toStdString();
+    EXPECT_EQ(errors.filter("Recovery of deal").size(), 2) << errors.join('\n').toStdString();
+}
+
 TEST_F(RecoveryTest, ThreeErrorTextSendsStopWithEarlierRowsKept) {
     hostHas("R1", "R", {{"PlateTagCode", "N"}});
     hostHas("R2", "R", {{"PlateTagCode", "N"}});

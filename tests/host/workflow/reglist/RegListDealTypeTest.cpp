@@ -102,12 +102,11 @@ TEST_F(RegListDealTypeTest, CompletedTempTagIsMovedToANewDealAndOpened) {
     list.typeChange->ChangeDealType();
     EXPECT_EQ(dealValue("T1", "PlateTagCode"), "X"); // unchanged
     EXPECT_TRUE(deals().locate("Control", "NEW1"));
-    // The new deal is the one marked; the entry form coming up takes it.
+    // The new deal is the one marked and the one handed to the entry form.
     EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"NEW1"});
     EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
-    list.Deactivated();
     EXPECT_EQ(module_->EditList.keys(), QStringList{"NEW1"});
-    EXPECT_EQ(list.SelectedCount(), 0);
+    EXPECT_TRUE(module_->EditListReady);
 }
 
 TEST_F(RegListDealTypeTest, AdminFeeDealPresetsNothingAndOkAppliesTitleRegistration) {

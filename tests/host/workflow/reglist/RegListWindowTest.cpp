@@ -147,7 +147,11 @@ TEST_F(RegListWindowTest, NothingSelectedWarns) {
     EXPECT_TRUE(entry_.events.isEmpty());
 }
 
-TEST_F(RegListWindowTest, HandOverThroughTheEditList) {
+// Transmit (Alt+T) hands the marked deals, each with its status letter, to
+// the entry form at once: the hand-over marked ready, the form shown to open
+// deals and told to take them before its Transmit runs. The marks stay the
+// list's own.
+TEST_F(RegListWindowTest, TransmitHandsTheMarkedDealsOverOnTheCommand) {
     deal("A1", "I");
     deal("B1", "P");
     deal("C1", "T");
@@ -155,77 +159,87 @@ TEST_F(RegListWindowTest, HandOverThroughTheEditList) {
     select({"A1", "C1"});
     key(Qt::Key_T);
     EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 1"));
-    EXPECT_EQ(entry_.events, QStringList{"transmit"});
-    // Deactivation stores the selection.
-    list.Deactivated();
+    EXPECT_EQ(entry_.events, (QStringList{"take", "transmit"}));
     EXPECT_EQ(module_->EditList.keys(), (QStringList{"A1", "C1"}));
+    EXPECT_EQ(module_->EditList.value("A1"), QChar('I'));
     EXPECT_EQ(module_->EditList.value("C1"), QChar('T'));
     EXPECT_TRUE(module_->EditListReady);
-    EXPECT_EQ(list.SelectedCount(), 0);
-    // The entry form hands B1 back; activation reselects it.
-    module_->EditList.clear();
-    module_->EditList.insert("B1", 'P');
-    list.Activated();
-    EXPECT_EQ(list.SelectedCount(), 1);
-    QMap<QString, QChar> selected;
-    list.CollectSelected(selected);
-    EXPECT_EQ(selected.keys(), QStringList{"B1"});
-    EXPECT_FALSE(module_->EditListReady);
-    // The clerk marks A1 alone: B1, handed back and unmarked, is not handed
-    // over again.
-    select({"A1"});
-    list.Deactivated();
-    EXPECT_EQ(module_->EditList.keys(), QStringList{"A1"});
-    // A deal handed back that the list does not show (Z9) cannot be
-    // unmarked: it stays with the deals marked.
-    module_->EditList = {{"B1", 'P'}, {"Z9", 'I'}};
-    list.Activated();
-    select({"A1"});
-    list.Deactivated();
-    EXPECT_EQ(module_->EditList.keys(), (QStringList{"A1", "Z9"}));
-    module_->EditList = {{"B1", 'P'}};
-    list.Activated();
-    // After a company switch the activation does not rebuild a second time.
-    deal("D1", "I");
-    list.SkipNextActivation();
-    list.Activated();
-    EXPECT_FALSE(controls().contains("D1"));
-    list.Activated();
-    EXPECT_TRUE(controls().contains("D1"));
+    EXPECT_EQ(clicks::selectedDeals(&list), (QStringList{"A1", "C1"}));
 }
 
-// One switch of windows activates the list and deactivates the entry form,
-// in either order: deals the entry form hands back after the list's
-// activation are the ones selected once the switch has finished (not the
-// list the entry form was given), and a list switched away from before
-// then leaves the hand-back as it came.
-TEST_F(RegListWindowTest, DealsHandedBackAfterTheActivationAreTheOnesSelected) {
+// The marks are the list's: activations in any order and whatever the entry
+// form leaves in the hand-over (its own deals, a flag set or cleared) neither
+// clear nor move them, and the list writes nothing there; deals another
+// station wrote meanwhile are read in and the marks stay on their deals.
+// After a company switch the activation does not rebuild a second time.
+TEST_F(RegListWindowTest, ASwitchOfWindowsNeverMovesTheMarks) {
     deal("A1", "I");
     deal("B1", "P");
-    TfrmReglist& list = open();
-    const auto selectedKeys = [&list] {
-        QMap<QString, QChar> selected;
-        list.CollectSelected(selected);
-        return selected.keys();
-    };
-    // The entry form took A1 at its own activation.
-    module_->EditList = {{"A1", 'I'}};
-    module_->EditListReady = false;
+    deal("C1", "I");
+    TfrmReglist& list = openInArea();
+    select({"B1", "C1"});
+    const struct {
+        QMap<QString, QChar> handedBack;
+        bool ready;
+    } switches[] = {{{{"A1", 'I'}}, true}, {{{"A1", 'I'}}, false}, {{}, true}, {{{"Z9", 'I'}, {"A1", 'I'}}, false}};
+    for (const auto& s : switches) {
+        module_->EditList = s.handedBack;
+        module_->EditListReady = s.ready;
+        list.Activated();
+        ASSERT_TRUE(testing_support::settle());
+        EXPECT_EQ(clicks::selectedDeals(&list), (QStringList{"B1", "C1"}));
+        EXPECT_EQ(module_->EditList, s.handedBack);
+        EXPECT_EQ(module_->EditListReady, s.ready);
+    }
+    deal("D1", "I");
     list.Activated();
-    module_->EditList = {{"B1", 'P'}}; // its deactivation, after the list's activation
-    module_->EditListReady = true;
-    ASSERT_TRUE(testing_support::waitFor([&] { return !module_->EditListReady; }));
-    EXPECT_EQ(selectedKeys(), QStringList{"B1"});
+    EXPECT_TRUE(controls().contains("D1"));
+    EXPECT_EQ(clicks::selectedDeals(&list), (QStringList{"B1", "C1"}));
 
-    module_->EditList = {{"A1", 'I'}};
-    module_->EditListReady = false;
+    deal("E1", "I");
+    list.SkipNextActivation();
     list.Activated();
-    list.Deactivated(); // switched away at once
-    module_->EditList = {{"B1", 'P'}};
-    module_->EditListReady = true;
-    ASSERT_TRUE(testing_support::settle());
-    EXPECT_EQ(module_->EditList.keys(), QStringList{"B1"});
-    EXPECT_TRUE(module_->EditListReady);
+    EXPECT_FALSE(controls().contains("E1"));
+    list.Activated();
+    EXPECT_TRUE(controls().contains("E1"));
+}
+
+// The entry form closed: the deal the clerk left is marked alone and is the
+// current row, when the list still marks the deals it handed over (a new
+// deal once the list has read it); a form closed empty (every deal sent)
+// leaves nothing marked. Deals the clerk marked after the hand-over stay.
+TEST_F(RegListWindowTest, TheDealLeftIsMarkedUnlessTheClerkMarkedOthers) {
+    deal("A1", "I");
+    deal("B1", "I");
+    deal("C1", "I");
+    TfrmReglist& list = openInArea();
+    const auto current = [&list] {
+        const int row = list.lvRegListGrid->currentRow();
+        return row < 0 ? QString() : list.model->rowAt(row).control();
+    };
+    select({"A1", "B1"});
+    key(Qt::Key_O);
+    list.DealLeft("B1");
+    EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"B1"});
+    EXPECT_EQ(current(), "B1");
+
+    select({"A1", "C1"});
+    key(Qt::Key_O);
+    select({"B1"}); // the clerk's own marks since
+    list.DealLeft("C1");
+    EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"B1"});
+
+    select({"C1"});
+    key(Qt::Key_O);
+    list.DealLeft("");
+    EXPECT_TRUE(clicks::selectedDeals(&list).isEmpty());
+
+    key(Qt::Key_N); // a new deal: nothing handed over
+    deal("N1", "I");
+    list.DealLeft("N1");
+    list.Activated();
+    EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"N1"});
+    EXPECT_EQ(current(), "N1");
 }
 
 TEST_F(RegListWindowTest, NewAndDmvFormsGoThroughTheirProviders) {
@@ -238,7 +252,8 @@ TEST_F(RegListWindowTest, NewAndDmvFormsGoThroughTheirProviders) {
     key(Qt::Key_N);
     EXPECT_EQ(list.SelectedCount(), 0);
     EXPECT_TRUE(main_.calls.contains("ShowRegEntryForm 0"));
-    EXPECT_EQ(entry_.events, QStringList{"new"});
+    EXPECT_EQ(entry_.events, (QStringList{"take", "new"}));
+    EXPECT_TRUE(module_->EditList.isEmpty()); // a new deal comes alone
 }
 
 TEST_F(RegListWindowTest, WithoutProvidersTheirActionsAreHidden) {
@@ -279,8 +294,7 @@ TEST_F(RegListWindowTest, TheSelectionFollowsItsDeal) {
     const auto openedDeal = [&] {
         main_.calls.clear();
         module_->EditList.clear();
-        key(Qt::Key_O);
-        list.Deactivated(); // the entry form coming up takes the selection
+        key(Qt::Key_O); // the entry form takes the deals handed over
         return module_->EditList.keys();
     };
     for (int column = 0; column < RegListVisibleColumns; ++column) {

@@ -232,6 +232,47 @@ TEST_F(TransmitTest, NameAndAddressDifferencesAreDecided) {
     EXPECT_EQ(dealValue("N0000001", "OwnAddress1"), "5 ELM ST"); // the entered address was kept
 }
 
+// The host asks each kind of deal only for what its page names: an address
+// change carries no vehicle, a duplicate title and a renewal no owner's
+// name or address; a title deal without its owner's name is refused.
+TEST_F(TransmitTest, EachKindOfDealIsAskedOnlyForWhatItsPageNames) {
+    const QList<std::pair<QString, QString>> noOwner{{"Own1LastName", ""}, {"OwnAddress1", ""}, {"OwnZIP", ""}};
+    const struct {
+        const char* control;
+        const char* transType;
+        QList<std::pair<QString, QString>> values;
+        const char* refusal; // empty: taken
+    } cases[]{
+        {"MA000001", "REGT", QList<std::pair<QString, QString>>{{"PlateTagCode", "MA"}, {"VehVIN", ""}}, ""},
+        {"LR000001", "REGT", noOwner + QList<std::pair<QString, QString>>{{"PlateTagCode", "LR"}}, ""},
+        {"LR000002", "REGT", QList<std::pair<QString, QString>>{{"PlateTagCode", "LR"}, {"VehVIN", ""}},
+         "REQUIRED FIELD MISSING: VEHVIN"},
+        {"SR000001", "RENC", noOwner + QList<std::pair<QString, QString>>{{"PlateTagCode", "SR"},
+                                                                           {"Lien1FirstName", "S7770002"}}, ""},
+        {"N0000011", "REGT", QList<std::pair<QString, QString>>{{"Own1LastName", ""}},
+         "REQUIRED FIELD MISSING: OWN1LASTNAME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        addNewDeal(c.control, c.transType, c.values);
+        decisions_.commits = {true};
+        EXPECT_TRUE(transmit({c.control}));
+        if (*c.refusal) {
+            EXPECT_EQ(dealValue(c.control, "Msg1"), c.refusal);
+        } else {
+            EXPECT_FALSE(dealValue(c.control, "Msg1").contains("REQUIRED FIELD MISSING"))
+                << dealValue(c.control, "Msg1").toStdString();
+            EXPECT_TRUE(dealValue(c.control, "TransStat").startsWith("0"))
+                << dealValue(c.control, "TransStat").toStdString();
+            // An address change and a duplicate title put no plate on the vehicle.
+            if (QString::fromLatin1(c.control).startsWith("MA") || QString::fromLatin1(c.control).startsWith("LR")) {
+                EXPECT_EQ(dealValue(c.control, "Plate"), "");
+                EXPECT_EQ(dealValue(c.control, "Lien1FirstName"), "");
+            }
+        }
+    }
+}
+
 TEST_F(TransmitTest, RejectionShowsTheReasonAndRestoresTheType) {
     addNewDeal("R0000001", "REGT", {{"VehVIN", ""}});
     EXPECT_TRUE(transmit({"R0000001"}));

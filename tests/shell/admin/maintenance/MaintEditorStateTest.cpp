@@ -121,20 +121,27 @@ TEST(CompanyEditorRulesTest, DependentFields) {
 TEST(CompanyEditorRulesTest, FieldChecks) {
     const auto taken = [](const QString& code, int ownId) { return code == "QEL00001" && ownId != 1; };
     CompanyForm f{"FIRST", "QEL00002", "D", "12345", "", "", "", false};
-    EXPECT_TRUE(CompanyEditorRules::AllValid(f, 0, taken));
+    EXPECT_TRUE(CompanyEditorRules::AllValid(f));
+    EXPECT_FALSE(CompanyEditorRules::CodeUsed(f, 0, taken));
     for (const auto& [mva, ok] : std::vector<std::pair<QString, bool>>{
              {"1234", false}, {"12345", true}, {"1234567890", true}, {"12345678901", false}, {"", false}}) {
         f.mvaCode = mva;
         EXPECT_EQ(CompanyEditorRules::MvaValid(f), ok) << mva.toStdString();
     }
     f.mvaCode = "12345";
+    // A code another company has is no missing field: it is refused on its own.
     f.qelCode = "QEL00001";
-    EXPECT_FALSE(CompanyEditorRules::AllValid(f, 0, taken)); // a duplicate code
-    EXPECT_TRUE(CompanyEditorRules::AllValid(f, 1, taken));  // its own code
+    EXPECT_TRUE(CompanyEditorRules::AllValid(f));
+    EXPECT_TRUE(CompanyEditorRules::CodeUsed(f, 0, taken));  // a duplicate code
+    EXPECT_FALSE(CompanyEditorRules::CodeUsed(f, 1, taken)); // its own code
+    f.qelCode = " ";
+    EXPECT_FALSE(CompanyEditorRules::AllValid(f));
+    EXPECT_FALSE(CompanyEditorRules::CodeUsed(f, 0, taken));
+    f.qelCode = "QEL00001";
     f.autoControl = true;
-    EXPECT_FALSE(CompanyEditorRules::AllValid(f, 1, taken));
+    EXPECT_FALSE(CompanyEditorRules::AllValid(f));
     f.controlNumber = "A0000001";
-    EXPECT_TRUE(CompanyEditorRules::AllValid(f, 1, taken));
+    EXPECT_TRUE(CompanyEditorRules::AllValid(f));
 }
 
 TEST(CompanyEditorRulesTest, ZipFill) {

@@ -120,14 +120,14 @@ TEST(MaintEditorsInTheProgram, TheLaterOfTwoStationsSavesIsRefusedAndNothingIsLo
             view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
             return view && view->Page() == int(page) && !QApplication::activeModalWidget();
         }));
-        QTreeWidgetItem* row = nullptr;
-        for (int i = 0; i < view->lvMaint->topLevelItemCount() && !row; ++i)
-            for (int c = 0; c < view->lvMaint->columnCount() && !row; ++c)
-                if (view->lvMaint->topLevelItem(i)->text(c).trimmed() == text)
-                    row = view->lvMaint->topLevelItem(i);
-        ASSERT_NE(row, nullptr) << text.toStdString();
+        int row = -1;
+        for (int i = 0; i < view->lvMaint->model()->rowCount() && row < 0; ++i)
+            for (int c = 0; c < view->lvMaint->model()->columnCount() && row < 0; ++c)
+                if (list_rows::cellText(view->lvMaint, i, c).trimmed() == text)
+                    row = i;
+        ASSERT_GE(row, 0) << text.toStdString();
         ASSERT_TRUE(list_rows::clickRow(view->lvMaint, row));
-        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, view->lvMaint->visualItemRect(row).center());
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, row).center());
         ASSERT_TRUE(waitFor([&] { return editorLeft && !QApplication::activeModalWidget(); }, 60000))
             << clerk.boxes.join('|').toStdString();
         ASSERT_TRUE(closeChildWindow(program.form(), view));
@@ -291,13 +291,10 @@ TEST(MaintEditorsInTheProgram, ALienholderRenamedAtTheOtherStationIsReportedChan
             view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
             return view && view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget();
         }));
-        QTreeWidgetItem* row = nullptr;
-        for (int i = 0; i < view->lvMaint->topLevelItemCount(); ++i)
-            if (view->lvMaint->topLevelItem(i)->text(0) == "77001")
-                row = view->lvMaint->topLevelItem(i);
-        ASSERT_NE(row, nullptr);
+        const int row = list_rows::rowWithText(view->lvMaint, "77001");
+        ASSERT_GE(row, 0);
         ASSERT_TRUE(list_rows::clickRow(view->lvMaint, row));
-        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, view->lvMaint->visualItemRect(row).center());
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, row).center());
         ASSERT_TRUE(waitFor([&] { return phase == 2 && !QApplication::activeModalWidget(); }, 60000))
             << clerk.boxes.join('|').toStdString();
 
@@ -329,22 +326,21 @@ TfMaintView* openInsurancePage(RunningProgram& program) {
     const bool listed =
         testing_support::waitForStep("the Insurance page listing its insurers by Ctrl+Alt+U", [&] {
             view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
-            return view && view->Page() == int(MaintPage::Insurance) &&
-                   view->lvMaint->topLevelItemCount() > 0 && !QApplication::activeModalWidget();
+            return view && view->Page() == int(MaintPage::Insurance) && view->lvMaint->model()->rowCount() > 0 &&
+                   !QApplication::activeModalWidget();
         });
     return listed ? view : nullptr;
 }
 
-// The listed insurer of that code and name, clicked; nullptr when the list
-// has none.
-QTreeWidgetItem* clickInsurer(TfMaintView* view, const QString& code, const QString& name) {
-    for (int i = 0; i < view->lvMaint->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = view->lvMaint->topLevelItem(i);
-        if (item->text(0) == code && item->text(1) == name) {
-            return list_rows::clickRow(view->lvMaint, item) ? item : nullptr;
+// The row of the listed insurer of that code and name, clicked; -1 when the
+// list has none.
+int clickInsurer(TfMaintView* view, const QString& code, const QString& name) {
+    for (int i = 0; i < view->lvMaint->model()->rowCount(); ++i) {
+        if (list_rows::cellText(view->lvMaint, i, 0) == code && list_rows::cellText(view->lvMaint, i, 1) == name) {
+            return list_rows::clickRow(view->lvMaint, i) ? i : -1;
         }
     }
-    return nullptr;
+    return -1;
 }
 
 void clickViewButton(TfMaintView* view, QAction* action) {
@@ -438,9 +434,9 @@ TEST(MaintEditorsInTheProgram, EachInsurerOpensAndIsDeletedByItself) {
     ASSERT_NE(view, nullptr);
 
     // The second row of the shared code opened with a double click.
-    QTreeWidgetItem* dup = clickInsurer(view, "25968", "DUP INS");
-    ASSERT_NE(dup, nullptr);
-    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, view->lvMaint->visualItemRect(dup).center());
+    const int dup = clickInsurer(view, "25968", "DUP INS");
+    ASSERT_GE(dup, 0);
+    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, dup).center());
     ASSERT_TRUE(waitFor([&] { return opened && !QApplication::activeModalWidget(); }, 60000));
     EXPECT_EQ(nameShown, "DUP INS");
 
@@ -456,7 +452,7 @@ TEST(MaintEditorsInTheProgram, EachInsurerOpensAndIsDeletedByItself) {
             if (!(row.section('|', 1, 1) == g.code && row.section('|', 2, 2) == g.name))
                 expected << row;
         ASSERT_EQ(expected.size(), storedInsurers().size() - 1);
-        ASSERT_NE(clickInsurer(view, g.code, g.name), nullptr);
+        ASSERT_GE(clickInsurer(view, g.code, g.name), 0);
         clickViewButton(view, view->tbDelete);
         ASSERT_TRUE(waitFor([&] { return storedInsurers().size() == expected.size(); }))
             << clerk.boxes.join('|').toStdString();
@@ -511,9 +507,9 @@ TEST(MaintEditorsInTheProgram, AnInsurerRecodedAtTheOtherStationIsReportedChange
     const int rowsBefore = int(storedInsurers().size());
     TfMaintView* view = openInsurancePage(program);
     ASSERT_NE(view, nullptr);
-    QTreeWidgetItem* usaa = clickInsurer(view, "25968", "USAA CASUALTY INSURANCE CO");
-    ASSERT_NE(usaa, nullptr);
-    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, view->lvMaint->visualItemRect(usaa).center());
+    const int usaa = clickInsurer(view, "25968", "USAA CASUALTY INSURANCE CO");
+    ASSERT_GE(usaa, 0);
+    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, usaa).center());
     ASSERT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }, 60000))
         << clerk.boxes.join('|').toStdString();
 

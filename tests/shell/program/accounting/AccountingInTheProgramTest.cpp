@@ -147,6 +147,7 @@ struct AccountingClerk {
     PostingAnswers postings;
     int dailyWindows = 0;
     QStringList dailyTitles;
+    QStringList dailyNotes; // the notes of each nightly window ("" for none)
     // The Accounting Interface step's marks of the last nightly window, one
     // per company column: "tick" or "cross".
     QStringList accountingMarks;
@@ -210,6 +211,7 @@ struct AccountingClerk {
             daily->setProperty("answered", true);
             ++dailyWindows;
             dailyTitles << daily->TitleLabel->text();
+            dailyNotes << (daily->NotesLabel->isVisible() ? daily->NotesLabel->text() : QString());
             accountingMarks.clear();
             const QImage cross = daily->RedX->pixmap().toImage();
             for (int column = 1; column <= 7; ++column)
@@ -1192,6 +1194,78 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledAtTheHeaderTellsOfTheEntryItM
     EXPECT_EQ(list->dbgAccountingList->item(0, 5)->text(), "Posted to WIP");
     EXPECT_EQ(list->dbgAccountingList->item(0, 6)->text(), note);
     EXPECT_TRUE(program_->form().grab().save(accountingScreenFile("accounting-list-after-header-cut")));
+    EXPECT_TRUE(closeChildWindow(program_->form(), list));
+}
+
+// The same cut, and the day posted again by the night (the posting set to
+// run overnight) instead of by the clerk: the night's window names the entry
+// the cut attempt may have left open on the dealer system, with the day and
+// time of that attempt, as the clerk's own posting does, and the day is
+// booked once. The clerk then deletes the day's row from the accounting
+// list: the question names that entry, and once Yes has removed the row its
+// note stands in the error log, the one record of it left.
+TEST_F(AccountingKilledInTheProgram, TheNightRetryingAPostingCutAtTheHeaderNamesTheEntryAndItsDeleteKeepsTheNote) {
+    AdpDmsStandIn dms;
+    ASSERT_TRUE(dms.listening());
+    const QString dmsLog = AppPaths->LogsDir + "NightAfterHeaderCutDms.log";
+    dms.SetLogFile(dmsLog);
+    dms.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::Silence);
+    company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 300, PostingTrigger = 'O', Enabled = 1",
+                      {QString::number(dms.port())});
+    const QString folder = ActiveCompany->Folder;
+    program_->stop();
+
+    QProcess station;
+    ASSERT_NO_FATAL_FAILURE(startPostingStation(station, program_->root(), dms, "<StartWIP"));
+    const QRegularExpressionMatch said =
+        QRegularExpression("^The Journal Entry Header was sent to the DMS on (\\d\\d/\\d\\d/\\d{4} at "
+                           "\\d\\d:\\d\\d:\\d\\d); no answer is recorded")
+            .match(rowField(wholeDayRow(today_, folder), "ErrorMessage"));
+    ASSERT_TRUE(said.hasMatch()) << rowField(wholeDayRow(today_, folder), "ErrorMessage").toStdString();
+    const QString sentAt = said.captured(1);
+    ASSERT_NO_FATAL_FAILURE(killPostingStation(station));
+
+    // The night, due when the program starts again, the dealer system
+    // answering.
+    dms.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::None);
+    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    InstalledDailyProcessing nightlyRun;
+    ASSERT_TRUE(program_->start());
+    ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 120000)) << clerk_->clerk.boxes.join('|').toStdString();
+    const QString note = "A journal entry of " + today_ + " may be open on the DMS from the attempt of " + sentAt +
+                         ": that attempt sent the Journal Entry Header and no answer is recorded, so the DMS never "
+                         "named the entry and it cannot be removed from here. Look for it on the DMS and remove it "
+                         "there.";
+    EXPECT_EQ(clerk_->dailyTitles.value(0), "Daily Processing Complete") << overnightLog().toStdString();
+    EXPECT_EQ(clerk_->dailyNotes.value(0), "Notes:\nDemo Motors - Accounting Interface: " + note)
+        << overnightLog().toStdString();
+    EXPECT_EQ(clerk_->accountingMarks, QStringList{"tick"});
+    const QStringList posted = wholeDayRow(today_);
+    EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP") << overnightLog().toStdString();
+    EXPECT_EQ(rowField(posted, "ErrorMessage"), note);
+    EXPECT_EQ(dms.Kept(), QStringList{rowField(posted, "TransactionID") + "=10000"});
+
+    // Accounting, the day's row clicked, Delete: the question names the
+    // entry; Yes.
+    TfrmAIAccountingList* list = openAccountingList(program_->form());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(clickAccountingRow(list, today_));
+    clerk_->clerk.boxes.clear();
+    QTest::mouseClick(list->DeleteBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return list->dbgAccountingList->rowCount() == 0; }))
+        << clerk_->clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(clerk_->clerk.boxes.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
+    const QString question = clerk_->clerk.boxes[0];
+    EXPECT_TRUE(question.startsWith("Are you sure you want to DELETE\nReference ")) << question.toStdString();
+    EXPECT_TRUE(question.contains("A journal entry of " + today_ + " may be open on the DMS from the attempt of " +
+                                  sentAt + ", whose header got no answer; the DMS never named it. This row holds the "
+                                  "only note of it: the note is written to the error log when the row is deleted."))
+        << question.toStdString();
+    EXPECT_TRUE(wholeDayRow(today_).isEmpty());
+    const QString errors = QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"));
+    EXPECT_TRUE(errors.contains("Accounting Interface: the posting row of " + today_ +
+                                " was deleted from this work station; it noted: " + note))
+        << errors.right(2000).toStdString();
     EXPECT_TRUE(closeChildWindow(program_->form(), list));
 }
 

@@ -248,11 +248,10 @@ TEST(AdminLooksInTheProgram, MaxPriceIsMoney) {
     TfMaintView* view = nullptr;
     ASSERT_TRUE(waitFor([&] {
         view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
-        return view && view->Page() == int(MaintPage::Company) && view->lvMaint->topLevelItemCount() > 0 &&
+        return view && view->Page() == int(MaintPage::Company) && view->lvMaint->model()->rowCount() > 0 &&
                !QApplication::activeModalWidget();
     }));
-    QTreeWidgetItem* first = view->lvMaint->topLevelItem(0);
-    const QPoint at = view->lvMaint->visualItemRect(first).center();
+    const QPoint at = view->lvMaint->visualRect(view->lvMaint->model()->index(0, 0)).center();
     QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(waitFor([&] { return done && !QApplication::activeModalWidget(); }))

@@ -308,42 +308,46 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     // works off the window thread: inside its commit it waits for the window
     // thread to go on (which a restore holding that thread would never let
     // happen), while the window names what is being restored and its
-    // meters show the work that remains.
+    // meters show the work that remains. The window reads them in an event
+    // the commit posts, so everything the restore told before has reached
+    // the window by then.
     static std::mutex tickLock;
     static std::condition_variable ticked;
-    static bool insideTheCommit = false, windowTicked = false, tablesOnWindowThread = true,
-                tickedInsideTheCommit = false;
+    static bool windowTicked = false, tablesOnWindowThread = true, tickedInsideTheCommit = false;
+    static QString stepInsideTheCommit;
+    static int fileMeterInsideTheCommit, jobMeterInsideTheCommit;
+    stepInsideTheCommit.clear();
+    fileMeterInsideTheCommit = jobMeterInsideTheCommit = -1;
+    tickedInsideTheCommit = false;
     CompanyRestore::StepHook = [](const char* step, int) {
         if (std::strcmp(step, "tables") != 0)
             return;
         tablesOnWindowThread = QThread::currentThread() == qApp->thread();
         std::unique_lock<std::mutex> hold(tickLock);
-        insideTheCommit = true;
         windowTicked = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible()) {
+                        stepInsideTheCommit = form->NamePanel->text();
+                        fileMeterInsideTheCommit = form->Meter->value();
+                        jobMeterInsideTheCommit = form->TotalMeter->value();
+                    }
+                const std::lock_guard<std::mutex> told(tickLock);
+                windowTicked = true;
+                ticked.notify_all();
+            },
+            Qt::QueuedConnection);
         tickedInsideTheCommit = ticked.wait_for(hold, std::chrono::seconds(30), [] { return windowTicked; });
-        insideTheCommit = false;
     };
     QStringList stepsShown;
-    int fileMeterInsideTheCommit = -1, jobMeterInsideTheCommit = -1;
     QTimer windowThread;
     QObject::connect(&windowThread, &QTimer::timeout, [&] {
-        TRestoBacForm* shown = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TRestoBacForm*>(w); form && form->isVisible())
-                shown = form;
-        if (shown && !stepsShown.contains(shown->NamePanel->text()))
-            stepsShown << shown->NamePanel->text();
-        {
-            const std::lock_guard<std::mutex> hold(tickLock);
-            // Inside the commit once the window names it (what the restore
-            // told before has reached the window by then): the meters.
-            if (insideTheCommit && shown && shown->NamePanel->text().startsWith("Restoring the tables of ")) {
-                fileMeterInsideTheCommit = shown->Meter->value();
-                jobMeterInsideTheCommit = shown->TotalMeter->value();
-                windowTicked = true;
-            }
-        }
-        ticked.notify_all();
+            if (auto* form = dynamic_cast<TRestoBacForm*>(w);
+                form && form->isVisible() && !stepsShown.contains(form->NamePanel->text()))
+                stepsShown << form->NamePanel->text();
     });
     windowThread.start(5);
     restoreFrom = archive;
@@ -356,6 +360,7 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
     CompanyRestore::StepHook = nullptr;
     EXPECT_FALSE(tablesOnWindowThread);
     EXPECT_TRUE(tickedInsideTheCommit);
+    EXPECT_EQ(stepInsideTheCommit, "Restoring the tables of " + ActiveCompany->Name1.trimmed());
     EXPECT_TRUE(stepsShown.contains("Restoring the tables of " + ActiveCompany->Name1.trimmed()))
         << stepsShown.join('|').toStdString();
     // The tables being restored have come a way (their rows are copied) but

@@ -1,26 +1,33 @@
-// The keys of the owner, lienholder and insurer editors in the running
-// program, each editor opened from the maintenance view by the clerk's keys
-// and clicks: Escape on a changed row saves it as Exit and the window's
-// close button do (nothing typed is lost without a word); Enter moves to the
-// next field, with the keys that follow typed there, and never presses a
-// button the clerk did not choose. The stored rows are compared whole.
+// The keys of the company, owner, lienholder and insurer editors in the
+// running program, each editor opened from the maintenance view by the
+// clerk's keys and clicks: Escape on a changed row saves it as Exit does;
+// the window's close button is the owner and company editors' Cancel, which
+// writes nothing and tells the clerk so; Enter moves to the next field, with
+// the keys that follow typed there, and never presses a button the clerk did
+// not choose; a company code another company has is refused in its own
+// words; the owner's County box shows capitals as typed. The stored rows are
+// compared whole.
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "shell/admin/maintenance/TfCompMaint.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,7 +42,7 @@ TfMaintView* keysMaintPage(RunningProgram& program, Qt::Key key, MaintPage page)
     const bool listed =
         testing_support::waitForStep("the maintenance view on its page, listing its rows", [&] {
             view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
-            return view && view->Page() == int(page) && view->lvMaint->topLevelItemCount() > 0 &&
+            return view && view->Page() == int(page) && view->lvMaint->model()->rowCount() > 0 &&
                    !QApplication::activeModalWidget();
         });
     return listed ? view : nullptr;
@@ -43,11 +50,10 @@ TfMaintView* keysMaintPage(RunningProgram& program, Qt::Key key, MaintPage page)
 
 // The listed row whose first column reads `code`, opened with a double click.
 bool keysOpenRow(TfMaintView* view, const QString& code) {
-    const QList<QTreeWidgetItem*> found = view->lvMaint->findItems(code, Qt::MatchExactly, 0);
-    if (found.isEmpty() || !list_rows::clickRow(view->lvMaint, found.first()))
+    const int found = list_rows::rowWithText(view->lvMaint, code);
+    if (found < 0 || !list_rows::clickRow(view->lvMaint, found))
         return false;
-    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {},
-                       view->lvMaint->visualItemRect(found.first()).center());
+    QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, found).center());
     return true;
 }
 
@@ -88,6 +94,71 @@ void keysType(const QString& text) {
 }
 void keysPress(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// The editors the clerk works in turn, one script each: each editor that
+// comes up is worked by the next script from a timer of its own (so that
+// the boxes its buttons bring up are answered), and counted in `done` once
+// the script returned. An editor beyond the scripts is a failure, left
+// with its close button.
+struct KeysEditorScripts {
+    QList<std::function<void(QWidget* editor)>> scripts;
+    int started = 0;
+    int done = 0;
+    QPointer<QWidget> current;
+    bool operator()(QWidget* modal) {
+        if (!qobject_cast<TfRecordMaint*>(modal) && !qobject_cast<TfCompMaint*>(modal))
+            return false;
+        if (modal == current)
+            return true;
+        current = modal;
+        const int index = started++;
+        QPointer<QWidget> editor(modal);
+        QTimer::singleShot(0, modal, [this, editor, index] {
+            if (!editor)
+                return;
+            if (index < scripts.size()) {
+                scripts[index](editor);
+            } else {
+                ADD_FAILURE() << "an editor no step asked for: " << editor->windowTitle().toStdString();
+                clicks::clickCloseButton(editor);
+            }
+            ++done;
+        });
+        return true;
+    }
+};
+
+// The maintenance view on its page `command` brings up (an empty page opens
+// its editor at once, which the clerk's scripts work); once the view is up
+// and no editor is.
+TfMaintView* keysOpenPage(RunningProgram& program, const QString& command, MaintPage page) {
+    typeCommandKey(program.form(), command);
+    TfMaintView* view = nullptr;
+    waitFor([&] {
+        view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
+        return view && view->Page() == int(page) && !QApplication::activeModalWidget();
+    });
+    return view;
+}
+
+// The view's New clicked on its tool bar.
+void keysClickNew(TfMaintView* view) {
+    QTest::mouseClick(view->findChild<QToolBar*>()->widgetForAction(view->tbtnNew), Qt::LeftButton);
+}
+
+// The box's text replaced by the clerk's keys: clicked, all of it selected,
+// `text` typed (nothing typed empties it).
+void keysTypeOver(QLineEdit* box, const QString& text) {
+    ProgramClerk::typeIn(box, text, false);
+    if (text.isEmpty())
+        keysPress(Qt::Key_Delete);
+}
+
+// The row of `table` whose `field` is `value`, whole ("" when none).
+QString keysRowOf(const QString& table, const QString& field, const QString& value) {
+    const QStringList rows = keysStoredRows(table).filter("|" + field + "=" + value + "|");
+    return rows.size() == 1 ? rows.first() : QString();
 }
 
 } // namespace
@@ -208,4 +279,191 @@ TEST(MaintEditorKeysInTheProgram, EnterMovesToTheNextFieldAndPressesNoButton) {
     EXPECT_FALSE(lienModified);
     EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(keysStoredRows("Lien"), liens);
+}
+
+// Owners closed every way: a new owner typed and closed with the window's
+// close button is not written, and the clerk is told so; typed again and
+// left with Exit it is saved, its County typed in small letters shown and
+// kept in capitals; opened, changed and closed with the close button, it
+// stays as stored and the clerk is told (a valid change and one missing its
+// name alike); changed and left with Escape, it is saved as Exit saves it,
+// and stays highlighted in the list, where Delete deletes it.
+TEST(MaintEditorKeysInTheProgram, TheCloseButtonOnAChangedOwnerWritesNothingAndSaysSo) {
+    QString countyShown;
+    const auto typeOwner = [](TfRecordMaint* editor) {
+        keysTypeOver(editor->Edit("Name"), "jane clerk");
+        keysTypeOver(editor->Edit("Address"), "5 elm st");
+        keysTypeOver(editor->Edit("ZIP"), "21014"); // Bel Air, Harford
+    };
+    KeysEditorScripts owners;
+    owners.scripts = {
+        // The empty page's New: typed, then the close button.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfRecordMaint*>(w);
+            typeOwner(editor);
+            clicks::clickCloseButton(editor);
+        },
+        // New again: typed, the County typed over in small letters, Exit.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfRecordMaint*>(w);
+            typeOwner(editor);
+            keysTypeOver(editor->cbCounty->lineEdit(), "harford");
+            countyShown = editor->cbCounty->currentText();
+            QTest::mouseClick(editor->tlbExit, Qt::LeftButton);
+        },
+        // Opened: the address changed, then the close button.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfRecordMaint*>(w);
+            keysTypeOver(editor->Edit("Address"), "5 elm st n");
+            clicks::clickCloseButton(editor);
+        },
+        // Opened: the name emptied, then the close button.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfRecordMaint*>(w);
+            keysTypeOver(editor->Edit("Name"), "");
+            clicks::clickCloseButton(editor);
+        },
+        // Opened: the address changed, then Escape.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfRecordMaint*>(w);
+            keysTypeOver(editor->Edit("Address"), "7 oak ave");
+            keysPress(Qt::Key_Escape);
+        },
+    };
+    ProgramClerk clerk([&owners](QWidget* modal, QStringList&) { return owners(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    clerk.boxes.clear(); // the log-on's notices
+    ASSERT_TRUE(keysStoredRows("Owner").isEmpty());
+
+    TfMaintView* view = keysOpenPage(program, "actOwnerMaint", MaintPage::Owner);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(owners.done, 1) << "the empty page opened no editor";
+    EXPECT_EQ(clerk.boxes, QStringList{"New owner information was not saved"});
+    EXPECT_TRUE(keysStoredRows("Owner").isEmpty());
+
+    clerk.boxes.clear();
+    keysClickNew(view);
+    ASSERT_TRUE(waitFor([&] { return owners.done == 2 && !QApplication::activeModalWidget(); }))
+        << "the second New: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(countyShown, "HARFORD");
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    const QString saved = keysRowOf("Owner", "Name", "JANE CLERK");
+    ASSERT_FALSE(saved.isEmpty()) << keysStoredRows("Owner").join('\n').toStdString();
+    const QStringList savedFields = saved.split('|');
+    for (const char* field : {"Address=5 ELM ST", "Zip=21014", "City=BEL AIR", "State=MD", "County=HARFORD"})
+        EXPECT_TRUE(savedFields.contains(QString::fromLatin1(field))) << field << " in " << saved.toStdString();
+
+    // Each opening of the saved owner, with what the clerk is told.
+    const QStringList told[] = {{"New owner information was not saved"},
+                                {"Required fields not entered - Record not saved"},
+                                {}};
+    for (int opening = 0; opening < 3; ++opening) {
+        clerk.boxes.clear();
+        ASSERT_TRUE(keysOpenRow(view, "JANE CLERK"));
+        ASSERT_TRUE(waitFor([&] { return owners.done == 3 + opening && !QApplication::activeModalWidget(); }))
+            << "opening " << opening << ": " << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(clerk.boxes, told[opening]) << "opening " << opening;
+        if (opening < 2)
+            EXPECT_EQ(keysStoredRows("Owner"), QStringList{saved}) << "opening " << opening;
+    }
+    EXPECT_EQ(keysStoredRows("Owner"), keysWithValues({saved}, "Name", "JANE CLERK", {{"Address", "7 OAK AVE"}}));
+
+    // The list highlights the owner the editor held; the view's Delete
+    // deletes it.
+    const int highlighted = view->lvMaint->currentRow();
+    ASSERT_TRUE(highlighted >= 0 && view->lvMaint->isRowSelected(highlighted)) << "the list highlights no owner";
+    EXPECT_EQ(view->lvMaint->rows()->text(highlighted, 0), "JANE CLERK");
+    clerk.boxes.clear();
+    QTest::mouseClick(view->findChild<QToolBar*>()->widgetForAction(view->tbDelete), Qt::LeftButton);
+    EXPECT_EQ(clerk.boxes, QStringList{"Delete selected record?"});
+    EXPECT_TRUE(keysStoredRows("Owner").isEmpty());
+}
+
+// A company code the demonstration company has, typed for a new company:
+// Save refuses it as "Company code already used" with the focus on the
+// code, and nothing is written; another code saves the company. Opened
+// again, Enter goes from box to box; the demonstration's code typed over
+// its own is refused the same way, and the close button writes nothing and
+// says so; a new name left with Escape is saved, and the company stays
+// highlighted in the list.
+TEST(MaintEditorKeysInTheProgram, ACompanyCodeAnotherCompanyHasIsRefusedInItsOwnWords) {
+    QString focusAfterRefusal, focusAfterEnter;
+    bool newModeAfterEnter = true;
+    KeysEditorScripts companies;
+    companies.scripts = {
+        // New: every box typed, the demonstration's code in small letters.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfCompMaint*>(w);
+            keysTypeOver(editor->edtName, "second motors");
+            keysTypeOver(editor->edtQELCode, "demo0001");
+            keysTypeOver(editor->edtAddress1, "9 pratt st");
+            keysTypeOver(editor->edtZip, "21202");
+            keysTypeOver(editor->edtMVAAccessCode, "24680");
+            QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+            // The box the editor gives the keyboard to once it is active again.
+            focusAfterRefusal = editor->focusWidget() ? editor->focusWidget()->objectName() : QString();
+            keysTypeOver(editor->edtQELCode, "demo0002");
+            QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+            QTest::mouseClick(editor->tlbExit, Qt::LeftButton);
+        },
+        // Opened: Enter from the name, the demonstration's code typed over
+        // its own, Save, then the close button.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfCompMaint*>(w);
+            QTest::mouseClick(editor->edtName, Qt::LeftButton);
+            keysPress(Qt::Key_Return);
+            focusAfterEnter = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            newModeAfterEnter = editor->State().NewMode();
+            keysTypeOver(editor->edtQELCode, "demo0001");
+            QTest::mouseClick(editor->tlbSave, Qt::LeftButton);
+            clicks::clickCloseButton(editor);
+        },
+        // Opened: a new name, then Escape.
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TfCompMaint*>(w);
+            keysTypeOver(editor->edtName, "second motors east");
+            keysPress(Qt::Key_Escape);
+        },
+    };
+    ProgramClerk clerk([&companies](QWidget* modal, QStringList&) { return companies(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    clerk.boxes.clear(); // the log-on's notices
+    const QStringList before = keysStoredRows("Company");
+    ASSERT_EQ(before.size(), 1);
+
+    TfMaintView* view = keysOpenPage(program, "actCompanyMaint", MaintPage::Company);
+    ASSERT_NE(view, nullptr);
+    keysClickNew(view);
+    ASSERT_TRUE(waitFor([&] { return companies.done == 1 && !QApplication::activeModalWidget(); }, 60000))
+        << "New: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(clerk.boxes, QStringList{"Company code already used"});
+    EXPECT_EQ(focusAfterRefusal, "edtQELCode");
+    const QStringList withSecond = keysStoredRows("Company");
+    ASSERT_EQ(withSecond.size(), 2) << "the second code saved no company";
+    EXPECT_EQ(withSecond.first(), before.first());
+    for (const char* field : {"Name1=SECOND MOTORS", "QELCode=DEMO0002"})
+        EXPECT_TRUE(withSecond.last().split('|').contains(QString::fromLatin1(field)))
+            << field << " in " << withSecond.last().toStdString();
+
+    clerk.boxes.clear();
+    ASSERT_TRUE(keysOpenRow(view, "DEMO0002"));
+    ASSERT_TRUE(waitFor([&] { return companies.done == 2 && !QApplication::activeModalWidget(); }, 60000))
+        << "the company opened: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(focusAfterEnter, "edtQELCode");
+    EXPECT_FALSE(newModeAfterEnter) << "Enter pressed New";
+    EXPECT_EQ(clerk.boxes, QStringList({"Company code already used", "New company information was not saved"}));
+    EXPECT_EQ(keysStoredRows("Company"), withSecond);
+
+    clerk.boxes.clear();
+    ASSERT_TRUE(keysOpenRow(view, "DEMO0002"));
+    ASSERT_TRUE(waitFor([&] { return companies.done == 3 && !QApplication::activeModalWidget(); }, 60000))
+        << "the company opened again: " << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(keysStoredRows("Company"),
+              keysWithValues(withSecond, "QELCode", "DEMO0002", {{"Name1", "SECOND MOTORS EAST"}}));
+    const int highlighted = view->lvMaint->currentRow();
+    ASSERT_TRUE(highlighted >= 0 && view->lvMaint->isRowSelected(highlighted)) << "the list highlights no company";
+    EXPECT_EQ(view->lvMaint->rows()->text(highlighted, 0), "DEMO0002");
 }

@@ -214,11 +214,10 @@ TEST(MaintScreen, FirstStartSetsUpTheFirstCompanyThenEveryPageAndEditor) {
         clerk.pictures << keepPicture(view, QString("view-%1").arg(names[page]));
         // Open the first row's editor where the page has rows; the lienholder
         // page's selection too.
-        if (view->lvMaint->topLevelItemCount() > 0) {
-            QTreeWidgetItem* first = view->lvMaint->topLevelItem(0);
+        if (view->lvMaint->model()->rowCount() > 0) {
             QTest::mouseClick(view->lvMaint->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              view->lvMaint->visualItemRect(first).center());
-            ASSERT_TRUE(waitFor([&] { return view->lvMaint->currentItem() == first && view->tbOpen->isEnabled(); }))
+                              view->lvMaint->visualRect(view->lvMaint->model()->index(0, 0)).center());
+            ASSERT_TRUE(waitFor([&] { return view->lvMaint->currentRow() == 0 && view->tbOpen->isEnabled(); }))
                 << names[page];
             const int before = clerk.editors.size();
             clickTool(view->tbOpen);

@@ -417,12 +417,15 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     auto* view = qobject_cast<TfMaintView*>(form->ChildWindow(ChildKind::MaintenanceView));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->Page() == int(MaintPage::Lienholder) && !QApplication::activeModalWidget(); }));
-    const QList<QTreeWidgetItem*> found = view->lvMaint->findItems("900001", Qt::MatchExactly, 0);
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.first()->text(1), "TOWSON FEDERAL CREDIT UNION");
+    int listed = 0;
+    for (int r = 0; r < view->lvMaint->model()->rowCount(); ++r)
+        listed += list_rows::cellText(view->lvMaint, r, 0) == "900001";
+    ASSERT_EQ(listed, 1);
+    const int found = list_rows::rowWithText(view->lvMaint, "900001");
+    EXPECT_EQ(list_rows::cellText(view->lvMaint, found, 1), "TOWSON FEDERAL CREDIT UNION");
     // The clerk scrolls to the row with the list's scroll bar and clicks it.
-    ASSERT_TRUE(list_rows::clickRow(view->lvMaint, found.first()));
-    ASSERT_TRUE(waitFor([&] { return view->lvMaint->currentItem() == found.first(); }));
+    ASSERT_TRUE(list_rows::clickRow(view->lvMaint, found));
+    ASSERT_TRUE(waitFor([&] { return view->lvMaint->currentRow() == found; }));
     form->grab().save(dailyScreenFile("lienholders-after-daily-update"));
 
     // Reports > Bundle lists the day the run saved.
@@ -519,11 +522,10 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
     const auto editInView = [&](const QString& code, std::function<void(TfRecordMaint*)> steps) {
         const int before = clerk.editorsWorked;
         clerk.inEditor = std::move(steps);
-        const QList<QTreeWidgetItem*> rows = view->lvMaint->findItems(code, Qt::MatchExactly, 0);
-        if (!list_rows::clickRow(view->lvMaint, rows.value(0)))
+        const int row = list_rows::rowWithText(view->lvMaint, code);
+        if (row < 0 || !list_rows::clickRow(view->lvMaint, row))
             return false;
-        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {},
-                           view->lvMaint->visualItemRect(rows.first()).center());
+        QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, row).center());
         return testing_support::waitForStep(
             "the editor of " + code.toStdString() + " worked and left",
             [&] { return clerk.editorsWorked > before && !QApplication::activeModalWidget(); }, 60000);

@@ -266,8 +266,8 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     clicks::press(list, Qt::Key_G, Qt::AltModifier);
-    // The rows as Get Deals stored them, before the entry form shows the first.
-    ASSERT_TRUE(RegEntryWindow::Instance() == nullptr || RegEntryWindow::Instance()->activations() == 0);
+    // The rows as Get Deals stored them (the entry form, handed the deals,
+    // shows the first at once and writes nothing).
     QMap<QString, QStringList> imported;
     for (const char* control : {"A0000001", "A0000002", "A0000003"}) {
         imported[control] = RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);

@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>

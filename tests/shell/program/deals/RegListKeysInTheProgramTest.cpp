@@ -22,6 +22,7 @@
 #include "tests/support/CommandKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
+#include "tests/support/ReadyDeals.h"
 #include "tests/support/RunningProgram.h"
 
 #include <QCheckBox>
@@ -81,24 +82,6 @@ bool exitToList(RegEntryWindow* entry, TfrmReglist* list) {
 QString currentRow(TfrmReglist* list) {
     const QModelIndex current = list->lvRegListGrid->currentIndex();
     return current.isValid() ? list->model->rowAt(current.row()).control() : QString();
-}
-
-// A ready 60-day deal as stored before it was ever worked on: no issue date.
-void addReadySixtyDayDeal(const QString& control) {
-    RunningProgram::addDeal({{"Control", control},        {"StateCode", "MD01"},       {"TransactionStatus", "N"},
-                             {"TransType", "REGT"},       {"PlateTagCode", "X"},       {"RegMonths", "24"},
-                             {"VehEmptyWeight", "3200"},  {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"},
-                             {"VehMake", "TOYT"},         {"VehType", "P"},            {"Lease2Character", "BLK"},
-                             {"Own1Type", "I"},           {"Own1LastName", "BELL"},    {"Own1FirstName", "JANE"},
-                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},       {"OwnState", "MD"},
-                             {"OwnZIP", "21204"},         {"LienNames", "N"},          {"Own1TimeState", "MD"},
-                             {"LeaseMailState", "MD"},    {"OwnNames", "1"},
-                             {"PlateExpDate", fixture_dates::storedSixtyDayExpiry()},
-                             {"OwnSupp1", "B400"},        {"Own1ID", "19800101"},      {"VehModel", "CAMRY"},
-                             {"ExtraTax", "PRIVATE"},     {"VehBody", "4D"},           {"VehFuel", "G"},
-                             {"OwnExempt", "P"},          {"VehicleClass", "A"},       {"VehOdom", "12"},
-                             {"VehOdomStatus", "A"},      {"VehicleStatus", "N"},      {"LienA2MiddleName", "20260501"},
-                             {"VehGVW", "4500"}});
 }
 
 // A deal of the company that the list's filter shows: delivered on
@@ -218,7 +201,7 @@ TEST(RegListKeysInTheProgram, ASentSixtyDayDealIsIssuedTheDayItIsSent) {
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    addReadySixtyDayDeal("X0000001");
+    ready_deals::addSixtyDayDeal("X0000001");
     ASSERT_EQ(RunningProgram::regt("X0000001", "PlateIssueDate"), "");
 
     EXPECT_EQ(list_keys::transmitByKeys(program, {"X0000001"}), "Transmit: 1 sent, 0 refused, 0 failed")
@@ -261,7 +244,7 @@ TEST(RegListKeysInTheProgram, ABackOutDuringASixtyDayCorrectionEndsTheCorrection
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    addReadySixtyDayDeal("X0000002");
+    ready_deals::addSixtyDayDeal("X0000002");
     ASSERT_EQ(list_keys::transmitByKeys(program, {"X0000002"}), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
 

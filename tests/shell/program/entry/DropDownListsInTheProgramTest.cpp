@@ -172,10 +172,10 @@ TEST(DropDownListsInTheProgram, TheMaintenanceDropDownsShowTheirItemsWhole) {
     TfMaintView* view = nullptr;
     ASSERT_TRUE(waitFor([&] {
         view = qobject_cast<TfMaintView*>(form.ChildWindow(ChildKind::MaintenanceView));
-        return view && view->Page() == int(MaintPage::DefaultTemplates) && view->lvMaint->topLevelItemCount() > 0 &&
+        return view && view->Page() == int(MaintPage::DefaultTemplates) && view->lvMaint->model()->rowCount() > 0 &&
                !QApplication::activeModalWidget();
     }));
-    ASSERT_TRUE(list_rows::clickRow(view->lvMaint, view->lvMaint->topLevelItem(0)));
+    ASSERT_TRUE(list_rows::clickRow(view->lvMaint, 0));
     QWidget* open = view->findChild<QToolBar*>()->widgetForAction(view->tbOpen);
     QTimer::singleShot(0, open, [open] { QTest::mouseClick(open, Qt::LeftButton); });
     ASSERT_TRUE(waitFor([&] { return editors == 1 && !QApplication::activeModalWidget(); }, 60000))

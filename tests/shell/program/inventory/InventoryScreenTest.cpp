@@ -39,7 +39,7 @@
 #include <QAbstractItemView>
 #include <QMenu>
 #include <QTest>
-#include <QTreeWidgetItem>
+#include "core/forms/controls/TQELListView.h"
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -124,11 +124,11 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
 
     // New Batch: ten 2027 stickers, among the demonstration's own stock.
     const auto newBatch = [](TInvListForm* window) { return inventory_keys::batchRow(*window, "000101-000110"); };
-    const int batchesBefore = inv->InvMasterGrid->topLevelItemCount();
+    const int batchesBefore = inv->InvMasterGrid->rows()->rowCount();
     ASSERT_TRUE(inventory_keys::addBatch(*inv, batch, {"2027 REGISTRATION STICKERS", "000101", "000110", "10"}))
         << clerk.boxes.join('|').toStdString();
-    ASSERT_EQ(inv->InvMasterGrid->topLevelItemCount(), batchesBefore + 1);
-    ASSERT_TRUE(newBatch(inv));
+    ASSERT_EQ(inv->InvMasterGrid->rows()->rowCount(), batchesBefore + 1);
+    ASSERT_GE(newBatch(inv), 0);
     ASSERT_TRUE(inv->grab().save(inventoryPicture("inventory-window")));
 
     // The mode is set once per window: closed and opened again for Daily Mode.
@@ -139,13 +139,13 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     inv = qobject_cast<TInvListForm*>(form->ChildWindow(ChildKind::InventoryList));
     ASSERT_NO_FATAL_FAILURE(inventory_keys::chooseEditMode(*inv, inv->actEditDailyMode, TInvListForm::DailyMode));
     ASSERT_EQ(inv->EditMode(), 1);
-    ASSERT_TRUE(newBatch(inv));
+    ASSERT_GE(newBatch(inv), 0);
     // The batch's row clicked; its first five items picked, the fifth with Shift.
     ASSERT_TRUE(list_rows::clickRow(inv->InvMasterGrid, newBatch(inv)));
-    ASSERT_TRUE(waitFor([&] { return inv->InvDetailGrid->topLevelItemCount() == 10; }));
-    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(0)));
-    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, inv->InvDetailGrid->topLevelItem(4), Qt::ShiftModifier));
-    ASSERT_EQ(inv->InvDetailGrid->selectedItems().size(), 5);
+    ASSERT_TRUE(waitFor([&] { return inv->InvDetailGrid->rows()->rowCount() == 10; }));
+    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, 0));
+    ASSERT_TRUE(list_rows::clickRow(inv->InvDetailGrid, 4, Qt::ShiftModifier));
+    ASSERT_EQ(inv->InvDetailGrid->selectedRowNumbers().size(), 5);
     bool changeShown = false;
     clerk.onDialog = [&](QWidget* modal) {
         if (auto* c = qobject_cast<TInvChgForm*>(modal)) {
@@ -161,8 +161,8 @@ TEST(InventoryScreen, NewBatchMissingItemsAndSendUpdate) {
     };
     QTest::mouseClick(inv->ChangeBtn, Qt::LeftButton);
     EXPECT_TRUE(changeShown);
-    EXPECT_EQ(inv->InvDetailGrid->topLevelItem(0)->text(0), "Update");
-    EXPECT_EQ(newBatch(inv)->text(2), "5");
+    EXPECT_EQ(inv->InvDetailGrid->rows()->text(0, 0), "Update");
+    EXPECT_EQ(inv->InvMasterGrid->rows()->text(newBatch(inv), 2), "5");
     ASSERT_TRUE(inv->SendTransferBtn->isEnabled());
 
     // Send Update: the stand-in does not know these stickers; the answer shows per range.

@@ -117,12 +117,11 @@ bool leaveInventory(TInvListForm* window) {
 
 // The batch of the range `range` ("low-high") clicked in the batch list.
 void chooseBatch(TInvListForm& window, const QString& range) {
-    for (int i = 0; i < window.InvMasterGrid->topLevelItemCount(); ++i)
-        if (window.InvMasterGrid->topLevelItem(i)->text(1) == range) {
-            ASSERT_TRUE(list_rows::clickRow(window.InvMasterGrid, window.InvMasterGrid->topLevelItem(i)));
-            ASSERT_TRUE(waitFor([&window, i] {
-                return window.InvMasterGrid->currentItem() == window.InvMasterGrid->topLevelItem(i);
-            })) << range.toStdString();
+    for (int i = 0; i < window.InvMasterGrid->rows()->rowCount(); ++i)
+        if (window.InvMasterGrid->rows()->text(i, 1) == range) {
+            ASSERT_TRUE(list_rows::clickRow(window.InvMasterGrid, i));
+            ASSERT_TRUE(waitFor([&window, i] { return window.InvMasterGrid->currentRow() == i; }))
+                << range.toStdString();
         }
 }
 
@@ -130,18 +129,18 @@ void chooseBatch(TInvListForm& window, const QString& range) {
 // the others added with Ctrl+click.
 void selectSerials(TInvListForm& window, const QStringList& serials) {
     bool first = true;
-    for (int i = 0; i < window.InvDetailGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = window.InvDetailGrid->topLevelItem(i);
-        if (!serials.contains(row->text(1))) continue;
-        ASSERT_TRUE(list_rows::clickRow(window.InvDetailGrid, row, first ? Qt::NoModifier : Qt::ControlModifier));
+    for (int i = 0; i < window.InvDetailGrid->rows()->rowCount(); ++i) {
+        if (!serials.contains(window.InvDetailGrid->rows()->text(i, 1))) continue;
+        ASSERT_TRUE(list_rows::clickRow(window.InvDetailGrid, i, first ? Qt::NoModifier : Qt::ControlModifier));
         first = false;
     }
 }
 
 QString statusShown(TInvListForm& window, const QString& serial) {
-    for (int i = 0; i < window.InvDetailGrid->topLevelItemCount(); ++i)
-        if (window.InvDetailGrid->topLevelItem(i)->text(1) == serial)
-            return window.InvDetailGrid->topLevelItem(i)->text(0);
+    const TQELListRows& items = *window.InvDetailGrid->rows();
+    for (int i = 0; i < items.rowCount(); ++i)
+        if (items.text(i, 1) == serial)
+            return items.text(i, 0);
     return QString();
 }
 

@@ -48,7 +48,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include "core/forms/controls/TQELListView.h"
 #include <gtest/gtest.h>
 
 using F = FieldId;
@@ -343,14 +343,13 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     QTest::mouseClick(form.PaneButton("actInventory"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return TInvListForm::Instance() != nullptr; }));
     TInvListForm* stock = TInvListForm::Instance();
-    QTreeWidgetItem* batch = list_rows::rowWithText(stock->InvMasterGrid, "5MP1001-5MP1004", 1);
-    ASSERT_TRUE(batch);
+    const int batch = list_rows::rowWithText(stock->InvMasterGrid, "5MP1001-5MP1004", 1);
+    ASSERT_GE(batch, 0);
     ASSERT_TRUE(list_rows::clickRow(stock->InvMasterGrid, batch));
     ASSERT_TRUE(waitFor([&] {
-        return stock->InvDetailGrid->topLevelItemCount() == 4 &&
-               stock->InvDetailGrid->topLevelItem(0)->text(1) == "5MP1001";
+        return stock->InvDetailGrid->rows()->rowCount() == 4 && stock->InvDetailGrid->rows()->text(0, 1) == "5MP1001";
     }));
-    EXPECT_EQ(stock->InvDetailGrid->topLevelItem(0)->text(0), "Transmitted");
-    EXPECT_EQ(stock->InvDetailGrid->topLevelItem(0)->text(2), control);
+    EXPECT_EQ(stock->InvDetailGrid->rows()->text(0, 0), "Transmitted");
+    EXPECT_EQ(stock->InvDetailGrid->rows()->text(0, 2), control);
     entry_keys::shoot(&form, "plate-journey-inventory");
 }

@@ -28,7 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include "core/forms/controls/TQELListView.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,21 +229,16 @@ TEST(PoReceiptsInTheProgram, RefusedLinesAreToldInOneBoxAndAReceiptWithoutAnOrde
     QTest::mouseClick(form.PaneButton("actInventory"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return TInvListForm::Instance() != nullptr && TInvListForm::Instance()->isVisible(); }));
     TInvListForm* stock = TInvListForm::Instance();
-    QTreeWidgetItem* batch = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (int i = 0; i < stock->InvMasterGrid->topLevelItemCount() && !batch; ++i)
-            if (stock->InvMasterGrid->topLevelItem(i)->text(1) == "4PA2001-4PA2005")
-                batch = stock->InvMasterGrid->topLevelItem(i);
-        return batch != nullptr;
-    }));
-    EXPECT_EQ(batch->text(2).trimmed(), "5") << "available";
-    ASSERT_TRUE(stock->InvMasterGrid->viewport()->rect().contains(stock->InvMasterGrid->visualItemRect(batch).center()));
-    QTest::mouseClick(stock->InvMasterGrid->viewport(), Qt::LeftButton, {},
-                      stock->InvMasterGrid->visualItemRect(batch).center());
-    ASSERT_TRUE(waitFor([&] {
-        return stock->InvDetailGrid->topLevelItemCount() == 5 && stock->InvDetailGrid->topLevelItem(0)->text(1) == "4PA2001";
-    }));
+    const TQELListRows& listedBatches = *stock->InvMasterGrid->rows();
+    int batch = -1;
+    ASSERT_TRUE(waitFor([&] { return (batch = listedBatches.findRow("4PA2001-4PA2005", 1)) >= 0; }));
+    EXPECT_EQ(listedBatches.text(batch, 2).trimmed(), "5") << "available";
+    const QRect batchRect = stock->InvMasterGrid->visualRect(listedBatches.index(batch, 0));
+    ASSERT_TRUE(stock->InvMasterGrid->viewport()->rect().contains(batchRect.center()));
+    QTest::mouseClick(stock->InvMasterGrid->viewport(), Qt::LeftButton, {}, batchRect.center());
+    const TQELListRows& items = *stock->InvDetailGrid->rows();
+    ASSERT_TRUE(waitFor([&] { return items.rowCount() == 5 && items.text(0, 1) == "4PA2001"; }));
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(stock->InvDetailGrid->topLevelItem(i)->text(0), "Available") << i;
+        EXPECT_EQ(items.text(i, 0), "Available") << i;
     entry_keys::shoot(&form, "receipt-without-an-order-in-stock");
 }

@@ -326,14 +326,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
             QTimer::singleShot(0, options, [alive] {
                 auto* accounting = alive->findChild<TfraAcctOptions*>();
                 ASSERT_TRUE(accounting) << "the options have no accounting page";
-                // The page reached in the tab row: its current tab clicked,
-                // then the right arrow key from tab to tab.
-                QTabWidget* pages = alive->pcOptions;
-                QTabBar* tabs = pages->tabBar();
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->currentIndex()).center());
-                for (int key = 0; key < pages->count() && !pages->currentWidget()->isAncestorOf(accounting); ++key)
-                    QTest::keyClick(tabs, Qt::Key_Right);
-                ASSERT_TRUE(pages->currentWidget()->isAncestorOf(accounting))
+                ASSERT_TRUE(printer_clicks::arrowToTab(alive->pcOptions, accounting))
                     << "the arrow keys did not reach the accounting page";
                 clicks::clickButton(accounting->rbPostingTemplateDefinitions);
                 ASSERT_TRUE(waitFor([accounting] { return accounting->btnDefinePostingTemplate->isEnabled(); }));

@@ -128,7 +128,7 @@ TEST(LogonInTheProgram, CompanySetUpInTheMaintenanceViewLogsOnAndOneWithoutUsers
     pressWithClick(newButton); // returns once the editor is closed
     EXPECT_TRUE(typing.saveEnabled) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(typing.editorPictures.size(), 1);
-    EXPECT_TRUE(waitFor([view] { return !view->lvMaint->findItems("QEL00077", Qt::MatchExactly, 0).isEmpty(); }));
+    EXPECT_TRUE(waitFor([view] { return view->lvMaint->rows()->findRow("QEL00077") >= 0; }));
     keepLogonPicture(view, "maintenance-view");
     ASSERT_TRUE(closeChildWindow(form, view));
     // The company box is open to a switch again once the view is gone.

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimer>
+#include <QToolBox>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>

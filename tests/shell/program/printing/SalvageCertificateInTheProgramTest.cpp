@@ -12,6 +12,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/windows/TInvListForm.h"
 #include "platform/db/Database.h"
@@ -139,8 +140,8 @@ bool addInMaintenance(TMainForm& form, const QString& command, MaintPage page, c
     return testing_support::waitForStep(
                "the maintenance view listing " + listed.toStdString(),
                [view, &listed] {
-                   for (int column = 0; column < view->lvMaint->columnCount(); ++column)
-                       if (!view->lvMaint->findItems(listed, Qt::MatchExactly, column).isEmpty())
+                   for (int column = 0; column < view->lvMaint->model()->columnCount(); ++column)
+                       if (view->lvMaint->rows()->findRow(listed, column) >= 0)
                            return true;
                    return false;
                }) &&
@@ -316,5 +317,33 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     ASSERT_TRUE(doc);
     EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(
         entry_keys::screenFile("salvage-certificate-pdf-file")));
+
+    // The clerk leaves the deal and asks for its registration card in
+    // Reports > Registration (Reg Card, Display): the deal has no card file,
+    // so it goes to the host again. The certificate number the host accepted
+    // before is not printed a second time, and the clerk is told.
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    typeCommandKey(form, "actRegReports");
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }));
+    TfrmReglist* reports = TfrmReglist::Instance();
+    ASSERT_TRUE(clicks::selectByClicks(reports, {control}));
+    yard.clerk.boxes.clear();
+    const int sendsBefore = int(program.host().requests().size());
+    QTest::mouseClick(reports->pnlReport->tbReportTypes->widgetForAction(reports->pnlReport->btnRegCard),
+                      Qt::LeftButton);
+    QTest::mouseClick(reports->pnlReport->tbReportOptions->widgetForAction(reports->pnlReport->btnDisplay),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        return int(program.host().requests().size()) > sendsBefore && !yard.clerk.boxes.isEmpty() &&
+               !QApplication::activeModalWidget();
+    }, 60000)) << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(yard.clerk.boxes, QStringList{"Salvage certificate 4100001 of deal " + control +
+                                            " was printed when the host first accepted the deal; it is not "
+                                            "printed a second time."});
+    QStringList certificates;
+    for (const QString& f : QDir(yard.folder).entryList({"*.pdf"}, QDir::Files))
+        if (f.startsWith("Salvage Certificate " + control + " "))
+            certificates << f;
+    EXPECT_EQ(certificates.size(), 1) << certificates.join('|').toStdString();
     PdfFilePrinter::ForgetRunFolder();
 }

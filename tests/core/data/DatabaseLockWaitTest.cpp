@@ -1,13 +1,18 @@
-// A short write that meets another station's lock on the database waits for
-// it with the busy cursor showing, then goes through; held past the bound, it
-// fails with the busy error and nothing of it is written.
-#include "core/data/DatabaseBusyCursor.h"
+// A write that meets another station's lock on the database waits for it
+// with the busy cursor and the holder named in the status line, then goes
+// through; held past the bound, it fails with the busy error and nothing of
+// it is written. A wait of the window thread outside a transaction lets the
+// window thread's events run meanwhile.
+#include "core/data/DatabaseLockWait.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
+#include "tests/common/TestSupport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,8 +29,14 @@ public:
             ++shown;
         cursor = busy;
     }
+    void showStatus(const QString& text) override {
+        plat::ScriptedUi::showStatus(text);
+        if (!text.isEmpty())
+            statuses << text;
+    }
     std::atomic<int> shown{0};
     std::atomic<bool> cursor{false};
+    QStringList statuses;
 };
 
 // Another station on the same file: takes the write lock (a transaction of
@@ -69,9 +80,24 @@ private:
     std::thread thread_;
 };
 
+// Counts the window thread's timer ticks while `inside` is set.
+struct WindowThreadTicks {
+    WindowThreadTicks() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (inside)
+                ++ticks;
+        });
+        timer.start();
+    }
+    QTimer timer;
+    bool inside = false;
+    int ticks = 0;
+};
+
 } // namespace
 
-TEST(DatabaseBusyCursorTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor) {
+TEST(DatabaseLockWaitTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor) {
     struct Case {
         const char* name;
         OtherStation::Lock lock;
@@ -83,7 +109,7 @@ TEST(DatabaseBusyCursorTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor)
         {"write lock held past the bound", OtherStation::Write, false},
         {"read lock held past the bound", OtherStation::Read, false},
     };
-    InstallDatabaseBusyCursor();
+    InstallDatabaseLockWait();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -92,8 +118,10 @@ TEST(DatabaseBusyCursorTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor)
         db::Database& d = db::Database::atPath(dir.path());
         d.execSql("create table Log (Val varchar(20))");
         d.setBusyTimeout(c.releasedWhenShown ? db::Database::DefaultBusyTimeoutMs : 1000);
+        WindowThreadTicks ticks;
         {
             OtherStation other(d.filePath(), c.lock, screen, c.releasedWhenShown);
+            ticks.inside = true;
             try {
                 db::Transaction tx(d);
                 d.execSql("insert into Log values ('mine')");
@@ -107,9 +135,15 @@ TEST(DatabaseBusyCursorTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor)
                                                    d.filePath()))
                     << e.message().toStdString();
             }
+            ticks.inside = false;
             EXPECT_EQ(screen.shown, 1);
             EXPECT_FALSE(screen.cursor); // gone when the wait ended
+            EXPECT_TRUE(screen.status().isEmpty()) << screen.status().toStdString();
         }
+        // A wait for the write lock, met before the transaction began, runs
+        // off the window thread: its timers ran meanwhile.
+        if (c.lock == OtherStation::Write)
+            EXPECT_GT(ticks.ticks, 0);
         // All of it or none of it.
         const int mine = d.scalar("select count(*) from Log where Val like 'mine%'").toInt();
         EXPECT_EQ(mine, c.releasedWhenShown ? 2 : 0);
@@ -117,5 +151,57 @@ TEST(DatabaseBusyCursorTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor)
         db::Database::closeAll();
         plat::setUi(nullptr);
     }
-    UninstallDatabaseBusyCursor();
+    UninstallDatabaseLockWait();
+}
+
+// Another process holds the write lock: the clerk's save waits with the
+// windows running, the status line naming the station that holds it (or
+// the program, when that names no station); the holder lets go only when
+// the window thread's own timer has seen that line, so the save can only
+// go through when the window thread ran its events during the wait.
+TEST(DatabaseLockWaitTest, TheWaitNamesWhoHoldsTheLockWhileTheWindowsRun) {
+    struct Case {
+        const char* name;
+        QStringList helperArguments; // after the folder and table
+        QString holder;              // %1: the holder's process
+    };
+    const Case cases[] = {
+        {"a station of the data root", {"BACK"}, "station BACK (process %1)"},
+        {"a program that names no station", {}, "db_test_helper (process %1) on this machine"},
+    };
+    InstallDatabaseLockWait();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        Screen screen;
+        plat::setUi(&screen);
+        db::Database& d = db::Database::atPath(dir.path());
+        d.execSql("create table Log (Val varchar(20))");
+        QProcess holder;
+        holder.start(testing_support::testProgramDir() + "/db_test_helper",
+                     QStringList{"hold", dir.path(), "Log"} + c.helperArguments);
+        ASSERT_TRUE(holder.waitForStarted()) << holder.errorString().toStdString();
+        ASSERT_TRUE(holder.waitForReadyRead()) << "the helper did not take the lock";
+        ASSERT_EQ(holder.readLine().trimmed(), "holding");
+        const QString expected = DatabaseLockWaitText(c.holder.arg(holder.processId()), d.filePath());
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (screen.status() == expected) {
+                watch.stop();
+                holder.write("release\n");
+            }
+        });
+        watch.start();
+        d.execSql("insert into Log values ('mine')"); // its own commit
+        EXPECT_FALSE(watch.isActive()) << "the status line never read: " << expected.toStdString() << "\nbut: "
+                                       << screen.statuses.join(" | ").toStdString();
+        EXPECT_EQ(screen.shown, 1);
+        EXPECT_FALSE(screen.cursor);
+        EXPECT_TRUE(holder.waitForFinished()) << "the helper did not end";
+        EXPECT_EQ(d.scalar("select group_concat(Val, ' ') from Log").toString(), "held mine");
+        db::Database::closeAll();
+        plat::setUi(nullptr);
+    }
+    UninstallDatabaseLockWait();
 }

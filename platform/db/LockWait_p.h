@@ -1,0 +1,133 @@
+#pragma once
+
+// Internal to the table layer: how one connection waits for another
+// process's lock on its database file. Not for use outside platform/db.
+
+#include <QString>
+#include <QtGlobal>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+
+// The waits of one connection for another process's lock on its file.
+//
+// SQLite's busy handler (onBusy) sleeps with a growing, jittered back-off
+// and lets SQLite try again, until the wait reaches the bound: a short
+// write that meets the lock retries before it tells anyone. A wait longer
+// than Database::BusyWaitShownAfterMs is told to the busy-wait observer,
+// with who holds the lock (HolderOf), and told again when it ends.
+//
+// Off the thread: where the program takes a thread's waits elsewhere
+// (Database::setBusyWaiter: the window thread's, through its one waiting
+// rule) and the statement can simply run again (nothing of it done, no
+// transaction open on the thread, no other statement of the connection at
+// work), the handler gives up after HandOverAfterMs; the call then waits
+// through the waiter until the lock looks free (Pause, on a worker) and
+// runs the statement again, as often as needed up to the same bound.
+// Inside a transaction the wait stays where it is: only readers can hold a
+// connection up there (the write lock is its own), each for one statement,
+// and no event may run while a transaction is open.
+//
+// Turns: SQLite has no queue, and a station committing in a loop would
+// take the lock again before a sleeping waiter looks. So a waiting station
+// says so (a shared lock on the first byte of the side file "<database
+// file>-wait"), and a station that has just committed gives the waiters
+// the next turn (YieldToWaiters) before it goes on. A waiter that got the
+// lock writes a new mark into the side file, so the committer goes on as
+// soon as one of them had its turn.
+//
+// The holder: a connection that takes the write lock for a transaction
+// notes who it is (NoteWriter) in the side file "<database file>-writer":
+// its process, machine and station. A waiter names the station from it,
+// where the lock's own holder (the system's lock table, this machine's
+// processes only) is that process or cannot be seen.
+class LockWait {
+    // The wait of one call into SQLite.
+    struct State {
+        bool retryable = false;
+        sqlite3_stmt* statement = nullptr;
+        qint64 startedMs = -1;       // when the call first met the lock
+        qint64 attemptStartedMs = 0; // when this run of the statement met it
+        int attempts = 0;            // waits handed over so far
+        bool handOver = false;       // this run may hand its wait over
+        bool handedOver = false;     // ... and has
+        bool announced = false;      // the side file's lock says this station waits
+        bool shown = false;          // the observer was told
+    };
+
+public:
+    LockWait(Connection& owner, const QString& file, int boundMs);
+    ~LockWait();
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+    void setBound(int ms) { boundMs_ = ms; }
+    int bound() const { return boundMs_; }
+
+    // One call into SQLite that may meet the lock, from its start to its
+    // end (however it ends): `retryable` for a statement that can run
+    // again from its beginning (`statement`: the one at work, or none for
+    // a prepare). Its end ends the wait: the turn marked taken when the
+    // lock was got, the observer told. A call made while another one's
+    // wait is handed over (an event run meanwhile) keeps a wait of its own.
+    class Call {
+    public:
+        Call(LockWait& wait, bool retryable, sqlite3_stmt* statement = nullptr);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        // After the call into SQLite failed with `rc`: true when the
+        // handler handed the wait over and it has been waited out elsewhere
+        // (run the statement again), false when the call has failed.
+        bool waitedElsewhere(int rc);
+
+    private:
+        LockWait& wait_;
+        State own_;
+        State* outer_;
+    };
+
+    // SQLite's busy handler (`self`: the LockWait).
+    static int onBusy(void* self, int count);
+
+    // After a commit: while another station waits, lets the file be until
+    // one of the waiters had its turn, for up to a few back-off periods.
+    void YieldToWaiters();
+    // Notes this process as the holder of the write lock just taken.
+    void NoteWriter();
+
+    // Who holds the lock on `file` now, in the clerk's words ("station
+    // FRONT (process 4711)", "sqlite3 (process 4711) on this machine",
+    // "station BACK on machine office-2"); "another program" when that
+    // cannot be told.
+    static QString HolderOf(const QString& file);
+    // Blocks until the locks on `file` look free or PauseSliceMs has
+    // passed, at least a back-off that grows with the `attempt` (the waits
+    // handed over before): the wait a handed-over call runs on a worker.
+    // Touches no connection.
+    static void Pause(const QString& file, int attempt);
+
+    static constexpr int HandOverAfterMs = 40;
+    static constexpr int PauseSliceMs = 250;
+
+private:
+    void end(State& s);
+    void show();
+    bool mayHandOver(const State& s) const;
+    int waitFile(bool create);
+    static quint64 turnMark(int fd);
+    void markTurnTaken();
+
+    Connection& owner_;
+    QString file_;
+    int boundMs_ = 0;
+    State* state_ = nullptr; // of the call at work, or none
+    State loose_; // of a call straight into SQLite
+    int waitFd_ = -1;
+    int writerFd_ = -1;
+};
+
+} // namespace db

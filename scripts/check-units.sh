@@ -6,8 +6,10 @@
 # check fails, naming each unit or header and its first errors, when one
 # does not compile alone.
 #
-#   scripts/check-units.sh          # with clang (clang-14 unless CXX says)
-#   scripts/check-units.sh --gcc    # with GCC
+#   scripts/check-units.sh                  # with clang (clang-14 unless CXX says)
+#   scripts/check-units.sh --gcc            # with GCC
+#   scripts/check-units.sh --changed main   # only the units and headers changed
+#                                           # since main, or not committed yet
 #
 # The tree is configured unit by unit into build-units-<compiler>/ (or
 # $PLOVAN_UNITS_DIR) and nothing is built: no unit needs a generated header
@@ -25,7 +27,25 @@ cd "$(dirname "$0")/.."
 SOURCE_ROOT=$PWD
 
 compiler=clang
-[ "${1:-}" = "--gcc" ] && compiler=gcc
+since=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --gcc) compiler=gcc ;;
+    --changed) since=${2:?"--changed needs a revision"}; shift ;;
+    *) echo "usage: $0 [--gcc] [--changed <revision>]" >&2; exit 2 ;;
+  esac
+  shift
+done
+# The files to check with --changed: those changed since the branch left the
+# revision (its merge base), those changed in the working tree and the new
+# ones.
+declare -A changed
+if [ -n "$since" ]; then
+  git rev-parse --verify -q "$since^{commit}" >/dev/null || { echo "check-units: no revision $since" >&2; exit 2; }
+  while IFS= read -r file; do changed[$file]=1; done < <(
+    git diff --name-only "$(git merge-base "$since" HEAD)" -- '*.cpp' '*.h'
+    git ls-files --others --exclude-standard -- '*.cpp' '*.h')
+fi
 if [ "$compiler" = clang ]; then
   CC_BIN=${CC:-clang-14}
   CXX_BIN=${CXX:-clang++-14}
@@ -86,6 +106,7 @@ declare -A folderFlags unitFlags
     stem=${stem%.cpp}
     [ -n "${folderFlags[$folder]:-}" ] || folderFlags[$folder]=$flags
     unitFlags[$folder/$stem]=$flags
+    [ -z "$since" ] || [ -n "${changed[$unit]:-}" ] || continue
     extra=""
     [ -n "${usesQpdf[$unit]:-}" ] && extra=" -std=c++17"
     printf '%s\t%s%s -w -fsyntax-only %s\n' "$unit" "$flags" "$extra" "$SOURCE_ROOT/$unit"
@@ -94,6 +115,7 @@ declare -A folderFlags unitFlags
     mkdir -p "$headerUnits/$folder"
     for header in "$folder"/*.h; do
       [ -e "$header" ] || continue
+      [ -z "$since" ] || [ -n "${changed[$header]:-}" ] || continue
       stem=${header##*/}
       stem=${stem%.h}
       flags=${unitFlags[$folder/$stem]:-${folderFlags[$folder]}}
@@ -121,7 +143,7 @@ check_one() {
 export -f check_one
 export failures launcher
 
-tr '\n' '\0' <"$list" | xargs -0 -P "$JOBS" -n 1 bash -c 'cd "$0" && check_one "$1"' "$UNITS_DIR"
+tr '\n' '\0' <"$list" | xargs -0 -r -P "$JOBS" -n 1 bash -c 'cd "$0" && check_one "$1"' "$UNITS_DIR"
 
 checked=$(wc -l <"$list")
 failed=$(find "$failures" -type f | wc -l)

@@ -60,6 +60,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>

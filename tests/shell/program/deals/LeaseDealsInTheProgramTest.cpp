@@ -540,32 +540,29 @@ TEST(LeaseDealsInTheProgram, ALeaseMadeAnotherDealByDealTypeKeepsItsLesseeAndOwn
         RunningProgram::addDeal(completedSixtyDayLease("L0000001"), {{"PlateType", "TMP"}});
         // An in-transit tag an earlier version's conversion made of a
         // completed 60-day lease: the lessee as the second owner.
-        QList<std::pair<QString, QString>> older = completedSixtyDayLease("L0000002");
-        for (const auto& [field, value] :
-             QList<std::pair<QString, QString>>{{"TransactionStatus", "J"},
-                                                {"TransStat", ""},
-                                                {"PlateTagCode", "XI"},
-                                                {"Plate", ""},
-                                                {"PlateExpDate", ""},
-                                                {"EmisOdom", ""},
-                                                {"Lease2Sex", ""},
-                                                {"Msg1", ""},
-                                                {"OwnNames", "2"},
-                                                {"Own2Type", "I"},
-                                                {"Own2LastName", "CHIDI A OKAFOR"},
-                                                {"OwnDwellAddr1", "7 ELM CT"},
-                                                {"OwnDwellCity", "BOWIE"},
-                                                {"OwnDwellState", "MD"},
-                                                {"OwnDwellZIP", "20715"},
-                                                {"LeaseNameType", ""},
-                                                {"LeaseName", ""},
-                                                {"LeaseAddress", ""},
-                                                {"LeaseCity", ""},
-                                                {"LeaseState", ""},
-                                                {"LeaseZIP", ""}}) {
-            older.removeIf([&](const auto& p) { return p.first == field; });
-            older.append({field, value});
-        }
+        const RunningProgram::DealFields older = RunningProgram::dealWith(
+            completedSixtyDayLease("L0000002"),
+            {{"TransactionStatus", "J"},
+             {"TransStat", ""},
+             {"PlateTagCode", "XI"},
+             {"Plate", ""},
+             {"PlateExpDate", ""},
+             {"EmisOdom", ""},
+             {"Lease2Sex", ""},
+             {"Msg1", ""},
+             {"OwnNames", "2"},
+             {"Own2Type", "I"},
+             {"Own2LastName", "CHIDI A OKAFOR"},
+             {"OwnDwellAddr1", "7 ELM CT"},
+             {"OwnDwellCity", "BOWIE"},
+             {"OwnDwellState", "MD"},
+             {"OwnDwellZIP", "20715"},
+             {"LeaseNameType", ""},
+             {"LeaseName", ""},
+             {"LeaseAddress", ""},
+             {"LeaseCity", ""},
+             {"LeaseState", ""},
+             {"LeaseZIP", ""}});
         RunningProgram::addDeal(older, {{"PlateType", "TMP"}});
     })) << clerk.boxes.join('|').toStdString();
 

@@ -360,6 +360,9 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     QDir().mkpath(images + "C0000101");
     testing_support::writeFile(images + "C0000050/front.jpg", "old picture");
     makeOld(images + "C0000050", 60);
+    // Made today as the program counts days, whatever the file system's own
+    // clock says.
+    makeOld(images + "C0000101", 0);
     storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
     const QDateTime scheduled = TGlobal().NextDailyProcessingTime(); // as stored
 

@@ -65,7 +65,11 @@ inline bool closeChildWindow(TMainForm& form, QWidget* window) {
     clicks::chooseFromMenu(form.FileMenu, form.Command(QStringLiteral("CloseActiveWindowItem")));
     if (testing::Test::HasFatalFailure())
         return false;
-    return testing_support::waitForStep(closed, [&alive] { return !alive || !alive->isVisible(); });
+    // A window refuses to close while a window it depends on is open: the
+    // kinds the main window counts as open say which.
+    return testing_support::waitForStep(
+        closed, [&alive] { return !alive || !alive->isVisible(); },
+        [&form] { return "child windows open (by kind): 0x" + QString::number(form.OpenChildForms(), 16).toStdString(); });
 }
 
 // The program left as the clerk leaves it: File, "Exit". True once the main

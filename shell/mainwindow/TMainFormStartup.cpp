@@ -62,6 +62,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 
 #include <utility>

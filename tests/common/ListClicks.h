@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
@@ -26,6 +28,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <string>
 
 // The clerk's mouse and keyboard at the registration list and the windows
 // around it, for widget and program-level tests: rows are picked by clicking
@@ -37,17 +40,27 @@ namespace clicks {
 // The window of `widget` made the active one, as the window manager makes
 // the window the clerk works in: asked of the display (the offscreen
 // platform answers at once), and waited for until the display's activation
-// arrived. Never set in the program alone: the program's active window would
-// then part from the display's keyboard focus, and a window the display
-// still focuses could not be made active again.
-inline void activate(QWidget* widget) {
-    QWidget* window = widget->window();
+// arrived; the test fails, naming the window asked for and the one active
+// instead, when it does not come. Never set in the program alone: the
+// program's active window would then part from the display's keyboard
+// focus, and a window the display still focuses could not be made active
+// again. A window that closes meanwhile is no failure: it gets nothing.
+// Answers whether the window is the active one.
+inline bool activate(QWidget* widget) {
+    const QPointer<QWidget> window = widget->window();
     if (QApplication::activeWindow() == window)
-        return;
+        return true;
     window->raise();
     window->activateWindow();
     // A loaded display may take seconds to hand the activation over.
-    testing_support::waitFor([window] { return QApplication::activeWindow() == window; }, 15000);
+    return testing_support::waitForStep(
+               "the window " + testing_support::describedWidget(window) + " made the active one",
+               [window] { return !window || QApplication::activeWindow() == window; },
+               [] {
+                   return "active window " + testing_support::describedWidget(QApplication::activeWindow());
+               },
+               15000) &&
+           window;
 }
 
 // A key pressed in the window of `widget` (made the active window), where
@@ -71,12 +84,21 @@ inline void clickInto(QComboBox* box) {
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, box->lineEdit()->rect().center());
     } else {
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-        if (testing_support::waitFor([box] { return box->view()->isVisible(); }, 5000))
-            QTest::keyClick(box->view(), Qt::Key_Escape);
-        testing_support::waitFor([box] { return !box->view()->isVisible(); }, 5000);
+        const std::string name = box->objectName().toStdString();
+        if (!testing_support::waitForStep(
+                "the list of " + name + " opened on the click", [box] { return box->view()->isVisible(); },
+                5000))
+            return;
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        if (!testing_support::waitForStep(
+                "the list of " + name + " closed on Escape", [box] { return !box->view()->isVisible(); },
+                5000))
+            return;
         activate(box);
     }
-    testing_support::waitFor([box] { return box->hasFocus(); }, 15000);
+    testing_support::waitForStep(
+        "the click gave " + box->objectName().toStdString() + " the focus", [box] { return box->hasFocus(); },
+        15000);
 }
 
 // Whether the keyboard focus is in `w` (or the part it hands it to).
@@ -114,16 +136,9 @@ inline bool clickToFocus(QWidget* w) {
     } else {
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
     }
-    if (testing_support::waitFor([w] { return holdsFocus(w); }, 15000))
-        return true;
-    QWidget* f = QApplication::focusWidget();
-    QWidget* active = QApplication::activeWindow();
-    QWidget* modal = QApplication::activeModalWidget();
-    ADD_FAILURE() << "the click did not give " << w->objectName().toStdString() << " the focus (focus in "
-                  << (f ? f->objectName().toStdString() : "none") << ", active window "
-                  << (active ? active->metaObject()->className() : "none") << ", modal "
-                  << (modal ? modal->metaObject()->className() : "none") << ")";
-    return false;
+    return testing_support::waitForStep(
+        "the click gave " + w->objectName().toStdString() + " the focus", [w] { return holdsFocus(w); },
+        15000);
 }
 
 // The close button on the title bar of `widget`'s window. The title bar is
@@ -284,6 +299,35 @@ inline void clickIndex(QAbstractItemView* view, const QModelIndex& index,
     activate(view);
     const QRect shown = view->visualRect(index).intersected(view->viewport()->rect());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, shown.center());
+}
+
+// The rows selected in `view`, by the text of their `column`, for a
+// failure's message.
+inline std::string selectedRowsSeen(QAbstractItemView* view, int column) {
+    QStringList rows;
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(column))
+        rows << row.data().toString();
+    return "selected rows: " + (rows.isEmpty() ? QStringLiteral("none") : rows.join(", ")).toStdString();
+}
+
+// The row of `view` whose `column` shows `text` clicked alone where it shows
+// (brought into view by clicks on the scroll bar), and waited for until the
+// view has it selected; false, with a failure naming the row and the rows
+// selected instead, when the view has no such row or does not select it.
+inline bool clickRowShowing(QAbstractItemView* view, int column, const QString& text) {
+    QAbstractItemModel* rows = view->model();
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const QModelIndex index = rows->index(r, column);
+        if (index.data().toString() != text)
+            continue;
+        clickIndex(view, index);
+        return testing_support::waitForStep(
+            "the row " + text.toStdString() + " selected by its click",
+            [view, index] { return view->selectionModel()->isRowSelected(index.row(), QModelIndex()); },
+            [view, column] { return selectedRowsSeen(view, column); });
+    }
+    ADD_FAILURE() << "the list has no row " << text.toStdString();
+    return false;
 }
 
 // The menu opened as the clerk opens it: its title clicked in the menu bar,

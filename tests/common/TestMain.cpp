@@ -1,8 +1,10 @@
 #include "core/data/TransactionPumpGuard.h"
 #include "host/standin/StandInInstall.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -25,6 +27,18 @@ void tempFoldersInMemory() {
     qputenv("TMPDIR", kMemoryFolder);
 }
 
+// Every failure of a test with windows shown is followed by what the window
+// system showed at that moment (the active window, the modal one, the focus),
+// so that a step that did not happen is told with what was there instead.
+class WindowSystemAtFailure : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (!result.failed())
+            return;
+        const std::string seen = testing_support::windowSystemSeen();
+        if (!seen.empty()) std::cout << "  (window system: " << seen << ")" << std::endl;
+    }
+};
+
 } // namespace
 
 // Every suite runs under a QApplication on the offscreen platform, with the
@@ -38,6 +52,8 @@ int main(int argc, char** argv) {
     tempFoldersInMemory();
     InstallHostStandIn();
     ::testing::InitGoogleTest(&argc, argv);
+    // Appended after GoogleTest's own printer, so it prints after the failure.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowSystemAtFailure);
     QApplication app(argc, argv);
     // Every test runs with the check the program's debug build has: the
     // window thread's events never run inside an open transaction.

@@ -4,21 +4,27 @@
 #include "host/exchange/HostLink.h"
 #include "platform/db/Database.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStringList>
 #include <QSysInfo>
+#include <QThread>
+#include <QWidget>
 #include <algorithm>
 #include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <vector>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 #include <zip.h>
 
 namespace testing_support {
@@ -68,6 +74,36 @@ zip_int64_t zerosSource(void* state, void* data, zip_uint64_t length, zip_source
 }
 
 } // namespace
+
+std::string describedWidget(const QWidget* w) {
+    if (!w)
+        return "none";
+    std::string text = w->metaObject()->className();
+    if (!w->objectName().isEmpty()) text += " " + w->objectName().toStdString();
+    if (w->isWindow() && !w->windowTitle().isEmpty()) text += " \"" + w->windowTitle().toStdString() + "\"";
+    return text;
+}
+
+std::string windowSystemSeen() {
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return {};
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowType() == Qt::ToolTip))
+            shown << QString::fromStdString(describedWidget(w));
+    if (shown.isEmpty())
+        return {};
+    QWidget* active = QApplication::activeWindow();
+    std::string text = "active window " + describedWidget(active);
+    if (const auto* area = active ? active->findChild<QMdiArea*>() : nullptr)
+        text += ", its active child window " +
+                describedWidget(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr);
+    text += "; modal " + describedWidget(QApplication::activeModalWidget());
+    text += "; popup " + describedWidget(QApplication::activePopupWidget());
+    text += "; focus in " + describedWidget(QApplication::focusWidget());
+    text += "; windows shown: " + shown.join(", ").toStdString();
+    return text;
+}
 
 TempDataRoot::TempDataRoot() : TempDataRoot(QString()) {}
 

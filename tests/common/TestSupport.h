@@ -1,14 +1,21 @@
 #pragma once
 
+#include "tests/common/TestTimeFactor.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <string>
+
+class QWidget;
 
 // Lets test failures print texts readably.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -111,11 +118,46 @@ private:
 // Runs the event loop until `done` answers true or `ms` have passed, and
 // answers whether it did. Use it as ASSERT_TRUE(waitFor(...)) or EXPECT_TRUE:
 // QTest's QTRY_* macros record into QTest's own result and only return, so
-// inside a GoogleTest body they neither fail the test nor stop it.
+// inside a GoogleTest body they neither fail the test nor stop it. The bound
+// grows with the build's time factor (a sanitizer build runs several times
+// slower); a wait that comes ends as soon as it comes. A helper that waits
+// and answers a bool uses waitForStep, so that its caller's failure names
+// the step.
 template <typename Done> bool waitFor(Done done, int ms = 30000) {
-    for (int waited = 0; waited < ms && !done(); waited += 10)
+    const int bound = scaledBound(ms);
+    for (int waited = 0; waited < bound && !done(); waited += 10)
         QTest::qWait(10);
     return done();
+}
+
+// A widget as a failure names it: its class, its object name and, for a
+// window, its title ("none" for none).
+std::string describedWidget(const QWidget* w);
+
+// What the window system shows now, in one line for a failure's message:
+// the active window, the child window active in it, the modal window and
+// the open popup, the widget holding the keyboard focus, and the other
+// windows shown. Empty off the window thread, or while no window is shown.
+std::string windowSystemSeen();
+
+// A step of a test that waits for the program or the window system (a
+// window shown, closed or made active, a row selected, a file written):
+// waits like waitFor, and when the bound passes without `done` the test
+// fails, naming the step and what `seen` (when given) says was there
+// instead; TestMain adds to every failure what the window system showed.
+// Answers whether `done` came, so that the caller can stop there.
+template <typename Done> bool waitForStep(const std::string& step, Done done, int ms = 30000) {
+    if (waitFor(done, ms))
+        return true;
+    ADD_FAILURE() << step << ": not within " << scaledBound(ms) / 1000.0 << " s";
+    return false;
+}
+template <typename Done, typename Seen>
+bool waitForStep(const std::string& step, Done done, Seen seen, int ms = 30000) {
+    if (waitFor(done, ms))
+        return true;
+    ADD_FAILURE() << step << ": not within " << scaledBound(ms) / 1000.0 << " s; seen: " << seen();
+    return false;
 }
 
 // Runs the event loop until a call queued now has run: everything the last

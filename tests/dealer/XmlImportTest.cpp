@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTcpServer>

@@ -16,21 +16,22 @@
 // thread, the values handed back after QThread::wait) are noise there. A race
 // between two Plovan frames on the cache or the host state is a fault.
 #include "host/exchange/Vorcom32.h"
-#include "services/web/TDOCIMAGINGParams.h"
+#include "host/standin/HostStore.h"
 #include "services/web/TCIParams.h"
+#include "services/web/TDOCIMAGINGParams.h"
 #include "services/web/TJyvParams.h"
 #include "services/web/TKuxParams.h"
 #include "services/web/TNMVTISParams.h"
 #include "services/web/TQuzParams.h"
 #include "services/web/TVinParams.h"
-#include "host/standin/HostStore.h"
+#include "tests/common/TestSupport.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -40,11 +41,9 @@ template <typename F>
 void runOnWorker(F work) {
     std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
     thread->start();
-    QElapsedTimer timer;
-    timer.start();
-    while (!thread->isFinished() && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(thread->wait(1000));
+    ASSERT_TRUE(testing_support::waitFor([&thread] { return thread->isFinished(); }))
+        << "the worker did not end";
+    thread->wait();
     QCoreApplication::processEvents();
 }
 

@@ -2,15 +2,17 @@
 
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/ListClicks.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QKeySequence>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 // A command of the main window given as the clerk gives it: its key (the
 // Ctrl+Alt+letter the menus and the navigation pane show) typed on the main
@@ -21,7 +23,8 @@ inline void typeCommandKey(TMainForm& form, const QString& command) {
     ASSERT_TRUE(action) << command.toStdString();
     const QKeySequence key = action->shortcut();
     ASSERT_FALSE(key.isEmpty()) << command.toStdString() << " has no key";
-    clicks::activate(&form);
+    if (!clicks::activate(&form))
+        return;
     QTest::keyClick(form.windowHandle(), key[0].key(), key[0].keyboardModifiers());
 }
 
@@ -46,7 +49,7 @@ inline void bringToFront(TMainForm& form, QWidget* window) {
     QTest::mouseClick(form.WindowMenu, Qt::LeftButton, Qt::NoModifier,
                       form.WindowMenu->actionGeometry(listed).center());
     ASSERT_TRUE(testing_support::waitFor([frame] { return !frame || frame->mdiArea()->activeSubWindow() == frame; }))
-        << window->windowTitle().toStdString() << " did not come in front";
+        << window->windowTitle().toStdString() << " did not come in front on its Window menu entry";
 }
 
 // A child window of the main window closed as the clerk closes it: brought
@@ -58,13 +61,23 @@ inline bool closeChildWindow(TMainForm& form, QWidget* window) {
     bringToFront(form, window);
     if (testing::Test::HasFatalFailure())
         return false;
+    const std::string closed = testing_support::describedWidget(window) + " closed by Close Active Window";
     clicks::chooseFromMenu(form.FileMenu, form.Command(QStringLiteral("CloseActiveWindowItem")));
-    return testing_support::waitFor([&alive] { return !alive || !alive->isVisible(); });
+    if (testing::Test::HasFatalFailure())
+        return false;
+    // A window refuses to close while a window it depends on is open: the
+    // kinds the main window counts as open say which.
+    return testing_support::waitForStep(
+        closed, [&alive] { return !alive || !alive->isVisible(); },
+        [&form] { return "child windows open (by kind): 0x" + QString::number(form.OpenChildForms(), 16).toStdString(); });
 }
 
 // The program left as the clerk leaves it: File, "Exit". True once the main
 // window is hidden.
 inline bool exitProgram(TMainForm& form) {
     clicks::chooseFromMenu(form.FileMenu, form.Command(QStringLiteral("ExitItem")));
-    return testing_support::waitFor([&form] { return !form.isVisible(); });
+    if (testing::Test::HasFatalFailure())
+        return false;
+    return testing_support::waitForStep("the main window closed by Exit",
+                                        [&form] { return !form.isVisible(); });
 }

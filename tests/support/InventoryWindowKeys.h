@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 // The inventory window as the clerk works it: an edit mode chosen from the
@@ -126,8 +127,8 @@ inline bool answerNewInventory(QWidget* modal, std::optional<NewBatch>& batch) {
     }
     clicks::activate(series);
     QTest::mouseClick(series, Qt::LeftButton, Qt::NoModifier, series->rect().center());
-    if (!testing_support::waitFor([series] { return series->view()->isVisible(); })) {
-        ADD_FAILURE() << "the series list did not open";
+    if (!testing_support::waitForStep("the series list opened on the click",
+                                      [series] { return series->view()->isVisible(); })) {
         batch->okClicked = true;
         return true;
     }
@@ -135,7 +136,8 @@ inline bool answerNewInventory(QWidget* modal, std::optional<NewBatch>& batch) {
     for (int key = 0; key < series->count() && list->currentIndex().row() != target; ++key)
         QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
-    testing_support::waitFor([series] { return !series->view()->isVisible(); }, 5000);
+    testing_support::waitForStep(
+        "the series list closed on Return", [series] { return !series->view()->isVisible(); }, 5000);
     EXPECT_EQ(series->currentText(), entered.series);
     if (entered.byEnter) {
         typeNewInventoryByEnter(dialog, batch);
@@ -184,7 +186,10 @@ inline bool addBatch(TInvListForm& window, std::optional<NewBatch>& pending, con
     pending = batch;
     clicks::clickButton(window.NewBtn);
     const QString range = (batch.first + "-" + batch.last).toUpper();
-    return testing_support::waitFor([&] { return !window.Busy() && batchRow(window, range) >= 0; });
+    return testing_support::waitForStep(
+        "the batch " + range.toStdString() + " listed",
+        [&] { return !window.Busy() && batchRow(window, range) >= 0; },
+        [&] { return window.Busy() ? std::string("the window busy") : std::string("the window idle"); });
 }
 
 } // namespace inventory_keys

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/controls/TCombo2Box.h"
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/controls/TQELListView.h"
@@ -8,17 +9,16 @@
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/newreg/RegNewRules.h"
+#include "host/workflow/newreg/TRegNewForm.h"
+#include "host/workflow/reglist/TRegTypeForm.h"
 #include "host/workflow/transmit/TAddressDecisionForm.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/workflow/transmit/TNameDecisionForm.h"
-#include "host/workflow/newreg/TRegNewForm.h"
-#include "host/workflow/reglist/TRegTypeForm.h"
 #include "host/workflow/transmit/TfTransmitOptions.h"
 #include "printing/engine/ReportPreview.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/tables/TExportFrm.h"
-#include "core/forms/controls/TCombo2Box.h"
 #include "shell/mainwindow/NoticeBox.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "tests/common/ListClicks.h"
@@ -26,9 +26,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QButtonGroup>
-#include <QRadioButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
@@ -39,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +46,7 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 // Answers a folder question ("PDF file" and the like) with `folder`, or a
 // file question with the file's whole path, typed whole into the dialog's
@@ -57,13 +58,15 @@ inline void answerFolderQuestion(QFileDialog* dialog, const QString& folder) {
     ASSERT_TRUE(name) << "the folder question has no name box";
     clicks::activate(name);
     QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
-    ASSERT_TRUE(testing_support::waitFor([name] { return name->hasFocus(); }, 15000));
+    ASSERT_TRUE(testing_support::waitFor([name] { return name->hasFocus(); }, 15000))
+        << "the click did not give the folder question's name box the focus";
     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(name, folder);
     QWidget* completions = name->completer() ? name->completer()->popup() : nullptr;
     if (completions && completions->isVisible()) {
         QTest::keyClick(completions, Qt::Key_Escape);
-        testing_support::waitFor([completions] { return !completions->isVisible(); }, 5000);
+        ASSERT_TRUE(testing_support::waitFor([completions] { return !completions->isVisible(); }, 5000))
+            << "the name box's completion list stayed open on Escape";
     }
     ASSERT_EQ(name->text(), folder);
     QTest::keyClick(name, Qt::Key_Return);
@@ -162,6 +165,18 @@ public:
     // When set, the folder a picture of each log-on dialog is kept in
     // (logon-<n>-<platform>.png, before it is answered).
     QString logonPictures;
+
+    // True the first time it is asked of `dialog`, which it marks; false
+    // every time after. A clerk's answer that runs from a timer of its own
+    // lets the clerk's ticks in while it waits for the window system, and a
+    // question its clicks brought up comes and goes meanwhile: the dialog,
+    // in front again, is still being answered, and is not answered twice.
+    static bool FirstAsked(QWidget* dialog) {
+        if (dialog->property("clerkAnswering").toBool())
+            return false;
+        dialog->setProperty("clerkAnswering", true);
+        return true;
+    }
 
     // Answers "Transmit Options" with Send All (its title kept in `boxes`).
     static bool SendAll(QWidget* modal, QStringList& boxes) {
@@ -290,7 +305,9 @@ public:
             QWidget* box = guard->memStockNum->viewport();
             clicks::activate(guard->memStockNum);
             QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-            if (!testing_support::waitFor([guard] { return !guard || guard->memStockNum->hasFocus(); }, 3000) ||
+            if (!testing_support::waitForStep(
+                    "the click gave the Direct Import Request's number box the focus",
+                    [guard] { return !guard || guard->memStockNum->hasFocus(); }, 3000) ||
                 !guard)
                 return;
             QTest::keyClicks(guard->memStockNum, numbers);
@@ -418,11 +435,15 @@ public:
     static void pickIn(QComboBox* box, const QString& letters) {
         clicks::activate(box);
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-        if (!testing_support::waitFor([box] { return box->view()->isVisible(); }, 3000))
+        const std::string name = box->objectName().toStdString();
+        if (!testing_support::waitForStep(
+                "the list of " + name + " opened on the click", [box] { return box->view()->isVisible(); },
+                3000))
             return;
         QTest::keyClicks(box->view(), letters);
         QTest::keyClick(box->view(), Qt::Key_Return);
-        testing_support::waitFor([box] { return !box->view()->isVisible(); }, 3000);
+        testing_support::waitForStep(
+            "the list of " + name + " closed on Return", [box] { return !box->view()->isVisible(); }, 3000);
     }
 
     // The clerk's typing into a line box: clicked, its text selected with
@@ -432,7 +453,9 @@ public:
     static void typeIn(QLineEdit* edit, const QString& text, bool leaveWithTab = true) {
         clicks::activate(edit);
         QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
-        if (!testing_support::waitFor([edit] { return edit->hasFocus(); }, 3000))
+        if (!testing_support::waitForStep(
+                "the click gave " + edit->objectName().toStdString() + " the focus",
+                [edit] { return edit->hasFocus(); }, 3000))
             return;
         QTest::keyClick(edit, Qt::Key_Home);
         QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);

@@ -14,7 +14,9 @@
 #include "tests/support/ProgramClerk.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStatusBar>
+#include <gtest/gtest.h>
 
 RunningProgram::RunningProgram() : RunningProgram(QString()) {}
 
@@ -36,10 +38,10 @@ RunningProgram::RunningProgram(const QString& sharedCommon, const QString& hostF
     StandInRecoveryAnswers::Install();
     // The main window's commands' targets main() registers.
     InstallRecoveryWindows();
-    // The commit dialog's buttons enable after their thirty ticks of 10 ms:
+    // The commit dialog's buttons enable after their thirty ticks of 1 ms:
     // the clerk answers a send's dialog without waiting out its three
     // seconds (the ticks themselves are the dialog's own test's).
-    TCommitAbandon::SetTickMs(10);
+    TCommitAbandon::SetTickMs(1);
     plat::setUi(&screen_);
     // Named as main() names it: the window manager shows the name after
     // every window's title.
@@ -74,7 +76,10 @@ bool RunningProgram::start() {
         form_->show();
     }
     form_->activateWindow();
-    return waitFor([this] { return form_->StartupSteps().contains("show: order needed"); });
+    return testing_support::waitForStep(
+        "the program past its start-up",
+        [this] { return form_->StartupSteps().contains("show: order needed"); },
+        [this] { return form_->StartupSteps().join(", ").toStdString(); });
 }
 
 bool RunningProgram::startAfter(const std::function<void()>& write) {
@@ -94,20 +99,32 @@ void RunningProgram::stop() {
 
 TfrmReglist* RunningProgram::registrationList() {
     typeCommandKey(*form_, QStringLiteral("actShowRegList"));
-    if (!waitFor([] { return TfrmReglist::Instance() != nullptr; }))
+    if (testing::Test::HasFatalFailure() ||
+        !testing_support::waitForStep("the registration list opened by its key",
+                                      [] { return TfrmReglist::Instance() != nullptr; }))
         return nullptr;
-    TfrmReglist* list = TfrmReglist::Instance();
+    const QPointer<TfrmReglist> list = TfrmReglist::Instance();
     // The list maximises itself on its activation; a list that lost the
     // activation on the way is brought in front through the Window menu.
-    if (!waitFor([list] { return list->IsActiveForm(); }))
+    if (!testing_support::waitFor([list] { return !list || list->IsActiveForm(); }, 5000) && list)
         bringToFront(*form_, list);
-    return waitFor([list] { return list->IsActiveForm(); }, 5000) ? list : nullptr;
+    if (testing::Test::HasFatalFailure() ||
+        !testing_support::waitForStep("the registration list the active window",
+                                      [list] { return !list || list->IsActiveForm(); }, 5000))
+        return nullptr;
+    if (!list)
+        ADD_FAILURE() << "the registration list closed as it opened";
+    return list;
 }
 
 TfrmReglist* RunningProgram::freshRegistrationList() {
-    if (TfrmReglist* open = TfrmReglist::Instance())
-        if (!closeChildWindow(*form_, open) || !waitFor([] { return TfrmReglist::Instance() == nullptr; }))
+    if (const QPointer<TfrmReglist> open = TfrmReglist::Instance()) {
+        if (!closeChildWindow(*form_, open))
             return nullptr;
+        if (!testing_support::waitForStep("the closed registration list gone",
+                                          [] { return TfrmReglist::Instance() == nullptr; }))
+            return nullptr;
+    }
     return registrationList();
 }
 

@@ -22,7 +22,8 @@ class TfrmReglist;
 // until the test adds its printers), the widget UI and the program's name. `start` opens the main window on the demo company and waits until it
 // is past its start-up; the test's clerk (made before `start`) answers the
 // welcome, the log-on and whatever else comes up. The commit dialog of a
-// send enables its buttons after a third of a second instead of three. The
+// send enables its buttons after its thirty ticks of a millisecond each
+// instead of three seconds. The
 // destructor closes the window and undoes every global the program set.
 class RunningProgram {
 public:

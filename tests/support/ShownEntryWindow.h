@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 #include <functional>
+#include <string>
 
 // The entry window shown in an MDI area of `size` over the data module's
 // handed-over editing list, activated once (open() answers whether it was;
@@ -29,7 +30,9 @@ struct ShownEntryWindow {
         if (beforeShown)
             beforeShown(*window);
         window->ShowInMdi(area);
-        return testing_support::waitFor([&] { return window->activations() == 1; }, 5000);
+        return testing_support::waitForStep(
+            "the entry window shown and activated once", [&] { return window && window->activations() == 1; },
+            [&] { return "activations: " + std::to_string(window ? window->activations() : -1); }, 5000);
     }
     void close() {
         if (window)

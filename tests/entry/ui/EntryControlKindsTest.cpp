@@ -85,7 +85,9 @@ protected:
         scroll->ensureWidgetVisible(w);
         QApplication::setActiveWindow(window_);
         w->setFocus(Qt::MouseFocusReason);
-        if (!waitFor([w] { return FocusTracker::controlOf(QApplication::focusWidget()) == w; }, 2000))
+        if (!testing_support::waitForStep(
+                ControlRegistry::nameOf(box).toStdString() + " holding the focus",
+                [w] { return FocusTracker::controlOf(QApplication::focusWidget()) == w; }, 2000))
             return nullptr;
         QCoreApplication::processEvents(); // the box's own work on entering (the money box selects all)
         return w;

@@ -29,7 +29,9 @@ QStringList droppedItems(QComboBox* box) {
     for (int i = 0; i < box->count(); ++i)
         texts << box->itemText(i).section(u'|', 0, 0);
     QTest::keyClick(box->view(), Qt::Key_Escape);
-    waitFor([box] { return !box->view()->isVisible(); }, 5000);
+    testing_support::waitForStep(
+        "the list of " + box->objectName().toStdString() + " closed on Escape",
+        [box] { return !box->view()->isVisible(); }, 5000);
     return texts;
 }
 

@@ -138,8 +138,12 @@ protected:
             QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
         else
             box->setFocus(Qt::TabFocusReason);
-        waitFor([box] { return QApplication::focusWidget() == box || box->isAncestorOf(QApplication::focusWidget()); },
-                1000);
+        testing_support::waitForStep(
+            ControlRegistry::nameOf(id).toStdString() + " holding the focus",
+            [box] {
+                return QApplication::focusWidget() == box || box->isAncestorOf(QApplication::focusWidget());
+            },
+            1000);
         return box;
     }
     void typeInto(FieldId id, const QString& text) {
@@ -162,7 +166,9 @@ protected:
             if (w()->binder().fieldOf(QApplication::focusWidget()) != FieldId::Count)
                 break;
         }
-        waitFor([this, left] { return model_().focused() != left; }, 1000);
+        testing_support::waitForStep(
+            ControlRegistry::nameOf(left).toStdString() + " left by Tab",
+            [this, left] { return model_().focused() != left; }, 1000);
         settle();
     }
     // Picks the item of a map combo with the arrow keys, then leaves it.

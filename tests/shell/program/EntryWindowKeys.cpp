@@ -1,10 +1,12 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 
 #include "core/forms/controls/TMapComboBox.h"
+#include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/RunningProgram.h"
@@ -14,11 +16,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +34,7 @@
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::waitFor;
 
@@ -45,6 +52,43 @@ void activate(QWidget* window) {
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
 }
+
+// When keys last reached each drop-down (itself or its open list), as every
+// key of the test process passes by: the type-ahead of a list joins the
+// letters typed within the keyboard interval.
+class TypeAheadClock : public QObject {
+public:
+    static TypeAheadClock& instance() {
+        static TypeAheadClock* clock = [] {
+            auto* made = new TypeAheadClock;
+            QCoreApplication::instance()->installEventFilter(made);
+            return made;
+        }();
+        return *clock;
+    }
+    // The milliseconds since a key reached `box`, or at most since keys
+    // were first looked at (one before that went by unseen).
+    qint64 sinceLastKey(QComboBox* box) const {
+        const auto at = lastKey_.constFind(box);
+        return at == lastKey_.cend() ? watching_.elapsed() : at->elapsed();
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            for (QObject* o = receiver; o; o = o->parent())
+                if (auto* box = qobject_cast<QComboBox*>(o)) {
+                    lastKey_[box].start();
+                    break;
+                }
+        return false;
+    }
+
+private:
+    TypeAheadClock() { watching_.start(); }
+    QElapsedTimer watching_;
+    QHash<QComboBox*, QElapsedTimer> lastKey_;
+};
 
 // The mouse wheel turned over `area` until `rectOf` (in the viewport's
 // coordinates) lies within the viewport, or the area scrolls no further.
@@ -161,6 +205,7 @@ void showField(RegEntryWindow* entry, FieldId field) {
 }
 
 void focus(RegEntryWindow* entry, QWidget* w) {
+    TypeAheadClock::instance(); // from the clerk's first keys on
     bringIntoView(entry, w);
     if (testing::Test::HasFatalFailure())
         return;
@@ -200,7 +245,7 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
     if (!box)
         box = qobject_cast<QComboBox*>(w);
     if (box) {
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        pauseBeforeTypingInto(box);
         // The list closed on reaching the box may have left no window active.
         if (!QApplication::focusWidget())
             activate(entry->window());
@@ -225,12 +270,22 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
     QTest::keyClick(keyTarget(), leave ? Qt::Key_Tab : Qt::Key_Return);
     // The key's work done: the list it closed gone, what it posted handled.
     if (listOpen)
-        waitFor([box] { return !box->view()->isVisible(); }, 5000);
+        testing_support::waitForStep(
+            "the list of " + ControlRegistry::nameOf(field).toStdString() + " closed on " +
+                (leave ? "Tab" : "Return"),
+            [box] { return !box->view()->isVisible(); }, 5000);
     QCoreApplication::processEvents();
     // A list closed by the Tab leaves no window active; the window manager
     // gives the window its activation back.
     if (!QApplication::focusWidget())
         activate(window);
+}
+
+void pauseBeforeTypingInto(QComboBox* box) {
+    const qint64 since = TypeAheadClock::instance().sinceLastKey(box);
+    const qint64 interval = QApplication::keyboardInputInterval() + 50;
+    if (since < interval)
+        QTest::qWait(int(interval - since));
 }
 
 void typeOn(RegEntryWindow* entry, const QString& keys) {
@@ -277,11 +332,14 @@ RegEntryWindow* newDeal(RunningProgram& program) {
     if (!list)
         return nullptr;
     QWidget* button = list->tbRegToolBar->widgetForAction(list->actNew);
-    if (!button || !button->isVisible() || !button->isEnabled())
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        ADD_FAILURE() << "the registration list's New button is "
+                      << (button && button->isVisible() ? "disabled" : "not shown");
         return nullptr;
+    }
     activate(list->window());
     QTest::mouseClick(button, Qt::LeftButton);
-    if (!waitFor([] {
+    if (!testing_support::waitForStep("a new deal in the entry window after New", [] {
             return RegEntryWindow::Instance() && !RegEntryWindow::Instance()->session().currentControl().isEmpty();
         }))
         return nullptr;
@@ -312,20 +370,30 @@ RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls) 
             for (int c = 0; c < rows->columnCount() && !found.isValid(); ++c)
                 if (!grid->isColumnHidden(c) && rows->index(r, c).data().toString().trimmed() == control)
                     found = rows->index(r, c);
-        if (!found.isValid())
+        if (!found.isValid()) {
+            ADD_FAILURE() << "the registration list does not show " << control.toStdString();
             return nullptr;
+        }
         scrollIntoView(grid, [grid, found] { return grid->visualRect(found); });
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
                           grid->visualRect(found).center());
         first = false;
     }
-    if (list->SelectedCount() != controls.size())
+    if (!testing_support::waitForStep(
+            "the deals " + controls.join(',').toStdString() + " selected by their clicks",
+            [list, &controls] { return list->SelectedCount() == controls.size(); },
+            [grid] { return clicks::selectedRowsSeen(grid, rcControl); }, 5000))
         return nullptr;
     QWidget* open = list->tbRegToolBar->widgetForAction(list->actOpen);
-    if (!open || !open->isVisible() || !open->isEnabled())
+    if (!open || !open->isVisible() || !open->isEnabled()) {
+        ADD_FAILURE() << "the registration list's Open button is "
+                      << (open && open->isVisible() ? "disabled" : "not shown");
         return nullptr;
+    }
     QTest::mouseClick(open, Qt::LeftButton);
-    if (!waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
+    if (!testing_support::waitForStep("the entry window shown and activated after Open", [] {
+            return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1;
+        }))
         return nullptr;
     return RegEntryWindow::Instance();
 }
@@ -337,7 +405,22 @@ bool exitDeal(RegEntryWindow* entry) {
         activate(alive->window());
     if (alive)
         QTest::mouseClick(alive->ExitBtn, Qt::LeftButton);
-    return waitFor([&alive] { return !alive; });
+    return testing_support::waitForStep("the entry window closed by Exit", [&alive] { return !alive; });
+}
+
+QString transmitByAltT(RunningProgram& program, RegEntryWindow* entry) {
+    QStatusBar* status = program.form().statusBar();
+    status->clearMessage();
+    backToWindow(entry);
+    const QPointer<RegEntryWindow> alive(entry);
+    press(entry, Qt::Key_T, Qt::AltModifier);
+    if (testing_support::waitForStep(
+            "the summary of the Transmit by Alt+T in the status line",
+            [status] { return status->currentMessage().startsWith("Transmit"); },
+            [status] { return "the status line: " + status->currentMessage().toStdString(); }, 60000))
+        testing_support::waitForStep("the entry window done with the host after the Transmit",
+                                     [&alive] { return !alive || !alive->controller().hostBusy(); });
+    return status->currentMessage();
 }
 
 } // namespace entry_keys

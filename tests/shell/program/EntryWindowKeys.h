@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QScrollArea;
 class QWidget;
 class RegEntryWindow;
@@ -64,6 +65,12 @@ void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers = Qt:
 // With `leave` false the field keeps the focus: an open list takes its item
 // with Return instead of the Tab.
 void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool leave = true);
+// The clerk's pause before typing into the list of `box`: a list finds its
+// item by the letters typed within the platform's keyboard interval, so
+// when keys went into this box's list less than that ago, the rest of the
+// interval is waited out (as a clerk's next keys come later); a box no key
+// reached lately is typed into at once.
+void pauseBeforeTypingInto(QComboBox* box);
 // The clerk typing on where the focus is in the window, without reaching a
 // field first (nothing selected): `keys` one at a time, the event loop
 // running between them as between a clerk's keys.
@@ -97,5 +104,11 @@ RegEntryWindow* newDeal(RunningProgram& program);
 RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls);
 // Exit clicked; true once the window is gone.
 bool exitDeal(RegEntryWindow* entry);
+// Alt+T in the window made the active one: the Transmit of its deals (the
+// program's clerk answers what it asks). Answers the run's summary in the
+// status line ("Transmit: ..." or "Transmit stopped: ...") once the run ended and the window (unless it
+// closed itself, every deal it had sent) is no longer busy with the host; a failure names the step that did
+// not come.
+QString transmitByAltT(RunningProgram& program, RegEntryWindow* entry);
 
 } // namespace entry_keys

@@ -24,7 +24,9 @@ struct ShownList {
             list.rows()->addRow({QString("ROW %1").arg(r, 3, 10, QChar('0')), "Available"});
         list.resize(300, 200);
         list.show();
-        testing_support::waitFor([this] { return list.isVisible() && list.verticalScrollBar()->isVisible(); });
+        testing_support::waitForStep("the list shown with its scroll bar", [this] {
+            return list.isVisible() && list.verticalScrollBar()->isVisible();
+        });
     }
     int row(int r) { return list_rows::rowWithText(&list, QString("ROW %1").arg(r, 3, 10, QChar('0'))); }
     bool whollyShown(int r) { return list.viewport()->rect().contains(list.visualRect(list.model()->index(r, 0))); }

@@ -1,11 +1,11 @@
 #include "tests/shell/program/PrinterChoiceClicks.h"
 
-#include "printing/printers/TPaperBinCombo.h"
-#include "printing/printers/TPrinterCombo.h"
 #include "printing/dmv/TfraList.h"
 #include "printing/dmv/TfraPrinter.h"
 #include "printing/dmv/TfraReports.h"
 #include "printing/dmv/TfrmPrintPDFs.h"
+#include "printing/printers/TPaperBinCombo.h"
+#include "printing/printers/TPrinterCombo.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraPrinterOptions.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::waitFor;
 
@@ -36,33 +37,47 @@ namespace printer_clicks {
 
 bool pickInComboBox(QComboBox* box, const QString& text) {
     const int target = box->findText(text, Qt::MatchExactly);
-    if (target < 0)
+    const std::string name = box->objectName().toStdString();
+    if (target < 0) {
+        ADD_FAILURE() << name << " does not offer " << text.toStdString();
         return false;
+    }
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView* list = box->view();
-    if (!waitFor([list] { return list->isVisible(); }))
+    if (!testing_support::waitForStep("the list of " + name + " opened on the click",
+                                      [list] { return list->isVisible(); }))
         return false;
     // The popup's list starts on the box's item (or on none).
     QTest::keyClick(list, Qt::Key_Home);
     for (int step = 0; step < box->count() && list->currentIndex().row() != target; ++step)
         QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    return waitFor([box, list, text] { return !list->isVisible() && box->currentText() == text; });
+    return testing_support::waitForStep(
+        text.toStdString() + " taken in " + name + " on Return",
+        [box, list, text] { return !list->isVisible() && box->currentText() == text; },
+        [box, list] {
+            return "list " + std::string(list->isVisible() ? "open" : "closed") + ", box shows " +
+                   box->currentText().toStdString();
+        });
 }
 
 bool clickTab(QWidget* tabWidget, QWidget* page) {
     auto* tabs = qobject_cast<QTabWidget*>(tabWidget);
-    if (!tabs)
-        return false;
-    int index = tabs->indexOf(page);
-    for (int i = 0; i < tabs->count() && index < 0; ++i)
+    int index = tabs ? tabs->indexOf(page) : -1;
+    for (int i = 0; tabs && i < tabs->count() && index < 0; ++i)
         if (tabs->widget(i)->isAncestorOf(page))
             index = i;
-    if (index < 0)
+    if (index < 0) {
+        ADD_FAILURE() << page->objectName().toStdString() << " lies on no tab of "
+                      << tabWidget->objectName().toStdString();
         return false;
+    }
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    return waitFor([tabs, index] { return tabs->currentIndex() == index; });
+    return testing_support::waitForStep(
+        "the tab " + tabs->tabText(index).toStdString() + " brought up by its click",
+        [tabs, index] { return tabs->currentIndex() == index; },
+        [tabs] { return "tab shown: " + tabs->tabText(tabs->currentIndex()).toStdString(); });
 }
 
 bool arrowToTab(QWidget* tabWidget, QWidget* page) {
@@ -116,6 +131,7 @@ void openOptions(TMainForm& form) {
 
 bool choosePrinters(TfOptions* options, const QList<int>& printerSlots, const QString& printer) {
     QWidget* page = options->findChild<QWidget*>(QStringLiteral("tsPrinter"));
+    if (!page) ADD_FAILURE() << "the options dialog has no Printer page";
     bool done = page && clickTab(options->pcOptions, page);
     for (int slot : printerSlots)
         done = done && pickInComboBox(options->printer->printers[slot], printer);
@@ -132,17 +148,23 @@ bool chooseStateForm(TfrmPrintPDFs* dialog, const QString& formName, const QStri
         found = found || wanted;
         if (row->chkReport->isChecked() != wanted)
             QTest::mouseClick(row->chkReport, Qt::LeftButton, {}, QPoint(6, row->chkReport->height() / 2));
-        if (row->chkReport->isChecked() != wanted)
+        if (row->chkReport->isChecked() != wanted) {
+            ADD_FAILURE() << "the row of " << row->Choice().FormName.toStdString()
+                          << " did not take the click on its box";
             return false;
+        }
         if (!wanted)
             continue;
         if (!printer.isEmpty() && !pickInComboBox(row->cbxPrinter, printer))
             return false;
         if (!row->chkDirect->isChecked())
             QTest::mouseClick(row->chkDirect, Qt::LeftButton, {}, QPoint(6, row->chkDirect->height() / 2));
-        if (!row->chkDirect->isChecked())
+        if (!row->chkDirect->isChecked()) {
+            ADD_FAILURE() << "the Direct box of " << formName.toStdString() << " did not take the click";
             return false;
+        }
     }
+    if (!found) ADD_FAILURE() << "the Print Reports dialog has no row of " << formName.toStdString();
     return found;
 }
 
@@ -160,7 +182,9 @@ bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<
         }
         if (box->isChecked() != it.value())
             clicks::clickButton(box);
-        if (!waitFor([box, want = it.value()] { return box->isChecked() == want; }))
+        if (!testing_support::waitForStep(it.key().toStdString() + (it.value() ? " ticked" : " cleared") +
+                                              " by its click",
+                                          [box, want = it.value()] { return box->isChecked() == want; }))
             return false;
     }
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
@@ -170,8 +194,11 @@ bool setBoxes(TfOptions* options, const QMap<QString, bool>& checks, const QMap<
             return false;
         }
         ProgramClerk::typeIn(edit, it.value());
-        if (edit->text() != it.value())
+        if (edit->text() != it.value()) {
+            ADD_FAILURE() << "the options' box " << it.key().toStdString() << " holds "
+                          << edit->text().toStdString() << " after typing " << it.value().toStdString();
             return false;
+        }
     }
     for (auto it = choices.cbegin(); it != choices.cend(); ++it) {
         auto* box = options->findChild<QComboBox*>(it.key());

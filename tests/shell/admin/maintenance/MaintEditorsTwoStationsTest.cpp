@@ -319,15 +319,17 @@ namespace {
 // Maintenance > Insurance by its keys (Ctrl+Alt+U); the view once it lists
 // the insurers and no editor is up.
 TfMaintView* openInsurancePage(RunningProgram& program) {
-    clicks::activate(&program.form());
+    if (!clicks::activate(&program.form()))
+        return nullptr;
     QTest::keyClick(program.form().windowHandle(), Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
     TfMaintView* view = nullptr;
-    waitFor([&] {
-        view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
-        return view && view->Page() == int(MaintPage::Insurance) && view->lvMaint->model()->rowCount() > 0 &&
-               !QApplication::activeModalWidget();
-    });
-    return view;
+    const bool listed =
+        testing_support::waitForStep("the Insurance page listing its insurers by Ctrl+Alt+U", [&] {
+            view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
+            return view && view->Page() == int(MaintPage::Insurance) && view->lvMaint->model()->rowCount() > 0 &&
+                   !QApplication::activeModalWidget();
+        });
+    return listed ? view : nullptr;
 }
 
 // The row of the listed insurer of that code and name, clicked; -1 when the

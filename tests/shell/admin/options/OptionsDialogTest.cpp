@@ -544,7 +544,9 @@ TEST_F(OptionsDialogTest, StationRowIsCheckedOnceWhenTheClerkLeavesIt) {
     typeRow({"SIDE", ""});
     EXPECT_EQ(ui_->texts(), shownBefore);
     clickCell(0, 1);
-    waitFor([&] { return ui_->texts().size() > shownBefore.size(); }, 5000);
+    testing_support::waitForStep(
+        "the message of the row left without its terminal ID",
+        [&] { return ui_->texts().size() > shownBefore.size(); }, 5000);
     EXPECT_EQ(ui_->texts(), shownBefore + QStringList{"A terminal ID is required for the purchase order system."});
     EXPECT_EQ(dlg.station->DisplayGrid->currentIndex().row(), before + 1);
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Stations where Name = 'SIDE'").toInt(), 0);

@@ -123,9 +123,11 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
 
     // Station 1: five wrong codes, then the right one, refused.
     auto openInventory = [&]() -> TInvListForm* {
-        clicks::activate(&program.form());
+        if (!clicks::activate(&program.form()))
+            return nullptr;
         QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
-        if (!waitFor([] { return TInvListForm::Instance() != nullptr; }))
+        if (!testing_support::waitForStep("the inventory window opened by Ctrl+Alt+V",
+                                          [] { return TInvListForm::Instance() != nullptr; }))
             return nullptr;
         return TInvListForm::Instance();
     };
@@ -234,7 +236,8 @@ TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLonger
     const auto typeTheRightCode = [&]() -> std::pair<QStringList, bool> {
         clicks::activate(&program.form());
         QTest::keyClick(program.form().windowHandle(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
-        if (!waitFor([] { return TInvListForm::Instance() != nullptr; }))
+        if (!testing_support::waitForStep("the inventory window opened by Ctrl+Alt+V",
+                                          [] { return TInvListForm::Instance() != nullptr; }))
             return {{"(no inventory window)"}, false};
         TInvListForm* window = TInvListForm::Instance();
         codes = {QString::number(SupportPassword::CodeFor("ZEPH", clock->now().date()))};
@@ -244,7 +247,8 @@ TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLonger
             return {{"(the prompt did not finish)"}, false};
         const bool root = window->EditMode() == int(TInvListForm::RootMode);
         clicks::clickButton(window->ExitBtn);
-        waitFor([] { return TInvListForm::Instance() == nullptr; });
+        testing_support::waitForStep("the inventory window closed by Exit",
+                                     [] { return TInvListForm::Instance() == nullptr; });
         return {clerk.boxes, root};
     };
     const QString again = "\nTry again in 60 seconds.";

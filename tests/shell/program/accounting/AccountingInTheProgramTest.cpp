@@ -320,9 +320,12 @@ protected:
 
 // The accounting list, opened with its key (Ctrl+Alt+A) on the main window.
 TfrmAIAccountingList* openAccountingList(TMainForm& form) {
-    clicks::activate(&form);
+    if (!clicks::activate(&form))
+        return nullptr;
     QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
-    if (!waitFor([] { return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible(); }))
+    if (!testing_support::waitForStep("the accounting list shown by Ctrl+Alt+A", [] {
+            return TfrmAIAccountingList::Instance() && TfrmAIAccountingList::Instance()->isVisible();
+        }))
         return nullptr;
     return TfrmAIAccountingList::Instance();
 }

@@ -221,7 +221,8 @@ TEST(AdminLooksInTheProgram, MaxPriceIsMoney) {
         entry_keys::shoot(editor, "company-max-price");
         QTest::mouseClick(editor->cedtMaxVehPrice, Qt::LeftButton);
         // Entered, the box selects its amount; typing replaces it.
-        waitFor([&] { return editor->cedtMaxVehPrice->hasSelectedText(); });
+        testing_support::waitForStep("the Max Price box entered by its click selecting its amount",
+                                     [&] { return editor->cedtMaxVehPrice->hasSelectedText(); });
         QTest::keyClicks(editor->cedtMaxVehPrice, "30000");
         QTest::keyClick(editor->cedtMaxVehPrice, Qt::Key_Tab);
         seen.afterTyping = editor->cedtMaxVehPrice->text();

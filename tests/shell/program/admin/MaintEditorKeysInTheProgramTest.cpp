@@ -35,15 +35,17 @@ namespace {
 // The maintenance view on `page`, brought up by its Ctrl+Alt key, once it
 // lists its rows and no editor is up.
 TfMaintView* keysMaintPage(RunningProgram& program, Qt::Key key, MaintPage page) {
-    clicks::activate(&program.form());
+    if (!clicks::activate(&program.form()))
+        return nullptr;
     QTest::keyClick(program.form().windowHandle(), key, Qt::ControlModifier | Qt::AltModifier);
     TfMaintView* view = nullptr;
-    waitFor([&] {
-        view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
-        return view && view->Page() == int(page) && view->lvMaint->model()->rowCount() > 0 &&
-               !QApplication::activeModalWidget();
-    });
-    return view;
+    const bool listed =
+        testing_support::waitForStep("the maintenance view on its page, listing its rows", [&] {
+            view = qobject_cast<TfMaintView*>(program.form().ChildWindow(ChildKind::MaintenanceView));
+            return view && view->Page() == int(page) && view->lvMaint->model()->rowCount() > 0 &&
+                   !QApplication::activeModalWidget();
+        });
+    return listed ? view : nullptr;
 }
 
 // The listed row whose first column reads `code`, opened with a double click.

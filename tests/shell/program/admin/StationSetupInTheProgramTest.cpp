@@ -88,7 +88,9 @@ bool openOptionsAndWait(RunningProgram& program, OptionsRound& round) {
     const int before = round.answered;
     round.armed = true;
     printer_clicks::openOptions(program.form());
-    return waitFor([&] { return round.answered > before && !QApplication::activeModalWidget(); }, 30000);
+    return testing_support::waitForStep("the options dialog answered and gone", [&] {
+        return round.answered > before && !QApplication::activeModalWidget();
+    });
 }
 
 // The company's deals and staged imports as stored: their count and
@@ -265,10 +267,10 @@ void storesTypedInTheMultiStoreDialogAreOffered(const QString& companyCode) {
             clicks::clickButton(setup->btnAdd);
             ProgramClerk::typeIn(setup->edStoreName, QLatin1String(name), false);
             QTest::keyClick(setup->edStoreName, Qt::Key_Return);
-            if (!waitFor([setup] { return setup->edStoreId->hasFocus(); }, 15000)) {
-                ADD_FAILURE() << "Return in the store name did not go on to the store ID";
+            if (!testing_support::waitForStep(
+                    "Return in the store name gone on to the store ID",
+                    [setup] { return setup->edStoreId->hasFocus(); }, 15000))
                 return;
-            }
             QTest::keyClick(setup->edStoreId, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(setup->edStoreId, QLatin1String(id));
             QTest::keyClick(setup->edStoreId, Qt::Key_Return);

@@ -60,6 +60,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -359,6 +360,9 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     QDir().mkpath(images + "C0000101");
     testing_support::writeFile(images + "C0000050/front.jpg", "old picture");
     makeOld(images + "C0000050", 60);
+    // Made today as the program counts days, whatever the file system's own
+    // clock says.
+    makeOld(images + "C0000101", 0);
     storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
     const QDateTime scheduled = TGlobal().NextDailyProcessingTime(); // as stored
 
@@ -515,7 +519,9 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
         clerk.lienSearch = search;
         clerk.lienPicked = clerk.lienSearched = false;
         QTest::mouseClick(tools->widgetForAction(view->tbSelect), Qt::LeftButton);
-        return waitFor([&] { return clerk.lienPicked && !QApplication::activeModalWidget(); });
+        return testing_support::waitForStep(
+            "the lienholder " + code.toStdString() + " picked in the selection",
+            [&] { return clerk.lienPicked && !QApplication::activeModalWidget(); });
     };
     const auto editInView = [&](const QString& code, std::function<void(TfRecordMaint*)> steps) {
         const int before = clerk.editorsWorked;
@@ -524,7 +530,9 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
         if (row < 0 || !list_rows::clickRow(view->lvMaint, row))
             return false;
         QTest::mouseDClick(view->lvMaint->viewport(), Qt::LeftButton, {}, list_rows::rowRect(view->lvMaint, row).center());
-        return waitFor([&] { return clerk.editorsWorked > before && !QApplication::activeModalWidget(); }, 60000);
+        return testing_support::waitForStep(
+            "the editor of " + code.toStdString() + " worked and left",
+            [&] { return clerk.editorsWorked > before && !QApplication::activeModalWidget(); }, 60000);
     };
     ASSERT_TRUE(selectInView("100126", "APG")) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(selectInView("100104", "FORD")) << clerk.boxes.join('|').toStdString();

@@ -432,16 +432,6 @@ RegEntryWindow* switchCorrectSentTag(RunningProgram& program, ProgramClerk& cler
     return entry;
 }
 
-// The deal's correction sent by Alt+T; the run's summary in the status line.
-QString switchSendCorrection(RunningProgram& program, RegEntryWindow* entry) {
-    QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
-    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
-    waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000);
-    waitFor([entry] { return !entry->controller().hostBusy(); });
-    return status->currentMessage();
-}
-
 } // namespace
 
 // A sent 60-day tag reported stolen: Correction, New Status "Stolen" (the
@@ -469,7 +459,7 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
     entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
     EXPECT_EQ(switchMissing(entry), "");
     program.printers().clearJobs();
-    EXPECT_EQ(switchSendCorrection(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("S0000001", "EmisOdom"), "5");
     EXPECT_EQ(RunningProgram::regt("S0000001", "TransactionStatus"), "T");
@@ -544,7 +534,7 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
     EXPECT_EQ(switchMissing(entry), "");
     entry_keys::shootField(entry, F::de60dayPlateExpDate, "switch-reissue-expiry");
     program.printers().clearJobs();
-    EXPECT_EQ(switchSendCorrection(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("R0000001", "PlateExpDate"), storage(reissued));
     EXPECT_EQ(RunningProgram::regt("R0000001", "EmisOdom"), "2");
@@ -581,7 +571,7 @@ TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
     entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "R");
     entry_keys::typeKeys(entry, F::mcb60dayReasonCode, "D");
     program.printers().clearJobs();
-    const QString summary = switchSendCorrection(program, entry);
+    const QString summary = entry_keys::transmitByAltT(program, entry);
     EXPECT_TRUE(summary.contains("1 refused"))
         << summary.toStdString() << " " << clerk.boxes.join('|').toStdString();
     const QStringList after = RunningProgram::regtRow("R0000002");

@@ -132,7 +132,8 @@ bool deliveryAltX(RegEntryWindow* entry) {
         entry_keys::backToWindow(alive);
     if (alive)
         entry_keys::press(alive, Qt::Key_X, Qt::AltModifier);
-    return waitFor([&alive] { return alive.isNull(); });
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [&alive] { return alive.isNull(); });
 }
 
 // The refusal of the Delivery Date box holding `shown`.
@@ -157,19 +158,6 @@ int deliveryRequestsOf(RunningProgram& program, const QString& control) {
     for (const StandInRequest& r : program.host().requests())
         if (r.control.trimmed() == control) ++n;
     return n;
-}
-
-// Alt+T in the entry window; the status line once the Transmit ended (the
-// window closes itself when it sent every deal it had).
-QString deliverySend(RunningProgram& program, RegEntryWindow* entry) {
-    QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
-    entry_keys::backToWindow(entry);
-    const QPointer<RegEntryWindow> alive(entry);
-    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
-    waitFor([status] { return status->currentMessage().startsWith("Transmit"); }, 60000);
-    waitFor([&alive] { return !alive || !alive->controller().hostBusy(); });
-    return status->currentMessage();
 }
 
 } // namespace
@@ -495,7 +483,7 @@ TEST(DeliveryDateInTheProgram, AnImportedTagDeliveredYearsAgoIsToldBeforeTheSend
     const auto requests = program.host().requests().size();
 
     clerk.boxes.clear();
-    EXPECT_EQ(deliverySend(program, entry), EntryTransmit::NotSentText);
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), EntryTransmit::NotSentText);
     EXPECT_EQ(clerk.boxes,
               QStringList{"This tag cannot be issued: it would expire on 09/02/2021, which is not after today; a 60 Day "
                           "Temp Tag runs 60 days from the delivery date, 07/04/2021. Correct the Delivery Date on the "
@@ -549,7 +537,8 @@ TEST(DeliveryDateInTheProgram, AnExpiredTagStaysBehindWhenOthersAreSent) {
                                        "is not after today; a 60 Day Temp Tag runs 60 days from the delivery date, "
                                        "%2. Correct the Delivery Date on the Owner page and send the deal again.")
                             .arg(deliveryShown(longAgo.addDays(60)), deliveryShown(longAgo));
-    EXPECT_EQ(deliverySend(program, entry), "Transmit: 1 sent, 0 refused, 1 failed (" + why + ")")
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry),
+              "Transmit: 1 sent, 0 refused, 1 failed (" + why + ")")
         << clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(clerk.boxes.filter("\n" + why).isEmpty()) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("S0000001", "TransactionStatus"), "T");
@@ -566,7 +555,8 @@ TEST(DeliveryDateInTheProgram, AnExpiredTagStaysBehindWhenOthersAreSent) {
     entry = entry_keys::openDeals(program, {"S0000002"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     entry_keys::typeKeys(entry, F::deDeliveryDate, deliveryKeys(today));
-    EXPECT_EQ(deliverySend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("S0000002", "TransactionStatus"), "T");
     EXPECT_EQ(RunningProgram::regt("S0000002", "NotaryDate"), deliveryStored(today));
     EXPECT_EQ(RunningProgram::regt("S0000002", "PlateExpDate"), deliveryStored(today.addDays(60)));

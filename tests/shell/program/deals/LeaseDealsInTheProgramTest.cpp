@@ -113,7 +113,9 @@ QString informationBox(TfrmReglist* list, const QString& control, const QString&
     if (!clicks::selectByClicks(list, {control}))
         return QString();
     clicks::press(list->lvRegListGrid, Qt::Key_F7);
-    waitFor([&shown] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
+    testing_support::waitForStep("the information box of " + control.toStdString() +
+                                     " shown on F7 and answered",
+                                 [&shown] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
     return shown;
 }
 
@@ -123,7 +125,9 @@ QString informationBox(TfrmReglist* list, const QString& control, const QString&
 QString printedTagReturnReceipt(RunningProgram& program, const QString& control) {
     program.printers().clearJobs();
     typeCommandKey(program.form(), "actRegReports");
-    if (!waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }))
+    if (!testing_support::waitForStep("the registration list in report mode by its key", [] {
+            return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode();
+        }))
         return QString();
     TfrmReglist* list = TfrmReglist::Instance();
     if (!clicks::selectByClicks(list, {control}))
@@ -131,8 +135,10 @@ QString printedTagReturnReceipt(RunningProgram& program, const QString& control)
     TRegListReports* bar = list->pnlReport;
     QTest::mouseClick(bar->tbReportTypes->widgetForAction(bar->btnTagReturn), Qt::LeftButton);
     QTest::mouseClick(bar->tbReportOptions->widgetForAction(bar->btnPrint), Qt::LeftButton);
-    if (!waitFor([&program] { return !program.printers().jobs().isEmpty() && !QApplication::activeModalWidget(); },
-                 30000))
+    if (!testing_support::waitForStep(
+            "the tag return receipt of " + control.toStdString() + " printed", [&program] {
+                return !program.printers().jobs().isEmpty() && !QApplication::activeModalWidget();
+            }))
         return QString();
     return program.printers().jobs().size() == 1 ? printedText(program.printers().jobs().first().pdf) : QString();
 }
@@ -149,7 +155,8 @@ QString leaseShown(QWidget* box) {
 // Exit by its Alt key where the focus is; true once the window is gone.
 bool leaseAltX(RegEntryWindow* entry) {
     entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [] { return RegEntryWindow::Instance() == nullptr; });
 }
 
 } // namespace
@@ -352,8 +359,10 @@ QString printedFromReportBar(TRegListReports* bar, QAction* type, const QString&
     const QStringList before = writtenPdfs(folder);
     QTest::mouseClick(bar->tbReportTypes->widgetForAction(type), Qt::LeftButton);
     QTest::mouseClick(bar->tbReportOptions->widgetForAction(bar->btnPrint), Qt::LeftButton);
-    if (!waitFor([&] { return writtenPdfs(folder).size() > before.size() && !QApplication::activeModalWidget(); },
-                 30000))
+    if (!testing_support::waitForStep(
+            "the print-out of " + type->text().remove(u'&').toStdString() + " written as a PDF file",
+            [&] { return writtenPdfs(folder).size() > before.size() && !QApplication::activeModalWidget(); },
+            [&] { return "files: " + writtenPdfs(folder).join(", ").toStdString(); }))
         return QString();
     for (const QString& file : writtenPdfs(folder))
         if (!before.contains(file)) {
@@ -510,7 +519,11 @@ TEST(LeaseDealsInTheProgram, ALeaseMadeAnotherDealByDealTypeKeepsItsLesseeAndOwn
             const QString typed = newNumber;
             QTimer::singleShot(0, [guard, typed] {
                 if (guard) ProgramClerk::typeIn(guard->edNewControlNumber, typed, false);
-                if (guard && waitFor([guard] { return !guard || guard->btnOK->isEnabled(); }, 5000) && guard)
+                if (guard &&
+                    testing_support::waitForStep(
+                        "OK of the new control number enabled by its typing",
+                        [guard] { return !guard || guard->btnOK->isEnabled(); }, 5000) &&
+                    guard)
                     clicks::clickButton(guard->btnOK);
             });
             return true;
@@ -527,32 +540,29 @@ TEST(LeaseDealsInTheProgram, ALeaseMadeAnotherDealByDealTypeKeepsItsLesseeAndOwn
         RunningProgram::addDeal(completedSixtyDayLease("L0000001"), {{"PlateType", "TMP"}});
         // An in-transit tag an earlier version's conversion made of a
         // completed 60-day lease: the lessee as the second owner.
-        QList<std::pair<QString, QString>> older = completedSixtyDayLease("L0000002");
-        for (const auto& [field, value] :
-             QList<std::pair<QString, QString>>{{"TransactionStatus", "J"},
-                                                {"TransStat", ""},
-                                                {"PlateTagCode", "XI"},
-                                                {"Plate", ""},
-                                                {"PlateExpDate", ""},
-                                                {"EmisOdom", ""},
-                                                {"Lease2Sex", ""},
-                                                {"Msg1", ""},
-                                                {"OwnNames", "2"},
-                                                {"Own2Type", "I"},
-                                                {"Own2LastName", "CHIDI A OKAFOR"},
-                                                {"OwnDwellAddr1", "7 ELM CT"},
-                                                {"OwnDwellCity", "BOWIE"},
-                                                {"OwnDwellState", "MD"},
-                                                {"OwnDwellZIP", "20715"},
-                                                {"LeaseNameType", ""},
-                                                {"LeaseName", ""},
-                                                {"LeaseAddress", ""},
-                                                {"LeaseCity", ""},
-                                                {"LeaseState", ""},
-                                                {"LeaseZIP", ""}}) {
-            older.removeIf([&](const auto& p) { return p.first == field; });
-            older.append({field, value});
-        }
+        const RunningProgram::DealFields older = RunningProgram::dealWith(
+            completedSixtyDayLease("L0000002"),
+            {{"TransactionStatus", "J"},
+             {"TransStat", ""},
+             {"PlateTagCode", "XI"},
+             {"Plate", ""},
+             {"PlateExpDate", ""},
+             {"EmisOdom", ""},
+             {"Lease2Sex", ""},
+             {"Msg1", ""},
+             {"OwnNames", "2"},
+             {"Own2Type", "I"},
+             {"Own2LastName", "CHIDI A OKAFOR"},
+             {"OwnDwellAddr1", "7 ELM CT"},
+             {"OwnDwellCity", "BOWIE"},
+             {"OwnDwellState", "MD"},
+             {"OwnDwellZIP", "20715"},
+             {"LeaseNameType", ""},
+             {"LeaseName", ""},
+             {"LeaseAddress", ""},
+             {"LeaseCity", ""},
+             {"LeaseState", ""},
+             {"LeaseZIP", ""}});
         RunningProgram::addDeal(older, {{"PlateType", "TMP"}});
     })) << clerk.boxes.join('|').toStdString();
 

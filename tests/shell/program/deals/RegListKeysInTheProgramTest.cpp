@@ -9,13 +9,13 @@
 // A From date later than the To date is told once, and the clerk corrects
 // it where he clicked; with a filter on, Alt+O opens the deal clicked alone,
 // not one the entry form held that the filter hides.
+#include "core/forms/controls/TDateMaskEdit.h"
 #include "entry/model/actions/EntryActions.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryActionList.h"
-#include "host/workflow/dialogs/TRegBackoutForm.h"
 #include "entry/ui/RegEntryWindow.h"
-#include "core/forms/controls/TDateMaskEdit.h"
+#include "host/workflow/dialogs/TRegBackoutForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -49,10 +50,17 @@ QMap<QString, QStringList> storedDeals() {
 
 // The entry window once it shows `control`; nullptr when it did not come up.
 RegEntryWindow* shownDeal(const QString& control) {
-    if (!waitFor([&control] {
-            RegEntryWindow* entry = RegEntryWindow::Instance();
-            return entry && entry->activations() >= 1 && entry->session().currentControl() == control;
-        }))
+    if (!testing_support::waitForStep(
+            "the entry window showing " + control.toStdString(),
+            [&control] {
+                RegEntryWindow* entry = RegEntryWindow::Instance();
+                return entry && entry->activations() >= 1 && entry->session().currentControl() == control;
+            },
+            [] {
+                RegEntryWindow* entry = RegEntryWindow::Instance();
+                return entry ? "the entry window on " + entry->session().currentControl().toStdString()
+                             : std::string("no entry window");
+            }))
         return nullptr;
     return RegEntryWindow::Instance();
 }
@@ -62,14 +70,12 @@ RegEntryWindow* shownDeal(const QString& control) {
 bool exitToList(RegEntryWindow* entry, TfrmReglist* list) {
     QPointer<RegEntryWindow> alive(entry);
     clicks::press(entry, Qt::Key_X, Qt::AltModifier);
-    if (!waitFor([&alive] { return alive.isNull(); }) || !waitFor([list] { return list->IsActiveForm(); }))
-        return false;
-    if (waitFor([list] { return clicks::holdsFocus(list->lvRegListGrid); }))
-        return true;
-    QWidget* focus = QApplication::focusWidget();
-    ADD_FAILURE() << "back in the list the keyboard is on "
-                  << (focus ? focus->metaObject()->className() : "nothing") << " not on the rows";
-    return false;
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [&alive] { return alive.isNull(); }) &&
+           testing_support::waitForStep("the registration list the active window again",
+                                        [list] { return list->IsActiveForm(); }) &&
+           testing_support::waitForStep("the keyboard back on the list's rows",
+                                        [list] { return clicks::holdsFocus(list->lvRegListGrid); });
 }
 
 // The control number of the list's current row ("" without one).
@@ -92,7 +98,8 @@ void addDeliveredDeal(const QString& control, const QString& plateTagCode, const
 void typeFilterDate(TDateMaskEdit* box, const QString& digits) {
     clicks::activate(box);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-    ASSERT_TRUE(waitFor([box] { return box->hasFocus(); }));
+    ASSERT_TRUE(waitFor([box] { return box->hasFocus(); }))
+        << "the click did not give the filter date box the focus";
     QTest::keyClick(box, Qt::Key_Home);
     QTest::keyClicks(box, digits);
 }
@@ -101,10 +108,8 @@ void typeFilterDate(TDateMaskEdit* box, const QString& digits) {
 // after a message (the window manager's part: the virtual display has none).
 bool keptIn(QWidget* box) {
     clicks::activate(box);
-    if (waitFor([box] { return box->hasFocus(); }, 5000)) return true;
-    QWidget* focus = QApplication::focusWidget();
-    ADD_FAILURE() << "the keyboard is in " << (focus ? focus->objectName().toStdString() : "nothing");
-    return false;
+    return testing_support::waitForStep(
+        "the keyboard kept in " + box->objectName().toStdString(), [box] { return box->hasFocus(); }, 5000);
 }
 
 // The clerk's answer to a message that keeps coming back: past `limit`

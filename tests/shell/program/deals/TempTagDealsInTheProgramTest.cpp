@@ -74,11 +74,14 @@ QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QStrin
     QStringList offered;
     for (int i = 0; i < box->count(); ++i)
         offered << box->itemText(i);
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    entry_keys::pauseBeforeTypingInto(box);
     for (QChar c : state)
         QTest::keyClick(box->view(), c.toLatin1());
     QTest::keyClick(box->view(), Qt::Key_Return);
-    waitFor([box] { return !box->view()->isVisible(); });
+    if (!testing_support::waitForStep("the list of " + ControlRegistry::nameOf(field).toStdString() +
+                                          " closed on Return",
+                                      [box] { return !box->view()->isVisible(); }))
+        return offered;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     settle();
     return offered;

@@ -77,16 +77,6 @@ QList<StandInRequest> recordRequestsOf(RunningProgram& program, const QString& c
     return out;
 }
 
-// Alt+T in the entry window; the run's summary in the status line.
-QString recordSend(RunningProgram& program, RegEntryWindow* entry) {
-    QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
-    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
-    waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000);
-    waitFor([entry] { return !entry->controller().hostBusy(); });
-    return status->currentMessage();
-}
-
 // A sent deal opened from the list and put into correction by Alt+C.
 RegEntryWindow* recordCorrect(RunningProgram& program, const QString& control) {
     RegEntryWindow* entry = entry_keys::openDeals(program, {control});
@@ -216,7 +206,8 @@ TEST(TempTagRecordInTheProgram, ATransferTagTravelsWithTheDealBesideItsOwnTag) {
     ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
         << entry->ReadyToGoLabel->text().toStdString();
 
-    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
     recordExitIfOpen();
     const QList<StandInRequest> requests = recordRequestsOf(program, "X0000011");
     ASSERT_FALSE(requests.isEmpty());
@@ -341,7 +332,7 @@ TEST(TempTagRecordInTheProgram, ATransferTagsOwnerIsTakenOverAsOnePerson) {
         ASSERT_TRUE(waitFor([&] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
             << entry->ReadyToGoLabel->text().toStdString();
 
-        EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
             << clerk.boxes.join('|').toStdString();
         recordExitIfOpen();
         const QList<StandInRequest> requests = recordRequestsOf(program, c.control);
@@ -563,7 +554,8 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
 
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, "01021980");
-    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
     recordExitIfOpen();
     EXPECT_EQ(RunningProgram::regt("D0000011", "Own1ID"), "19800102");
     EXPECT_EQ(RunningProgram::regt("D0000011", "TransactionStatus"), "T");
@@ -616,7 +608,8 @@ TEST(TempTagRecordInTheProgram, ASecondLesseeKeepsItsNameThroughAStolenReport) {
     ASSERT_EQ(m.code(F::mcb60dayNewStatus), "5");
     entry_keys::typeKeys(entry, F::ed60dayPoliceReportNumber, "PR4471");
     entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
-    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
     recordExitIfOpen();
 
     const QStringList after = recordRows("L0000011");
@@ -680,7 +673,7 @@ TEST(TempTagRecordInTheProgram, AStolenTagsNewDealKeepsTheSecondLesseesDateOfBir
     entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
     entry_keys::typeKeys(entry, F::cbx60dayIssueNewTag, " ");
     ASSERT_TRUE(m.checked(F::cbx60dayIssueNewTag));
-    recordSend(program, entry);
+    entry_keys::transmitByAltT(program, entry);
     recordExitIfOpen();
     EXPECT_TRUE(clerk.boxes.contains("Issue New Temp Tag")) << clerk.boxes.join('|').toStdString();
 
@@ -765,7 +758,7 @@ TEST(TempTagRecordInTheProgram, AClickDuringTheNewNumbersCopyWaitsForTheTransmit
     arrival.status = program.form().statusBar();
     transmit->installEventFilter(&arrival);
     db::addRowWriteListener(&lands);
-    recordSend(program, entry);
+    entry_keys::transmitByAltT(program, entry);
     db::removeRowWriteListener(&lands);
     ASSERT_TRUE(lands.landed) << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(lands.inTheCopy);
@@ -902,7 +895,8 @@ TEST(TempTagRecordInTheProgram, ACoOwnersLicenceStateIsStoredApartFromTheLessees
     ASSERT_EQ(c.code(F::mcb60dayNewStatus), "5");
     entry_keys::typeKeys(entry, F::ed60dayPoliceReportNumber, "PR4473");
     entry_keys::typeKeys(entry, F::ed60dayPoliceJurisdiction, "BCPD");
-    EXPECT_EQ(recordSend(program, entry), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
+        << clerk.boxes.join('|').toStdString();
     recordExitIfOpen();
     EXPECT_EQ(recordSlots(recordRequestsOf(program, "C0000041").last()),
               (QStringList{"LeaseCheck=5", "Lease2NameType=", "Lease2MiddleName=PR4473", "Lease2FirstName=BCPD",

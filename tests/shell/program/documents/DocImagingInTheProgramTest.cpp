@@ -8,41 +8,42 @@
 #include "core/config/TQELIniFile.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Scanner.h"
 #include "platform/db/Database.h"
 #include "services/imaging/DocImageStore.h"
+#include "services/imaging/DocScanRules.h"
 #include "services/imaging/TDocImageSetting.h"
 #include "services/imaging/TfraDocImageOptions.h"
 #include "services/imaging/TframeDocImaging.h"
 #include "services/imaging/TfrmScanSettings.h"
-#include "platform/Scanner.h"
-#include "services/imaging/DocScanRules.h"
 #include "shell/admin/options/TfOptions.h"
-#include "tests/support/ProgramClerk.h"
-#include "tests/support/RunningProgram.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/ProgramClerk.h"
+#include "tests/support/RunningProgram.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QToolButton>
 #include <QDir>
 #include <QFileDialog>
-#include <QListWidget>
-#include <QPointer>
 #include <QLineEdit>
-#include <QTemporaryDir>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -80,10 +81,14 @@ TframeDocImaging* openDocuments(RunningProgram& program) {
     if (!entry)
         return nullptr;
     auto* frame = entry->findChild<TframeDocImaging*>();
-    if (!frame)
+    if (!frame) {
+        ADD_FAILURE() << "the entry window has no Documents page";
         return nullptr;
+    }
     entry_keys::clickTab(entry, EntryPage::Documents);
-    waitFor([&] { return frame->Control() == QLatin1String(kDeal); });
+    if (!testing_support::waitForStep("the Documents page on the deal " + std::string(kDeal),
+                                      [&] { return frame->Control() == QLatin1String(kDeal); }))
+        return nullptr;
     return frame;
 }
 
@@ -134,7 +139,9 @@ struct DocumentsClerk {
             QWidget* page = options->findChild<QWidget*>("tsScan");
             auto* scanFrame = page ? page->findChild<TfraDocImageOptions*>() : nullptr;
             if (scanFrame && printer_clicks::clickTab(options->pcOptions, page) &&
-                waitFor([scanFrame] { return scanFrame->cbScannerList->count() >= 2; }, 30000)) {
+                testing_support::waitForStep("the scanners listed on the Scan page", [scanFrame] {
+                    return scanFrame->cbScannerList->count() >= 2;
+                })) {
                 scannersListed = scanFrame->cbScannerList->count();
                 scannerShown = scanFrame->cbScannerList->currentText();
                 QCoreApplication::processEvents();

@@ -62,7 +62,9 @@ ListSeen seeOpenList(QComboBox* box) {
     seen.shownWidth = list->viewport()->width();
     if (seen.opened) {
         QTest::keyClick(list, Qt::Key_Escape);
-        testing_support::waitFor([list] { return !list->isVisible(); }, 5000);
+        testing_support::waitForStep(
+            "the list of " + seen.box.toStdString() + " closed on Escape",
+            [list] { return !list->isVisible(); }, 5000);
     }
     return seen;
 }
@@ -132,7 +134,10 @@ TEST(DropDownListsInTheProgram, TheMaintenanceDropDownsShowTheirItemsWhole) {
         }
         for (int i = 0; i < tabs->count(); ++i) {
             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
-            testing_support::waitFor([tabs, i] { return tabs->currentIndex() == i; }, 5000);
+            if (!testing_support::waitForStep(
+                    "the tab " + tabs->tabText(i).toStdString() + " brought up by its click",
+                    [tabs, i] { return tabs->currentIndex() == i; }, 5000))
+                continue;
             openShown(tabs->widget(i));
         }
     };

@@ -22,8 +22,8 @@
 #include "tests/support/RunningProgram.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -35,10 +35,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::settle;
 
@@ -112,13 +113,20 @@ QList<QStringList> showEachDeal(RegEntryWindow* entry, const QStringList& contro
     QList<QStringList> shown;
     for (int i = 1; i < controls.size(); ++i)
         QTest::keyClick(entry->ControlCombo, Qt::Key_PageUp);
-    if (!waitFor([&] { return entry->session().currentControl() == controls.first(); }))
+    const auto dealShown = [entry] {
+        return "the window shows " + entry->session().currentControl().toStdString();
+    };
+    if (!testing_support::waitForStep(
+            "the first deal " + controls.first().toStdString() + " shown by Page Up",
+            [&] { return entry->session().currentControl() == controls.first(); }, dealShown))
         return shown;
     shown << shownDeal(entry);
     for (int i = 1; i < controls.size(); ++i) {
         clickLastTab(entry);
         QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
-        if (!waitFor([&] { return entry->session().currentControl() == controls[i]; }))
+        if (!testing_support::waitForStep(
+                "the deal " + controls[i].toStdString() + " shown by Page Down",
+                [&] { return entry->session().currentControl() == controls[i]; }, dealShown))
             return shown;
         shown << shownDeal(entry);
     }
@@ -251,7 +259,8 @@ TEST(EntryFormInTheProgram, TheDemonstrationClerksAreOfferedTheirDealTypes) {
         offer.role = Settings->Role;
         if (TfrmReglist* list = program.registrationList()) {
             QTest::mouseClick(list->tbRegToolBar->widgetForAction(list->actNew), Qt::LeftButton);
-            waitFor([&offer] { return !offer.shown.isEmpty(); });
+            testing_support::waitForStep("the new-deal dialog shown to " + user.toStdString() + " on New",
+                                         [&offer] { return !offer.shown.isEmpty(); });
         }
         return offer;
     };

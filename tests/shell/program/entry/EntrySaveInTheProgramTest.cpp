@@ -89,7 +89,8 @@ void saveGetDeals(RunningProgram& program, ProgramClerk& clerk) {
 // Exit by its Alt key where the focus is; true once the window is gone.
 bool saveAltX(RegEntryWindow* entry) {
     entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [] { return RegEntryWindow::Instance() == nullptr; });
 }
 
 // Whether the window shows that page (its tab the current one).
@@ -499,7 +500,7 @@ TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedA
     entry_keys::focus(entry, classBox);
     QTest::keyClick(classBox, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(waitFor([classBox] { return classBox->view()->isVisible(); }));
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    entry_keys::pauseBeforeTypingInto(classBox);
     for (char c : QByteArray("PASB"))
         QTest::keyClick(classBox->view(), c);
     QTest::keyClick(classBox->view(), Qt::Key_Return);

@@ -11,9 +11,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
-#include "tests/support/CommandKeys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,9 +23,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::settle;
 
@@ -162,7 +163,10 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     EXPECT_EQ(state->text(), "MD");
     const auto backToList = [&](int deactivations) {
         bringToFront(program.form(), list);
-        return waitFor([&] { return entry->deactivations() == deactivations; });
+        return testing_support::waitForStep(
+            "the entry window left for the list brought in front",
+            [&] { return entry->deactivations() == deactivations; },
+            [&] { return "deactivations: " + std::to_string(entry->deactivations()); });
     };
     ASSERT_TRUE(backToList(1));
     unchanged();

@@ -15,22 +15,23 @@
 #include "core/forms/validation/TValControlList.h"
 #include "core/forms/validation/TValGroup.h"
 #include "core/forms/validation/TValMasterGroup.h"
-#include "entry/model/fields/EntryValidation.h"
-#include "entry/ui/FieldBinder.h"
-#include "entry/model/pages/DealSession.h"
 #include "entry/model/actions/RegEntryController.h"
+#include "entry/model/fields/EntryValidation.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/FeeEstimateAction.h"
+#include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/HostRow.h"
 #include "host/exchange/TParse.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/StandInRecorder.h"
-#include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "host/workflow/transmit/TCommitAbandon.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -43,11 +44,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-#include <QRegularExpression>
 #include <QToolButton>
-#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,19 +76,10 @@ QString feeScreens() {
     return folder;
 }
 
-// The dialog made the active window, as the window manager makes the window
-// the clerk clicks into.
-void feeActivate(QWidget* dialog) {
-    if (dialog->isActiveWindow())
-        return;
-    dialog->activateWindow();
-    waitFor([dialog] { return dialog->isActiveWindow(); }, 2000);
-}
-
 // The clerk's pick in a list box of the dialog: a click opens its list, the
 // first letters of the item are typed into the open list and Return takes it.
 void feePick(QComboBox* box, const QString& letters) {
-    feeActivate(box->window());
+    clicks::activate(box); // as the window manager makes the window clicked into
     ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
     ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << box->objectName().toStdString();
@@ -102,7 +94,7 @@ void feePick(QComboBox* box, const QString& letters) {
 // with Tab unless the clerk goes on with a click elsewhere (a Tab onto a list
 // box drops its list down).
 void feeType(QLineEdit* edit, const QString& text, bool leaveWithTab = true) {
-    feeActivate(edit->window());
+    clicks::activate(edit);
     ASSERT_TRUE(edit->isVisible() && edit->isEnabled()) << edit->objectName().toStdString();
     // A click into the box that already has the keyboard puts the caret
     // where it lands and takes the money box's selection away.

@@ -505,8 +505,8 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
         QWidget* w = entry->binder().widget(field);
         ASSERT_TRUE(w && w->isVisible() && w->isEnabled()) << ControlRegistry::nameOf(field).toStdString();
         entry_keys::focus(entry, w);
-        if (qobject_cast<QComboBox*>(w))
-            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            entry_keys::pauseBeforeTypingInto(box);
         for (QChar c : keys)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -12,8 +12,10 @@
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -93,6 +95,8 @@ void addRenewalTransfer(const QString& control) {
 // picked and nothing reserved; a transfer is ready once its current
 // expiration, tag number, VIN and both plate classes are in.
 TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
+    // A new issue runs out in a year whose stickers the shipped stock holds.
+    const plat::ScopedFixedClock day(fixture_dates::shippedStickersDay());
     PlateClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -115,7 +119,7 @@ TEST(PlatePageInTheProgram, ANewTitleRegistrationGetsItsTypeFromTheKeyboard) {
     entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
     EXPECT_EQ(session.snapshot().PlateTagCode.str(), "N");
     EXPECT_EQ(model.code(F::mcbTagStickerCurrentRegistrationPeriod), "12");
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     const QDate yearAhead = today.addMonths(12);
     EXPECT_EQ(model.storage(F::deTagStickerNewExpirationDate),
               QDate(yearAhead.year(), yearAhead.month(), yearAhead.daysInMonth()).toString("yyyyMMdd"));
@@ -206,12 +210,13 @@ TEST(PlatePageInTheProgram, ChangingTheTypeOfADealHoldingAPlateAsksFirst) {
 // the clerk types the classes' codes or picks the items captioned
 // PASSENGER and MULTIPURPOSE with the arrow keys; both deals store the codes.
 TEST(PlatePageInTheProgram, ARenewalTransferFromAPassengerToAMultipurposePlateIsValid) {
+    const plat::ScopedFixedClock day(fixture_dates::shippedStickersDay());
     PlateClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
     addRenewalTransfer("W0000001");
     addRenewalTransfer("W0000002");
-    const QDate ahead = QDate::currentDate().addMonths(14);
+    const QDate ahead = fixture_dates::fromToday(0).addMonths(14);
     const QDate current(ahead.year(), ahead.month(), 12);
     const QString currentEnd = QDate(ahead.year(), ahead.month(), ahead.daysInMonth()).toString("yyyyMMdd");
     for (const QString control : {"W0000001", "W0000002"}) {

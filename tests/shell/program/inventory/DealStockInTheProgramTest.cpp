@@ -103,19 +103,22 @@ TfrmReglist* clickDeal(RunningProgram& program, const QString& control) {
     if (!list)
         return nullptr;
     int row = -1;
-    waitFor([&] {
-        for (int r = 0; r < list->model->rowCount(); ++r)
-            if (list->model->rowAt(r).control() == control)
-                row = r;
-        return row >= 0;
-    });
-    if (row < 0)
+    if (!testing_support::waitForStep("the registration list showing " + control.toStdString(), [&] {
+            for (int r = 0; r < list->model->rowCount(); ++r)
+                if (list->model->rowAt(r).control() == control) row = r;
+            return row >= 0;
+        }))
         return nullptr;
     QTreeView* view = list->lvRegListGrid;
     const QModelIndex index = view->model()->index(row, 0);
     if (!list_rows::clickIndex(view, index))
         return nullptr;
-    return view->selectionModel()->isRowSelected(row, QModelIndex()) ? list : nullptr;
+    return testing_support::waitForStep(
+               "the row " + control.toStdString() + " selected by its click",
+               [view, row] { return view->selectionModel()->isRowSelected(row, QModelIndex()); },
+               [view] { return clicks::selectedRowsSeen(view, rcControl); }, 5000)
+               ? list
+               : nullptr;
 }
 
 // A new title registration with a passenger plate and a sticker taken by

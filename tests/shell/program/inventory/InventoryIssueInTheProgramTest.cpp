@@ -212,12 +212,15 @@ struct StockClerk {
             const int target = box->findText(replacement);
             if (target >= 0 && box->currentIndex() != target) {
                 QTest::mouseClick(box, Qt::LeftButton);
-                if (waitFor([box] { return box->view()->isVisible(); })) {
+                if (testing_support::waitForStep("the replacement list opened on the click",
+                                                 [box] { return box->view()->isVisible(); })) {
                     QAbstractItemView* list = box->view();
                     for (int key = 0; key < box->count() && list->currentIndex().row() != target; ++key)
                         QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
                     QTest::keyClick(list, Qt::Key_Return);
-                    waitFor([box] { return !box->view()->isVisible(); }, 5000);
+                    testing_support::waitForStep(
+                        "the replacement list closed on Return", [box] { return !box->view()->isVisible(); },
+                        5000);
                 }
             }
             QTest::mouseClick(change->btnOK, Qt::LeftButton);

@@ -147,7 +147,9 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     const auto startProgram = [&] {
         form = std::make_unique<TMainForm>(options);
         form->showMaximized();
-        return waitFor([&] { return form->StartupSteps().contains("show: order needed"); });
+        return testing_support::waitForStep("the program past its start-up", [&] {
+            return form->StartupSteps().contains("show: order needed");
+        });
     };
     // The first start makes the demonstration company; the program is left
     // for the stock's fixture rows.

@@ -95,7 +95,9 @@ struct StationInventoryClerk {
 // The station's inventory window, opened from the main window.
 TInvListForm* openInventory(RunningProgram& program) {
     typeCommandKey(program.form(), "actInventory");
-    if (!waitFor([] { return TInvListForm::Instance() != nullptr; })) return nullptr;
+    if (!testing_support::waitForStep("the inventory window opened by its key",
+                                      [] { return TInvListForm::Instance() != nullptr; }))
+        return nullptr;
     return TInvListForm::Instance();
 }
 
@@ -109,7 +111,8 @@ void enterDailyMode(TInvListForm& window) {
 // the clerk); true once it is gone.
 bool leaveInventory(TInvListForm* window) {
     clicks::clickButton(window->ExitBtn);
-    return waitFor([] { return TInvListForm::Instance() == nullptr; }, 60000);
+    return testing_support::waitForStep(
+        "the inventory window closed by Exit", [] { return TInvListForm::Instance() == nullptr; }, 60000);
 }
 
 // The batch of the range `range` ("low-high") clicked in the batch list.

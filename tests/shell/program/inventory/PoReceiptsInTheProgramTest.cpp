@@ -51,12 +51,15 @@ struct ReceiptClerk {
             return false;
         // The dialog drops its list down for the choice.
         QComboBox* box = pick->mcbAddInventorySeries;
-        if (!waitFor([box] { return box->view()->isVisible(); }))
+        if (!testing_support::waitForStep("the series dialog's list dropped down",
+                                          [box] { return box->view()->isVisible(); }))
             return false;
         const QString tag = series.takeFirst();
         QTest::keyClicks(box->view(), tag);
         QTest::keyClick(box->view(), Qt::Key_Return);
-        waitFor([box] { return !box->view()->isVisible(); }, 5000);
+        if (!testing_support::waitForStep(
+                "the series list closed on Return", [box] { return !box->view()->isVisible(); }, 5000))
+            return true;
         // Return on the list's box takes the dialog's default button, OK.
         QTest::keyClick(box, Qt::Key_Return);
         return true;
@@ -85,10 +88,8 @@ struct ReceiptClerk {
 void receiptsClick(QWidget* w) {
     ASSERT_TRUE(waitFor([w] { return w->isVisible() && w->isEnabled(); })) << w->objectName().toStdString();
     // The window clicked into becomes the active one, as the window manager makes it.
-    if (QWidget* window = w->window(); !window->isActiveWindow()) {
-        window->activateWindow();
-        waitFor([window] { return window->isActiveWindow(); }, 2000);
-    }
+    if (!clicks::activate(w))
+        return;
     QTest::mouseClick(w, Qt::LeftButton);
 }
 

@@ -18,6 +18,7 @@
 #include "core/forms/controls/TQELToolBtn.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/accounting/TfrmAIPostTmpltDef.h"
+#include "dealer/options/TfraAcctOptions.h"
 #include "host/standin/HostStore.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "host/workflow/inquiry/TInqListForm.h"
@@ -28,33 +29,33 @@
 #include "inventory/windows/TfrmPoMain.h"
 #include "platform/db/Database.h"
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
-#include "shell/daily/TBundleForm.h"
 #include "shell/admin/maintenance/TfMaintView.h"
-#include "dealer/options/TfraAcctOptions.h"
 #include "shell/admin/options/TfOptions.h"
+#include "shell/daily/TBundleForm.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
-#include "tests/support/CommandKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QPointer>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::settle;
 
@@ -120,8 +121,11 @@ void expectOverMainWindow(TMainForm& form, QWidget* dialog) {
 // window in front: where the focus is elsewhere, the clerk tabs into the
 // window first.
 void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
-    const auto noBox = [] { return waitFor([] { return !QApplication::activeModalWidget(); }, 5000); };
-    noBox(); // the clerk has read the last message
+    const auto noBox = [](const char* step) {
+        testing_support::waitForStep(
+            step, [] { return !QApplication::activeModalWidget(); }, 5000);
+    };
+    noBox("the last message read before the Alt key");
     clicks::activate(&form);
     const auto inWindow = [window] {
         QWidget* focused = QApplication::focusWidget();
@@ -134,12 +138,15 @@ void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
     EXPECT_TRUE(inWindow()) << "Tab did not bring the focus into " << window->objectName().toStdString();
     QTest::keyClick(form.windowHandle(), letter, Qt::AltModifier);
     settle();
-    noBox();
+    noBox("the message of the Alt key read");
 }
 
 QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
     typeCommandKey(form, QString::fromLatin1(command));
-    if (!waitFor([&] { return form.ChildWindow(kind) && form.ChildWindow(kind)->isVisible(); })) return nullptr;
+    if (!testing_support::waitForStep(std::string("the window of ") + command + " shown by its key", [&] {
+            return form.ChildWindow(kind) && form.ChildWindow(kind)->isVisible();
+        }))
+        return nullptr;
     settle();
     return form.ChildWindow(kind);
 }
@@ -150,9 +157,14 @@ QWidget* child(TMainForm& form, ChildKind kind, const char* command) {
 // the next window's Alt keys would go nowhere.
 bool closeChild(TMainForm& form, ChildKind kind) {
     QWidget* window = form.ChildWindow(kind);
-    if (!window) return false;
+    if (!window) {
+        ADD_FAILURE() << "no such child window to close";
+        return false;
+    }
+    const std::string closed = testing_support::describedWidget(window) + " gone after its close";
     if (!closeChildWindow(form, window)) return false;
-    return waitFor([&] { return form.ChildWindow(kind) == nullptr; }, 15000);
+    return testing_support::waitForStep(
+        closed, [&] { return form.ChildWindow(kind) == nullptr; }, 15000);
 }
 
 // ---- the data: eight or more rows of everything, of realistic length ------------------------------
@@ -419,7 +431,11 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(po);
     expectInWorkArea(form, po);
     // A sheet, or the main tool bar after a sheet's Exit.
-    const auto sheetShown = [](QWidget* shown) { return waitFor([shown] { return shown->isVisible(); }, 15000); };
+    const auto sheetShown = [](QWidget* shown) {
+        return testing_support::waitForStep(
+            testing_support::describedWidget(shown) + " shown", [shown] { return shown->isVisible(); },
+            15000);
+    };
     pressAlt(form, po, Qt::Key_V);
     ASSERT_TRUE(sheetShown(po->ViewPoSheet));
     expectWhole(po, "po-view", 2);

@@ -177,7 +177,8 @@ TEST(LogonInTheProgram, AnEveryDayStartShowsTheAccountingEntryBeforeTheLogOn) {
     bool workDone = false, entryShown = false;
     clerk.beforeLogon = [&](TLoginForm*) {
         TMainForm& form = program.form();
-        workDone = waitFor([&form] { return !form.TablePassesPending(); });
+        workDone = testing_support::waitForStep("the start's table passes done behind the log-on",
+                                                [&form] { return !form.TablePassesPending(); });
         entryShown = form.Command("actAccounting")->isVisible();
     };
     ASSERT_TRUE(program.start());

@@ -141,7 +141,10 @@ TEST_F(StartWindowsInTheProgram, TheSplashAndTheNoticeStandInTheMiddlePainted) {
         if (noticeFrame || !box->text().startsWith("Access to the Motor Vehicle Administration"))
             return;
         // Framed: the frame the window manager laid around it.
-        waitFor([box] { return box->windowHandle()->frameGeometry() != box->geometry(); });
+        if (!testing_support::waitForStep("the notice framed by the window manager", [box] {
+                return box->windowHandle()->frameGeometry() != box->geometry();
+            }))
+            return;
         noticeFrame = box->windowHandle()->frameGeometry();
         QGuiApplication::primaryScreen()->grabWindow(0).save(entry_keys::screenFile("start-" + pictureName + "-notice"));
     };

@@ -156,13 +156,16 @@ void takeMenuItem(TMainForm& form, QMenu* menu, const QString& item) {
     QTest::keyClicks(menu, action->text().mid(amp + 1, 1).toLower());
 }
 
-// Waits (generously) until `done`; when it does not come, the screen is
-// pictured (window-fit-<name>-stuck-<platform>.png) to show what stopped
-// the clerk.
+// Waits (generously) until `done`; when it does not come, the test fails
+// naming the step and the screen is pictured
+// (window-fit-<name>-stuck-<platform>.png) to show what stopped the clerk.
 bool reached(const std::function<bool()>& done, const QString& name) {
     if (waitFor(done, 90000))
         return true;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(entry_keys::screenFile("window-fit-" + name + "-stuck"));
+    const QString picture = entry_keys::screenFile("window-fit-" + name + "-stuck");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+    ADD_FAILURE() << "the " << name.toStdString() << " window did not come and go: the screen is in "
+                  << picture.toStdString();
     return false;
 }
 
@@ -194,7 +197,9 @@ void typeInto(QLineEdit* edit, const QString& text) {
 // The registration list, opened by its button in the pane.
 TfrmReglist* openRegistrationList(TMainForm& form) {
     QTest::mouseClick(form.PaneButton("actShowRegList"), Qt::LeftButton);
-    if (!waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsActiveForm(); }))
+    if (!testing_support::waitForStep("the registration list opened by its pane button and active", [] {
+            return TfrmReglist::Instance() && TfrmReglist::Instance()->IsActiveForm();
+        }))
         return nullptr;
     return TfrmReglist::Instance();
 }

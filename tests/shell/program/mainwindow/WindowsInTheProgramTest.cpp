@@ -3,10 +3,11 @@
 // front (also over a maximised one) and the Window menu lists the open
 // windows, each chosen there brought forward.
 #include "core/MainWindowServices.h"
+#include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
-#include "tests/support/CommandKeys.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -80,7 +81,7 @@ TEST(WindowsInTheProgram, AnOpenWindowComesToTheFrontAndTheWindowMenuListsIt) {
     // The Window menu: its commands, then the open windows, the active one checked.
     QMenu* windowMenu = form.findChild<QMenu*>("WindowMenu");
     ASSERT_TRUE(windowMenu);
-    form.activateWindow();
+    ASSERT_TRUE(clicks::activate(&form));
     QTest::keyClick(form.windowHandle(), Qt::Key_W, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return windowMenu->isVisible(); }));
     EXPECT_EQ(listedWindows(windowMenu), QStringList({"&1 Inventory List", "&2 Purchase Order*"}));

@@ -8,24 +8,31 @@
 #include "core/config/TLogFile.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
+#include "platform/Clock.h"
 #include "printing/dealerinventory/TfrmDealerInvRpt.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/PrintWithoutPrinter.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/mainwindow/TLogViewerForm.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "tests/common/ListClicks.h"
+#include "tests/common/TestSupport.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStatusBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTime>
+#include <QTimer>
 #include <QToolBox>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,24 +58,24 @@ QStringList writtenPdfs(const QString& folder) { return QDir(folder).entryList({
 // (the Status report alone unless told), then Exit; the question of a
 // station without a printer answered "Write to a PDF file" (its letter W)
 // on every slot, the folder typed, OK. Each button is clicked from a timer
-// of its own, so the clerk goes on answering what the click brings up.
+// of its own, so the clerk goes on answering what the click brings up; each
+// window is answered once.
 struct LogAndInventoryClerk {
     QString folder;
     QList<TfrmDealerInvRpt::Type> inventoryReports{TfrmDealerInvRpt::Status};
     int questions = 0, logsPrinted = 0, inventoryPrints = 0;
-    QPointer<QWidget> answering;
 
     bool operator()(QWidget* modal) {
-        if (modal == answering)
-            return true;
         if (auto* viewer = qobject_cast<TLogViewerForm*>(modal)) {
-            answering = viewer;
+            if (!ProgramClerk::FirstAsked(viewer))
+                return true;
             ++logsPrinted;
             QTimer::singleShot(0, viewer, [viewer] { clicks::clickButton(viewer->PrintBtn); });
             return true;
         }
         if (auto* reports = qobject_cast<TfrmDealerInvRpt*>(modal)) {
-            answering = reports;
+            if (!ProgramClerk::FirstAsked(reports))
+                return true;
             QTimer::singleShot(0, reports, [this, reports] {
                 for (const TfrmDealerInvRpt::Type type : inventoryReports) {
                     clicks::clickButton(reports->ReportType[type]);
@@ -82,8 +89,7 @@ struct LogAndInventoryClerk {
         auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
         if (!question)
             return false;
-        answering = question;
-        ++questions;
+        if (ProgramClerk::FirstAsked(question)) ++questions;
         return ProgramClerk::WritePdfFilesInto(modal, folder);
     }
 };
@@ -156,6 +162,10 @@ TEST(LogAndInventoryPrintsInTheProgram, AStationAnsweringPdfFileWritesTheLogAndT
 // file named there and the earlier ones counted and listed in its tip, and
 // the panes above keep their height.
 TEST(LogAndInventoryPrintsInTheProgram, SeveralPrintOutsKeepTheStatusBarOneLine) {
+    // A print-out's file is named by the program's time to the second: on
+    // its clock standing still the three are written in the same second, and
+    // the second Status report's file is told apart by its number.
+    const plat::ScopedFixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
     QTemporaryDir out;
     LogAndInventoryClerk prints{out.filePath("print-outs")};
     prints.inventoryReports = {TfrmDealerInvRpt::Status, TfrmDealerInvRpt::Summary, TfrmDealerInvRpt::Status};
@@ -174,9 +184,15 @@ TEST(LogAndInventoryPrintsInTheProgram, SeveralPrintOutsKeepTheStatusBarOneLine)
     EXPECT_EQ(prints.inventoryPrints, 3);
     const QStringList announced = form.Announcements();
     ASSERT_EQ(announced.size(), 3) << announced.join('|').toStdString();
-    // The newest, as written last: the second Status report's file.
-    const QString newest = QFileInfo(announced.last().mid(QString("Print-out written to ").size())).fileName();
-    EXPECT_TRUE(newest.endsWith(" (2).pdf")) << newest.toStdString();
+    // The newest, as written last: the second Status report's file, named
+    // as the first with its number.
+    const auto fileOf = [](const QString& announcement) {
+        return QFileInfo(announcement.mid(QString("Print-out written to ").size())).fileName();
+    };
+    const QString newest = fileOf(announced.last());
+    EXPECT_TRUE(fileOf(announced.first()).endsWith(" 2026-12-17 09.30.00.pdf"))
+        << announced.join('|').toStdString();
+    EXPECT_EQ(newest, fileOf(announced.first()).chopped(4) + " (2).pdf") << announced.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return form.statusBar()->height() == barHeight; }))
         << form.statusBar()->height() << " instead of " << barHeight;
     EXPECT_EQ(form.centralWidget()->height(), panesHeight);

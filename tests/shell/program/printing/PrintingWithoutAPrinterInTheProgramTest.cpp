@@ -129,20 +129,6 @@ void addReadySixtyDayDeal(const QString& control) {
                              {"NotaryDate", fixture_dates::storedTagDelivery()}});
 }
 
-// Clicks the row of `control` in the registration list (brought into view
-// by clicks on the list's scroll bar).
-bool clickListRow(TfrmReglist* list, const QString& control) {
-    QTreeView* view = list->lvRegListGrid;
-    QAbstractItemModel* rows = view->model();
-    for (int r = 0; r < rows->rowCount(); ++r) {
-        const QModelIndex index = rows->index(r, rcControl);
-        if (index.data().toString() != control) continue;
-        clicks::clickIndex(view, index);
-        return waitFor([view, index] { return view->selectionModel()->isRowSelected(index.row(), QModelIndex()); });
-    }
-    return false;
-}
-
 } // namespace
 
 // A 60-day deal sent from the registration list (Alt+T) on a station
@@ -200,7 +186,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
 
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    ASSERT_TRUE(clickListRow(list, "X0000001"));
+    ASSERT_TRUE(clicks::clickRowShowing(list->lvRegListGrid, rcControl, "X0000001"));
     clerk.boxes.clear();
     ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
     QTest::keyClick(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
@@ -521,7 +507,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
     const auto clickRowAndButton = [&](QAction* action) {
-        ASSERT_TRUE(clickListRow(list, "W0000001"));
+        ASSERT_TRUE(clicks::clickRowShowing(list->lvRegListGrid, rcControl, "W0000001"));
         QToolButton* button = nullptr;
         for (QToolButton* b : list->findChildren<QToolButton*>())
             if (b->defaultAction() == action) button = b;
@@ -668,7 +654,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuest
                              {"Own1Type", "I"}, {"Own1FirstName", "JANE"}, {"Own1LastName", "DOE"}});
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    ASSERT_TRUE(clickListRow(list, "F0000001"));
+    ASSERT_TRUE(clicks::clickRowShowing(list->lvRegListGrid, rcControl, "F0000001"));
     QToolButton* dmvForm = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (QToolButton* b : list->findChildren<QToolButton*>())

@@ -116,15 +116,18 @@ RegEntryWindow* reprintTempTag(RunningProgram& program, const QString& control) 
         return nullptr;
     }
     QToolButton* print = entry->findChild<QToolButton*>("PrintBtn");
-    if (!print || !waitFor([print] { return print->isEnabled() && print->isVisible(); })) {
-        ADD_FAILURE() << "Print stays disabled";
+    if (!print) {
+        ADD_FAILURE() << "the entry window has no Print button";
         return nullptr;
     }
+    if (!testing_support::waitForStep("Print enabled on the deal",
+                                      [print] { return print->isEnabled() && print->isVisible(); }))
+        return nullptr;
     QTest::mouseClick(print, Qt::LeftButton);
-    if (!waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; })) {
-        ADD_FAILURE() << "Print dropped down nothing";
+    if (!testing_support::waitForStep("Print dropped its list down on the click", [] {
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+        }))
         return nullptr;
-    }
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
     return entry;
 }

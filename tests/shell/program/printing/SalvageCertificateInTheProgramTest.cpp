@@ -31,8 +31,8 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,7 +56,6 @@ struct SalvageClerk {
     QStringList committed;
     int questions = 0;
     std::optional<inventory_keys::NewBatch> newBatch;
-    QPointer<QWidget> answering;
     ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
         return typeCompany(modal) || ProgramClerk::NewSalvageCertificate(modal) ||
                ProgramClerk::SendAll(modal, boxes) || ProgramClerk::CommitHostAnswer(modal, committed) ||
@@ -71,9 +70,8 @@ private:
     }
     bool typeCompany(QWidget* modal) {
         auto* editor = qobject_cast<TfCompMaint*>(modal);
-        if (!editor || editor == answering)
+        if (!editor || !ProgramClerk::FirstAsked(editor))
             return editor != nullptr;
-        answering = editor;
         QTimer::singleShot(0, editor, [editor] {
             typeInto(editor->edtName, "Bay Salvage");
             typeInto(editor->edtQELCode, "SALV0001");
@@ -92,9 +90,8 @@ private:
     // The insurer that owns the wreck, set up as the yard's customer.
     bool typeOwner(QWidget* modal) {
         auto* editor = qobject_cast<TfRecordMaint*>(modal);
-        if (!editor || editor == answering)
+        if (!editor || !ProgramClerk::FirstAsked(editor))
             return editor != nullptr;
-        answering = editor;
         QTimer::singleShot(0, editor, [editor] {
             typeInto(editor->Edit("CustomerId"), "E71044902318");
             typeInto(editor->Edit("Name"), "CHESAPEAKE MUTUAL INSURANCE");
@@ -108,10 +105,7 @@ private:
     }
     bool answerPrinterQuestion(QWidget* modal) {
         auto* question = qobject_cast<TdlgPrintWithoutPrinter*>(modal);
-        if (question && question != answering) {
-            answering = question;
-            ++questions;
-        }
+        if (question && ProgramClerk::FirstAsked(question)) ++questions;
         return ProgramClerk::WritePdfFilesInto(modal, folder);
     }
 };
@@ -130,7 +124,7 @@ QString salvageStillNeeded(DealSession& session) {
 bool addInMaintenance(TMainForm& form, const QString& command, MaintPage page, const QString& listed) {
     typeCommandKey(form, command);
     TfMaintView* view = nullptr;
-    if (!waitFor([&] {
+    if (!testing_support::waitForStep("the maintenance view on its page by " + command.toStdString(), [&] {
             view = qobject_cast<TfMaintView*>(form.ChildWindow(ChildKind::MaintenanceView));
             return view && view->Page() == int(page) && !QApplication::activeModalWidget();
         }))
@@ -139,15 +133,19 @@ bool addInMaintenance(TMainForm& form, const QString& command, MaintPage page, c
     for (QToolButton* button : view->findChildren<QToolButton*>())
         if (button->defaultAction() == view->tbtnNew)
             newButton = button;
-    if (!newButton)
+    if (!newButton) {
+        ADD_FAILURE() << "the maintenance view has no New button";
         return false;
+    }
     clicks::clickButton(newButton); // returns once the editor is closed
-    return waitFor([view, &listed] {
-               for (int column = 0; column < view->lvMaint->model()->columnCount(); ++column)
-                   if (view->lvMaint->rows()->findRow(listed, column) >= 0)
-                       return true;
-               return false;
-           }) &&
+    return testing_support::waitForStep(
+               "the maintenance view listing " + listed.toStdString(),
+               [view, &listed] {
+                   for (int column = 0; column < view->lvMaint->model()->columnCount(); ++column)
+                       if (view->lvMaint->rows()->findRow(listed, column) >= 0)
+                           return true;
+                   return false;
+               }) &&
            closeChildWindow(form, view);
 }
 

@@ -481,7 +481,8 @@ TEST(StateFormsInTheProgram, TheReportConfigurationListsEachDealTypeOnce) {
             QTimer::singleShot(0, config, [&, config] {
                 QComboBox* box = config->cbxDealType;
                 QTest::mouseClick(box, Qt::LeftButton);
-                if (waitFor([box] { return box->view()->isVisible(); }))
+                if (testing_support::waitForStep("the deal type list opened on the click",
+                                                 [box] { return box->view()->isVisible(); }))
                     for (int row = 0; row < box->view()->model()->rowCount(); ++row)
                         listed << box->view()->model()->index(row, 0).data().toString();
                 QTest::keyClick(box->view(), Qt::Key_Escape);

@@ -67,7 +67,12 @@ QString otherStationWorks(const QString& root, const QString& work, const QStrin
     other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DealsAtTwoStationsOtherStation.*"});
     if (!other.waitForStarted(10000))
         return QStringLiteral("(failed) the other station did not start");
-    waitFor([&] { return other.state() == QProcess::NotRunning; }, 240000);
+    if (!waitFor([&] { return other.state() == QProcess::NotRunning; }, 240000)) {
+        other.kill();
+        other.waitForFinished(10000);
+        return "(failed) the other station did not end within 240 s: " +
+               QString::fromLocal8Bit(other.readAll());
+    }
     const QString out = QString::fromLocal8Bit(other.readAll());
     return other.exitCode() == 0 && out.contains("[  PASSED  ] 1 test") ? out : "(failed) " + out;
 }
@@ -85,7 +90,10 @@ TfrmReglist* twoStationsGetDeals(RunningProgram& program, ProgramClerk& clerk) {
     }
     if (!entry_keys::exitDeal(RegEntryWindow::Instance()))
         return nullptr;
-    return waitFor([list] { return list->IsActiveForm(); }) ? list : nullptr;
+    return testing_support::waitForStep("the registration list the active window after Exit",
+                                        [list] { return list->IsActiveForm(); })
+               ? list
+               : nullptr;
 }
 
 // Whether the list shows a row of the deal.
@@ -99,7 +107,8 @@ bool listShows(TfrmReglist* list, const QString& control) {
 // Alt+X where the focus is; true once the window is gone.
 bool twoStationsAltX(RegEntryWindow* entry) {
     entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [] { return RegEntryWindow::Instance() == nullptr; });
 }
 
 } // namespace

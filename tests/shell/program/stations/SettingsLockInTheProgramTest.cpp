@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -49,8 +50,15 @@ TEST(SettingsLockInTheProgram, ADamagedOrLeftLockNeverKeepsTheStationFromItsComp
         program.stop();
         const QString lock = ConfigIniFile()->FileName() + ".lock";
         ASSERT_TRUE(c.make(lock));
-        // Left a little less than the stale time ago: taken over within seconds.
+        // Left a little less than the stale time ago: the station waits for
+        // it and tells the clerk so. While the clerk reads that, the stale
+        // time passes (the entry is aged past it, as the clock would age it),
+        // and the station takes the lock over.
         ASSERT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 - 15));
+        clerk.beforeBox = [&lock](QMessageBox* box) {
+            if (box->text().contains(lock))
+                EXPECT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 + 1));
+        };
         clerk.boxes.clear();
 
         ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();

@@ -61,7 +61,11 @@ QString secondStationWorks(const QString& common, const QString& work, const QSt
     other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StationsOnOneRootOtherStation.*"});
     if (!other.waitForStarted(10000))
         return QStringLiteral("(the second station did not start)");
-    waitFor([&] { return other.state() == QProcess::NotRunning; }, 300000);
+    if (!waitFor([&] { return other.state() == QProcess::NotRunning; }, 300000)) {
+        other.kill();
+        other.waitForFinished(10000);
+        return "(the second station did not end within 300 s) " + QString::fromLocal8Bit(other.readAll());
+    }
     const QString out = QString::fromLocal8Bit(other.readAll());
     return other.exitCode() == 0 && out.contains("[  PASSED  ] 1 test") ? out : "(failed) " + out;
 }
@@ -104,19 +108,13 @@ bool sendStationsDeal(RunningProgram& program, const QString& control) {
     if (!list)
         return false;
     QTreeView* view = list->lvRegListGrid;
-    QAbstractItemModel* rows = view->model();
-    bool clicked = false;
-    for (int r = 0; r < rows->rowCount() && !clicked; ++r) {
-        const QModelIndex index = rows->index(r, rcControl);
-        if (index.data().toString() != control)
-            continue;
-        clicks::clickIndex(view, index);
-        clicked = waitFor([view, index] { return view->selectionModel()->isRowSelected(index.row(), QModelIndex()); });
-    }
-    if (!clicked || !clicks::clickToFocus(view))
+    if (!clicks::clickRowShowing(view, rcControl, control) || !clicks::clickToFocus(view))
         return false;
     QTest::keyClick(view, Qt::Key_T, Qt::AltModifier);
-    return waitFor([control] { return RunningProgram::regt(control, "TransType") == "REGT"; }, 60000);
+    return testing_support::waitForStep(
+        control.toStdString() + " sent by Alt+T and made a registration",
+        [control] { return RunningProgram::regt(control, "TransType") == "REGT"; },
+        [control] { return "TransType " + RunningProgram::regt(control, "TransType").toStdString(); }, 60000);
 }
 
 // The question of a station without a printer, answered by the clerk's keys
@@ -333,7 +331,9 @@ TEST(StationsOnOneRootInTheProgram, EachStationKeepsItsOwnPromptBeforeATagPrints
     const auto sendAndPrint = [&](const QString& control) {
         addStationsSixtyDayDeal(control);
         return sendStationsDeal(program, control) &&
-               waitFor([&] { return stationsTagPrinted(program, control); }, 60000);
+               testing_support::waitForStep(
+                   "the temporary tag of " + control.toStdString() + " printed",
+                   [&] { return stationsTagPrinted(program, control); }, 60000);
     };
     ASSERT_TRUE(sendAndPrint("X0000001")) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(promptsOf("X0000001"), 1) << clerk.boxes.join('|').toStdString();

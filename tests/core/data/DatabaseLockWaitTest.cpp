@@ -142,8 +142,9 @@ TEST(DatabaseLockWaitTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor) {
         }
         // A wait for the write lock, met before the transaction began, runs
         // off the window thread: its timers ran meanwhile.
-        if (c.lock == OtherStation::Write)
+        if (c.lock == OtherStation::Write) {
             EXPECT_GT(ticks.ticks, 0);
+        }
         // All of it or none of it.
         const int mine = d.scalar("select count(*) from Log where Val like 'mine%'").toInt();
         EXPECT_EQ(mine, c.releasedWhenShown ? 2 : 0);

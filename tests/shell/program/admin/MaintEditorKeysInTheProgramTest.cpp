@@ -364,8 +364,9 @@ TEST(MaintEditorKeysInTheProgram, TheCloseButtonOnAChangedOwnerWritesNothingAndS
         ASSERT_TRUE(waitFor([&] { return owners.done == 3 + opening && !QApplication::activeModalWidget(); }))
             << "opening " << opening << ": " << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(clerk.boxes, told[opening]) << "opening " << opening;
-        if (opening < 2)
+        if (opening < 2) {
             EXPECT_EQ(keysStoredRows("Owner"), QStringList{saved}) << "opening " << opening;
+        }
     }
     EXPECT_EQ(keysStoredRows("Owner"), keysWithValues({saved}, "Name", "JANE CLERK", {{"Address", "7 OAK AVE"}}));
 

@@ -56,8 +56,9 @@ TEST(SettingsLockInTheProgram, ADamagedOrLeftLockNeverKeepsTheStationFromItsComp
         // and the station takes the lock over.
         ASSERT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 - 15));
         clerk.beforeBox = [&lock](QMessageBox* box) {
-            if (box->text().contains(lock))
+            if (box->text().contains(lock)) {
                 EXPECT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 + 1));
+            }
         };
         clerk.boxes.clear();
 

@@ -9,6 +9,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
+#include "entry/ui/RegEntryWindow.h"
 #include "host/standin/InventoryStateRecords.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
@@ -328,12 +329,17 @@ TEST(StationsOnOneRootInTheProgram, EachStationKeepsItsOwnPromptBeforeATagPrints
         const QString plate = RunningProgram::regt(control, "Plate");
         return plate.isEmpty() ? -1 : int(clerk.boxes.filter("Insert Temp Tag #" + plate).size());
     };
+    // The entry form closes itself once its one deal is sent and its tag
+    // printed; until then the list it came from may not close, and the next
+    // deal is sent from a fresh list.
     const auto sendAndPrint = [&](const QString& control) {
         addStationsSixtyDayDeal(control);
         return sendStationsDeal(program, control) &&
                testing_support::waitForStep(
                    "the temporary tag of " + control.toStdString() + " printed",
-                   [&] { return stationsTagPrinted(program, control); }, 60000);
+                   [&] { return stationsTagPrinted(program, control); }, 60000) &&
+               testing_support::waitForStep("the entry window closed after sending " + control.toStdString(),
+                                            [] { return RegEntryWindow::Instance() == nullptr; });
     };
     ASSERT_TRUE(sendAndPrint("X0000001")) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(promptsOf("X0000001"), 1) << clerk.boxes.join('|').toStdString();

@@ -67,4 +67,36 @@ QString transmitByKeys(RunningProgram& program, const QStringList& controls) {
     return summary;
 }
 
+RegEntryWindow* shownDeal(const QString& control) {
+    if (!testing_support::waitForStep(
+            "the entry window showing " + control.toStdString(),
+            [&control] {
+                RegEntryWindow* entry = RegEntryWindow::Instance();
+                return entry && entry->activations() >= 1 && entry->session().currentControl() == control;
+            },
+            [] {
+                RegEntryWindow* entry = RegEntryWindow::Instance();
+                return entry ? "the entry window on " + entry->session().currentControl().toStdString()
+                             : std::string("no entry window");
+            }))
+        return nullptr;
+    return RegEntryWindow::Instance();
+}
+
+bool exitToList(RegEntryWindow* entry, TfrmReglist* list) {
+    QPointer<RegEntryWindow> alive(entry);
+    clicks::press(entry, Qt::Key_X, Qt::AltModifier);
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [&alive] { return alive.isNull(); }) &&
+           testing_support::waitForStep("the registration list the active window again",
+                                        [list] { return list->IsActiveForm(); }) &&
+           testing_support::waitForStep("the keyboard back on the list's rows",
+                                        [list] { return clicks::holdsFocus(list->lvRegListGrid); });
+}
+
+QString currentDeal(TfrmReglist* list) {
+    const QModelIndex current = list->lvRegListGrid->currentIndex();
+    return current.isValid() ? list->model->rowAt(current.row()).control() : QString();
+}
+
 } // namespace list_keys

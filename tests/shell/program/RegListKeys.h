@@ -7,8 +7,10 @@
 #include <functional>
 
 class QWidget;
+class RegEntryWindow;
 class RunningProgram;
 class TCommitAbandon;
+class TfrmReglist;
 
 // The clerk's keys at the dialogs a transmit of a program-level test brings
 // up, and a whole transmit from the registration list by clicks and keys
@@ -27,5 +29,14 @@ bool answerTransmitDialogs(QWidget* modal, QStringList& boxes,
 // window (Alt+X) it opened. The status line's text, empty when no summary
 // came.
 QString transmitByKeys(RunningProgram& program, const QStringList& controls);
+
+// The entry window once it shows `control`; nullptr (and a failure naming
+// what it shows) when it did not come up.
+RegEntryWindow* shownDeal(const QString& control);
+// Exit pressed in the entry window (Alt+X); true once the list is the
+// active window again with the keyboard on its rows.
+bool exitToList(RegEntryWindow* entry, TfrmReglist* list);
+// The control number of the list's current row ("" without one).
+QString currentDeal(TfrmReglist* list);
 
 } // namespace list_keys

@@ -20,6 +20,7 @@
 #include "platform/db/Table.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/InventoryWindowKeys.h"
 #include "tests/support/ListRows.h"
@@ -75,46 +76,12 @@ bool searchEntered(TQELListView* list) {
     return false;
 }
 
-// The control number of the registration list's current row ("" without one).
-QString searchCurrentDeal(TfrmReglist* list) {
-    const int row = list->lvRegListGrid->currentRow();
-    return row < 0 ? QString() : list->model->rowAt(row).control();
-}
-
 // The deal whose Name cell contains `part` (the first in the list's order).
 QString searchDealNamed(TfrmReglist* list, const QString& part) {
     for (int r = 0; r < list->model->rowCount(); ++r)
         if (list->model->rowAt(r).columnText(rcName).toString().contains(part, Qt::CaseInsensitive))
             return list->model->rowAt(r).control();
     return {};
-}
-
-// The entry window once it shows `control`; nullptr when it did not come up.
-RegEntryWindow* searchShownDeal(const QString& control) {
-    if (!waitFor([&control] {
-            RegEntryWindow* entry = RegEntryWindow::Instance();
-            return entry && entry->activations() >= 1 && entry->session().currentControl() == control;
-        })) {
-        RegEntryWindow* entry = RegEntryWindow::Instance();
-        ADD_FAILURE() << "the entry window does not show " << control.toStdString() << " but "
-                      << (entry ? entry->session().currentControl().toStdString() : "is not open");
-        return nullptr;
-    }
-    return RegEntryWindow::Instance();
-}
-
-// Exit in the entry window (Alt+X); true once the list is the active window again.
-bool searchExitToList(RegEntryWindow* entry, TfrmReglist* list) {
-    QPointer<RegEntryWindow> alive(entry);
-    clicks::press(entry, Qt::Key_X, Qt::AltModifier);
-    if (!waitFor([&alive] { return alive.isNull(); })) {
-        ADD_FAILURE() << "the entry window did not close on Alt+X";
-        return false;
-    }
-    if (waitFor([list] { return list->IsActiveForm(); }))
-        return true;
-    ADD_FAILURE() << "the registration list did not come back in front";
-    return false;
 }
 
 QMap<QString, QStringList> searchStoredDeals(const QStringList& controls) {
@@ -154,9 +121,9 @@ TEST(ListSearchInTheProgram, TheRegistrationListFindsByNameAndEnterOpensTheDealF
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     clicks::press(list, Qt::Key_G, Qt::AltModifier);
-    RegEntryWindow* entry = searchShownDeal("A0000001");
+    RegEntryWindow* entry = list_keys::shownDeal("A0000001");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-    ASSERT_TRUE(searchExitToList(entry, list));
+    ASSERT_TRUE(list_keys::exitToList(entry, list));
     const QStringList deals{"A0000001", "A0000002", "A0000003"};
     const QMap<QString, QStringList> before = searchStoredDeals(deals);
     for (const QString& control : deals)
@@ -184,14 +151,14 @@ TEST(ListSearchInTheProgram, TheRegistrationListFindsByNameAndEnterOpensTheDealF
         EXPECT_EQ(box->x(), list->lvRegListGrid->viewport()->x() + list->lvRegListGrid->columnViewportPosition(rcName));
         ASSERT_TRUE(searchEntered(list->lvRegListGrid));
         EXPECT_EQ(clicks::selectedDeals(list), QStringList{c.found});
-        EXPECT_EQ(searchCurrentDeal(list), c.found);
+        EXPECT_EQ(list_keys::currentDeal(list), c.found);
 
         // Enter in the list opens the deal found, alone.
         clicks::press(list->lvRegListGrid, Qt::Key_Return);
-        entry = searchShownDeal(c.found);
+        entry = list_keys::shownDeal(c.found);
         ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(entry->session().list().count(), 1);
-        ASSERT_TRUE(searchExitToList(entry, list));
+        ASSERT_TRUE(list_keys::exitToList(entry, list));
         ASSERT_TRUE(clicks::clickRow(list, c.found == lease ? smith : lease));
     }
     // Only looked at: every deal stored as it was.

@@ -48,42 +48,6 @@ QMap<QString, QStringList> storedDeals() {
     return rows;
 }
 
-// The entry window once it shows `control`; nullptr when it did not come up.
-RegEntryWindow* shownDeal(const QString& control) {
-    if (!testing_support::waitForStep(
-            "the entry window showing " + control.toStdString(),
-            [&control] {
-                RegEntryWindow* entry = RegEntryWindow::Instance();
-                return entry && entry->activations() >= 1 && entry->session().currentControl() == control;
-            },
-            [] {
-                RegEntryWindow* entry = RegEntryWindow::Instance();
-                return entry ? "the entry window on " + entry->session().currentControl().toStdString()
-                             : std::string("no entry window");
-            }))
-        return nullptr;
-    return RegEntryWindow::Instance();
-}
-
-// Exit pressed in the entry window (Alt+X); true once the list is the
-// active window again with the keyboard on its rows.
-bool exitToList(RegEntryWindow* entry, TfrmReglist* list) {
-    QPointer<RegEntryWindow> alive(entry);
-    clicks::press(entry, Qt::Key_X, Qt::AltModifier);
-    return testing_support::waitForStep("the entry window closed by Alt+X",
-                                        [&alive] { return alive.isNull(); }) &&
-           testing_support::waitForStep("the registration list the active window again",
-                                        [list] { return list->IsActiveForm(); }) &&
-           testing_support::waitForStep("the keyboard back on the list's rows",
-                                        [list] { return clicks::holdsFocus(list->lvRegListGrid); });
-}
-
-// The control number of the list's current row ("" without one).
-QString currentRow(TfrmReglist* list) {
-    const QModelIndex current = list->lvRegListGrid->currentIndex();
-    return current.isValid() ? list->model->rowAt(current.row()).control() : QString();
-}
-
 // A deal of the company that the list's filter shows: delivered on
 // 11/01/2026, `plateTagCode` "X" a 60-day tag (shown by "Show Temp Tag"),
 // "N" a new plate (hidden by it).
@@ -137,7 +101,7 @@ TEST(RegListKeysInTheProgram, EnterOpensTheMarkedDealAndExitComesBackToIt) {
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
     clicks::press(list, Qt::Key_G, Qt::AltModifier);
-    RegEntryWindow* entry = shownDeal("A0000001");
+    RegEntryWindow* entry = list_keys::shownDeal("A0000001");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const QMap<QString, QStringList> before = storedDeals();
     ASSERT_EQ(before.size(), 3);
@@ -145,9 +109,9 @@ TEST(RegListKeysInTheProgram, EnterOpensTheMarkedDealAndExitComesBackToIt) {
         ASSERT_FALSE(before[control].isEmpty()) << control.toStdString() << " not imported";
 
     // Exit: the deal just left is marked again and is the list's current row.
-    ASSERT_TRUE(exitToList(entry, list));
+    ASSERT_TRUE(list_keys::exitToList(entry, list));
     EXPECT_EQ(clicks::selectedDeals(list), QStringList{"A0000001"});
-    EXPECT_EQ(currentRow(list), "A0000001");
+    EXPECT_EQ(list_keys::currentDeal(list), "A0000001");
 
     // A list opened anew marks nothing; the first click on a row gives the
     // rows the keyboard, and Enter opens that deal alone.
@@ -161,18 +125,18 @@ TEST(RegListKeysInTheProgram, EnterOpensTheMarkedDealAndExitComesBackToIt) {
         << "the focus is in " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                : "nothing");
     clicks::press(list, Qt::Key_Return);
-    entry = shownDeal("A0000002");
+    entry = list_keys::shownDeal("A0000002");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(entry->session().list().count(), 1);
 
     // Back in the list the deal is marked; the keypad's Enter opens it again.
-    ASSERT_TRUE(exitToList(entry, list));
+    ASSERT_TRUE(list_keys::exitToList(entry, list));
     EXPECT_EQ(clicks::selectedDeals(list), QStringList{"A0000002"});
-    EXPECT_EQ(currentRow(list), "A0000002");
+    EXPECT_EQ(list_keys::currentDeal(list), "A0000002");
     clicks::press(list, Qt::Key_Enter, Qt::KeypadModifier);
-    entry = shownDeal("A0000002");
+    entry = list_keys::shownDeal("A0000002");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-    ASSERT_TRUE(exitToList(entry, list));
+    ASSERT_TRUE(list_keys::exitToList(entry, list));
 
     // Unmarked with Ctrl and a click, Enter opens nothing and says why.
     ASSERT_TRUE(clicks::clickRow(list, "A0000002", Qt::ControlModifier));
@@ -215,12 +179,12 @@ TEST(RegListKeysInTheProgram, ASentSixtyDayDealIsIssuedTheDayItIsSent) {
     ASSERT_TRUE(clicks::clickRow(list, "X0000001"));
     clerk.boxes.clear();
     clicks::press(list, Qt::Key_Return);
-    RegEntryWindow* entry = shownDeal("X0000001");
+    RegEntryWindow* entry = list_keys::shownDeal("X0000001");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     auto* issued = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::dePlateIssueDate));
     ASSERT_TRUE(issued);
     EXPECT_EQ(issued->text(), today.toString("MM/dd/yyyy"));
-    ASSERT_TRUE(exitToList(entry, list));
+    ASSERT_TRUE(list_keys::exitToList(entry, list));
 }
 
 // A sent 60-day tag opened to be corrected (Alt+C): Delete stays offered, as
@@ -252,7 +216,7 @@ TEST(RegListKeysInTheProgram, ABackOutDuringASixtyDayCorrectionEndsTheCorrection
     ASSERT_TRUE(list);
     ASSERT_TRUE(clicks::clickRow(list, "X0000002"));
     clicks::press(list, Qt::Key_Return);
-    RegEntryWindow* entry = shownDeal("X0000002");
+    RegEntryWindow* entry = list_keys::shownDeal("X0000002");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     RegEntryActionList& actions = entry->actionList();
     clicks::press(entry, Qt::Key_C, Qt::AltModifier);
@@ -268,7 +232,7 @@ TEST(RegListKeysInTheProgram, ABackOutDuringASixtyDayCorrectionEndsTheCorrection
     EXPECT_EQ(RunningProgram::regt("X0000002", "TransactionStatus"), "J");
     EXPECT_TRUE(waitFor([&] { return !actions.CorrectionBtn->isChecked(); })) << "the correction goes on";
     EXPECT_FALSE(actions.actions().CorrectionDown());
-    ASSERT_TRUE(exitToList(entry, list));
+    ASSERT_TRUE(list_keys::exitToList(entry, list));
 }
 
 // From 12/31/2026 and To 01/01/2026, then a click back into From to correct
@@ -346,7 +310,7 @@ TEST(RegListKeysInTheProgram, AFilteredListOpensTheClickedDealAloneNotOneItHides
     // The title deal opened: the entry form holds it.
     ASSERT_TRUE(clicks::clickRow(list, "F0000004"));
     clicks::press(list, Qt::Key_O, Qt::AltModifier);
-    RegEntryWindow* entry = shownDeal("F0000004");
+    RegEntryWindow* entry = list_keys::shownDeal("F0000004");
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
 
     // The list brought back through the Window menu while the entry form stays open;
@@ -369,7 +333,7 @@ TEST(RegListKeysInTheProgram, AFilteredListOpensTheClickedDealAloneNotOneItHides
     EXPECT_EQ(entry->session().list().count(), 1);
     EXPECT_LT(entry->session().list().indexOf("F0000004"), 0) << "the deal the filter hides went with it";
 
-    ASSERT_TRUE(exitToList(entry, list));
+    ASSERT_TRUE(list_keys::exitToList(entry, list));
     EXPECT_EQ(RunningProgram::regtRow("F0000004"), held);
     EXPECT_EQ(RunningProgram::regtRow("F0000002"), clicked);
 }

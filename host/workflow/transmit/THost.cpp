@@ -213,7 +213,12 @@ bool THost::SendDeal(SendOutcome* outcome) {
             outcome->reason = NoReplyReason(result, errorText);
         }
     }
+    // The pump runs the window's events, which may stand the deal table on
+    // another deal: the caller goes on with this one.
+    const QString control = fieldText(deal, "Control");
     ProcessPendingEventsDuringSend();
+    if (!control.isEmpty() && deal.state() == db::DataSetState::Browse && fieldText(deal, "Control") != control)
+        deal.locate("Control", control);
     return accepted;
 }
 

@@ -98,6 +98,15 @@ bool renameFinalInquiry(QString& control) {
     return true;
 }
 
+// The deal table is the whole program's, and a question asked of the clerk
+// runs the window's events (a focus move of the entry form's reads its
+// deal): the step's writes go into the row of its own deal again, never into
+// the one the table was left on.
+void standOnDealAgain(const QString& control) {
+    if (!dealTable().locate("Control", control))
+        throw db::Error(QString("Deal %1 is no longer in the registration table.").arg(control));
+}
+
 // Why a step failed, in the clerk's words where the codec named a character.
 QString failureText(std::exception_ptr error) {
     try {
@@ -293,6 +302,7 @@ void TransmitRun::RunDealStep(DealStep& step) {
                                                     plat::MsgIcon::Warning, plat::BtnOk | plat::BtnIgnore,
                                                     plat::BtnOk);
             if (b != plat::BtnIgnore) return;
+            standOnDealAgain(control);
         }
     }
     if (runField(deal, "TransactionStatus") == "T" && runField(deal, "TransType") == "FINQ") {
@@ -403,8 +413,11 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
         commit = true;
     } else {
         estimate = sameRunText(runField(deal, "Own1TimeState"), "FE");
-        ArrowCursor arrow;
-        commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
+        {
+            ArrowCursor arrow;
+            commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
+        }
+        standOnDealAgain(control);
     }
     if (!commit) {
         deal.locate("Control", control);

@@ -1,9 +1,12 @@
 // Transmit runs through the stand-in host answering deals as the state does
 // (fees, plates, references, admin flags, rejections, host down), with the
 // clerk's decisions scripted.
+#include "core/data/TRegDataModule.h"
 #include "host/standin/PostingGenerator.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/transmit/THost.h"
+#include "host/workflow/transmit/TransmitDecisions.h"
+#include "platform/db/Database.h"
 #include "platform/Clock.h"
 #include "tests/support/DealFixture.h"
 #include "tests/support/HostTestRows.h"
@@ -344,6 +347,39 @@ TEST_F(TransmitTest, TwoNewDealsCommittedInOneRunAreBothFinished) {
         EXPECT_EQ(dealValue(c, "TransStat"), "0R") << c.toStdString();
     }
     EXPECT_EQ(inventory_.events.size(), 2);
+}
+
+// While the clerk is asked whether to commit, the window's other work (the
+// entry form reading the deal it shows as the focus comes back to it) stands
+// the program's deal table on another deal.
+namespace {
+class AskedWhileTheTableMoves : public ScriptedTransmitDecisions {
+public:
+    QString standOn;
+    bool CommitPreliminary(const QString& control, bool feeEstimateOnly) override {
+        if (!standOn.isEmpty())
+            RegDataModule->RegTbl.locate("Control", standOn);
+        return ScriptedTransmitDecisions::CommitPreliminary(control, feeEstimateOnly);
+    }
+};
+} // namespace
+
+TEST_F(TransmitTest, EachDealKeepsItsOwnRowWhenTheTableMovesWhileTheClerkIsAsked) {
+    addNewDeal("K0000001");
+    addNewDeal("K0000002", "REGT", {{"VehVIN", "3VWFE21C04M000001"}});
+    AskedWhileTheTableMoves asked;
+    asked.commits = {true, true};
+    asked.standOn = "K0000001";
+    setTransmitDecisions(&asked);
+    const bool sent = transmit({"K0000001", "K0000002"});
+    setTransmitDecisions(&decisions_);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(asked.asked, (QList<QString>{"commit K0000001", "commit K0000002"}));
+    const QString stored = db::Database::dbCompany()
+                               .scalar("select group_concat(Control || ':' || TransactionStatus || ':' || "
+                                       "coalesce(TransStat, ''), ',') from (select * from Regt order by Control)")
+                               .toString();
+    EXPECT_EQ(stored, "K0000001:T:0R,K0000002:T:0R");
 }
 
 TEST_F(TransmitTest, SecondDealWithoutPreliminaryPhaseKeepsItsType) {

@@ -117,7 +117,9 @@ void RegEntryController::FormActivate() {
 }
 
 void RegEntryController::FormDeactivate() {
-    if (closing_)
+    // While the host run works on the deals the form shows what they were
+    // before it (saved as the run began): leaving then writes nothing.
+    if (closing_ || hostBusy())
         return;
     session_.SaveCurrentDeal();
 }

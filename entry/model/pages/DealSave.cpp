@@ -12,12 +12,14 @@
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <exception>
 #include <utility>
 
 using F = FieldId;
@@ -186,14 +188,33 @@ DealSave::Derived DealSave::derivedNow() {
     Derived out;
     deriving_ = &out;
     const bool wasChecking = s_.checking();
+    // The save events stand the deal table on the shown deal to read it. The
+    // table is the whole window's: a focus move while a host run waits for
+    // the clerk's answer on another deal runs this, and the run goes on
+    // writing into the row it stood on. Learning what a save would write
+    // leaves the table where it was.
+    db::Table& deals = dm_.RegTbl;
+    const db::Bookmark stoodOn =
+        deals.active() && deals.state() == db::DataSetState::Browse ? deals.bookmark() : db::Bookmark();
     struct Done {
         DealSave& save;
         bool checking;
+        db::Table& deals;
+        db::Bookmark stoodOn;
         ~Done() {
             save.deriving_ = nullptr;
             save.s_.setChecking(checking);
+            if (!stoodOn.isValid() || !deals.active() || deals.state() != db::DataSetState::Browse
+                || deals.bookmark() == stoodOn)
+                return;
+            try {
+                deals.gotoBookmark(stoodOn);
+            } catch (const std::exception& e) {
+                MainWindow().LogError(QStringLiteral("The deal table could not be put back on the deal it stood on: %1")
+                                          .arg(QString::fromLocal8Bit(e.what())));
+            }
         }
-    } done{*this, wasChecking};
+    } done{*this, wasChecking, deals, stoodOn};
     // The save events as a save runs them: the primary loader's, the title
     // loaders' after-save event, and the Regt2 loader's.
     TLoader* primary = loaders_.loader(s_.primaryLoader());

@@ -239,3 +239,24 @@ TEST_F(EntryTransmitActionTest, TheFocusMovesOfTheTransmitReachTheWidgets) {
     EXPECT_EQ(window_->session().model().focused(), F::ControlCombo);
     EXPECT_EQ(window_->focusWidget(), window_->ControlCombo);
 }
+
+TEST_F(EntryTransmitActionTest, AFocusMoveDuringTheRunLeavesTheDealTableOnTheRunsDeal) {
+    EntryTransmit& t = action_->transmit();
+    t.port.transmitOptions = [] { return 6; };
+    QString standing;
+    t.port.transmit = [&](QStringList& controls) {
+        // The run stands on the deal it sends; a question it asks lets the
+        // clerk's focus move in the form meanwhile.
+        module_->RegTbl.locate("Control", controls.value(0));
+        QWidget* from = QApplication::focusWidget();
+        if (!from)
+            return false;
+        QTest::keyClick(from, Qt::Key_Tab);
+        standing = module_->RegTbl["Control"].asString();
+        return false;
+    };
+    ASSERT_EQ(window_->session().currentControl(), "V1");
+    action_->actTransmit->trigger();
+    // V1 is shown and incomplete: V2 alone went to the run.
+    EXPECT_EQ(standing, "V2");
+}

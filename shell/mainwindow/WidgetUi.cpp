@@ -33,6 +33,15 @@ constexpr std::pair<plat::UiButton, QMessageBox::StandardButton> ButtonMap[] = {
 
 QString title(const QString& caption) { return caption.isEmpty() ? QApplication::applicationDisplayName() : caption; }
 
+// The window a box belongs to: the dialog whose loop asks (the modal one in
+// front, whether or not the window manager has activated it yet), else the
+// active window. A window closed under its dialog ends the boxes it owns.
+QWidget* boxOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 // A box belongs to the window in front, which may be closed and deleted
@@ -40,14 +49,14 @@ QString title(const QString& caption) { return caption.isEmpty() ? QApplication:
 // heap and is asked for its answer only while it is there.
 void WidgetUi::showMessage(const QString& text, plat::MsgIcon icon, const QString& caption) {
     QPointer<QMessageBox> box =
-        new QMessageBox(boxIcon(icon), title(caption), ShownLineBreaks(text), QMessageBox::Ok, QApplication::activeWindow());
+        new QMessageBox(boxIcon(icon), title(caption), ShownLineBreaks(text), QMessageBox::Ok, boxOwner());
     box->exec();
     delete box.data();
 }
 
 void WidgetUi::showNotice(const QString& text) {
     QPointer<NoticeBox> box =
-        new NoticeBox(QStyle::SP_MessageBoxWarning, title(QString()), ShownLineBreaks(text), QApplication::activeWindow());
+        new NoticeBox(QStyle::SP_MessageBoxWarning, title(QString()), ShownLineBreaks(text), boxOwner());
     box->exec();
     delete box.data();
 }
@@ -55,7 +64,7 @@ void WidgetUi::showNotice(const QString& text) {
 plat::UiButton WidgetUi::ask(const QString& text, plat::MsgIcon icon, unsigned buttons,
                              plat::UiButton defaultButton, const QString& caption) {
     QPointer<QMessageBox> box = new QMessageBox(boxIcon(icon), title(caption), ShownLineBreaks(text),
-                                                QMessageBox::NoButton, QApplication::activeWindow());
+                                                QMessageBox::NoButton, boxOwner());
     for (const auto& [ours, qt] : ButtonMap) {
         if (buttons & ours) {
             QPushButton* b = box->addButton(qt);
@@ -103,7 +112,7 @@ QString WidgetUi::chooseFolder(const QString& caption, const QString& proposed) 
     // clerk gets the arrow for it.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const QString folder =
-        QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, proposed, QFileDialog::ShowDirsOnly);
+        QFileDialog::getExistingDirectory(boxOwner(), caption, proposed, QFileDialog::ShowDirsOnly);
     QApplication::restoreOverrideCursor();
     return folder;
 }

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TdlgAIAcctgTrans::TdlgAIAcctgTrans(TdmdAI& module, QWidget* parent, AcctTableLink link, PostingLink postingLink)
     : QDialog(parent), ai_(module), transfer_(std::make_unique<TTemplateTransfer>(module, std::move(link))),
@@ -178,10 +179,31 @@ void TdlgAIAcctgTrans::showEvent(QShowEvent* event)
     btnCancel->setVisible(cancellable());
     SlotGuard::setHandler([this](std::exception_ptr e) { HandleDataError(e); });
     if (Unattended) hide();
-    if (!executed_) {
-        executed_ = true;
-        QTimer::singleShot(0, this, [this] { SlotGuard::run([this] { Execute(); }); });
+    if (executed_) return;
+    // A shown window's run begins once the window is on the screen: the run
+    // grows the window with its messages, and a window resized while the
+    // window manager is still framing it can be left in the screen's corner
+    // with its title bar out of reach.
+    if (Unattended || windowHandle()->isExposed())
+        StartExecute();
+    else
+        windowHandle()->installEventFilter(this);
+}
+
+bool TdlgAIAcctgTrans::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        StartExecute();
     }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TdlgAIAcctgTrans::StartExecute()
+{
+    if (executed_) return;
+    executed_ = true;
+    QTimer::singleShot(0, this, [this] { SlotGuard::run([this] { Execute(); }); });
 }
 
 void TdlgAIAcctgTrans::closeEvent(QCloseEvent* event)

@@ -58,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -67,6 +68,8 @@ private:
     void CancelPosting();
     // The action's wait can be cancelled: an ADP posting.
     bool cancellable() const;
+    // Runs the action from the event loop, once.
+    void StartExecute();
     TdmdAI& ai_;
     std::unique_ptr<TTemplateTransfer> transfer_;
     std::unique_ptr<TAcctPosting> posting_;

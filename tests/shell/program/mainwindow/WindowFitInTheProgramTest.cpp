@@ -29,7 +29,9 @@
 #include "inventory/windows/TfrmInventorySeriesList.h"
 #include "inventory/windows/TfrmPoMain.h"
 #include "inventory/windows/TfrmPrintPoDlg.h"
+#include "platform/Clock.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/WindowManagerRuns.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
@@ -102,9 +104,17 @@ Look lookAt(QWidget* window, const QString& name) {
         return frameOf() != window->geometry() && frameOf().contains(window->geometry());
     })) << name.toStdString() << ": the window manager did not frame it";
     // Placed: a loaded window manager may frame a window where it asked to
-    // be and only then move it clear of the screen's edges. A window that
-    // never comes to lie inside is told by expectFits once this wait is over.
-    waitFor([window, frameOf] { return window->screen()->availableGeometry().contains(frameOf()); });
+    // be and only then move it clear of the screen's edges.
+    const auto rectText = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    testing_support::waitForStep(
+        name.toStdString() + ": the window manager placed the framed window inside the screen's free area",
+        [window, frameOf] { return window->screen()->availableGeometry().contains(frameOf()); },
+        [window, frameOf, rectText] {
+            return "frame " + rectText(frameOf()) + ", window " + rectText(window->geometry()) + ", free area " +
+                   rectText(window->screen()->availableGeometry());
+        });
     // A window opened from another's answer may be left behind by the window
     // manager's focus rule; the clerk would click it to the front.
     if (!window->isActiveWindow())
@@ -253,7 +263,7 @@ TEST_F(WindowFitInTheProgram, AdpAccountingInterface) {
             QTimer::singleShot(0, request, [request] {
                 QTest::mouseClick(request->deAccountingDate, Qt::LeftButton);
                 QTest::keyClick(request->deAccountingDate, Qt::Key_Home);
-                QTest::keyClicks(request->deAccountingDate, QDate::currentDate().toString("MMddyyyy"));
+                QTest::keyClicks(request->deAccountingDate, plat::clock().today().toString("MMddyyyy"));
                 QTest::mouseClick(request->btnOK, Qt::LeftButton);
             });
             return true;
@@ -267,6 +277,7 @@ TEST_F(WindowFitInTheProgram, AdpAccountingInterface) {
         return true;
     });
     clerk.answerYes = "CREATE";
+    const plat::ScopedFixedClock today(fixture_dates::shippedStickersDay());
     RunningProgram program;
     ASSERT_TRUE(program.start());
     QTest::mouseClick(program.form().PaneButton("actAccounting"), Qt::LeftButton);

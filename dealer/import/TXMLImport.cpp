@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "dealer/import/DealXmlTranslator.h"
+#include "platform/Clock.h"
 #include "platform/OnDemandLibrary.h"
 #include "platform/RuntimeLibraries.h"
 #include "platform/UiServices.h"
@@ -99,7 +100,7 @@ bool companyActive() {
 }
 
 QString logTimeStamp() {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = plat::clock().now();
     return now.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
 }
 

@@ -1,5 +1,6 @@
 #include "host/standin/HostStore.h"
 
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -115,7 +116,7 @@ std::optional<HostDealRecord> HostStore::deal(const QString& account, const QStr
 
 void HostStore::putDeal(const HostDealRecord& r) {
     std::lock_guard lock(stateMutex());
-    const QDateTime at = r.date.isValid() ? r.date : QDateTime::currentDateTimeUtc();
+    const QDateTime at = r.date.isValid() ? r.date : plat::clock().now().toUTC();
     db().execSql(QStringLiteral("INSERT OR REPLACE INTO HostDeals (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                      .arg(QLatin1String(kDealColumns)),
                  {normalName(r.account), r.control.trimmed(), r.state, r.transType, r.reference, mapToText(r.fees),

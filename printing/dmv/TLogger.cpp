@@ -1,5 +1,6 @@
 #include "printing/dmv/TLogger.h"
 
+#include "platform/Clock.h"
 #include "platform/IoError.h"
 #include "platform/PlainFile.h"
 #include "platform/StationLock.h"
@@ -46,7 +47,7 @@ QString cannotOpenText(const QString& fileName, const QString& why) {
 TLogger::TLogger(const QString& folder, Callback callback, Clock clock)
     : folder_(folder), callback_(std::move(callback)), clock_(std::move(clock)) {
     if (!clock_)
-        clock_ = [] { return QDateTime::currentDateTime(); };
+        clock_ = [] { return plat::clock().now(); };
     QString dir = folder_;
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');

@@ -397,7 +397,7 @@ void TDailySteps::PurgeImageData(TLogFile& log) {
     if (!root.endsWith('/'))
         root += '/';
     try {
-        PurgeImageFolders(root + QStringLiteral("ImageData"), days, QDateTime::currentDateTime(), log);
+        PurgeImageFolders(root + QStringLiteral("ImageData"), days, plat::clock().now(), log);
     } catch (const std::exception& e) {
         log.WriteEntry(QStringLiteral("Error- DoPurgeImageData - ") + QString::fromUtf8(e.what()));
     }

@@ -4,6 +4,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "host/exchange/Vorcom32.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaOps.h"
@@ -417,7 +418,7 @@ void TExecuteUpdate::PrepareFile(TQELBaseUpdater& u, QList<TQelListItem>& list, 
         item.Info->SourceFileDateTime = stamp;
         item.Info->BypassFieldName = ini(u, t, "BypassFieldName", "Favorite");
         item.Info->OldFileNameExtension =
-            OldExtension(ini(u, t, "OldFileNameExtension", "old"), downloaded, QDateTime::currentDateTime());
+            OldExtension(ini(u, t, "OldFileNameExtension", "old"), downloaded, plat::clock().now());
     } catch (...) {
         WriteLog(u, "Error initializing new " + t + " table.", true);
     }

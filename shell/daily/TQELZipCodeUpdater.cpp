@@ -3,6 +3,7 @@
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TGenTable.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "shell/daily/TExecuteUpdate.h"
@@ -96,6 +97,6 @@ void TQELZipCodeUpdater::Run() {
             QFile::remove(item.File);
         }
         Descriptor->WriteString(item.Type, "SourceFileDateTime", item.Info->SourceFileDateTime);
-        Descriptor->WriteString(item.Type, "LastUpdate", progfmt::DateTimeToStr(QDateTime::currentDateTime()));
+        Descriptor->WriteString(item.Type, "LastUpdate", progfmt::DateTimeToStr(plat::clock().now()));
     }
 }

@@ -5,6 +5,7 @@
 #include "core/data/PrivateListFiles.h"
 #include "core/data/TGenTable.h"
 #include "core/config/TQELApplication.h"
+#include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/SchemaOps.h"
 #include "platform/db/Database.h"
@@ -119,7 +120,7 @@ void TQelDataUpdater::Run() {
                 open->refresh();
         // Stamped only after the commit: a failed load is tried again.
         Descriptor->WriteString(t, "SourceFileDateTime", item.Info->SourceFileDateTime);
-        Descriptor->WriteString(t, "LastUpdate", progfmt::DateTimeToStr(QDateTime::currentDateTime()));
+        Descriptor->WriteString(t, "LastUpdate", progfmt::DateTimeToStr(plat::clock().now()));
         TExecuteUpdate::KeepAsOld(*this, t, *item.Info, item.File);
     }
 }

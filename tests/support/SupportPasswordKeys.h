@@ -1,17 +1,18 @@
 #pragma once
 
 #include "core/config/TQELIniFile.h"
+#include "platform/Clock.h"
 #include "shell/admin/options/SupportPassword.h"
 #include "shell/admin/options/TPasswordDlg.h"
 #include "tests/common/ListClicks.h"
 #include "tests/support/ProgramClerk.h"
 
-#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 
-// The support password of the day as a site's support person gives it: the
-// site's keys set in the settings, and the password prompt answered by keys.
+// The support password of the program's day as a site's support person gives
+// it: the site's keys set in the settings, and the password prompt answered
+// by keys.
 namespace support_password {
 
 // The keys the site's support password is made with, set in the settings
@@ -28,7 +29,7 @@ inline bool answer(QWidget* modal) {
     if (!prompt)
         return false;
     ProgramClerk::typeIn(prompt->Password,
-                         QString::number(SupportPassword::CodeFor(prompt->UserID->text(), QDate::currentDate())),
+                         QString::number(SupportPassword::CodeFor(prompt->UserID->text(), plat::clock().today())),
                          false);
     clicks::clickButton(prompt->OKBtn);
     return true;

@@ -6,6 +6,7 @@
 #include "core/config/TQELApplication.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/StandInControl.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -275,7 +276,7 @@ int CreateCompany(const QVariantMap& values) {
         t["CompanyId"].setAsInteger(id);
         for (auto it = values.begin(); it != values.end(); ++it)
             if (it.key().compare("CompanyId", Qt::CaseInsensitive) != 0) t[it.key()].setValue(it.value());
-        t["CompM2"].setAsString(QDate::currentDate().toString("yyyyMMdd"));
+        t["CompM2"].setAsString(plat::clock().today().toString("yyyyMMdd"));
         t["CompS2"].setAsString("F");
         t.post();
     } catch (...) {

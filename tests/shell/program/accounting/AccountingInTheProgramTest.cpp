@@ -23,6 +23,7 @@
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TfrmAIAccountingList.h"
 #include "dealer/accounting/TfrmAINewPostRequest.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -40,6 +41,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/NightlySchedule.h"
@@ -97,7 +99,7 @@ QString accountingScreenFile(const QString& name) {
 // set) gets the window at each of the clerk's looks; once it is done,
 // `doneAfterMs` keeps the time on `clock` (when the test started it).
 struct PostingAnswers {
-    QDate date = QDate::currentDate();
+    QDate date = plat::clock().today();
     QStringList panels;
     QList<bool> fits;
     QString picture; // the file the next posting window is pictured in
@@ -298,7 +300,7 @@ protected:
         const QString summary = list_keys::transmitByKeys(*program_, {"C0000101"});
         EXPECT_TRUE(summary.startsWith("Transmit: 1 sent")) << summary.toStdString();
         EXPECT_EQ(clerk_->committed.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
-        today_ = QDate::currentDate().toString("MM/dd/yyyy");
+        today_ = plat::clock().today().toString("MM/dd/yyyy");
     }
     void TearDown() override {
         program_.reset();
@@ -312,6 +314,7 @@ protected:
         return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
     }
 
+    plat::ScopedFixedClock fixedToday_{fixture_dates::shippedStickersDay()};
     std::unique_ptr<AccountingClerk> clerk_;
     std::unique_ptr<RunningProgram> program_;
     TMainForm* form_ = nullptr;
@@ -346,7 +349,7 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('\n').toStdString();
     EXPECT_EQ(clerk_->postings.panels[0],
-              "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS")
+              "Journal Entry " + plat::clock().today().toString("MMddyyyy") + " Updated on the DMS")
         << overnightLog().toStdString();
     EXPECT_EQ(statusRows(), 1);
     EXPECT_EQ(status(), "Posted to WIP");
@@ -383,7 +386,7 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
     // A day without deals: the reason shows whole in the posting window, its
     // two sentences on lines of their own, and no other box repeats it; the
     // day's row keeps it with an empty status.
-    clerk_->postings.date = QDate::currentDate().addDays(-1);
+    clerk_->postings.date = plat::clock().today().addDays(-1);
     clerk_->postings.picture = "posting-window-no-deals";
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(clerk_->postings.panels.size(), 2);
@@ -508,7 +511,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
     // stands a second before it while the posting starts, and moves past it
     // once the posting's box is up.
     const QDateTime due(plat::clock().today(), QTime(12, 0));
-    plat::ScopedFixedClock clock(due.addSecs(-1));
+    fixedToday_->set(due.addSecs(-1));
     printer_clicks::OptionsAnswer& options = clerk_->options;
     options.texts = {{"DPTBox", clerksTimeOfDay(due.time())}};
     printer_clicks::openOptions(*form_);
@@ -532,7 +535,7 @@ TEST_F(AccountingInTheProgram, ANightlyRunDueUnderThePostingBoxWaitsForIt) {
             return false;
         if (ticksWhileUp++ == 0) {
             boxUp = plat::clock().now();
-            clock->set(due.addSecs(10));
+            fixedToday_->set(due.addSecs(10));
             upFor.start();
         }
         dailyWhileUp = dailyWhileUp || clerk_->dailyWindows > 0;
@@ -601,6 +604,7 @@ void addPostingDeal(const QString& control) {
 // Started again with the stand-in's port held, the program reaches the
 // stand-in on its new port.
 TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingIsSentTwice) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     PostingAnswers postings;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         return postings(modal) || list_keys::answerTransmitDialogs(modal, boxes);
@@ -622,8 +626,8 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
     // A deal without a lien is charged no lien fee.
     EXPECT_EQ(RunningProgram::regt("P0000001", "LienFee"), "");
     EXPECT_EQ(RunningProgram::regt("P0000001", "EFTAmount"), "23500");
-    const QString day = QDate::currentDate().toString("MM/dd/yyyy");
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString day = plat::clock().today().toString("MM/dd/yyyy");
+    const QString reference = plat::clock().today().toString("MMddyyyy");
 
     TfrmAIAccountingList* list = openAccountingList(program.form());
     ASSERT_NE(list, nullptr);
@@ -702,7 +706,7 @@ TEST(AccountingPostedDayInTheProgram, AFailedAttemptKeepsThePostedDayAndNothingI
 
     // A row without a reference is named by its date and status: the day
     // before, which had no deals.
-    const QDate dayBefore = QDate::currentDate().addDays(-1);
+    const QDate dayBefore = plat::clock().today().addDays(-1);
     postings.date = dayBefore;
     clerk.answerYes = "a posting entry for " + dayBefore.toString("MM/dd/yyyy");
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
@@ -811,7 +815,7 @@ TEST_F(AccountingInTheProgram, TheDealerSystemSilentAtTheDetailFailsTheDayUntilI
     postings.clock.invalidate();
     company().execSql("update AdpAcctgIntrfc set TimeOut = 2");
     clerk_->clerk.boxes.clear();
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = plat::clock().today().toString("MMddyyyy");
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(postings.panels.size(), 3) << clerk_->clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(clerk_->clerk.boxes.contains(
@@ -904,7 +908,7 @@ TEST_F(AccountingInTheProgram, TheNightAfterARemovedPostingPostsTheDay) {
 
     dms.SetDetailErrors({});
     program_->stop();
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
     InstalledDailyProcessing nightlyRun;
     ASSERT_TRUE(program_->start());
     ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
@@ -969,7 +973,7 @@ TEST_F(AccountingInTheProgram, AValidatedDayIsPostedByTheNightOnceTheOptionSaves
     clerk_->clerk.boxes.clear();
     QTest::mouseClick(list->NewBtn, Qt::LeftButton);
     ASSERT_EQ(clerk_->postings.panels.size(), 1) << clerk_->clerk.boxes.join('|').toStdString();
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = plat::clock().today().toString("MMddyyyy");
     EXPECT_EQ(clerk_->postings.panels[0], "Journal Entry " + reference + " Validated with no errors");
     EXPECT_TRUE(clerk_->clerk.boxes.contains("Are you sure you want to VALIDATE \na posting entry for " + today_ + " ?"))
         << clerk_->clerk.boxes.join('|').toStdString();
@@ -985,7 +989,7 @@ TEST_F(AccountingInTheProgram, AValidatedDayIsPostedByTheNightOnceTheOptionSaves
 
     // The night: due when the program starts again.
     program_->stop();
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
     InstalledDailyProcessing nightlyRun;
     ASSERT_TRUE(program_->start());
     ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 60000)) << clerk_->clerk.boxes.join('|').toStdString();
@@ -1015,6 +1019,7 @@ const char* const kKilledStationCommon = "PLOVAN_POSTING_KILLED_COMMON";
 // process of its own. It posts the day with Accounting > New and waits in
 // the posting until the test kills it (SIGKILL).
 TEST(AccountingKilledStation, PostsUntilKilled) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     const QString common = qEnvironmentVariable(kKilledStationCommon);
     if (common.isEmpty())
         GTEST_SKIP() << "started only as the station whose posting is killed";
@@ -1070,7 +1075,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     dms.SetLogFile(dmsLog);
     dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::Silence);
     company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 300", {QString::number(dms.port())});
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = plat::clock().today().toString("MMddyyyy");
     const QString folder = ActiveCompany->Folder;
     program_->stop();
 
@@ -1140,7 +1145,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledAtTheHeaderTellsOfTheEntryItM
     dms.SetLogFile(dmsLog);
     dms.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::Silence);
     company().execSql("update AdpAcctgIntrfc set PortNumber = ?, TimeOut = 300", {QString::number(dms.port())});
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = plat::clock().today().toString("MMddyyyy");
     const QString folder = ActiveCompany->Folder;
     program_->stop();
 
@@ -1228,7 +1233,7 @@ TEST_F(AccountingKilledInTheProgram, TheNightRetryingAPostingCutAtTheHeaderNames
     // The night, due when the program starts again, the dealer system
     // answering.
     dms.SetFault(AdpDmsStandIn::Step::Start, AdpDmsStandIn::Fault::None);
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
     InstalledDailyProcessing nightlyRun;
     ASSERT_TRUE(program_->start());
     ASSERT_TRUE(waitFor([&] { return clerk_->dailyWindows == 1; }, 120000)) << clerk_->clerk.boxes.join('|').toStdString();
@@ -1310,7 +1315,7 @@ TEST_F(AccountingInTheProgram, DisplayPrintsWhereTheStationChoseAndTotalsOnlyThe
     company().execSql("update AdpAcctgIntrfc set PortNumber = ?", {QString::number(dms.port())});
     // The day before, as the program records a posting its dealer system
     // never answered at the detail.
-    const QDate before = QDate::currentDate().addDays(-1);
+    const QDate before = plat::clock().today().addDays(-1);
     const QString dayBefore = before.toString("MM/dd/yyyy");
     company().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, SourceCo, Reference, TransactionID, "
                       "TransactionDate, DebitAmount, CreditAmount, Status, ErrorMessage) values (?, ?, 'DEM', ?, ?, ?, "

@@ -27,6 +27,7 @@
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/NightlySchedule.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -116,10 +117,10 @@ TEST(DailyFailureInTheProgram, AFailedRunClosesEveryWindowFirstAndDisablesTheFun
         return true;
     });
     const InstalledDailyProcessing nightlyRun; // as main() installs it
-    // The program's clock stands at noon, whatever the wall clock says:
-    // tonight's run is not due before the clerk moves it, even when the test
-    // starts in the day's last minute.
-    const plat::ScopedFixedClock noon(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    // The program's clock stands at noon of a fixed day, whatever the wall
+    // clock says: tonight's run is not due before the clerk moves it, even
+    // when the test starts in the day's last minute.
+    const plat::ScopedFixedClock noon(QDateTime(fixture_dates::shippedStickersDay().date(), QTime(12, 0)));
     RunningProgram program;
     storeNextNightlyRun(tonightsRun());
     ASSERT_TRUE(program.start());
@@ -214,7 +215,7 @@ TEST(DailyFailureInTheProgram, WhateverLiesAtTheJournalOrTheLockTheNightEndsAndT
         return true;
     });
     const InstalledDailyProcessing nightlyRun;
-    const plat::ScopedFixedClock noon(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    const plat::ScopedFixedClock noon(QDateTime(fixture_dates::shippedStickersDay().date(), QTime(12, 0)));
     RunningProgram program;
     storeNextNightlyRun(tonightsRun());
     ASSERT_TRUE(program.start());
@@ -293,7 +294,7 @@ TEST(DailyFailureInTheProgram, TheNightOpensItsOwnHostSessionAndItsDailyLogStays
         return true;
     });
     const InstalledDailyProcessing nightlyRun;
-    const plat::ScopedFixedClock noon(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    const plat::ScopedFixedClock noon(QDateTime(fixture_dates::shippedStickersDay().date(), QTime(12, 0)));
     RunningProgram program;
     storeNextNightlyRun(tonightsRun());
     ASSERT_TRUE(program.start());
@@ -301,7 +302,7 @@ TEST(DailyFailureInTheProgram, TheNightOpensItsOwnHostSessionAndItsDailyLogStays
     // 1.2 MB of yesterday's errors in the error log, as the program writes
     // them.
     const QString yesterday =
-        QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)).toString("MM/dd/yyyy h:mm:ss AP");
+        QDateTime(plat::clock().today().addDays(-1), QTime(9, 0)).toString("MM/dd/yyyy h:mm:ss AP");
     QByteArray old = "Log File - " + yesterday.toUtf8() + "\r\n";
     for (int i = 0; i < 12000; ++i) {
         const QByteArray line = (yesterday + "  E  old error " + QString::number(i) + " ").toUtf8();
@@ -330,7 +331,7 @@ TEST(DailyFailureInTheProgram, TheNightOpensItsOwnHostSessionAndItsDailyLogStays
     // The Daily log from the night's header on.
     const QStringList lines = night.split("\r\n");
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Log File - " + QDate::currentDate().toString("MM/dd/yyyy") + " 12:00:00 PM");
+    EXPECT_EQ(lines[0], "Log File - " + plat::clock().today().toString("MM/dd/yyyy") + " 12:00:00 PM");
     EXPECT_TRUE(lines[1].endsWith(" Start daily processing")) << lines[1].toStdString();
     // The error log: its newest lines, within the size.
     const QByteArray errors = testing_support::readFile(AppPaths->LogsDir + "Error.log");

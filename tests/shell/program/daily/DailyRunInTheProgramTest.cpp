@@ -18,6 +18,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/dialogs/TfLienSelect.h"
 #include "host/standin/HostStandIn.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -40,6 +41,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ListRows.h"
 #include "tests/shell/program/NightlySchedule.h"
 #include "tests/support/ProgramClerk.h"
@@ -213,7 +215,7 @@ void addDailyDeal(const QString& control) {
         {"VehYear", "2018"},      {"VehMake", "TOYT"},    {"VehType", "P"},           {"Own1Type", "I"},
         {"Own1LastName", "DOE"},  {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
         {"OwnState", "MD"},       {"OwnZIP", "21204"},    {"LienNames", "N"},         {"TitleFee", "100"},
-        {"Lease2Character", "BLK"}, {"NotaryDate", QDate::currentDate().toString("yyyyMMdd")}};
+        {"Lease2Character", "BLK"}, {"NotaryDate", plat::clock().today().toString("yyyyMMdd")}};
     db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
     regt.open();
     regt.append();
@@ -227,7 +229,7 @@ db::Database& tbls() { return db::Database::atPath(AppPaths->TblsDir); }
 db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
 
 void makeOld(const QString& path, int days) {
-    const time_t when = QDateTime::currentDateTime().addDays(-days).toSecsSinceEpoch();
+    const time_t when = plat::clock().now().addDays(-days).toSecsSinceEpoch();
     const struct timeval times[2] = {{when, 0}, {when, 0}};
     ::utimes(QFile::encodeName(path).constData(), times);
 }
@@ -312,10 +314,11 @@ protected:
             << summary.toStdString() << " " << clerk_->boxes.join('|').toStdString();
         // The host's reply carries the transaction date the daily reports select on.
         EXPECT_EQ(dailyCompany().scalar("select Own2Character from Regt").toString(),
-                  QDate::currentDate().toString("yyyyMMdd"));
+                  plat::clock().today().toString("yyyyMMdd"));
         leaveProgram();
     }
 
+    const plat::ScopedFixedClock fixedToday_{fixture_dates::shippedStickersDay()};
     std::unique_ptr<DailyRunClerk> clerk_;
     std::unique_ptr<RunningProgram> program_;
     std::unique_ptr<InstalledDailyProcessing> nightlyRun_;
@@ -328,8 +331,8 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     HostStandIn& host = program_->host();
     AdpDmsStandIn dms;
     ASSERT_TRUE(dms.listening());
-    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
-    const QString processDate = QDate::currentDate().toString("yyyyMMdd");
+    const QString today = plat::clock().today().toString("MM/dd/yyyy");
+    const QString processDate = plat::clock().today().toString("yyyyMMdd");
     firstDay(dms.port());
     if (HasFatalFailure())
         return;
@@ -359,11 +362,13 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     QDir().mkpath(images + "C0000050");
     QDir().mkpath(images + "C0000101");
     testing_support::writeFile(images + "C0000050/front.jpg", "old picture");
-    makeOld(images + "C0000050", 60);
+    // Past the 60 days the demonstration keeps files, by a day: the
+    // program's clock stands still, so a folder exactly 60 days old is not.
+    makeOld(images + "C0000050", 61);
     // Made today as the program counts days, whatever the file system's own
     // clock says.
     makeOld(images + "C0000101", 0);
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
     const QDateTime scheduled = TGlobal().NextDailyProcessingTime(); // as stored
 
     // The next start: the log-on finds the run due and it runs unattended.
@@ -374,8 +379,8 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
     EXPECT_FALSE(form->Daily().Failed()) << log.toStdString();
 
     // The schedule moved once, past now; the journal holds the success.
-    EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
-    EXPECT_EQ(Settings->LastDateProcessed().date(), QDate::currentDate());
+    EXPECT_GT(Settings->NextDailyProcessingTime(), plat::clock().now());
+    EXPECT_EQ(Settings->LastDateProcessed().date(), plat::clock().today());
     TDailyJournal journal(TDailyJournal::FileIn(AppPaths->DataRoot));
     EXPECT_EQ(journal.Result(), "OK");
     EXPECT_TRUE(journal.SucceededFor(scheduled));
@@ -439,7 +444,7 @@ TEST_F(DailyRunInTheProgram, ADueRunMaintainsTheDataRootUnattendedAndBundleShows
         << QDir(ActiveCompany->Folder + "/Printer").entryList(QDir::Files).join('|').toStdString() << "\n"
         << textOf(AppPaths->LogsDir + "Error.log").toStdString() << "\n"
         << dailyCompany().scalar("select group_concat(Control || ':' || TransactionStatus) from Regt").toString().toStdString();
-    EXPECT_TRUE(clerk.bundleDays.first().contains(QDate::currentDate().toString("MM/dd/yyyy")))
+    EXPECT_TRUE(clerk.bundleDays.first().contains(plat::clock().today().toString("MM/dd/yyyy")))
         << clerk.bundleDays.join('|').toStdString();
 
     leaveProgram();
@@ -563,7 +568,7 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
     QString error;
     ASSERT_TRUE(ReferenceUpdates::WriteSamplePublication(AppPaths->TblsDir, host.publishedFolder(), error))
         << error.toStdString();
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
     form = &startProgram();
     ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
     const QString updates = textOf(AppPaths->LogsDir + "TableUpdate.Log") + textOf(AppPaths->LogsDir + "OvrNight.Log");
@@ -605,12 +610,12 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
 TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
     DailyRunClerk& clerk = *clerk_;
     clerk.shotName = "daily-maintenance-posting-failed";
-    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString today = plat::clock().today().toString("MM/dd/yyyy");
     // Nobody listens on the dealer system's port.
     firstDay(quint16(dailyFreePort()));
     if (HasFatalFailure())
         return;
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
 
     TMainForm* form = &startProgram();
     ASSERT_TRUE(waitFor([&] { return clerk.dailyWindows == 1; }, 60000)) << clerk.boxes.join('|').toStdString();
@@ -627,7 +632,7 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
         << clerk.dailySummary.toStdString();
     // The run's other work stands: the schedule moved on, functions stay on.
     EXPECT_FALSE(form->Daily().Failed());
-    EXPECT_GT(Settings->NextDailyProcessingTime(), QDateTime::currentDateTime());
+    EXPECT_GT(Settings->NextDailyProcessingTime(), plat::clock().now());
     EXPECT_TRUE(log.contains("Daily Processing Finished With Errors: 1 step(s) failed")) << log.toStdString();
 
     leaveProgram();
@@ -641,11 +646,11 @@ TEST_F(DailyRunInTheProgram, AFailedPostingIsShownFailedWithItsReason) {
 TEST_F(DailyRunInTheProgram, ThePlainlyStartedDemonstrationPostsItsDayAtNight) {
     DailyRunClerk& clerk = *clerk_;
     clerk.shotName = "daily-maintenance-plain-demo";
-    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString today = plat::clock().today().toString("MM/dd/yyyy");
     firstDay(0);
     if (HasFatalFailure())
         return;
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
 
     program_->demoCompanyArgument = false;
     startProgram();

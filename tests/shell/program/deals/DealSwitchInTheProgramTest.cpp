@@ -23,6 +23,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/windows/TInvListForm.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/common/FakePrinterCatalogue.h"
@@ -60,7 +61,7 @@ void switchAddTitleDeal(const QString& control) {
                              {"TransType", "REGT"},
                              {"PlateTagCode", "N"},
                              {"VehVIN", "1HGCM82633A004352"},
-                             {"VehYear", QString::number(QDate::currentDate().year())},
+                             {"VehYear", QString::number(plat::clock().today().year())},
                              {"VehType", "A"},
                              {"VehMake", "HOND"},
                              {"VehicleStatus", "N"},
@@ -194,6 +195,7 @@ QString switchDifferences(const QStringList& before, const QStringList& after) {
 // nothing ready and the host hears of no deal. Every deal is stored as
 // before, field by field.
 TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -276,6 +278,7 @@ TEST(DealSwitchInTheProgram, CorrectionOfOneDealEndsWhenAnotherIsShown) {
 // and closed, then only E0000003 clicked and Alt+T: the entry form holds
 // E0000003 alone and only it goes to the host; E0000002 is stored as before.
 TEST(DealSwitchInTheProgram, TheListHandsOverOnlyTheDealsMarkedWhenTheClerkActs) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     RunningProgram program;
@@ -331,6 +334,7 @@ TEST(DealSwitchInTheProgram, TheListHandsOverOnlyTheDealsMarkedWhenTheClerkActs)
 // are stored and shown again when the deal is opened; the type chosen from
 // its list makes the deal ready and is stored too.
 TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
         if (!preview) return false;
@@ -440,6 +444,7 @@ RegEntryWindow* switchCorrectSentTag(RunningProgram& program, ProgramClerk& cler
 // again, and neither Correction nor Reprint Temp Tag is offered any more
 // (Alt+C and Alt+G do nothing, nothing is printed).
 TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndReprints) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
@@ -506,6 +511,7 @@ TEST(DealSwitchInTheProgram, AnAcceptedStolenReportShowsAndEndsCorrectionAndRepr
 // expiration moves to delivery + 91 days, on the deal's row and on the tag
 // printed for it.
 TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTag) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
@@ -513,7 +519,7 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     const QDate delivery = today.addDays(-50);
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
     switchAddSixtyDayDeal(
@@ -551,6 +557,7 @@ TEST(DealSwitchInTheProgram, AReissueOnItsTenthDayMovesTheExpiryOnTheRowAndTheTa
 // the status it was issued with, on the row and on the screen, and nothing
 // is printed.
 TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
@@ -558,7 +565,7 @@ TEST(DealSwitchInTheProgram, ARefusedReissueLeavesTheTagAsItWas) {
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    const QDate delivery = QDate::currentDate().addDays(-50);
+    const QDate delivery = plat::clock().today().addDays(-50);
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
     switchAddSixtyDayDeal(
         "R0000002", {{"NotaryDate", storage(delivery)}, {"PlateExpDate", storage(delivery.addDays(60))}});

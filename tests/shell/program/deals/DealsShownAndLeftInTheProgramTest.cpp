@@ -17,9 +17,11 @@
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -59,7 +61,7 @@ QString shownAndLeftDifferences(const QStringList& before, const QStringList& af
 }
 
 QString shownAndLeftDate(int daysFromToday) {
-    return QDate::currentDate().addDays(daysFromToday).toString("yyyyMMdd");
+    return plat::clock().today().addDays(daysFromToday).toString("yyyyMMdd");
 }
 
 // A title-and-registration deal of a used car as the program stores it once
@@ -163,7 +165,7 @@ Fields shownAndLeftSixtyDayDeal(const QString& control, const QString& status) {
 // A renewal of a tag that expires at the end of next month.
 Fields shownAndLeftRenewal(const QString& control, const QString& type, const QString& transType,
                            const QString& status) {
-    QDate expires = QDate::currentDate().addMonths(1);
+    QDate expires = plat::clock().today().addMonths(1);
     expires = QDate(expires.year(), expires.month(), expires.daysInMonth());
     return {{"Control", control},
             {"StateCode", "MD01"},
@@ -328,6 +330,7 @@ void shownAndLeftLookAtEveryPage(RegEntryWindow* entry) {
 } // namespace
 
 TEST(DealsShownAndLeftInTheProgram, EveryDealIsStoredAsBeforeAfterItWasShownAndLeft) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     // A complete 60-day tag asks whether to convert it; the clerk keeps it.
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
@@ -394,6 +397,7 @@ TEST(DealsShownAndLeftInTheProgram, EveryDealIsStoredAsBeforeAfterItWasShownAndL
 // new deal included; left by Exit, and opened from the list and left again,
 // the deal is stored as New left it.
 TEST(DealsShownAndLeftInTheProgram, ANewDealIsStoredAsNewMadeItAfterItWasShownAndLeft) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     int type = RegNew::dtTitleRegistration;
     QString made;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
@@ -451,6 +455,7 @@ QStringList shownAndLeftScreen(RegEntryWindow* entry) {
 // are still to be filled, the pictures are the same, and the row is as New
 // left it.
 TEST(DealsShownAndLeftInTheProgram, ANewSixtyDayDealShowsTheSameBeforeAndAfterASwitch) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QString made;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
         auto* dialog = qobject_cast<TRegNewForm*>(modal);
@@ -510,6 +515,7 @@ TEST(DealsShownAndLeftInTheProgram, ANewSixtyDayDealShowsTheSameBeforeAndAfterAS
 // detail row. Opened again it shows that class, and left by Exit it is
 // stored as before; its second Transmit carries the class to the host.
 TEST(DealsShownAndLeftInTheProgram, APendingTwoStepDealKeepsItsPlateClassForItsSecondTransmit) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         auto* dialog = dynamic_cast<TCommitAbandon*>(modal);
         if (!dialog || !dialog->btnOk->isEnabled())
@@ -530,7 +536,7 @@ TEST(DealsShownAndLeftInTheProgram, APendingTwoStepDealKeepsItsPlateClassForItsS
          {"VehYear", "2018"},     {"VehMake", "TOYT"},     {"VehType", "P"},           {"Lease2Character", "BLK"},
          {"Own1Type", "I"},       {"OwnNames", "1"},       {"Own1LastName", "WAITE"},  {"Own1FirstName", "JANE"},
          {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},       {"OwnZIP", "21204"},
-         {"LienNames", "N"},      {"NotaryDate", QDate::currentDate().toString("yyyyMMdd")}},
+         {"LienNames", "N"},      {"NotaryDate", plat::clock().today().toString("yyyyMMdd")}},
         {{"PlateType", "PASB"}});
     QStatusBar* status = program.form().statusBar();
     const auto transmitFromTheList = [&] {

@@ -16,10 +16,12 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -94,7 +96,7 @@ void deliveryAddTitleDeal(const QString& control, const QString& type, const Fie
                                           {"TransType", "REGT"},
                                           {"PlateTagCode", type},
                                           {"VehVIN", "1HGCM82633A004352"},
-                                          {"VehYear", QString::number(QDate::currentDate().year())},
+                                          {"VehYear", QString::number(plat::clock().today().year())},
                                           {"VehType", "A"},
                                           {"VehMake", "HOND"},
                                           {"VehicleStatus", "N"},
@@ -172,13 +174,14 @@ int deliveryRequestsOf(RunningProgram& program, const QString& control) {
 // first stores the delivery date the form fills in for an empty box, today,
 // as the box then shows it.
 TEST(DeliveryDateInTheProgram, TheBoxTakesTheClerksDateOnEveryDealType) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return ProgramClerk::ChooseDealType(modal, "In-Transit", boxes); });
     clerk.answerNo = QStringLiteral("Save owner information");
     RunningProgram program;
     program.showMaximized = true;
     ASSERT_TRUE(program.start());
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     const QDate stored = today.addDays(-5);
     const QDate typed = today.addDays(-2);
     deliveryAddSixtyDayDeal("D0000001", {});
@@ -251,6 +254,7 @@ TEST(DeliveryDateInTheProgram, TheBoxTakesTheClerksDateOnEveryDealType) {
 // the date whole again, keeps every delivery date as stored, an in-transit
 // tag's expiration 14 days after it.
 TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     bool newDealAsked = false;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* asked = qobject_cast<TRegNewForm*>(modal)) {
@@ -264,7 +268,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
     RunningProgram program;
     program.showMaximized = true;
     ASSERT_TRUE(program.start());
-    const QDate stored = QDate::currentDate().addDays(-5);
+    const QDate stored = plat::clock().today().addDays(-5);
     const Fields delivered{{"NotaryDate", deliveryStored(stored)}};
     deliveryAddSixtyDayDeal("E0000001", delivered);
     deliveryAddSixtyDayDeal("E0000002", RunningProgram::dealWith(deliveryLease(), delivered));
@@ -363,6 +367,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
 // deal by Deal Type and on a title registration; once the window is left
 // both keep their delivery date, the in-transit tag its expiration.
 TEST(DeliveryDateInTheProgram, APartlyDeletedDateStaysRefusedUntilTheClerkMendsIt) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     bool newDealAsked = false;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* asked = qobject_cast<TRegNewForm*>(modal)) {
@@ -375,7 +380,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateStaysRefusedUntilTheClerkMendsI
     RunningProgram program;
     program.showMaximized = true;
     ASSERT_TRUE(program.start());
-    const QDate stored = QDate::currentDate().addDays(-5);
+    const QDate stored = plat::clock().today().addDays(-5);
     const QString expiry = deliveryStored(stored.addDays(14));
     deliveryAddSixtyDayDeal("G0000001", {{"NotaryDate", deliveryStored(stored)}, {"PlateExpDate", expiry}});
     deliveryAddTitleDeal("G0000002", "N", {{"NotaryDate", deliveryStored(stored)}});
@@ -462,6 +467,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateStaysRefusedUntilTheClerkMendsI
 // is in the Delivery Date box. The next action, today's date typed there,
 // moves the tag's expiration to 60 days from today, and Alt+X stores both.
 TEST(DeliveryDateInTheProgram, AnImportedTagDeliveredYearsAgoIsToldBeforeTheSend) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     program.showMaximized = true;
@@ -497,7 +503,7 @@ TEST(DeliveryDateInTheProgram, AnImportedTagDeliveredYearsAgoIsToldBeforeTheSend
     EXPECT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the clerk is not in the Delivery Date box";
     entry_keys::shoot(entry->window(), "delivery-date-expired-tag-told");
 
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     entry_keys::typeKeys(entry, F::deDeliveryDate, deliveryKeys(today));
     EXPECT_EQ(m.text(F::de60dayPlateExpDate), deliveryShown(today.addDays(60)));
     ASSERT_TRUE(deliveryAltX(entry)) << clerk.boxes.join('|').toStdString();
@@ -513,13 +519,14 @@ TEST(DeliveryDateInTheProgram, AnImportedTagDeliveredYearsAgoIsToldBeforeTheSend
 // do. The next action, STONE's delivery date corrected to today in its box
 // and Alt+T, sends it with a tag running 60 days from today.
 TEST(DeliveryDateInTheProgram, AnExpiredTagStaysBehindWhenOthersAreSent) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
     RunningProgram program;
     program.showMaximized = true;
     ASSERT_TRUE(program.start());
     program.printers().addPrinter("Office", {{"Auto", 7}});
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     const QDate longAgo = today.addDays(-400);
     deliveryAddSixtyDayDeal("S0000001", {{"NotaryDate", deliveryStored(today.addDays(-1))}});
     deliveryAddSixtyDayDeal("S0000002", {{"NotaryDate", deliveryStored(longAgo)},

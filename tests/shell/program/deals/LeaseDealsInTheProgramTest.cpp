@@ -22,6 +22,7 @@
 #include "host/workflow/reglist/TRegTypeForm.h"
 #include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "host/exchange/TParse.h"
@@ -30,6 +31,7 @@
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/HostTestRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -177,6 +179,7 @@ bool leaseAltX(RegEntryWindow* entry) {
 // both lessees and its Exit changes nothing. Completed and sent, the host
 // receives both lessees as the row holds them.
 TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseWithACoBuyerShowsTwoLesseesAndSendsBoth) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     printer_clicks::OptionsAnswer options;
     QString information; // the text of the information box the clerk saw
     ProgramClerk clerk([&options, &information](QWidget* modal, QStringList& boxes) {
@@ -312,7 +315,7 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseWithACoBuyerShowsTwoLesseesAn
         {F::mcbOwn1City, "ADDISON"},           {F::edOwn1State, "TX"},
         {F::mcbVehicleType, "P"},              {F::mcbUseType, "P"},
         {F::mcbColor, "BLA"},                  {F::edVehMileage, "12"},
-        {F::deOdometerDate, QDate::currentDate().toString("MMddyyyy")}, {F::mcbCALLEV, "Y"},
+        {F::deOdometerDate, plat::clock().today().toString("MMddyyyy")}, {F::mcbCALLEV, "Y"},
     };
     for (const auto& [field, keys] : completed)
         entry_keys::typeKeys(entry, field, keys);
@@ -382,6 +385,7 @@ QString printedFromReportBar(TRegListReports* bar, QAction* type, const QString&
 // full report's lessee line name the first. No print-out carries the "#",
 // and printing leaves the deal as it was.
 TEST(LeaseDealsInTheProgram, AnImportedLeaseOfTwoLesseesPrintsTheirNamesWithoutTheirJoin) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QTemporaryDir out;
     const QString folder = out.filePath("print-outs");
     ProgramClerk clerk([&folder](QWidget* modal, QStringList&) {
@@ -443,9 +447,9 @@ QList<std::pair<QString, QString>> completedSixtyDayLease(const QString& control
             {"TransType", "REGT"},
             {"PlateTagCode", "X"},
             {"Plate", "T123456"},
-            {"PlateIssueDate", QDate::currentDate().addDays(-20).toString("yyyyMMdd")},
-            {"PlateExpDate", QDate::currentDate().addDays(40).toString("yyyyMMdd")},
-            {"NotaryDate", QDate::currentDate().addDays(-20).toString("yyyyMMdd")},
+            {"PlateIssueDate", plat::clock().today().addDays(-20).toString("yyyyMMdd")},
+            {"PlateExpDate", plat::clock().today().addDays(40).toString("yyyyMMdd")},
+            {"NotaryDate", plat::clock().today().addDays(-20).toString("yyyyMMdd")},
             {"EmisOdom", "1"},
             {"Lease2Sex", "1"},
             {"RegMonths", "24"},
@@ -500,6 +504,7 @@ void leaseDealType(RunningProgram& program, const QString& control) {
 // after the start and keeps it when Deal Type makes it a 60-day tag and the
 // clerk saves.
 TEST(LeaseDealsInTheProgram, ALeaseMadeAnotherDealByDealTypeKeepsItsLesseeAndOwnerCount) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QString typeCaption, newNumber;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* type = dynamic_cast<TRegTypeForm*>(modal)) {

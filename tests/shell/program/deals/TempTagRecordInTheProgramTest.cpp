@@ -26,6 +26,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "core/data/TRegDataModule.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowWriteListener.h"
 #include "printing/engine/ReportPreview.h"
@@ -175,6 +176,7 @@ void recordExitIfOpen() {
 // reopened deal shows both, each in its own box, and leaving it changes no
 // field.
 TEST(TempTagRecordInTheProgram, ATransferTagTravelsWithTheDealBesideItsOwnTag) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             QTest::keyClick(preview, Qt::Key_Escape);
@@ -261,6 +263,7 @@ const QStringList recordOwnerColumns{"OwnSupp1",     "Own1ID", "Own1FirstName", 
 // her alone and stores her. With the host refusing customer inquiries, the
 // clerk is told and the typed owner stays whole, and the send carries him.
 TEST(TempTagRecordInTheProgram, ATransferTagsOwnerIsTakenOverAsOnePerson) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     int previews = 0;
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
@@ -360,6 +363,7 @@ TEST(TempTagRecordInTheProgram, ATransferTagsOwnerIsTakenOverAsOnePerson) {
 // status box is emptied, no reason is asked for (no box is left red), and
 // nothing is stored, sent or printed.
 TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothing) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
@@ -367,9 +371,9 @@ TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothi
     program.printers().addPrinter("Office", {{"Auto", 7}});
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    const QDate delivery = QDate::currentDate().addDays(-200);
+    const QDate delivery = plat::clock().today().addDays(-200);
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     ready_deals::addSixtyDayDeal("R0000011", {{"NotaryDate", storage(today)}, {"PlateExpDate", storage(today.addDays(60))}});
     ASSERT_EQ(list_keys::transmitByKeys(program, {"R0000011"}), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
@@ -415,6 +419,7 @@ TEST(TempTagRecordInTheProgram, AReissueOfALongExpiredTagIsRefusedAndLeavesNothi
 // says the deal was not sent; Correction ended and the deal left, its rows
 // are as before, to the byte.
 TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
@@ -423,7 +428,7 @@ TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
     const auto storage = [](const QDate& d) { return d.toString("yyyyMMdd"); };
-    const QDate today = QDate::currentDate();
+    const QDate today = plat::clock().today();
     struct Case {
         const char* control;
         QDate delivery;
@@ -487,6 +492,7 @@ TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
 // to the byte. The clerk's next action, the date typed whole and Alt+T,
 // sends the deal with that date.
 TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             QTest::keyClick(preview, Qt::Key_Escape);
@@ -569,6 +575,7 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
 // report typed, Alt+T) is accepted: the tag's status and report are stored,
 // and every lessee column is as it was.
 TEST(TempTagRecordInTheProgram, ASecondLesseeKeepsItsNameThroughAStolenReport) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");
@@ -644,6 +651,7 @@ TEST(TempTagRecordInTheProgram, ASecondLesseeKeepsItsNameThroughAStolenReport) {
 // with every lessee column of the old deal, the second lessee's date of
 // birth among them; the old deal's lessee columns are as they were.
 TEST(TempTagRecordInTheProgram, AStolenTagsNewDealKeepsTheSecondLesseesDateOfBirth) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         return ProgramClerk::NewDealNumber(modal, "L0000022", boxes) ||
                list_keys::answerTransmitDialogs(modal, boxes);
@@ -698,6 +706,7 @@ TEST(TempTagRecordInTheProgram, AStolenTagsNewDealKeepsTheSecondLesseesDateOfBir
 // is made once, "Issue New Temp Tag" asked once, and the old deal keeps
 // its report.
 TEST(TempTagRecordInTheProgram, AClickDuringTheNewNumbersCopyWaitsForTheTransmit) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         return ProgramClerk::NewDealNumber(modal, "L0000042", boxes) ||
                list_keys::answerTransmitDialogs(modal, boxes);
@@ -784,6 +793,7 @@ TEST(TempTagRecordInTheProgram, AClickDuringTheNewNumbersCopyWaitsForTheTransmit
 // title deal has every lessee column of the tag's deal, the second lessee's
 // date of birth among them.
 TEST(TempTagRecordInTheProgram, AConvertedLeaseTagKeepsItsSecondLessee) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         return ProgramClerk::NewDealNumber(modal, "L0000032", boxes) ||
                list_keys::answerTransmitDialogs(modal, boxes);
@@ -831,6 +841,7 @@ TEST(TempTagRecordInTheProgram, AConvertedLeaseTagKeepsItsSecondLessee) {
 // the tag's status, so no tag is printed, and the reopened deal shows and
 // keeps what the row holds.
 TEST(TempTagRecordInTheProgram, ACoOwnersLicenceStateIsStoredApartFromTheLessees) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk(
         [](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     clerk.answerNo = QStringLiteral("convert this 60 Day Temp Tag");

@@ -16,6 +16,7 @@
 #include "host/standin/StandInRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/THost.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "services/web/TDOCIMAGINGParams.h"
 #include "services/web/WebServiceStandIn.h"
@@ -23,6 +24,7 @@
 #include "services/imaging/TframeDocImaging.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -105,7 +107,7 @@ QString storeBundle() {
         p.setFont(QFont("Liberation Sans", 48));
         p.drawText(paper.rect(), Qt::AlignCenter, QStringLiteral("PAGE %1").arg(i + 1));
         p.end();
-        DocImagePage page = list.newPage(paper, QDateTime::currentDateTime(), {});
+        DocImagePage page = list.newPage(paper, plat::clock().now(), {});
         list.append(page);
     }
     pages = list.pages();
@@ -149,6 +151,7 @@ void bringForward(TMainForm& form, QWidget* window) {
 } // namespace
 
 TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitted) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     HeldDownloads service;
     ScopedWebServices services(service);
     ProgramClerk clerk;

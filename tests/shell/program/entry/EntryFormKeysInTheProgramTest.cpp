@@ -14,10 +14,12 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/newreg/TRegNewForm.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -88,7 +90,7 @@ EntryPage keysShownPage(RegEntryWindow* entry) {
 void keysAddTitleDeal(const QString& control) {
     RunningProgram::addDeal({{"Control", control},          {"TransactionStatus", "I"},
                              {"TransType", "REGT"},         {"PlateTagCode", "N"},
-                             {"VehVIN", "1HGCM82633A004352"}, {"VehYear", QString::number(QDate::currentDate().year())},
+                             {"VehVIN", "1HGCM82633A004352"}, {"VehYear", QString::number(plat::clock().today().year())},
                              {"VehType", "A"},              {"VehMake", "HOND"},
                              {"VehicleStatus", "N"},        {"VehRecallInd", "Y"},
                              {"VehBody", "4D"},             {"Own1Type", "I"},
@@ -173,6 +175,7 @@ void keysPressEveryTabKey(RunningProgram& program, ProgramClerk& clerk, const QS
 // lienholder and registration-type boxes and the control-number box; the
 // Lessee tab is hidden on an individual's deal.
 TEST(EntryFormKeysInTheProgram, EveryTabsAltKeyChangesThePageAndNoBoxOfATitleDeal) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -198,6 +201,7 @@ TEST(EntryFormKeysInTheProgram, EveryTabsAltKeyChangesThePageAndNoBoxOfATitleDea
 // On a 60-day deal: its check box (New Address), its licence-state box and
 // its tag-number line box; the Lien tab is hidden on a 60-day deal.
 TEST(EntryFormKeysInTheProgram, EveryTabsAltKeyChangesThePageAndNoBoxOfASixtyDayDeal) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -216,6 +220,7 @@ TEST(EntryFormKeysInTheProgram, EveryTabsAltKeyChangesThePageAndNoBoxOfASixtyDay
 // A deal's own keys still work while it has the focus: the owner type box
 // takes LEASE by its letter, and the date box steps with the Up key.
 TEST(EntryFormKeysInTheProgram, ABoxsOwnKeysStillWork) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -239,6 +244,7 @@ TEST(EntryFormKeysInTheProgram, ABoxsOwnKeysStillWork) {
 // open and is what the deal still needs, the deal is never ready, and
 // Transmit sends nothing (the stand-in hears of neither deal).
 TEST(EntryFormKeysInTheProgram, AnUntypedDealAfterASixtyDayDealIsNeverReadyNorSent) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -289,6 +295,7 @@ TEST(EntryFormKeysInTheProgram, AnUntypedDealAfterASixtyDayDealIsNeverReadyNorSe
 // as Y/PNDR with its row kept to go back to; a 60-day tag with "Correction"
 // as its new status) and a second click ends it with the deal as before.
 TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElsewhere) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     // A complete 60-day tag opened from the list asks whether to convert it
     // or correct it: the clerk keeps it and corrects it (No).
@@ -386,6 +393,7 @@ TEST(EntryFormKeysInTheProgram, CorrectionIsOfferedByTheStatusRuleAndRefusedElse
 // as Y/PNDR, the deal as it was kept to go back to); a second click ends the
 // correction with the stored row as before.
 TEST(EntryFormKeysInTheProgram, AClickOnTheTradeInsTitleNumberStartsAndEndsTheCorrection) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -429,6 +437,7 @@ TEST(EntryFormKeysInTheProgram, AClickOnTheTradeInsTitleNumberStartsAndEndsTheCo
 // (the deal's Delete) asks nothing, Alt+K (a tab's key) leaves the page
 // behind as it was, and Done makes the new deal.
 TEST(EntryFormKeysInTheProgram, KeysInTheNewDealDialogNeverReachTheDealBehind) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     bool answered = false;
     EntryPage pageWhileUp = EntryPage::Shell;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {

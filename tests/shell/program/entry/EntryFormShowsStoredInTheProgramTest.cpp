@@ -13,7 +13,9 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/workflow/newreg/TRegNewForm.h"
+#include "platform/Clock.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -56,6 +58,7 @@ QString shownInvalidFields(RegEntryWindow* entry) {
 // checked when opened, after Page Down to another deal and Page Up back,
 // and after Page Down to a title deal and back; the stored mark stays.
 TEST(EntryFormShowsStoredInTheProgram, ASixtyDayDealsNewAddressBoxAfterEverySwitch) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -107,6 +110,7 @@ TEST(EntryFormShowsStoredInTheProgram, ASixtyDayDealsNewAddressBoxAfterEverySwit
 // A deal sent and pending (P) shows its stored city each time it is opened
 // again, and left by Exit both its rows are as before it was first shown.
 TEST(EntryFormShowsStoredInTheProgram, AReopenedPendingDealShowsItsCity) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -137,6 +141,7 @@ TEST(EntryFormShowsStoredInTheProgram, AReopenedPendingDealShowsItsCity) {
 // form gives it (MD); a box showing a value of its list counts as chosen,
 // so neither box is what the deal still needs.
 TEST(EntryFormShowsStoredInTheProgram, TheDefaultStatesOfANewSixtyDayDealCountAsChosen) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
             QTest::mouseClick(newDeal->typeButtons.value(RegNew::dtTempTag60), Qt::LeftButton);
@@ -165,6 +170,7 @@ TEST(EntryFormShowsStoredInTheProgram, TheDefaultStatesOfANewSixtyDayDealCountAs
 // leaving the ID and the "Change Address" box (left unchecked as it was)
 // changes nothing of the stored address.
 TEST(EntryFormShowsStoredInTheProgram, ARenewalsUnknownCustomerIdKeepsItsAddressAndIsSent) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     int commits = 0;
     ProgramClerk clerk([&commits](QWidget* modal, QStringList& boxes) {
         if (ProgramClerk::SendAll(modal, boxes))
@@ -181,7 +187,7 @@ TEST(EntryFormShowsStoredInTheProgram, ARenewalsUnknownCustomerIdKeepsItsAddress
     RunningProgram program;
     ASSERT_TRUE(program.start());
     // Its tag expires at the end of next month.
-    QDate expires = QDate::currentDate().addMonths(1);
+    QDate expires = plat::clock().today().addMonths(1);
     expires = QDate(expires.year(), expires.month(), expires.daysInMonth());
     RunningProgram::addDeal({{"Control", "R0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "I"}, {"TransType", "RENI"},
                              {"PlateTagCode", "SR"}, {"Plate", "2DX4817"}, {"Own1Type", "I"}, {"OwnNames", "1"},
@@ -190,7 +196,7 @@ TEST(EntryFormShowsStoredInTheProgram, ARenewalsUnknownCustomerIdKeepsItsAddress
                              {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},
                              {"VehPrevTitleDate", expires.toString("yyyyMMdd")},
                              {"InsCo", "STATE FARM MUTUAL AUTO INS CO"}, {"InsCode", "25178"},
-                             {"InsPolicy", "P1234567"}, {"Lien2Id", QDate::currentDate().addMonths(-6).toString("yyyyMMdd")}});
+                             {"InsPolicy", "P1234567"}, {"Lien2Id", plat::clock().today().addMonths(-6).toString("yyyyMMdd")}});
     RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
@@ -231,6 +237,7 @@ TEST(EntryFormShowsStoredInTheProgram, ARenewalsUnknownCustomerIdKeepsItsAddress
 // Unchecking "Change Address" of the mailing address empties the mailing
 // address the clerk typed, when the box is left.
 TEST(EntryFormShowsStoredInTheProgram, UncheckingARenewalsChangeAddressEmptiesIt) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());

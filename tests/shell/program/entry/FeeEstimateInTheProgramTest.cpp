@@ -28,11 +28,13 @@
 #include "host/workflow/dialogs/TTempTagFrm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -151,6 +153,7 @@ QStringList feeStoredRow(const QString& control, bool withMessages) {
 } // namespace
 
 TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     int dialogs = 0;
     int fees = 0;
     bool okEnabled = false;
@@ -288,6 +291,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
 // host gets carries the plate classes by their codes, the previous class
 // whole in its four characters (TradePlateType "A", not "PASS").
 TEST(FeeEstimateInTheProgram, ARenewalTransferEstimateCarriesThePlateClassCodes) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QString previousShown, newShown;
     bool asked = false;
     bool okEnabled = false;
@@ -296,7 +300,7 @@ TEST(FeeEstimateInTheProgram, ARenewalTransferEstimateCarriesThePlateClassCodes)
             if (asked)
                 return false;
             asked = true;
-            const QDate ahead = QDate::currentDate().addMonths(5);
+            const QDate ahead = plat::clock().today().addMonths(5);
             feeType(d->ceCost, "25000", false);
             feePick(d->mcbPlateTagCode, "REN");
             feePick(d->mcbRegistrationPeriod, "1");

@@ -11,8 +11,10 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -56,6 +58,7 @@ QString storedField(const QString& control, const QString& field) {
 } // namespace
 
 TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpenedAgain) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -99,6 +102,7 @@ TEST(VehicleDescriptionInTheProgram, ADecodedDealKeepsMakeUseTypeAndClassWhenOpe
 }
 
 TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceItsTax) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -107,7 +111,7 @@ TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceIts
     RegEntryWindow* entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
-    const QString thisYear = QString::number(QDate::currentDate().year());
+    const QString thisYear = QString::number(plat::clock().today().year());
 
     // A used vehicle of 1995: lease-end buyout offered, no CAL LEV status.
     entry_keys::typeKeys(entry, F::mcbVehType, "U");
@@ -144,6 +148,7 @@ TEST(VehicleDescriptionInTheProgram, NewAndUsedVehiclesGetTheirListsAndAPriceIts
 // A title deal's Vehicle page completed from the keyboard: the VIN fills the
 // description, the clerk types the rest, and the page's tab turns valid.
 TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsValid) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk;
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -177,7 +182,7 @@ TEST(VehicleDescriptionInTheProgram, ATitleDealsVehiclePageCompletedByKeysTurnsV
     EXPECT_TRUE(waitFor([&] { return classBox->hasFocus() || classBox->isAncestorOf(QApplication::focusWidget()); }));
     entry_keys::typeKeys(entry, F::mcbVehStatus, "A");
     EXPECT_EQ(clerk.boxes.count(notice), 1);
-    entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString(QStringLiteral("MMddyyyy")));
+    entry_keys::typeKeys(entry, F::deOdometerDate, plat::clock().today().toString(QStringLiteral("MMddyyyy")));
     entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
     EXPECT_EQ(s.model().code(F::mcbVehicleType), "P");
     EXPECT_EQ(s.model().code(F::mcbVehStatus), "A");

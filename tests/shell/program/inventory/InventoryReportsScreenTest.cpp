@@ -15,6 +15,7 @@
 #include "inventory/orders/PoReceiveModel.h"
 #include "inventory/windows/TfrmPoMain.h"
 #include "inventory/windows/TfrmPoMissingDamage.h"
+#include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
@@ -26,6 +27,7 @@
 #include "shell/mainwindow/WidgetUi.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/CommandKeys.h"
 
@@ -131,6 +133,7 @@ private:
 } // namespace
 
 TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     testing_support::TempDataRoot root;
     auto paths = std::make_unique<TQELApplication>(testing_support::programDir() + "/plovan", root.path());
     AppPaths = paths.get();
@@ -189,7 +192,7 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     const QString terminal = InvDM->TerminalId();
     ASSERT_FALSE(terminal.isEmpty());
     InventoryStateRecords::SeedOrder(host.store(), "DEMO0001", "10000001", terminal,
-                                     {InventoryStateRecords::OrderLine{tag, 50, 0, {}, {}, 0}}, QDate::currentDate(), "500001");
+                                     {InventoryStateRecords::OrderLine{tag, 50, 0, {}, {}, 0}}, plat::clock().today(), "500001");
     InventoryStateRecords::SeedShipment(host.store(), "DEMO0001", "10000001", tag, "000201", "000250", 50);
     QAction* orders = form->Command("actPurchaseOrder");
     ASSERT_NE(orders, nullptr);

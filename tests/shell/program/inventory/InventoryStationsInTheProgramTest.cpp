@@ -15,6 +15,7 @@
 #include "inventory/windows/TInvChgForm.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TVuroInvxForm.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "core/CommandTargets.h"
 #include "shell/daily/TDailySteps.h"
@@ -22,6 +23,7 @@
 #include "shell/daily/TOvernightForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/InventoryWindowKeys.h"
 #include "tests/support/ListRows.h"
 #include "tests/shell/program/NightlySchedule.h"
@@ -163,6 +165,7 @@ QString stickerTag() {
 
 // The remote station: run only by the test below, in a process of its own.
 TEST(InventoryStationsInTheProgram, RemoteStation) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     const QString hostFolder = qEnvironmentVariable(SecondStationHost);
     if (hostFolder.isEmpty()) GTEST_SKIP() << "started only as the second station";
     StationInventoryClerk answers{3}; // Missing
@@ -196,6 +199,7 @@ TEST(InventoryStationsInTheProgram, RemoteStation) {
 }
 
 TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAtTheCentralOneAfterTheNightlyStep) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QTemporaryDir shared;
     ASSERT_TRUE(shared.isValid());
     const QString hostFolder = shared.path() + "/host";
@@ -208,10 +212,10 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     {
         TGlobal configuration;
         configuration.SetStationType(2);
-        configuration.SetLastDateProcessed(QDateTime(QDate::currentDate().addDays(-1), QTime(1, 0)));
+        configuration.SetLastDateProcessed(QDateTime(plat::clock().today().addDays(-1), QTime(1, 0)));
     }
     support_password::setUpSiteKeys();
-    storeNextNightlyRun(QDateTime::currentDateTime().addDays(1));
+    storeNextNightlyRun(plat::clock().now().addDays(1));
     // Its stations, set up before the start as the station's set-up left them.
     ASSERT_TRUE(program.startAfter([] { setStations({{1, "CENTRAL", "T1"}, {2, "REMOTE", "T2"}}); }));
     const QString series = db::Database::dbBase()
@@ -270,7 +274,7 @@ TEST(InventoryStationsInTheProgram, AnItemMarkedMissingAtTheRemoteStationShowsAt
     EXPECT_EQ(db::Database::inventory().scalar("select IvStat from IvDetail where IvSerial = '000105'").toString(), "S");
     ASSERT_TRUE(exitProgram(program.form()));
     program.stop();
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
     clerk.boxes.clear();
     ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.join('|').contains("nightly: "); }, 60000))

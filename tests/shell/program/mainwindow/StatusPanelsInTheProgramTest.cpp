@@ -7,9 +7,11 @@
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -51,6 +53,7 @@ QStringList statusPanelsShown(TMainForm& form) {
 // Each deal sent from the registration list with Alt+T; the summary then
 // ended by the clerk's next key or click.
 TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransmit) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) { return list_keys::answerTransmitDialogs(modal, boxes); });
     RunningProgram program;
     program.printers().addPrinter("Office", {{"Auto", 7}});
@@ -61,7 +64,7 @@ TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransm
     addStatusPanelsDeal("S0000003");
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
-    const QStringList panels{"Single", "CLERK", "shown", QDate::currentDate().toString("MM/dd/yyyy")};
+    const QStringList panels{"Single", "CLERK", "shown", plat::clock().today().toString("MM/dd/yyyy")};
     EXPECT_EQ(statusPanelsShown(form), panels) << form.statusBar()->currentMessage().toStdString();
 
     // The run opens the deal's entry window; the clerk leaves it by its

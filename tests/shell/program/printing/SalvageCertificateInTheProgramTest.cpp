@@ -15,6 +15,7 @@
 #include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/windows/TInvListForm.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
@@ -24,6 +25,7 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PdfLines.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/InventoryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -203,6 +205,7 @@ QStringList certificateOf(const std::function<QString(const char*)>& stored) {
 // salvage fee, the inspection and transaction dates, the insurer's customer
 // ID, name and address with the nine-digit ZIP split.
 TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadBackFromItsPdf) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QTemporaryDir out;
     SalvageClerk yard;
     yard.folder = out.filePath("print-outs");
@@ -246,7 +249,7 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     entry_keys::typeKeys(entry, F::edOwn1Soundex, "E71044902318");
     EXPECT_EQ(model.text(F::edOwn1FirstMiddleCompany), "CHESAPEAKE MUTUAL INSURANCE");
     entry_keys::typeKeys(entry, F::mcbOwnershipDocType, "INS");
-    entry_keys::typeKeys(entry, F::deOwnershipDocIssueDate, QDate::currentDate().addDays(-30).toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deOwnershipDocIssueDate, plat::clock().today().addDays(-30).toString("MMddyyyy"));
     // Vehicle: the VIN fills the description.
     entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
     entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
@@ -258,7 +261,7 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     entry_keys::backToWindow(entry);
     entry_keys::typeKeys(entry, F::edVehMileage, "88000");
     entry_keys::typeKeys(entry, F::mcbVehStatus, "E"); // exceeds mechanical limits
-    entry_keys::typeKeys(entry, F::deOdometerDate, QDate::currentDate().toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deOdometerDate, plat::clock().today().toString("MMddyyyy"));
     entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
     // The car's weight from its title as its rated weight, over the one the
     // VIN decoded (below 3700); the GVW box left empty, as for a car.
@@ -266,7 +269,7 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     ASSERT_LT(model.text(F::edVehGVWR).toInt(), 3700) << model.text(F::edVehGVWR).toStdString();
     entry_keys::typeKeys(entry, F::edVehGVWR, "4036");
     entry_keys::typeKeys(entry, F::edVehGCW, "5100");
-    const QDate inspected = QDate::currentDate().addDays(-7);
+    const QDate inspected = plat::clock().today().addDays(-7);
     entry_keys::typeKeys(entry, F::dmeVehSafetyInspectionDate, inspected.toString("MMddyyyy"));
     // Parts only: the certificate is reserved from the yard's stock.
     entry_keys::typeKeys(entry, F::mcbVehSalvageType, "NOT");

@@ -7,6 +7,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "printing/dmv/FormKit.h"
 #include "printing/dmv/TCfgSetup.h"
@@ -22,6 +23,7 @@
 #include "tests/shell/program/NightlySchedule.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -126,6 +128,7 @@ bool askForFormsOnPrint(TMainForm& form, printer_clicks::OptionsAnswer& options)
 } // namespace
 
 TEST(StateFormsInTheProgram, RegistrationListPrintsTheSelectedDealsForms) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);
     const QString picture =
@@ -235,6 +238,7 @@ QString programWithOwnVr005(const QString& folder) {
 // Forms" pressed by its Alt key, VR-005 ticked on the office printer in "Print Reports"
 // and Print clicked.
 TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     bool answered = false;
     printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
@@ -290,6 +294,7 @@ TEST(StateFormsInTheProgram, AFormThatCannotBeFilledIsNamedWithItsCause) {
 // application ticked on the office printer in "Print Reports", names the
 // lessor, both lessees and their address.
 TEST(StateFormsInTheProgram, AnImportedLeasesFormNamesBothLessees) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     bool answered = false;
     printer_clicks::OptionsAnswer options;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
@@ -362,6 +367,7 @@ TEST(StateFormsInTheProgram, AnImportedLeasesFormNamesBothLessees) {
 // by the program's own daily processing, due when the program started again
 // (its window closed by the clerk), so the current deals do not hold it.
 TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPath) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QStringList dialogs; // the deal each print dialog showed
     QPointer<QWidget> answered;
     int dailyRuns = 0;   // the Daily Maintenance windows closed
@@ -405,7 +411,7 @@ TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPat
     ASSERT_TRUE(exitProgram(program.form()));
     program.stop();
     db::Database::closeAll();
-    storeNextNightlyRun(QDateTime::currentDateTime().addSecs(-60));
+    storeNextNightlyRun(plat::clock().now().addSecs(-60));
     ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return dailyRuns == 1 && !QApplication::activeModalWidget(); }, 120000))
         << clerk.boxes.join('|').toStdString();
@@ -453,6 +459,7 @@ TEST(StateFormsInTheProgram, AnArchivedDealsFormsAreReadFromTheArchiveOnEveryPat
 // options' tab holding the state forms, Configure, the deal-type box;
 // Cancel closes both dialogs.
 TEST(StateFormsInTheProgram, TheReportConfigurationListsEachDealTypeOnce) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QStringList listed;
     bool started = false, optionsAnswered = false, configAnswered = false;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {

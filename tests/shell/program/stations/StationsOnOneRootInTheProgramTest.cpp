@@ -13,6 +13,7 @@
 #include "host/standin/InventoryStateRecords.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
@@ -171,6 +172,7 @@ QString stationsItemStatus(const QString& serial) {
 
 // The second station: run only by the tests below, in a process of its own.
 TEST(StationsOnOneRootOtherStation, Works) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     const QString common = qEnvironmentVariable(kStationsOtherCommon);
     if (common.isEmpty())
         GTEST_SKIP() << "started only as the second station";
@@ -232,6 +234,7 @@ TEST(StationsOnOneRootOtherStation, Works) {
 // a run of its own, writes its ticket into ONE's folder without asking and
 // prints its tag on ONE's card printer.
 TEST(StationsOnOneRootInTheProgram, EachStationIsAskedItsOwnQuestionAndKeepsItsPrinters) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     const ScopedStation one("ONE");
     QTemporaryDir out;
     const QString folderOne = out.filePath("one");
@@ -309,6 +312,7 @@ TEST(StationsOnOneRootInTheProgram, EachStationIsAskedItsOwnQuestionAndKeepsItsP
 // "Insert Temp Tag #"; station TWO, a process of its own, is still prompted
 // before its tag prints, and ONE's next tag after that again is not.
 TEST(StationsOnOneRootInTheProgram, EachStationKeepsItsOwnPromptBeforeATagPrints) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     const ScopedStation one("ONE");
     printer_clicks::OptionsAnswer options;
     QStringList committed;
@@ -370,6 +374,7 @@ TEST(StationsOnOneRootInTheProgram, EachStationKeepsItsOwnPromptBeforeATagPrints
 // run did for the company: the daily log holds both runs of the day and one
 // company maintenance. Neither station's type nor schedule is the other's.
 TEST(StationsOnOneRootInTheProgram, EachStationRunsItsOwnNightAndTheCompanysOnce) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     const ScopedStation one("ONE");
     StationsNightlyWindow nightly;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) { return nightly(modal); });
@@ -380,21 +385,21 @@ TEST(StationsOnOneRootInTheProgram, EachStationRunsItsOwnNightAndTheCompanysOnce
     program.stop();
     for (const char* key : {"NextDailyProcessingTime", "LastDateProcessed"})
         ConfigIniFile()->DeleteKey(TGlobal::StationSection(), key);
-    ConfigIniFile()->WriteValue("NextDailyProcessingTime", QDateTime::currentDateTime().addSecs(-60), ivDateTime);
-    ConfigIniFile()->WriteValue("LastDateProcessed", QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)),
+    ConfigIniFile()->WriteValue("NextDailyProcessingTime", plat::clock().now().addSecs(-60), ivDateTime);
+    ConfigIniFile()->WriteValue("LastDateProcessed", QDateTime(plat::clock().today().addDays(-1), QTime(0, 0)),
                                 ivDateTime);
     const QString serial =
         db::Database::inventory().scalar("select IvSerial from IvDetail where IvStat = 'A' order by IvSerial").toString();
     ASSERT_FALSE(serial.isEmpty());
     InventoryStateRecords::RecordChange(
         program.host().store(), "DEMO0001",
-        InventoryStateRecords::InventoryChange{QDate::currentDate(), "Missing", 1, serial, serial, "", "T1"});
+        InventoryStateRecords::InventoryChange{plat::clock().today(), "Missing", 1, serial, serial, "", "T1"});
 
     ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return nightly.titles.size() == 1; }, 240000)) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(stationsItemStatus(serial), "A"); // a single station does not synchronise
     const QDateTime oneNext = Settings->NextDailyProcessingTime();
-    EXPECT_GT(oneNext, QDateTime::currentDateTime());
+    EXPECT_GT(oneNext, plat::clock().now());
 
     const QString said = secondStationWorks(program.root(), "night");
     ASSERT_FALSE(said.startsWith("(")) << said.toStdString();
@@ -413,5 +418,5 @@ TEST(StationsOnOneRootInTheProgram, EachStationRunsItsOwnNightAndTheCompanysOnce
     EXPECT_EQ(ConfigIniFile()->ReadString("Station TWO", "StationType", ""), "2");
     EXPECT_FALSE(ConfigIniFile()->KeyExists("APPLICATION", "StationType"));
     EXPECT_GT(ConfigIniFile()->ReadDateTime("Station TWO", "NextDailyProcessingTime", QDateTime()),
-              QDateTime::currentDateTime());
+              plat::clock().now());
 }

@@ -207,7 +207,8 @@ function(plovan_test_suite name)
     include(\"${discovery_script}\")
     plovan_discover_suites(PROGRAM [==[${program}]==] WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
       FILTER [==[$<TARGET_PROPERTY:${name},PLOVAN_RUN_ELSEWHERE>]==]
-      ALONE [==[$<TARGET_PROPERTY:${name},PLOVAN_TESTS_ALONE>]==] LABEL ${name}
+      ALONE [==[$<TARGET_PROPERTY:${name},PLOVAN_TESTS_ALONE>]==]
+      SHARES [==[$<TARGET_PROPERTY:${name},PLOVAN_SUITE_SHARES>]==] LABEL ${name}
       TIME_LIMIT ${limit} TIME_PER_TEST ${per_test} TIMEOUT ${discovery} OUTPUT [==[${listing}]==])
   endif()
   include(\"${listing}\")
@@ -226,6 +227,14 @@ function(plovan_test_alone program)
   foreach(test IN LISTS ARGN)
     set_property(TARGET ${program} APPEND_STRING PROPERTY PLOVAN_TESTS_ALONE ":${test}")
   endforeach()
+endfunction()
+
+# plovan_test_shares(<program> <suite> <n>)
+# Deals the tests of <suite> of <program> out over <n> CTest entries,
+# <suite>.<i>of<n>, run side by side: a suite of many tests long enough to
+# make its entry end last at -j8.
+function(plovan_test_shares program suite shares)
+  set_property(TARGET ${program} APPEND_STRING PROPERTY PLOVAN_SUITE_SHARES ":${suite}=${shares}")
 endfunction()
 
 # plovan_test_runs_elsewhere(<program> <suite>)

@@ -12,15 +12,18 @@
 # DISABLED_ gets an entry of its own, shown as disabled. A suite whose every
 # test skipped (a second station's, which runs only as a test's child) ends
 # with 77 (tests/common/TestMain.cpp), which the entry reports as skipped.
+# A suite named in SHARES as <suite>=<n> (a long one of many tests) is dealt
+# out over <n> entries, <suite>.<i>of<n>, by GoogleTest's sharding: each
+# test runs in one of them, and CTest runs them side by side.
 
 # plovan_discover_suites(PROGRAM <path> WORKING_DIR <dir> FILTER <gtest filter>
-#                        ALONE <suite.test:...> LABEL <label> TIME_LIMIT <seconds>
+#                        ALONE <suite.test:...> SHARES <suite=n:...> LABEL <label> TIME_LIMIT <seconds>
 #                        TIME_PER_TEST <seconds> TIMEOUT <listing seconds> OUTPUT <file>)
 # Writes to <file> the add_test calls of every suite of <path> that <filter>
 # lets through. An entry may run <TIME_LIMIT> seconds, and <TIME_PER_TEST>
 # more for every test past the first.
 function(plovan_discover_suites)
-  cmake_parse_arguments(ARG "" "PROGRAM;WORKING_DIR;FILTER;ALONE;LABEL;TIME_LIMIT;TIME_PER_TEST;TIMEOUT;OUTPUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;WORKING_DIR;FILTER;ALONE;SHARES;LABEL;TIME_LIMIT;TIME_PER_TEST;TIMEOUT;OUTPUT" "" ${ARGN})
   set(filter_arg "")
   if(ARG_FILTER)
     set(filter_arg "--gtest_filter=${ARG_FILTER}")
@@ -43,14 +46,17 @@ function(plovan_discover_suites)
   string(REPLACE "\n" ";" lines "${listing}")
   string(REGEX REPLACE "^:+" "" alone "${ARG_ALONE}")
   string(REPLACE ":" ";" alone "${alone}")
+  string(REGEX REPLACE "^:+" "" shares "${ARG_SHARES}")
+  string(REPLACE ":" ";" shares "${shares}")
   set(script "")
   set(suite "")
   set(count 0)
   set(left_out "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ ]+)\\.$")
+      set(next_suite "${CMAKE_MATCH_1}")
       _plovan_suite_entry()
-      set(suite "${CMAKE_MATCH_1}")
+      set(suite "${next_suite}")
       set(count 0)
       set(left_out "")
     elseif(line MATCHES "^  ([^ ]+)$" AND suite)
@@ -73,16 +79,35 @@ function(plovan_discover_suites)
 endfunction()
 
 # Adds to `script` the entry of `suite` when it has `count` tests to run
-# beside those `left_out` (":<suite>.<test>..." when any).
+# beside those `left_out` (":<suite>.<test>..." when any), or its entries
+# when `shares` deals it out.
 macro(_plovan_suite_entry)
   if(count GREATER 0)
-    math(EXPR limit "${ARG_TIME_LIMIT} + (${count} - 1) * ${ARG_TIME_PER_TEST}")
     set(suite_filter "${suite}.*")
     if(left_out)
       string(SUBSTRING "${left_out}" 1 -1 left_out)
       string(APPEND suite_filter "-${left_out}")
     endif()
-    _plovan_entry("${suite}" "${suite_filter}" ${limit})
+    set(suite_shares 1)
+    foreach(entry IN LISTS shares)
+      if(entry MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+        set(suite_shares ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+    if(suite_shares GREATER 1)
+      math(EXPR limit "${ARG_TIME_LIMIT} + ((${count} + ${suite_shares} - 1) / ${suite_shares} - 1) * ${ARG_TIME_PER_TEST}")
+      math(EXPR last "${suite_shares} - 1")
+      foreach(share RANGE ${last})
+        math(EXPR number "${share} + 1")
+        _plovan_entry("${suite}.${number}of${suite_shares}" "${suite_filter}" ${limit})
+        string(APPEND script
+          "set_tests_properties([==[${suite}.${number}of${suite_shares}]==] PROPERTIES "
+          "ENVIRONMENT \"GTEST_TOTAL_SHARDS=${suite_shares};GTEST_SHARD_INDEX=${share}\")\n")
+      endforeach()
+    else()
+      math(EXPR limit "${ARG_TIME_LIMIT} + (${count} - 1) * ${ARG_TIME_PER_TEST}")
+      _plovan_entry("${suite}" "${suite_filter}" ${limit})
+    endif()
   endif()
 endmacro()
 

@@ -39,6 +39,20 @@ class WindowSystemAtFailure : public ::testing::EmptyTestEventListener {
     }
 };
 
+// A run given a share of the tests (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX:
+// one long suite split over several CTest entries) has chosen its tests by
+// the time the tests start. The other stations a test starts as processes
+// of this program are given the tests to run by their filter, whole: the
+// share is taken out of the environment they inherit, or a station would
+// run only its share of its one test, that is none.
+class ShareNotHandedDown : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+        qunsetenv("GTEST_SHARD_STATUS_FILE");
+    }
+};
+
 } // namespace
 
 // Every suite runs under a QApplication on the offscreen platform, with the
@@ -54,6 +68,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Appended after GoogleTest's own printer, so it prints after the failure.
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowSystemAtFailure);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ShareNotHandedDown);
     QApplication app(argc, argv);
     // Every test runs with the check the program's debug build has: the
     // window thread's events never run inside an open transaction.

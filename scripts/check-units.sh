@@ -111,20 +111,25 @@ declare -A folderFlags unitFlags
     [ -n "${usesQpdf[$unit]:-}" ] && extra=" -std=c++17"
     printf '%s\t%s%s -w -fsyntax-only %s\n' "$unit" "$flags" "$extra" "$SOURCE_ROOT/$unit"
   done <<<"$units"
-  for folder in "${!folderFlags[@]}"; do
+  # A folder of headers only takes the commands of the nearest folder above
+  # it that has units; a header with no such folder above it is none of the
+  # build's (the test data's small trees).
+  while IFS= read -r header; do
+    header=${header#./}
+    [ -z "$since" ] || [ -n "${changed[$header]:-}" ] || continue
+    folder=${header%/*}
+    unitFolder=$folder
+    while [ -z "${folderFlags[$unitFolder]:-}" ] && [[ $unitFolder == */* ]]; do unitFolder=${unitFolder%/*}; done
+    [ -n "${folderFlags[$unitFolder]:-}" ] || continue
+    stem=${header##*/}
+    stem=${stem%.h}
+    flags=${unitFlags[$folder/$stem]:-${folderFlags[$unitFolder]}}
+    extra=""
+    [ -n "${usesQpdf[$header]:-}" ] && extra=" -std=c++17"
     mkdir -p "$headerUnits/$folder"
-    for header in "$folder"/*.h; do
-      [ -e "$header" ] || continue
-      [ -z "$since" ] || [ -n "${changed[$header]:-}" ] || continue
-      stem=${header##*/}
-      stem=${stem%.h}
-      flags=${unitFlags[$folder/$stem]:-${folderFlags[$folder]}}
-      extra=""
-      [ -n "${usesQpdf[$header]:-}" ] && extra=" -std=c++17"
-      printf '#include "%s"\n' "$header" >"$headerUnits/$header.cpp"
-      printf '%s\t%s%s -w -fsyntax-only %s\n' "$header" "$flags" "$extra" "$headerUnits/$header.cpp"
-    done
-  done
+    printf '#include "%s"\n' "$header" >"$headerUnits/$header.cpp"
+    printf '%s\t%s%s -w -fsyntax-only %s\n' "$header" "$flags" "$extra" "$headerUnits/$header.cpp"
+  done < <(find . \( -path './build*' -o -path ./.git \) -prune -o -name '*.h' -print | sort)
 } >"$list"
 
 failures="$UNITS_DIR/units-alone-failed"

@@ -12,8 +12,9 @@
 #                                           # since main, or not committed yet
 #
 # The tree is configured unit by unit into build-units-<compiler>/ (or
-# $PLOVAN_UNITS_DIR) and nothing is built: no unit needs a generated header
-# beyond those the configure step writes. A unit is compiled with its own
+# $PLOVAN_UNITS_DIR) and nothing is built but the moc output a unit includes
+# itself (#include "X.moc"): no other unit needs a generated header beyond
+# those the configure step writes. A unit is compiled with its own
 # command; a header through a unit of one line that includes it, with the
 # command of its folder's unit of the same name (else of the folder's first
 # unit). clang refuses qpdf's headers in C++20 against libstdc++ 12 (see
@@ -82,7 +83,10 @@ units=$(awk -v root="$SOURCE_ROOT/" '
     if (unit !~ /^build[^\/]*\//) print unit "\t" command
   }' "$UNITS_DIR/compile_commands.json")
 
-# What includes qpdf, found once.
+# What includes its own moc output, and what includes qpdf, found once.
+declare -A includesMoc
+while IFS= read -r file; do includesMoc[${file#./}]=1; done < <(grep -rlE --include='*.cpp' \
+  --exclude-dir='build*' --exclude-dir=.git '^\s*#\s*include\s*"[^"]+\.moc"' .)
 declare -A usesQpdf
 if [ "$compiler" = clang ]; then
   while IFS= read -r file; do usesQpdf[${file#./}]=1; done < <(grep -rl --include='*.cpp' --include='*.h' \
@@ -95,7 +99,7 @@ fi
 list="$UNITS_DIR/units-alone.txt"
 headerUnits="$UNITS_DIR/headers-alone"
 rm -rf "$headerUnits"
-declare -A folderFlags unitFlags
+declare -A folderFlags unitFlags mocTargets
 {
   while IFS=$'\t' read -r unit command; do
     # The flags: the command without its object file and its source.
@@ -107,25 +111,35 @@ declare -A folderFlags unitFlags
     [ -n "${folderFlags[$folder]:-}" ] || folderFlags[$folder]=$flags
     unitFlags[$folder/$stem]=$flags
     [ -z "$since" ] || [ -n "${changed[$unit]:-}" ] || continue
+    # The unit's moc output lands in its target's autogen folder.
+    if [ -n "${includesMoc[$unit]:-}" ] && [[ $flags =~ -I[^\ ]*/([^/\ ]+)_autogen/include ]]; then
+      mocTargets[${BASH_REMATCH[1]}_autogen]=1
+    fi
     extra=""
     [ -n "${usesQpdf[$unit]:-}" ] && extra=" -std=c++17"
     printf '%s\t%s%s -w -fsyntax-only %s\n' "$unit" "$flags" "$extra" "$SOURCE_ROOT/$unit"
   done <<<"$units"
-  for folder in "${!folderFlags[@]}"; do
+  # A folder of headers only takes the commands of the nearest folder above
+  # it that has units; a header with no such folder above it is none of the
+  # build's (the test data's small trees).
+  while IFS= read -r header; do
+    header=${header#./}
+    [ -z "$since" ] || [ -n "${changed[$header]:-}" ] || continue
+    folder=${header%/*}
+    unitFolder=$folder
+    while [ -z "${folderFlags[$unitFolder]:-}" ] && [[ $unitFolder == */* ]]; do unitFolder=${unitFolder%/*}; done
+    [ -n "${folderFlags[$unitFolder]:-}" ] || continue
+    stem=${header##*/}
+    stem=${stem%.h}
+    flags=${unitFlags[$folder/$stem]:-${folderFlags[$unitFolder]}}
+    extra=""
+    [ -n "${usesQpdf[$header]:-}" ] && extra=" -std=c++17"
     mkdir -p "$headerUnits/$folder"
-    for header in "$folder"/*.h; do
-      [ -e "$header" ] || continue
-      [ -z "$since" ] || [ -n "${changed[$header]:-}" ] || continue
-      stem=${header##*/}
-      stem=${stem%.h}
-      flags=${unitFlags[$folder/$stem]:-${folderFlags[$folder]}}
-      extra=""
-      [ -n "${usesQpdf[$header]:-}" ] && extra=" -std=c++17"
-      printf '#include "%s"\n' "$header" >"$headerUnits/$header.cpp"
-      printf '%s\t%s%s -w -fsyntax-only %s\n' "$header" "$flags" "$extra" "$headerUnits/$header.cpp"
-    done
-  done
+    printf '#include "%s"\n' "$header" >"$headerUnits/$header.cpp"
+    printf '%s\t%s%s -w -fsyntax-only %s\n' "$header" "$flags" "$extra" "$headerUnits/$header.cpp"
+  done < <(find . \( -path './build*' -o -path ./.git \) -prune -o -name '*.h' -print | sort)
 } >"$list"
+[ ${#mocTargets[@]} -eq 0 ] || cmake --build "$UNITS_DIR" --target "${!mocTargets[@]}" >/dev/null
 
 failures="$UNITS_DIR/units-alone-failed"
 rm -rf "$failures"

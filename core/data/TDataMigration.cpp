@@ -11,6 +11,7 @@
 #include "core/data/TableDefs.h"
 #include "core/data/TempTagColumns.h"
 #include "platform/CiPath.h"
+#include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -160,7 +161,7 @@ bool TDataMigration::RecreateKeepingRows(const QString& folder, int tableId, Var
         // The copy of an earlier migration, or of a run that stopped between
         // archiving and re-creating (the table itself is then still whole):
         // kept under a dated name, and this migration runs.
-        const QString keep = FreeArchiveName(ark, table, QDateTime::currentDateTime());
+        const QString keep = FreeArchiveName(ark, table, plat::clock().now());
         db::SchemaOps::renameTable(ark, table, keep);
         LogTableError("Archive copy " + arkDir + table + " of an earlier migration kept as " + keep);
     }

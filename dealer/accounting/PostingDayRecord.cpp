@@ -1,6 +1,7 @@
 #include "dealer/accounting/PostingDayRecord.h"
 
 #include "dealer/accounting/XmlReplyScanner.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -286,7 +287,7 @@ QList<PostingDayRecord::OpenEntry> PostingDayRecord::PossiblyOpenEntries(const Q
 
 QString PostingDayRecord::AttemptNote(const QString& status, const QString& message)
 {
-    QString note = kAgainPrefix + QDate::currentDate().toString("MM/dd/yyyy") + QStringLiteral(" failed");
+    QString note = kAgainPrefix + plat::clock().today().toString("MM/dd/yyyy") + QStringLiteral(" failed");
     if (!status.trimmed().isEmpty()) note += QStringLiteral(" (%1)").arg(status.trimmed());
     if (!message.trimmed().isEmpty()) note += QStringLiteral(": ") + message.trimmed();
     return note;

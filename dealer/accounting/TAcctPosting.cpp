@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QTime>
 #include <QXmlStreamReader>
 
 namespace {
@@ -583,7 +582,7 @@ bool TAcctPosting::removeEntryLeftOpen(const PostingDayRecord::Row& entry, const
     if (notRemoved.isEmpty()) {
         const QString note = QStringLiteral("Journal Entry %1 of an earlier attempt was removed from the DMS on %2 "
                                             "before the day was posted again.")
-                                 .arg(reference, QDate::currentDate().toString("MM/dd/yyyy"));
+                                 .arg(reference, plat::clock().today().toString("MM/dd/yyyy"));
         PostingDayRecord::MarkRemoved(postingDate, reply, note);
         if (log_) log_->WriteEntry("Accounting Interface " + note, TLogLevel::I);
         return true;
@@ -772,8 +771,9 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
     if (!run) return;
     const QString ip = rrSetting("HostDmsIpAddress").trimmed();
     const QString requestName = QStringLiteral("AI_PST_START_Request.xml");
-    AdpExchange::ReplaceInRequest("sTimeStampDates", QDate::currentDate().toString("MM/dd/yyyy"), requestName);
-    AdpExchange::ReplaceInRequest("sTimeStampTimes", QTime::currentTime().toString("hh:mm:ss"), requestName);
+    const QDateTime now = plat::clock().now();
+    AdpExchange::ReplaceInRequest("sTimeStampDates", now.toString("MM/dd/yyyy"), requestName);
+    AdpExchange::ReplaceInRequest("sTimeStampTimes", now.toString("hh:mm:ss"), requestName);
     ReplyValues.Clear();
     const bool ok = scanRr(PostingFiles::Read(PostingFiles::Path(requestName)), "RequestData_");
     StripLinesContaining(requestName, "<Echo>");

@@ -7,6 +7,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TGenTable.h"
 #include "core/data/TableDefs.h"
+#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaOps.h"
@@ -223,7 +224,7 @@ void TdmdAI::StampVersion(Tbl t)
         gen.EnsureTable(d.path(), tableId(t));
     }
     if (t != Tbl::Def && rowIdOfFirst(d, t).isEmpty()) insertDefaultRow(t);
-    stampIn(d, t, hostCode(), QDate::currentDate());
+    stampIn(d, t, hostCode(), plat::clock().today());
 }
 
 void TdmdAI::insertDefaultRow(Tbl t)
@@ -257,11 +258,11 @@ void TdmdAI::EnsureFileVersion(Tbl t)
         // sent as a posting line); the one-row tables get their default row.
         if (t == Tbl::Def || t == Tbl::Dtl) return;
         insertDefaultRow(t);
-        stampIn(d, t, hostCode(), QDate::currentDate());
+        stampIn(d, t, hostCode(), plat::clock().today());
         return;
     }
     const QString fv = d.scalar("select FileVersion from " + name + " where rowid = ?", {rowId}).toString();
-    if (fv.trimmed().isEmpty()) stampIn(d, t, hostCode(), QDate::currentDate());
+    if (fv.trimmed().isEmpty()) stampIn(d, t, hostCode(), plat::clock().today());
 }
 
 void TdmdAI::CreateMissingTable(Tbl t)
@@ -322,7 +323,7 @@ void TdmdAI::StampTemplateCmfIn(const QString& companyFolder)
                    .toString();
     }
     db::Database& d = db::Database::atPath(companyFolder);
-    stampIn(d, Tbl::Def, code, QDate::currentDate());
+    stampIn(d, Tbl::Def, code, plat::clock().today());
     d.execSql("update AIPostTmpltDef set CMF = ?", {code.isEmpty() ? QVariant() : QVariant(code)});
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/config/TQELIniFile.h"
+#include "platform/Clock.h"
 #include "shell/admin/options/SupportPassword.h"
 #include "shell/admin/options/TPasswordDlg.h"
 #include "tests/common/ListClicks.h"
 #include "tests/support/ProgramClerk.h"
 
-#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,14 +21,14 @@ inline void setUpSiteKeys() {
     ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
 }
 
-// Answers the password prompt with the day's code for the user it offers,
-// typed, and OK; false for any other window.
+// Answers the password prompt with the code of the program's day for the
+// user it offers, typed, and OK; false for any other window.
 inline bool answer(QWidget* modal) {
     auto* prompt = qobject_cast<TPasswordDlg*>(modal);
     if (!prompt)
         return false;
     ProgramClerk::typeIn(prompt->Password,
-                         QString::number(SupportPassword::CodeFor(prompt->UserID->text(), QDate::currentDate())),
+                         QString::number(SupportPassword::CodeFor(prompt->UserID->text(), plat::clock().today())),
                          false);
     clicks::clickButton(prompt->OKBtn);
     return true;

@@ -6,9 +6,13 @@
 #   scripts/test-future-date.sh '@2029-03-14 10:00:00' -R StationLock
 # The first argument is a libfaketime time; the rest go to ctest.
 # Only the wall clock moves, as when a machine's date is set: the monotonic
-# clock is left alone (FAKETIME_DONT_FAKE_MONOTONIC), and a time given to a
-# file is moved back as the times the system stamps files with are
-# (FAKE_UTIME), so that file times and the clock agree as on a real machine.
+# clock is left alone (FAKETIME_DONT_FAKE_MONOTONIC; moved, a timed wait the
+# C++ library hands to the kernel on it would last the whole offset), and a
+# time given to a file is moved back as the times the system stamps files
+# with are (FAKE_UTIME; without it a file touched "now" reads the offset
+# ahead), so that stat's file times and the clock agree as on a real machine.
+# libfaketime leaves the times statx reports (Qt's file times) unmoved: there
+# the file system's clock runs the offset behind the station's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1

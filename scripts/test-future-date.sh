@@ -3,8 +3,10 @@
 # test or a rule that reads the wall clock where it should not shows:
 #   scripts/test-future-date.sh                     a year on (+365d)
 #   scripts/test-future-date.sh +730d               two years on
-#   scripts/test-future-date.sh '@2029-03-14 10:00:00' -R StationLock
-# The first argument is a libfaketime time; the rest go to ctest.
+#   scripts/test-future-date.sh +816d -R StationLock   (from 2026-12-18: 2029-03-14)
+# The first argument is a libfaketime offset; the rest go to ctest. Give an
+# offset, not a moment ("@2029-03-14 10:00:00"): libfaketime moves a time
+# given to a file back by an offset only.
 # Only the wall clock moves, as when a machine's date is set: the monotonic
 # clock is left alone (FAKETIME_DONT_FAKE_MONOTONIC; moved, a timed wait the
 # C++ library hands to the kernel on it would last the whole offset), and a

@@ -46,9 +46,10 @@ struct LockEntry {
     QString damage;        // what a damaged entry is
     QString error;         // why it cannot be read
 
-    qint64 ageMs() const {
+    // The time since the entry last changed on a clock that reads `nowMs`.
+    qint64 ageMs(qint64 nowMs) const {
         // Either way: a clock set back counts too.
-        return qAbs(QDateTime::currentMSecsSinceEpoch() - modifiedMs);
+        return qAbs(nowMs - modifiedMs);
     }
 };
 
@@ -179,15 +180,16 @@ bool processRuns(const LockHolder& h) {
 }
 
 // The entry at a lock's path is abandoned: its holder on this machine has
-// ended, or it has not changed for the stale time (a damaged lock, a file
-// that names no holder, a holder on another machine).
-bool abandoned(const LockEntry& entry) {
+// ended, or it has not changed for the stale time on a clock that reads
+// `nowMs` (a damaged lock, a file that names no holder, a holder on another
+// machine).
+bool abandoned(const LockEntry& entry, qint64 nowMs) {
     if (entry.kind == LockEntry::Kind::Absent)
         return false;
     const LockHolder h = holderOf(entry);
     if (h.named() && onThisMachine(h) && !processRuns(h))
         return true;
-    return entry.ageMs() > StationLock::StaleAfterMs;
+    return entry.ageMs(nowMs) > StationLock::StaleAfterMs;
 }
 
 // The lines of a lock file this process holds.
@@ -247,7 +249,9 @@ private:
     std::thread thread_; // last: starts once the members above exist
 };
 
-StationLock::StationLock(const QString& filePath) : path_(QDir::cleanPath(QDir().absoluteFilePath(filePath))) {}
+StationLock::StationLock(const QString& filePath, Milliseconds stationClock)
+    : path_(QDir::cleanPath(QDir().absoluteFilePath(filePath))),
+      stationClock_(stationClock ? std::move(stationClock) : Milliseconds(&QDateTime::currentMSecsSinceEpoch)) {}
 
 StationLock::~StationLock() { unlock(); }
 
@@ -285,7 +289,7 @@ StationLock::Attempt StationLock::attempt() {
         const LockEntry entry = inspectEntry(path_, MaxLockFileBytes, true);
         if (entry.kind == LockEntry::Kind::Absent)
             continue; // let go since the try
-        if (!abandoned(entry) || !removeAbandoned(entry.device, entry.inode))
+        if (!abandoned(entry, stationClock_()) || !removeAbandoned(entry.device, entry.inode))
             return Attempt::Held;
     }
     return Attempt::Held;
@@ -299,17 +303,23 @@ bool StationLock::removeAbandoned(qint64 device, qint64 inode) {
         // gives the side lock up by the same rule.
         if (errno == EEXIST) {
             const LockEntry other = inspectEntry(side, MaxLockFileBytes, false);
-            if (other.kind != LockEntry::Kind::Absent && other.ageMs() > StaleAfterMs)
+            if (other.kind != LockEntry::Kind::Absent && other.ageMs(stationClock_()) > StaleAfterMs)
                 ClearDamaged(side);
         }
         return false;
     }
+    // The side lock was stamped just now by the clock that stamps the lock
+    // file too: the file system's.
+    struct stat made {};
+    const bool fileSystemNowKnown = ::fstat(fd, &made) == 0;
     bool removed = false;
-    // Looked at again under the side lock: still the entry judged abandoned?
+    // Looked at again under the side lock: still the entry judged abandoned,
+    // also by the file system's clock?
     const LockEntry now = inspectEntry(path_, MaxLockFileBytes, true);
     if (now.kind == LockEntry::Kind::Absent)
         removed = true;
-    else if (now.device == device && now.inode == inode && abandoned(now))
+    else if (now.device == device && now.inode == inode && fileSystemNowKnown && abandoned(now, stationClock_()) &&
+             abandoned(now, modifiedMsOf(made)))
         removed = ClearDamaged(path_);
     ::close(fd);
     ::unlink(nativePath(side).constData());
@@ -382,13 +392,14 @@ bool StationLock::tryLockUntilTakenOver(int liveWaitMs,
             // A holder renews its file every RenewEveryMs: one left unchanged
             // for two periods has stopped (a file just made may not name it
             // yet).
-            const bool renewed = entry.kind == LockEntry::Kind::Regular && entry.ageMs() < 2 * RenewEveryMs;
+            const qint64 nowMs = stationClock_();
+            const bool renewed = entry.kind == LockEntry::Kind::Regular && entry.ageMs(nowMs) < 2 * RenewEveryMs;
             if (entry.kind != LockEntry::Kind::Absent) {
                 if (renewed ? liveWait.hasExpired() : lastWait.hasExpired())
                     return;
                 if (!renewed && !longWait) {
                     longWait = true;
-                    tell(QDateTime::currentDateTime().addMSecs(std::max<qint64>(0, StaleAfterMs - entry.ageMs())));
+                    tell(QDateTime::fromMSecsSinceEpoch(nowMs + std::max<qint64>(0, StaleAfterMs - entry.ageMs(nowMs))));
                 }
             }
             QThread::msleep(kStationLockRetryMs);

@@ -24,6 +24,11 @@ namespace plat {
 //   renewed for StaleAfterMs (a station that lost power cannot renew).
 // StaleAfterMs is well above RenewEveryMs plus the time a network share may
 // keep an old file time in its cache, so a live holder is never taken over.
+// The station's clock and the file system's (a share's server) may disagree
+// by minutes or years: a lock is taken over as stale only when it is stale
+// by both, the file system's read from the time it gives a file made just
+// then (the side lock below), so a station whose clock is off never takes
+// over a live holder.
 // - anything at the lock's path that is not a regular file of at most
 //   MaxLockFileBytes (a folder, a named pipe, a link, a device, a file of
 //   hundreds of megabytes) is a damaged lock: no station wrote it, so it names
@@ -42,7 +47,12 @@ namespace plat {
 // is used by one thread at a time.
 class StationLock {
 public:
-    explicit StationLock(const QString& filePath);
+    // Milliseconds since the epoch on the station's clock.
+    using Milliseconds = std::function<qint64()>;
+
+    // `stationClock` is the system's clock unless given (tests set one apart
+    // from the file system's).
+    explicit StationLock(const QString& filePath, Milliseconds stationClock = {});
     ~StationLock(); // releases
     StationLock(const StationLock&) = delete;
     StationLock& operator=(const StationLock&) = delete;
@@ -120,12 +130,14 @@ private:
 
     Attempt attempt();
     // Removes the entry at the lock's path when it is still the one judged
-    // abandoned (same file, still stale), under the side lock
-    // "<file>.rmlock", so that two stations never remove each other's new
-    // lock. False when another station is removing it now.
+    // abandoned (same file, still stale, now also by the file system's
+    // clock), under the side lock "<file>.rmlock", so that two stations never
+    // remove each other's new lock. False when another station is removing
+    // it now.
     bool removeAbandoned(qint64 device, qint64 inode);
 
     QString path_;
+    Milliseconds stationClock_;
     int fd_ = -1;
     std::unique_ptr<Renewer> renewer_;
     QString unusableText_;

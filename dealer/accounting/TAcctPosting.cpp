@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QTime>
 #include <QXmlStreamReader>
 
 namespace {
@@ -772,8 +771,9 @@ void TAcctPosting::PostToRr(const QString& postingDate, bool unattended)
     if (!run) return;
     const QString ip = rrSetting("HostDmsIpAddress").trimmed();
     const QString requestName = QStringLiteral("AI_PST_START_Request.xml");
-    AdpExchange::ReplaceInRequest("sTimeStampDates", plat::clock().today().toString("MM/dd/yyyy"), requestName);
-    AdpExchange::ReplaceInRequest("sTimeStampTimes", plat::clock().now().time().toString("hh:mm:ss"), requestName);
+    const QDateTime now = plat::clock().now();
+    AdpExchange::ReplaceInRequest("sTimeStampDates", now.toString("MM/dd/yyyy"), requestName);
+    AdpExchange::ReplaceInRequest("sTimeStampTimes", now.toString("hh:mm:ss"), requestName);
     ReplyValues.Clear();
     const bool ok = scanRr(PostingFiles::Read(PostingFiles::Path(requestName)), "RequestData_");
     StripLinesContaining(requestName, "<Echo>");

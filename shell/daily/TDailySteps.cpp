@@ -31,6 +31,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <exception>
@@ -369,11 +370,28 @@ PostingOutcome TDailySteps::PostAccounting(const QString& postingDate, TLogFile&
 
 void TDailySteps::ClearToken() { hostLink().ClearToken(); }
 
+namespace {
+
+// The time the file system holding `folder` gives a file made in it now
+// (invalid when none can be made there): the clock the times of what lies in
+// the folder come from, which may be off from the station's.
+QDateTime fileSystemNow(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.clock-XXXXXX"));
+    if (!probe.open())
+        return QDateTime();
+    return QFileInfo(probe.fileName()).lastModified();
+}
+
+} // namespace
+
 void TDailySteps::PurgeImageFolders(const QString& imageRoot, int days, const QDateTime& now, TLogFile& log) {
     const QDir root(imageRoot);
     if (!root.exists())
         return;
-    const QDateTime cutoff = now.addDays(-days);
+    // Old by both clocks. No file can be made there: then no folder can be
+    // deleted either, and the station's clock is all there is.
+    const QDateTime fileSystem = fileSystemNow(imageRoot);
+    const QDateTime cutoff = (fileSystem.isValid() ? std::min(now, fileSystem) : now).addDays(-days);
     const QFileInfoList entries = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         // A link to a folder is never followed (nor deleted as a folder).

@@ -75,8 +75,11 @@ public:
     static void RefillRecoveryRequests(const QString& companyFolder, const QStringList& controls);
 
     // Deletes every folder of `imageRoot` older than `days` (files lying in it
-    // are kept). Links are never followed; a folder that cannot be deleted is
-    // logged and the purge goes on.
+    // are kept), by the station's clock (`now`) and by the file system's
+    // (the time it gives a file made in `imageRoot`), so that a station whose
+    // clock is off from the share's deletes nothing that is new. Links are
+    // never followed; a folder that cannot be deleted is logged and the purge
+    // goes on.
     static void PurgeImageFolders(const QString& imageRoot, int days, const QDateTime& now, TLogFile& log);
 
     // The four logs: their sizes summed into `total`; above maxMegabytes they

@@ -1,8 +1,9 @@
 #include "tests/app/ProgramProcess.h"
+#include "tests/common/TestSupport.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -15,13 +16,9 @@
 namespace {
 
 void ageLockFilesLeftIn(const QString& folder) {
-    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
     QDirIterator it(folder, {"*.lock", "*.LCK", "*.lck"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile lock(it.next());
-        if (lock.open(QIODevice::ReadWrite))
-            lock.setFileTime(longAgo, QFileDevice::FileModificationTime);
-    }
+    while (it.hasNext())
+        testing_support::setEntryAge(it.next(), 3600);
 }
 
 // True once the program counts its data root as set up: the schedule in the

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimeZone>
 #include <QWidget>
 #include <algorithm>
 #include <condition_variable>
@@ -160,9 +161,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 void writeStationLock(const QString& path, qint64 pid, const QString& machine, qint64 ageSecs) {
     const QString host = machine.isEmpty() ? QSysInfo::machineHostName() : machine;
     writeFile(path, QByteArray::number(pid) + "\nplovan\n" + host.toUtf8() + "\n");
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs), QFileDevice::FileModificationTime);
+    setEntryAge(path, ageSecs);
 }
 
 bool makeStrayEntry(StrayEntry kind, const QString& path) {
@@ -188,9 +187,41 @@ bool makeStrayEntry(StrayEntry kind, const QString& path) {
 }
 
 bool setEntryAge(const QString& path, qint64 ageSecs) {
-    const qint64 when = QDateTime::currentSecsSinceEpoch() - ageSecs;
-    const struct timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    // The age counts from the time the file system gives a file written now,
+    // never from the clock: a clock moved away from the file times (or a
+    // layer that shifts the times it reports) leaves the age as asked.
+    const QByteArray probe = QFile::encodeName(QFileInfo(path).absolutePath() + "/.entry-age-probe");
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat written {};
+    const bool stated = ::write(fd, "x", 1) == 1 && ::fstat(fd, &written) == 0;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (!stated)
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const time_t wanted = written.st_mtim.tv_sec - time_t(ageSecs);
+    const auto setTo = [&](time_t when) {
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        return ::utimensat(AT_FDCWD, native.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    struct stat seen {};
+    if (!setTo(wanted) || ::lstat(native.constData(), &seen) != 0)
+        return false;
+    // A file system that reports the times it keeps shifted from the times
+    // set: set again, shifted back, so that the time read is the one wanted.
+    if (seen.st_mtim.tv_sec != wanted &&
+        (!setTo(wanted - (seen.st_mtim.tv_sec - wanted)) || ::lstat(native.constData(), &seen) != 0))
+        return false;
+    return seen.st_mtim.tv_sec == wanted;
+}
+
+QDateTime entryModified(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, QTimeZone::utc());
 }
 
 bool endsWithoutAPipeReader(const QStringList& pipes, const std::function<void()>& step, int ms) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
@@ -83,8 +84,12 @@ inline constexpr DamagedLock DamagedLocks[] = {
     {StrayEntry::LinkToAPipe, "it is a link"},
 };
 // Sets the modification time of the entry at `path` itself (a link is not
-// followed) to `ageSecs` ago.
+// followed) to `ageSecs` before the time the file system gives a file made
+// now (a negative age: after it). False when it cannot be set.
 bool setEntryAge(const QString& path, qint64 ageSecs);
+// The modification time of the entry at `path` itself, as the lock rules read
+// it (UTC; invalid when there is none).
+QDateTime entryModified(const QString& path);
 // Runs `step` here while a watchdog waits for it at most `ms`. When the bound
 // passes first, the watchdog reads the named pipes `pipes` until the step
 // ends, so a step blocked on one of them goes on. Answers whether `step`

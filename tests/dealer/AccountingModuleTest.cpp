@@ -6,6 +6,7 @@
 #include "core/config/TLogFile.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "core/data/TGenTable.h"
+#include "platform/Clock.h"
 #include "tests/common/RegFixture.h"
 
 #include <QFile>
@@ -47,6 +48,9 @@ TEST(AccountingVersionTest, ElementTypeTexts)
 
 class AccountingModuleTest : public RegFixture {
 protected:
+    // The day a template version is stamped with.
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+
     void SetUp() override
     {
         RegFixture::SetUp();
@@ -105,14 +109,14 @@ TEST_F(AccountingModuleTest, StampVersionMarksTheFirstRow)
     ai_->StampVersion(TdmdAI::Tbl::Hdr);
     EXPECT_EQ(dbc().scalar("select count(*) from AIPostTmpltHdr").toInt(), 1);
     const QString v = dbc().scalar("select Version from AIPostTmpltHdr").toString();
-    EXPECT_EQ(v, QDate::currentDate().toString("yyyyMMdd") + "1");
+    EXPECT_EQ(v, "202603141");
     EXPECT_EQ(dbc().scalar("select CMF from AIPostTmpltHdr").toString(), "QEL00001");
     EXPECT_EQ(dbc().scalar("select FileVersion from AIPostTmpltHdr").toString(), "MD01");
 
     dbc().execSql("insert into AIPostTmpltDef (SeqNo, Version) values (1, 200702281), (5, NULL)");
     ai_->StampVersion(TdmdAI::Tbl::Def);
     EXPECT_EQ(dbc().scalar("select Version from AIPostTmpltDef where SeqNo = 1").toString(),
-              QDate::currentDate().toString("yyyyMMdd") + "2");
+              "202603142");
     EXPECT_TRUE(dbc().scalar("select Version from AIPostTmpltDef where SeqNo = 5").isNull());
     EXPECT_EQ(ai_->NextSeqNo(), 6);
 }
@@ -168,7 +172,7 @@ TEST_F(AccountingModuleTest, SeededElementTableIsStampedOnCreation)
     EXPECT_EQ(dbc().scalar("select count(*) from AIPostTmpltDef where CMF = 'QEL00001'").toInt(),
               dbc().scalar("select count(*) from AIPostTmpltDef").toInt());
     EXPECT_EQ(dbc().scalar("select Version from AIPostTmpltDef where SeqNo = 1").toString(),
-              QDate::currentDate().toString("yyyyMMdd") + "2");
+              "202603142");
     EXPECT_EQ(dbc().scalar("select count(*) from AIPostTmpltDef where coalesce(FileVersion, '') <> 'MD01'").toInt(), 0);
     // Every element type is known, every field number has the "3.13" form,
     // and the qualifier rows are protected.

@@ -138,6 +138,9 @@ QString encode(int tableId, const QString& tag, const QList<Values>& rows)
 
 class AcctPostingTest : public RegFixture {
 protected:
+    // The day the deals are made and posted on.
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 3, 18), QTime(10, 0))};
+
     void SetUp() override
     {
         RegFixture::SetUp();
@@ -146,7 +149,7 @@ protected:
         ai_->OpenTables();
         store_ = std::make_unique<HostStore>(root_.path() + "/standin");
         log_ = std::make_unique<TLogFile>(root_.path(), "OvrNight.Log");
-        today_ = QDate::currentDate().toString("MM/dd/yyyy");
+        today_ = clock_->today().toString("MM/dd/yyyy");
         seedHost();
         setAdp("S");
         posting_ = std::make_unique<TAcctPosting>(log_.get(), link());
@@ -192,9 +195,9 @@ protected:
         store_->setRecord(company, kStandInAcctTables, "ADP",
                           encode(TableDefs::tiAdpAcctgIntrfc, "ADP",
                                  {{{"UserID", "CLERK"}, {"LoginPassword", "pw-secret"}, {"PostingOption", "S"}}}));
-        addDeal("C1", "12.50", QDateTime::currentDateTimeUtc());
-        addDeal("C2", "7.25", QDateTime::currentDateTimeUtc());
-        addDeal("C3", "99.00", QDateTime::currentDateTimeUtc().addDays(-3)); // another day
+        addDeal("C1", "12.50", clock_->now().toUTC());
+        addDeal("C2", "7.25", clock_->now().toUTC());
+        addDeal("C3", "99.00", clock_->now().toUTC().addDays(-3)); // another day
     }
     void addDeal(const QString& control, const QString& titleFee, const QDateTime& when, const QString& state = "P")
     {
@@ -284,7 +287,7 @@ TEST_F(AcctPostingTest, PostingOptionDecidesTheStatus)
         EXPECT_EQ(statusField("DebitAmount"), "19.75");
         EXPECT_EQ(statusField("CreditAmount"), "-19.75");
         EXPECT_EQ(statusField("SourceCo"), "QEL");
-        EXPECT_EQ(statusField("Reference"), QDate::currentDate().toString("MMddyyyy"));
+        EXPECT_EQ(statusField("Reference"), clock_->today().toString("MMddyyyy"));
         EXPECT_EQ(statusField("ErrorCount"), "0");
         EXPECT_EQ(statusRows(), 1);
     }
@@ -377,7 +380,7 @@ TEST_F(AcctPostingTest, APostedDayKeepsItsRowAndIsNeverSentTwice)
     stillPosted("a good attempt");
     EXPECT_EQ(peer_.Received().size(), before + 1);
     EXPECT_TRUE(peer_.Received().last().contains("<UserID"));
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = clock_->today().toString("MMddyyyy");
     EXPECT_EQ(panels_.last(), "Journal Entry " + reference + " of " + today_ + " is already on the DMS; nothing was "
                               "sent again.");
     EXPECT_EQ(posting_->Outcome().kind, PostingOutcome::Posted);
@@ -385,7 +388,7 @@ TEST_F(AcctPostingTest, APostedDayKeepsItsRowAndIsNeverSentTwice)
 
     // A deal of the day added since: still nothing is sent, and the clerk
     // reads why and how to post the day anew.
-    addDeal("C4", "30.00", QDateTime::currentDateTimeUtc());
+    addDeal("C4", "30.00", clock_->now().toUTC());
     ui_->clear();
     posting_->PostDay(nullptr, false, today_, false);
     stillPosted("the day changed");
@@ -486,7 +489,7 @@ TEST_F(AcctPostingTest, RejectedHeaderOverAnEmptyStatusRowLeavesNoRow)
 
 TEST_F(AcctPostingTest, NoDealsGiveResultThreeAndAnEmptyStatus)
 {
-    today_ = QDate::currentDate().addDays(-1).toString("MM/dd/yyyy");
+    today_ = clock_->today().addDays(-1).toString("MM/dd/yyyy");
     post();
     EXPECT_EQ(posting_->ResultCode, 3);
     EXPECT_EQ(statusField("Status"), "");
@@ -498,8 +501,8 @@ TEST_F(AcctPostingTest, NoDealsGiveResultThreeAndAnEmptyStatus)
 // deal with the reason, in the one window the failure gives (no box).
 TEST_F(AcctPostingTest, DealsWithoutTheTemplatesFeesAreNamedInThePostingWindow)
 {
-    today_ = QDate::currentDate().addDays(-2).toString("MM/dd/yyyy");
-    const QDateTime day = QDateTime::currentDateTimeUtc().addDays(-2);
+    today_ = clock_->today().addDays(-2).toString("MM/dd/yyyy");
+    const QDateTime day = clock_->now().toUTC().addDays(-2);
     HostDealRecord lienOnly;
     lienOnly.account = "QEL00001";
     lienOnly.control = "C7";
@@ -634,7 +637,7 @@ QStringList requestRoots(const AdpDmsStandIn& peer, int from)
 TEST_F(AcctPostingTest, AnUnansweredDetailFailsTheDayAndTheNextAttemptPostsItOnce)
 {
     setAdp("S", -1, "1");
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = clock_->today().toString("MMddyyyy");
     for (const auto fault :
          {AdpDmsStandIn::Fault::Silence, AdpDmsStandIn::Fault::NoDelimiter, AdpDmsStandIn::Fault::Drop}) {
         dbc().execSql("delete from AIPostStatus");
@@ -684,7 +687,7 @@ TEST_F(AcctPostingTest, AnEntryLeftOpenIsRemovedBeforeTheDayIsSentAgain)
     posting_->PostDay(nullptr, false, today_, false);
     ASSERT_EQ(statusField("Status"), "Failed - Journal Entry Detail");
     const QString first = statusField("TransactionID");
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = clock_->today().toString("MMddyyyy");
     const QStringList fields{"Status", "SourceCo", "Reference", "TransactionID", "DebitAmount", "CreditAmount",
                              "TransactionDate", "StartWIPRequest", "StartWIPReply", "TransWIPRequest"};
     const auto row = [&] {
@@ -768,7 +771,7 @@ TEST_F(AcctPostingTest, CancelEndsTheWaitForTheDetailAtOnce)
 TEST_F(AcctPostingTest, TheRowTellsEachStepWhileTheDmsIsWaitedFor)
 {
     setAdp("S", -1, "30");
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = clock_->today().toString("MMddyyyy");
     struct Case {
         AdpDmsStandIn::Step silent;
         const char* request;
@@ -816,8 +819,8 @@ TEST_F(AcctPostingTest, TheRowTellsEachStepWhileTheDmsIsWaitedFor)
 // notes, each once) and the day posted at last.
 TEST_F(AcctPostingTest, AnEntryAnUnansweredHeaderMayHaveOpenedIsToldAndKeptOnTheDaysRow)
 {
-    const QDate day = QDate::currentDate();
-    plat::ScopedFixedClock clock(QDateTime(day, QTime(10, 31, 2)));
+    const QDate day = clock_->today();
+    clock_->set(QDateTime(day, QTime(10, 31, 2)));
     setAdp("S", -1, "1");
     const QString sentFirst = day.toString("MM/dd/yyyy") + " at 10:31:02";
     const QString sentSecond = day.toString("MM/dd/yyyy") + " at 11:05:40";
@@ -849,7 +852,7 @@ TEST_F(AcctPostingTest, AnEntryAnUnansweredHeaderMayHaveOpenedIsToldAndKeptOnThe
 
     // The header sent again, never answered either: the clerk is told first.
     peer_.SetUserError("");
-    clock->set(QDateTime(day, QTime(11, 5, 40)));
+    clock_->set(QDateTime(day, QTime(11, 5, 40)));
     ui_->clear();
     post();
     EXPECT_EQ(opened(), 2);
@@ -966,7 +969,7 @@ TEST_F(AcctPostingTest, DetailErrorsWithoutTheirMessagesAreStillErrors)
 // removes it first.
 TEST_F(AcctPostingTest, TheNightlyRunPostsADayWhoseEntryWasRemoved)
 {
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = clock_->today().toString("MMddyyyy");
     for (const bool removalRefused : {false, true}) {
         dbc().execSql("delete from AIPostStatus");
         peer_.Reset();
@@ -1007,7 +1010,7 @@ TEST_F(AcctPostingTest, TheNightlyRunPostsADayWhoseEntryWasRemoved)
 // taken as posted; its entry is removed first and the day posted once.
 TEST_F(AcctPostingTest, APostedRowWithoutTheDetailsAnswerIsPostedAgain)
 {
-    const QString reference = QDate::currentDate().toString("MMddyyyy");
+    const QString reference = clock_->today().toString("MMddyyyy");
     dbc().execSql("insert into AIPostStatus (VoucherSeqDate, VoucherDate, SourceCo, Reference, TransactionID, Status, "
                   "ErrorCount) values (?, ?, 'DEM', ?, ?, 'Posted to WIP', 0)",
                   {TAcctPosting::SeqDate(today_), today_, reference, "DEM*900001*" + reference});
@@ -1059,7 +1062,7 @@ TEST_F(AcctPostingTest, PostingWindowRunsTheDayAndTheOvernightRunSkipsAPostedDay
         EXPECT_EQ(dialog.windowTitle(), "ADP Accounting Interface");
         EXPECT_EQ(statusField("Status"), "Posted to WIP");
         EXPECT_EQ(dialog.CommPanel->text(),
-                  "Journal Entry " + QDate::currentDate().toString("MMddyyyy") + " Updated on the DMS");
+                  "Journal Entry " + clock_->today().toString("MMddyyyy") + " Updated on the DMS");
         const QString dir = QCoreApplication::applicationDirPath() + "/screenshots/";
         QDir().mkpath(dir);
         dialog.grab().save(dir + "posting-dialog.png");
@@ -1213,7 +1216,7 @@ TEST_F(RrPostingTest, RepliesDecideTheStatus)
         if (*c.message) {
             EXPECT_EQ(statusField("ErrorMessage"), c.message) << c.what;
         }
-        EXPECT_EQ(statusField("Reference"), "T" + QDate::currentDate().toString("MMddyyyy") + "R") << c.what;
+        EXPECT_EQ(statusField("Reference"), "T" + clock_->today().toString("MMddyyyy") + "R") << c.what;
         EXPECT_EQ(statusField("SourceCo"), "QEL00001") << c.what;
         EXPECT_EQ(statusField("DebitAmount"), "19.75") << c.what;
         EXPECT_EQ(statusField("CreditAmount"), "-19.75") << c.what;
@@ -1239,7 +1242,7 @@ TEST_F(RrPostingTest, APostedVoucherIsNotSentAgain)
     EXPECT_EQ(stand_.CallCount(WebServiceStandIn::Op::KuxPostRnR), calls);
     EXPECT_EQ(statusField("Reference") + statusField("DebitAmount") + statusField("Status"), posted);
     ASSERT_FALSE(panels_.isEmpty());
-    EXPECT_EQ(panels_.last(), "Journal Voucher T" + QDate::currentDate().toString("MMddyyyy") + "R of " + today_ +
+    EXPECT_EQ(panels_.last(), "Journal Voucher T" + clock_->today().toString("MMddyyyy") + "R of " + today_ +
                                   " is already on the DMS; nothing was sent again.");
 }
 
@@ -1251,7 +1254,7 @@ TEST_F(RrPostingTest, TheRequestSentHasNoEchoLineAndTheStampsAreFilled)
     const QString sent = file("AI_PST_START_Request.xml");
     EXPECT_FALSE(sent.contains("<Echo>"));
     EXPECT_FALSE(sent.contains("sTimeStampDates"));
-    EXPECT_TRUE(sent.contains(QDate::currentDate().toString("MM/dd/yyyy")));
+    EXPECT_TRUE(sent.contains(clock_->today().toString("MM/dd/yyyy")));
     EXPECT_EQ(statusField("Status"), "Posted to DMS");
 }
 

@@ -8,11 +8,11 @@
 #include "platform/StationLock.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+#include <chrono>
 
 namespace {
 
@@ -488,11 +488,17 @@ TEST_F(DealImport, StationChildImportsItsFile) {
         ui_->clear();
         QStringList controls;
         // Stamped while the run holds the lock: the file is listed after the
-        // lock is taken, and the copy ends before it is given back.
+        // lock is taken, and the copy ends before it is given back. The
+        // machine's monotonic clock, which the stations' processes share.
+        const auto monotonicMs = [] {
+            return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count());
+        };
         qint64 start = 0, end = 0;
         prepare_ = [&](DealImportDriver& d) {
-            d.FileListed = [&](const QString&) { start = QDateTime::currentMSecsSinceEpoch(); };
-            d.CopyEnd = [&] { end = QDateTime::currentMSecsSinceEpoch(); };
+            d.FileListed = [&](const QString&) { start = monotonicMs(); };
+            d.CopyEnd = [&] { end = monotonicMs(); };
         };
         run(controls);
         if (!ui_->texts().isEmpty() && ui_->texts().first().startsWith(DealImportDriver::BusyText)) {

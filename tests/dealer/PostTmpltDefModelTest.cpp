@@ -5,6 +5,7 @@
 #include "dealer/accounting/PostTmpltDefModel.h"
 #include "dealer/accounting/TTemplateTransfer.h"
 #include "dealer/accounting/TdmdAI.h"
+#include "platform/Clock.h"
 #include "tests/common/RegFixture.h"
 
 #include <QFile>
@@ -80,6 +81,9 @@ struct KeepingHost {
 
 class PostTmpltDefModelTest : public RegFixture {
 protected:
+    // The day a template version is stamped with.
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+
     void SetUp() override
     {
         RegFixture::SetUp();
@@ -264,7 +268,7 @@ TEST_F(PostTmpltDefModelTest, OneStampForSeveralChangesNoneWithout)
     ASSERT_TRUE(model_->AddEnter());
     const QString stamped = version();
     EXPECT_NE(stamped, before);
-    EXPECT_EQ(stamped.left(8), QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_EQ(stamped.left(8), "20260314");
     EXPECT_FALSE(model_->DefinitionChanged());
     model_->Ok();
     EXPECT_EQ(version(), stamped);

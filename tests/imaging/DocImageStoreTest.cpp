@@ -99,13 +99,14 @@ TEST_F(DocImageLoadTest, NoBundleShowsNothingAndWritesNothingEvenWithLocalFiles)
 }
 
 TEST_F(DocImageLoadTest, LocalCopyInSavedOrderWithIniValuesWhenStampNewerAndCountEqual) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
     saveBundle(3);
     // The saved order is not the name order; the INI carries its own values.
     TQELIniFile ini(0, QString(), DocImageStore::PageIniPath(baseDir_, kControl));
     ini.WriteString("IMG_P1.PNG", "Page", "3");
     ini.WriteString("IMG_P3.PNG", "Page", "1");
     ini.WriteString("IMG_P2.PNG", "DocumentType", "BILLSALE");
-    DocImageStore::WriteStamp(baseDir_, kControl, QDateTime::currentDateTime().addSecs(60));
+    DocImageStore::WriteStamp(baseDir_, kControl, clock->now().addSecs(60));
     std::atomic<bool> cancelled{false};
     stand_.ResetControls();
     const auto r = DocImageStore::Fetch(CacheValues(), baseDir_, kControl, cancelled);
@@ -118,6 +119,8 @@ TEST_F(DocImageLoadTest, LocalCopyInSavedOrderWithIniValuesWhenStampNewerAndCoun
 }
 
 TEST_F(DocImageLoadTest, DownloadWhenCountDiffersFileUnreadableOrStampOlder) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    const QDateTime now = clock->now();
     struct Case {
         const char* name;
         std::function<void(ImagingFixture&)> spoil;
@@ -129,13 +132,13 @@ TEST_F(DocImageLoadTest, DownloadWhenCountDiffersFileUnreadableOrStampOlder) {
              file.open(QIODevice::WriteOnly);
              file.write("@@@@");
          }},
-        {"stamp older", [](ImagingFixture& f) {
-             DocImageStore::WriteStamp(f.baseDir_, kControl, QDateTime::currentDateTime().addDays(-1));
+        {"stamp older", [now](ImagingFixture& f) {
+             DocImageStore::WriteStamp(f.baseDir_, kControl, now.addDays(-1));
          }},
     };
     saveBundle(3);
     for (const Case& c : cases) {
-        DocImageStore::WriteStamp(baseDir_, kControl, QDateTime::currentDateTime().addSecs(60));
+        DocImageStore::WriteStamp(baseDir_, kControl, now.addSecs(60));
         c.spoil(*this);
         stand_.ResetControls();
         std::atomic<bool> cancelled{false};

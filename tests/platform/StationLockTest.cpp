@@ -82,15 +82,10 @@ TEST(StationLockTest, ALiveHolderOfThisMachineKeepsItAndItsFileIsRenewed) {
 
     // The holder renews its file: one set back by a day is current again
     // within a renewal period, so no station takes it over as stale.
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
-    }
+    ASSERT_TRUE(setEntryAge(path, 24 * 3600));
+    const QDateTime setBack = QFileInfo(path).lastModified();
     EXPECT_TRUE(testing_support::waitFor(
-        [&] {
-            return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < 60;
-        },
+        [&] { return setBack.secsTo(QFileInfo(path).lastModified()) > 24 * 3600 - 60; },
         3 * StationLock::RenewEveryMs));
     EXPECT_FALSE(second.tryLock(0));
 
@@ -147,6 +142,41 @@ template <class F> auto withinSeconds(int seconds, F&& work) {
 // time; the clerk is told what lies at which path, before what the caller
 // says of the work that waits. A folder that holds something is moved aside
 // whole, never deleted.
+// The station's clock may be off from the file system's (the server of a
+// share) by minutes or years: a lock is taken over when it is stale by the
+// file system's clock too, never because the station's clock says so alone.
+TEST(StationLockTest, AStationWhoseClockIsOffNeverTakesOverALiveHolder) {
+    struct Case {
+        const char* name;
+        qint64 clockOffSecs; // the station's clock ahead (+) or behind (-)
+        qint64 ageSecs;      // unrenewed for, by the file system's clock
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"three minutes ahead, renewed just now", 3 * 60, 0, false},
+        {"a year ahead, renewed just now", 365 * 24 * 3600, 0, false},
+        {"a year behind, renewed just now", -365 * 24 * 3600, 0, false},
+        {"a year ahead, unrenewed for three minutes", 365 * 24 * 3600, 3 * 60, true},
+        {"a year behind, unrenewed for a day", -365 * 24 * 3600, 24 * 3600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("DEALIMPORT.LCK");
+        writeStationLock(path, 4321, "FAR-STATION", c.ageSecs);
+        // The station's clock, set from the file system's time of the lock.
+        const qint64 stationNowMs =
+            testing_support::entryModified(path).toMSecsSinceEpoch() + (c.ageSecs + c.clockOffSecs) * 1000;
+        StationLock lock(path, [stationNowMs] { return stationNowMs; });
+        EXPECT_EQ(lock.tryLock(0), c.takenOver);
+        EXPECT_FALSE(lock.unusable());
+        EXPECT_EQ(lock.holder(), c.takenOver ? QStringLiteral("machine %1, process %2")
+                                                   .arg(QSysInfo::machineHostName())
+                                                   .arg(QCoreApplication::applicationPid())
+                                             : QStringLiteral("machine FAR-STATION, process 4321"));
+    }
+}
+
 TEST(StationLockTest, ADamagedLockNeverHangsIsNamedAndIsTakenOverWhenStale) {
     struct Case {
         const char* name;
@@ -256,6 +286,7 @@ TEST(StationLockTest, TheLongWaitIsToldOnTheThreadThatAsked) {
     QTemporaryDir dir;
     const QString path = dir.filePath("PLOVAN.INI.lock");
     writeStationLock(path, 4321, "FAR-STATION", 3 * StationLock::RenewEveryMs / 1000);
+    const QDateTime lastChanged = testing_support::entryModified(path);
     StationLock lock(path);
     QThread* toldOn = nullptr;
     QDateTime takenOverAt;
@@ -269,6 +300,8 @@ TEST(StationLockTest, TheLongWaitIsToldOnTheThreadThatAsked) {
     EXPECT_TRUE(taken);
     EXPECT_EQ(toldOn, QCoreApplication::instance()->thread());
     EXPECT_TRUE(waiting);
-    EXPECT_GT(takenOverAt, QDateTime::currentDateTime().addSecs(60));
+    // Taken over StaleAfterMs after the file's last change.
+    EXPECT_LE(qAbs(lastChanged.addMSecs(StationLock::StaleAfterMs).msecsTo(takenOverAt)), 1000)
+        << takenOverAt.toString(Qt::ISODateWithMs).toStdString();
     EXPECT_TRUE(lock.isLocked());
 }

@@ -165,11 +165,12 @@ TEST_F(ServicesFixture, UnattendedFailuresGoToTheErrorLog) {
 }
 
 TEST_F(ServicesFixture, ResultFilesStayOutOfTheWorkingFolder) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
     TCacheValues& cache = logOn();
     EXPECT_EQ(WebServiceResultDir(), AppPaths->DataRoot + "WEBSVC/");
     const QString cwd = QDir::currentPath();
-    stand_.AddInventoryChange(QDate::currentDate(), "R", 1, "X1", "X1", "PL");
-    EXPECT_EQ(RequestInventoryChanges(cache, QDate::currentDate()).size(), 1);
+    stand_.AddInventoryChange(clock->today(), "R", 1, "X1", "X1", "PL");
+    EXPECT_EQ(RequestInventoryChanges(cache, clock->today()).size(), 1);
     EXPECT_TRUE(QFile::exists(AppPaths->DataRoot + "WEBSVC/RESULTLIST.TXT"));
     EXPECT_FALSE(QFile::exists(cwd + "/RESULTLIST.TXT"));
 }

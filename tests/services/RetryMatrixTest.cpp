@@ -1,5 +1,6 @@
 // The two wrapper levels through the stand-in's controls: each branch of the
 // ticket and token renewal, at most four library calls per request.
+#include "platform/Clock.h"
 #include "services/web/TCIParams.h"
 #include "services/web/TDOCIMAGINGParams.h"
 #include "services/web/TJyvParams.h"
@@ -173,8 +174,9 @@ struct CiBranch {
 class CentralizedInventoryMatrix : public ServicesFixture, public ::testing::WithParamInterface<CiBranch> {};
 
 TEST_P(CentralizedInventoryMatrix, CallsAndResult) {
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
     TCacheValues& cache = logOn();
-    const QDate today = QDate::currentDate();
+    const QDate today = clock->today();
     stand_.AddInventoryChange(today, "R", 25, "1AB0001", "1AB0025", "PL");
     GetParam().arrange(stand_, cache);
     TCIParams p(cache);

@@ -9,6 +9,7 @@
 #include "host/exchange/TCacheValues.h"
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
+#include "platform/Clock.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/HostTestRows.h"
@@ -92,7 +93,7 @@ protected:
         d.state = state;
         d.transType = "REGT";
         TParse().Build(row, d.lastAnswer, hmkTransaction);
-        d.date = QDateTime::currentDateTimeUtc();
+        d.date = plat::clock().now().toUTC();
         standIn_->store().putDeal(d);
     }
 

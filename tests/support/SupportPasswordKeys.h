@@ -22,8 +22,8 @@ inline void setUpSiteKeys() {
     ConfigIniFile()->WriteString("APPLICATION", "UserPasswordKey", "site-user-key");
 }
 
-// Answers the password prompt with the day's code for the user it offers,
-// typed, and OK; false for any other window.
+// Answers the password prompt with the code of the program's day for the
+// user it offers, typed, and OK; false for any other window.
 inline bool answer(QWidget* modal) {
     auto* prompt = qobject_cast<TPasswordDlg*>(modal);
     if (!prompt)

@@ -3,6 +3,7 @@
 #include "core/config/TQELIniFile.h"
 #include "core/data/DealLayoutMarks.h"
 #include "platform/CiPath.h"
+#include "platform/Clock.h"
 #include "tests/core/data/GenTableSupport.h"
 #include "tests/support/UpdatesSeen.h"
 
@@ -18,6 +19,9 @@ namespace {
 
 class MigrationTest : public DataRootTest {
 protected:
+    // The day an archive copy of an earlier migration is named after.
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+
     void SetUp() override {
         DataRootTest::SetUp();
         ConfigIniFileAt(AppPaths->DataRoot);
@@ -145,7 +149,7 @@ TEST_F(MigrationTest, StructureListRecreatesTheTableEverywhereKeepingEveryRow) {
     EXPECT_TRUE(m.MigrateStructures());
     EXPECT_TRUE(columnNames(company(2), "Regt").contains("QELL1"));
     EXPECT_EQ(rowCount(company(2), "Regt"), 1);
-    const QString dated = "Regt_" + QDate::currentDate().toString("yyyyMMdd");
+    const QString dated = "Regt_20260314";
     EXPECT_TRUE(TGenTable::TableExists(company(2) + "ARK/", "Regt"));
     EXPECT_TRUE(TGenTable::TableExists(company(2) + "ARK/", dated));
     EXPECT_EQ(readFile(listPath()), QByteArray());
@@ -184,7 +188,7 @@ TEST_F(MigrationTest, SeededTablesMigrateWithoutDuplicatesKeepingUserRows) {
         EXPECT_TRUE(errors_.filter(skippedBodies).size() == 1) << errors_.join('\n').toStdString();
     }
     EXPECT_TRUE(TGenTable::TableExists(tbls() + "ARK/", "Body"));
-    EXPECT_TRUE(TGenTable::TableExists(tbls() + "ARK/", "Body_" + QDate::currentDate().toString("yyyyMMdd")));
+    EXPECT_TRUE(TGenTable::TableExists(tbls() + "ARK/", "Body_20260314"));
 }
 
 // A run that stopped after archiving and before re-creating (the archive copy

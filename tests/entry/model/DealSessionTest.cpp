@@ -5,6 +5,7 @@
 
 #include "core/data/TCompany.h"
 #include "entry/model/pages/DealSession.h"
+#include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "tests/common/RegFixture.h"
 
@@ -51,7 +52,7 @@ QStringList diff(const Row& before, const Row& after) {
     return out;
 }
 
-QString today() { return QDate::currentDate().toString("yyyyMMdd"); }
+QString today() { return plat::clock().today().toString("yyyyMMdd"); }
 
 } // namespace
 
@@ -89,6 +90,9 @@ TEST(DealSessionSecondStation, WritesTheShownDeal) {
 
 class DealSessionTest : public RegFixture {
 protected:
+    // The day the deals are shown, written and completed on.
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+
     void SetUp() override {
         RegFixture::SetUp();
         module_->RegTbl.open();
@@ -207,10 +211,10 @@ struct RoundTripCase {
 // with its characters, the address-change page's box as N.
 TEST_F(DealSessionTest, ADealShownAndLeftIsNotWrittenAndASendWritesWhatTheFormCompleted) {
     const QString t = today();
-    const QDate next = QDate::currentDate().addMonths(12);
+    const QDate next = plat::clock().today().addMonths(12);
     const QString yearAheadMonthEnd = QDate(next.year(), next.month(), next.daysInMonth()).toString("yyyyMMdd");
     // A temporary tag delivered today (the empty delivery date becomes today) expires 60 days later.
-    const QString sixtyDays = QDate::currentDate().addDays(60).toString("yyyyMMdd");
+    const QString sixtyDays = plat::clock().today().addDays(60).toString("yyyyMMdd");
     const QStringList titleCompleted{"Lien1Chg=N", "Own2Sex=N", "TradeBody=/", "RepPlateType=YNN  "};
     const QList<RoundTripCase> cases{
         // A new issue shown in status I takes its default period, one year,

@@ -11,6 +11,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "tests/support/ShownEntryWindow.h"
 #include "tests/support/InquiryFixture.h"
@@ -204,7 +205,8 @@ TEST_F(CustomerInquiryWindowTest, ANoRecordAnswerIsToldAndFillsNothing) {
 // and date of birth and leaves the owner. A customer with stops shows the
 // yellow marker beside owner 1's ID until another ID is typed.
 TEST_F(CustomerInquiryWindowTest, TheCoSignerAndTheStopsMarker) {
-    addOwnerDeal("CUS00003", "I", QDate::currentDate().addYears(-16).toString("yyyyMMdd"));
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    addOwnerDeal("CUS00003", "I", clock->today().addYears(-16).toString("yyyyMMdd"));
     ASSERT_TRUE(open());
     model().setText(F::edOwn1FirstMiddleCompany, "TIMMY");
     typeAndInquire(F::edCSId, "S53071229834", F::btncsSoundexInq);

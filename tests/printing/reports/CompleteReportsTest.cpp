@@ -7,6 +7,7 @@
 #include "tests/printing/DealFixture.h"
 #include "tests/printing/PrintoutCheck.h"
 #include "core/data/TFeeBreakdown.h"
+#include "platform/Clock.h"
 #include "printing/hub/ReportValueRules.h"
 #include "printing/reports/TqrComplete.h"
 #include "printing/reports/TqrCompleteSalvage.h"
@@ -54,7 +55,7 @@ QStringList stableTexts(const PreparedPage& page) {
 }
 
 QString today() {
-    return QDate::currentDate().toString("yyyyMMdd");
+    return plat::clock().today().toString("yyyyMMdd");
 }
 
 // A completed deal of today.
@@ -84,6 +85,9 @@ DealBuilder tagReturn(const QString& control, const QString& transType) {
 
 class CompleteReports : public DealFixture {
 protected:
+    // The day of the run: after the report days the tests name.
+    plat::ScopedFixedClock clock_{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
+
     void TearDown() override {
         for (TReportKind kind : {rkComplete, rkCompleteSalvage, rkTagReturn, rkTagReturnReceipt, rkPendDetail})
             TdmReport::UnregisterPrintout(kind);
@@ -454,7 +458,7 @@ TEST_F(CompleteReports, SalvageTitleSectionOnANewPage) {
 
 TEST_F(CompleteReports, SalvageOnlyTitleDealsAndEarlierDaysLeftOut) {
     setCompanyType(dealfixture::Salvage);
-    hub_->ReportDay = QDate::currentDate().addDays(-1).toString("yyyyMMdd");
+    hub_->ReportDay = clock_->today().addDays(-1).toString("yyyyMMdd");
     done("00000001", "LR", "REGT").individual("Z", "", "ZED").insert();
     done("00000002", "LR", "REGT").individual("Y", "", "YORK").set("Own2Character", "20200101").insert();
     selectDeals();

@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <map>
@@ -47,7 +48,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 #include <zip.h>
 
 namespace {
@@ -758,10 +758,10 @@ TEST_F(DailyProcessingTest, ImagePurgeDeletesOldFoldersOnly) {
     appendLine(root + "/loose.txt", "x");
     QFile::link(dir_.filePath("elsewhere"), root + "/OLD1/link");
     QFile::link(dir_.filePath("elsewhere"), root + "/LINKED");
-    const QDateTime now(QDate(2026, 3, 15), QTime(12, 0));
-    struct utimbuf old {};
-    old.actime = old.modtime = now.addDays(-40).toSecsSinceEpoch();
-    ::utime(QFile::encodeName(root + "/OLD1").constData(), &old);
+    // The run's time is the time the file system gave the folder just made,
+    // so the ages hold whatever the machine's clock says.
+    const QDateTime now = QFileInfo(root + "/NEW1").lastModified();
+    ASSERT_TRUE(testing_support::setEntryAge(root + "/OLD1", 40 * 24 * 3600));
     TLogFile log(dir_.path(), "OvrNight.Log");
     TDailySteps::PurgeImageFolders(root, 30, now, log);
     EXPECT_FALSE(QDir(root + "/OLD1").exists());
@@ -769,6 +769,21 @@ TEST_F(DailyProcessingTest, ImagePurgeDeletesOldFoldersOnly) {
     EXPECT_TRUE(QFile::exists(root + "/loose.txt"));
     EXPECT_TRUE(QFile::exists(dir_.filePath("elsewhere/keep.txt")));
     EXPECT_TRUE(QFileInfo(root + "/LINKED").isSymLink());
+}
+
+// A station whose clock runs ahead of the share's (a year here) deletes only
+// the folders old by the share's clock too: the folder just made stays.
+TEST_F(DailyProcessingTest, AStationClockAheadOfTheSharesPurgesOnlyFoldersOldByBoth) {
+    const QString root = dir_.filePath("ImageData");
+    QDir().mkpath(root + "/OLD1");
+    QDir().mkpath(root + "/NEW1");
+    ASSERT_TRUE(testing_support::setEntryAge(root + "/OLD1", 40 * 24 * 3600));
+    const QDateTime stationNow = QFileInfo(root + "/NEW1").lastModified().addYears(1);
+    TLogFile log(dir_.path(), "OvrNight.Log");
+    TDailySteps::PurgeImageFolders(root, 30, stationNow, log);
+    EXPECT_FALSE(QDir(root + "/OLD1").exists());
+    EXPECT_TRUE(QDir(root + "/NEW1").exists());
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"NEW1"});
 }
 
 // Above the limit the logs keep 0.9 of it together: the night's own log
@@ -927,7 +942,7 @@ void childRun(const QString& dirPath, bool withHost) {
                 return false;
             };
             return TDailySteps::RunRecoveryList(dirPath + QString("/RCVRLIST%1.TXT").arg(steps.active), 0,
-                                                QDate::currentDate(), QDate::currentDate().addDays(-1), io, log);
+                                                QDate(2026, 3, 14), QDate(2026, 3, 13), io, log);
         };
     }
     TDailyProcessing::StepHook = [](const char* where, int index) {

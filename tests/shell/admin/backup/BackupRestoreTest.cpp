@@ -34,7 +34,6 @@
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 
 namespace {
 
@@ -725,9 +724,7 @@ TEST_F(BackupRestoreTest, WhatABackupKilledWhileWritingLeftGoesAtTheNextStartAnd
         return out;
     };
     const auto aged = [](const QString& path) {
-        const time_t tenMinutesAgo = ::time(nullptr) - 600;
-        const struct utimbuf times {tenMinutesAgo, tenMinutesAgo};
-        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0) << path.toStdString();
+        ASSERT_TRUE(testing_support::setEntryAge(path, 600)) << path.toStdString();
     };
 
     killedBackup();

@@ -87,7 +87,7 @@ TEST(SupportLockOtherStation, TypesTheRightCode) {
 }
 
 TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheMinuteIsOver) {
-    plat::ScopedFixedClock clock(QDateTime::currentDateTime());
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
     // The prompt in front: `codes` are typed in turn, each followed by OK;
     // once they are used up the prompt is cancelled.
     QStringList codes;
@@ -200,7 +200,7 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
 // here instead of waiting), then the right code opens the prompt. The
 // station's wait for the lock before it refuses the code is shortened.
 TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLongerThanTheirLockTime) {
-    plat::ScopedFixedClock clock(QDateTime::currentDateTime());
+    plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
     struct ShortLockWait {
         ShortLockWait() { SupportPasswordAttempts::SetLockWaitMs(500); }
         ~ShortLockWait() { SupportPasswordAttempts::SetLockWaitMs(-1); }

@@ -440,7 +440,9 @@ int DealBinding::boxWidth(FieldId control) {
             continue;
         if (!k.field)
             return k.extra;
-        const db::FieldDef* f = TableDefs::Definition(TableDefs::tiRegt).field(QString::fromLatin1(k.field));
+        // Definition() builds the table's definition afresh: it is kept while its field is read.
+        const db::TableDef regt = TableDefs::Definition(TableDefs::tiRegt);
+        const db::FieldDef* f = regt.field(QString::fromLatin1(k.field));
         return f ? f->size + k.extra : 0;
     }
     return fieldWidth(control);

@@ -1,6 +1,7 @@
 #include "tests/shell/program/RegListKeys.h"
 
 #include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "host/workflow/transmit/TfTransmitOptions.h"

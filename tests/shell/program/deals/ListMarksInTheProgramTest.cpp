@@ -7,6 +7,7 @@
 // through all of it, and Alt+T sends the marked deals and no other. Under a
 // window manager, which activates the windows itself and in its own time.
 #include "entry/model/actions/RegEntryController.h"
+#include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/inquiry/TInqListForm.h"

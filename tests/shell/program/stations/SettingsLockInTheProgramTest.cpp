@@ -7,6 +7,7 @@
 #include "core/data/TCompany.h"
 #include "platform/StationLock.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestTimeFactor.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -53,8 +54,13 @@ TEST(SettingsLockInTheProgram, ADamagedOrLeftLockNeverKeepsTheStationFromItsComp
         // Left a little less than the stale time ago: the station waits for
         // it and tells the clerk so. While the clerk reads that, the stale
         // time passes (the entry is aged past it, as the clock would age it),
-        // and the station takes the lock over.
-        ASSERT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 - 15));
+        // and the station takes the lock over. The margin covers the start up
+        // to the station's look at the lock, as many times longer as the
+        // build runs slower; what is left stays past two renewals, so the
+        // lock still reads as left rather than held.
+        const int marginSecs = testing_support::scaledBound(15 * 1000) / 1000;
+        ASSERT_GT(plat::StationLock::StaleAfterMs / 1000 - marginSecs, 2 * plat::StationLock::RenewEveryMs / 1000);
+        ASSERT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 - marginSecs));
         clerk.beforeBox = [&lock](QMessageBox* box) {
             if (box->text().contains(lock)) {
                 EXPECT_TRUE(testing_support::setEntryAge(lock, plat::StationLock::StaleAfterMs / 1000 + 1));

@@ -19,8 +19,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 if [ ! -f "$lib" ]; then
-  echo "libfaketime is not installed (package faketime)" >&2
-  exit 1
+  echo "test-future-date: installing faketime"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends faketime
 fi
 when=${1:-+365d}
 [ $# -gt 0 ] && shift

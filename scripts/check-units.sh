@@ -99,7 +99,7 @@ fi
 list="$UNITS_DIR/units-alone.txt"
 headerUnits="$UNITS_DIR/headers-alone"
 rm -rf "$headerUnits"
-declare -A folderFlags unitFlags mocTargets
+declare -A folderFlags=() unitFlags=() mocTargets=()
 {
   while IFS=$'\t' read -r unit command; do
     # The flags: the command without its object file and its source.

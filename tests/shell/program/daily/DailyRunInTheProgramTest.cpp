@@ -51,6 +51,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +69,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
-#include <sys/time.h>
+#include <algorithm>
 
 namespace {
 
@@ -228,10 +229,17 @@ db::Database& dailyCompany() { return db::Database::atPath(ActiveCompany->Folder
 db::Database& tbls() { return db::Database::atPath(AppPaths->TblsDir); }
 db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
 
+// Makes the folder at `path` `days` old by the program's clock and at least
+// that old by the file system's (the time it gives a file made beside it, as
+// the purge reads it): the purge deletes only what is old by both, and the
+// file system's clock may run ahead of the program's fixed day.
 void makeOld(const QString& path, int days) {
-    const time_t when = plat::clock().now().addDays(-days).toSecsSinceEpoch();
-    const struct timeval times[2] = {{when, 0}, {when, 0}};
-    ::utimes(QFile::encodeName(path).constData(), times);
+    const QString probe = QFileInfo(path).absolutePath() + "/.make-old-probe";
+    testing_support::writeFile(probe, "x");
+    const qint64 fileSystemAhead = plat::clock().now().secsTo(QFileInfo(probe).lastModified());
+    QFile::remove(probe);
+    ASSERT_TRUE(testing_support::setEntryAge(path, qint64(days) * 86400 + std::max<qint64>(0, fileSystemAhead)))
+        << path.toStdString();
 }
 
 QString textOf(const QString& path) { return QString::fromLatin1(testing_support::readFile(path)); }

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QObject>
 #include <QStringList>
 #include <QSysInfo>
 #include <QThread>
@@ -29,6 +31,37 @@
 #include <zip.h>
 
 namespace testing_support {
+
+class EventWait::Ticker : public QObject {
+public:
+    explicit Ticker(int* ticksLeft) : ticksLeft_(ticksLeft) { startTimer(10); }
+
+protected:
+    void timerEvent(QTimerEvent*) override { --*ticksLeft_; }
+
+private:
+    int* ticksLeft_;
+};
+
+EventWait::EventWait(int ms) : ticksLeft_((scaledBound(ms) + 9) / 10) {
+    if (QThread::currentThread()->eventDispatcher())
+        ticker_ = std::make_unique<Ticker>(&ticksLeft_);
+}
+
+EventWait::~EventWait() = default;
+
+bool EventWait::next() {
+    if (ticksLeft_ <= 0)
+        return false;
+    if (!ticker_) {
+        QTest::qWait(10);
+        --ticksLeft_;
+        return true;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
 
 namespace {
 

@@ -120,6 +120,27 @@ private:
     QByteArray old_;
 };
 
+// The event loop of a wait: it sleeps until an event comes, so that a wait
+// ends with the event that brings its condition; a tick every 10 ms looks
+// again at what changes without one (a file another process writes) and
+// counts out the bound.
+class EventWait {
+public:
+    explicit EventWait(int ms);
+    ~EventWait();
+    EventWait(const EventWait&) = delete;
+    EventWait& operator=(const EventWait&) = delete;
+    // Handles the events that came, or sleeps until one comes or the next
+    // tick, and the deletions they left; false, without waiting, once the
+    // bound has passed.
+    bool next();
+
+private:
+    class Ticker;
+    int ticksLeft_;
+    std::unique_ptr<Ticker> ticker_; // none on a thread without an event loop
+};
+
 // Runs the event loop until `done` answers true or `ms` have passed, and
 // answers whether it did. Use it as ASSERT_TRUE(waitFor(...)) or EXPECT_TRUE:
 // QTest's QTRY_* macros record into QTest's own result and only return, so
@@ -129,10 +150,11 @@ private:
 // and answers a bool uses waitForStep, so that its caller's failure names
 // the step.
 template <typename Done> bool waitFor(Done done, int ms = 30000) {
-    const int bound = scaledBound(ms);
-    for (int waited = 0; waited < bound && !done(); waited += 10)
-        QTest::qWait(10);
-    return done();
+    EventWait wait(ms);
+    while (!done())
+        if (!wait.next())
+            return done();
+    return true;
 }
 
 // A widget as a failure names it: its class, its object name and, for a

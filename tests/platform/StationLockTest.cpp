@@ -201,7 +201,11 @@ TEST(StationLockTest, ADamagedLockNeverHangsIsNamedAndIsTakenOverWhenStale) {
             const bool stale = ageSecs * 1000 > StationLock::StaleAfterMs;
             const qint64 readBefore = bytesReadByThisProcess();
             ASSERT_GE(readBefore, 0) << "no /proc/self/io";
-            StationLock lock(path);
+            // The station's clock stands at the age given, read from the file
+            // system's time of the entry: a step of the machine's clock while
+            // the test runs leaves the age as set.
+            const qint64 stationNowMs = testing_support::entryModified(path).toMSecsSinceEpoch() + ageSecs * 1000;
+            StationLock lock(path, [stationNowMs] { return stationNowMs; });
             // Waiting a little: still no hang, still refused while it is fresh.
             EXPECT_EQ(withinSeconds(60, [&lock] { return lock.tryLock(300); }), stale);
             EXPECT_FALSE(lock.unusable());

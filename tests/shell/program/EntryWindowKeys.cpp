@@ -289,9 +289,25 @@ void pauseBeforeTypingInto(QComboBox* box) {
 }
 
 void typeOn(RegEntryWindow* entry, const QString& keys) {
-    for (QChar c : keys) {
+    QWidget* window = entry->window();
+    const auto focusInWindow = [window] {
         QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && entry->window()->isAncestorOf(focused) ? focused : entry, c.toLatin1());
+        return focused && window->isAncestorOf(focused) ? focused : nullptr;
+    };
+    for (QChar c : keys) {
+        // A window that lost its activation between two keys (a dialog's
+        // late leave) gets it back as from the clerk's click, and with it
+        // the box it had.
+        if (!focusInWindow())
+            activate(window);
+        QWidget* focused = focusInWindow();
+        if (!focused) {
+            ADD_FAILURE() << "the key '" << c.toLatin1() << "' typed with no box of "
+                          << testing_support::describedWidget(window)
+                          << " holding the focus; seen: " << testing_support::windowSystemSeen();
+            return;
+        }
+        QTest::keyClick(focused, c.toLatin1());
         QCoreApplication::processEvents();
     }
 }

@@ -128,8 +128,10 @@ std::shared_ptr<const VpicDecoder> VpicDecoder::Open(const QString& path, QStrin
                                d->wmis_[*w].schemas.push_back(
                                    {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
                        });
+    // Read in the table's order and put in the order of their ids schema by
+    // schema below: one sort of the whole table took most of the load.
     ok = ok && db.each("SELECT VinSchemaId, Keys, ElementId, AttributeId, Id FROM Pattern "
-                       "WHERE ElementId IN (5, 9, 13, 14, 24, 25, 26, 28, 34, 38, 39, 66) ORDER BY Id",
+                       "WHERE ElementId IN (5, 9, 13, 14, 24, 25, 26, 28, 34, 38, 39, 66)",
                        [&](sqlite3_stmt* s) {
                            PatternRow p;
                            p.keys = rawText(s, 1);
@@ -155,6 +157,8 @@ std::shared_ptr<const VpicDecoder> VpicDecoder::Open(const QString& path, QStrin
                  });
     if (!ok)
         return fail(db.error());
+    for (std::vector<PatternRow>& rows : d->patterns_)
+        std::sort(rows.begin(), rows.end(), [](const PatternRow& a, const PatternRow& b) { return a.id < b.id; });
     if (d->wmis_.isEmpty() || d->patterns_.isEmpty())
         return fail(QStringLiteral("%1 holds no VIN patterns").arg(path));
     return d;

@@ -234,10 +234,9 @@ db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
 // the purge reads it): the purge deletes only what is old by both, and the
 // file system's clock may run ahead of the program's fixed day.
 void makeOld(const QString& path, int days) {
-    const QString probe = QFileInfo(path).absolutePath() + "/.make-old-probe";
-    testing_support::writeFile(probe, "x");
-    const qint64 fileSystemAhead = plat::clock().now().secsTo(QFileInfo(probe).lastModified());
-    QFile::remove(probe);
+    const QDateTime fileSystemNow = testing_support::fileSystemNow(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(fileSystemNow.isValid()) << path.toStdString();
+    const qint64 fileSystemAhead = plat::clock().now().secsTo(fileSystemNow);
     ASSERT_TRUE(testing_support::setEntryAge(path, qint64(days) * 86400 + std::max<qint64>(0, fileSystemAhead)))
         << path.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -295,18 +296,16 @@ void typeOn(RegEntryWindow* entry, const QString& keys) {
         return focused && window->isAncestorOf(focused) ? focused : nullptr;
     };
     for (QChar c : keys) {
-        // A window that lost its activation between two keys (a dialog's
-        // late leave) gets it back as from the clerk's click, and with it
-        // the box it had.
-        if (!focusInWindow())
-            activate(window);
-        QWidget* focused = focusInWindow();
-        if (!focused) {
-            ADD_FAILURE() << "the key '" << c.toLatin1() << "' typed with no box of "
-                          << testing_support::describedWidget(window)
-                          << " holding the focus; seen: " << testing_support::windowSystemSeen();
+        // A dialog's late leave may hold the window's activation back a
+        // while: the key waits until a box of the window has the focus
+        // again, and fails, naming the key, when none comes.
+        if (!testing_support::waitForStep(
+                "a box of " + testing_support::describedWidget(window) + " holding the focus for the key '" +
+                    c.toLatin1() + "'",
+                [&focusInWindow] { return focusInWindow() != nullptr; },
+                [] { return testing_support::windowSystemSeen(); }))
             return;
-        }
+        QWidget* focused = focusInWindow();
         QTest::keyClick(focused, c.toLatin1());
         QCoreApplication::processEvents();
     }
@@ -426,13 +425,13 @@ bool exitDeal(RegEntryWindow* entry) {
 
 QString transmitByAltT(RunningProgram& program, RegEntryWindow* entry) {
     QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
+    const StatusLineWatch statusLine(status);
     backToWindow(entry);
     const QPointer<RegEntryWindow> alive(entry);
     press(entry, Qt::Key_T, Qt::AltModifier);
     if (testing_support::waitForStep(
             "the summary of the Transmit by Alt+T in the status line",
-            [status] { return status->currentMessage().startsWith("Transmit"); },
+            [&statusLine] { return statusLine.shownStartingWith("Transmit"); },
             [status] { return "the status line: " + status->currentMessage().toStdString(); }, 60000))
         testing_support::waitForStep("the entry window done with the host after the Transmit",
                                      [&alive] { return !alive || !alive->controller().hostBusy(); });

@@ -8,6 +8,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -49,9 +50,9 @@ QString transmitByKeys(RunningProgram& program, const QStringList& controls) {
     if (!clicks::selectByClicks(list, controls))
         return {};
     QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
+    const StatusLineWatch statusLine(status);
     clicks::press(list, Qt::Key_T, Qt::AltModifier);
-    if (!waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000)) {
+    if (!waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 60000)) {
         ADD_FAILURE() << "no summary of the run in the status line: " << status->currentMessage().toStdString();
         return {};
     }

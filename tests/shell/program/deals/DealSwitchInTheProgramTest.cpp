@@ -33,6 +33,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -311,9 +312,9 @@ TEST(DealSwitchInTheProgram, TheListHandsOverOnlyTheDealsMarkedWhenTheClerkActs)
     EXPECT_EQ(clicks::selectedDeals(list), QStringList{"E0000003"});
     program.host().clearRequests();
     QStatusBar* status = form.statusBar();
-    status->clearMessage();
+    const StatusLineWatch statusLine(status);
     clicks::press(list, Qt::Key_T, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+    ASSERT_TRUE(waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 60000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");
     QStringList sent = switchRequestedDeals(program);

@@ -24,6 +24,7 @@
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -543,9 +544,9 @@ TEST(DealsShownAndLeftInTheProgram, APendingTwoStepDealKeepsItsPlateClassForItsS
         TfrmReglist* list = program.registrationList();
         ASSERT_TRUE(list);
         ASSERT_TRUE(clicks::clickRow(list, "W0000001"));
-        status->clearMessage();
+        const StatusLineWatch statusLine(status);
         QTest::mouseClick(list->tbRegToolBar->widgetForAction(list->actTransmit), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
+        ASSERT_TRUE(waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 30000))
             << clerk.boxes.join('|').toStdString();
         ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; })) << clerk.boxes.join('|').toStdString();
     };

@@ -24,6 +24,7 @@
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
 #include <QDate>
@@ -323,7 +324,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
             QTest::keyClick(box, Qt::Key_Backspace);
             ASSERT_EQ(deliveryBoxText(entry).trimmed(), partly);
             clerk.boxes.clear();
-            status->clearMessage();
+            const StatusLineWatch statusLine(status);
             exit.press();
             ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); })) << "nothing was said";
             EXPECT_EQ(clerk.boxes, QStringList{deliveryRefusal(partly)});
@@ -336,6 +337,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
             EXPECT_TRUE(program.host().requests().isEmpty());
             EXPECT_EQ(RunningProgram::regt(d.control, "NotaryDate"), deliveryStored(stored));
             if (QString(exit.name) == "Alt+T") {
+                EXPECT_TRUE(statusLine.shownStartingWith(EntryTransmit::NotSentText)) << statusLine.seen().toStdString();
                 EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
             }
             // The date whole again, as stored.

@@ -35,6 +35,7 @@
 #include "tests/support/HostTestRows.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -324,9 +325,9 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseWithACoBuyerShowsTwoLesseesAn
         << entry->ReadyToGoLabel->text().toStdString() << " "
         << program.form().statusBar()->currentMessage().toStdString();
     QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
+    const StatusLineWatch statusLine(status);
     entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+    ASSERT_TRUE(waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 60000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
     if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {

@@ -19,6 +19,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/ReadyDeals.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -119,9 +120,9 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
 
     // Transmit: the two marked deals are sent, the third is not touched.
     QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
+    const StatusLineWatch statusLine(status);
     clicks::press(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+    ASSERT_TRUE(waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 60000))
         << "no summary of the run: " << status->currentMessage().toStdString() << " "
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(status->currentMessage(), "Transmit: 2 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();

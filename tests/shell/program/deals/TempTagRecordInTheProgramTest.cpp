@@ -38,6 +38,7 @@
 #include "tests/support/ReadyDeals.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
 #include <QDate>
@@ -463,9 +464,9 @@ TEST(TempTagRecordInTheProgram, ARefusedReissueStopsTheTransmitThatLeftItsBox) {
         entry_keys::typeKeys(entry, F::mcb60dayNewStatus, "R", false);
         ASSERT_EQ(m.code(F::mcb60dayNewStatus), "2");
         clerk.boxes.clear();
-        status->clearMessage();
+        const StatusLineWatch statusLine(status);
         entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
-        ASSERT_TRUE(waitFor([&] { return !status->currentMessage().isEmpty(); }, 60000))
+        ASSERT_TRUE(waitFor([&] { return statusLine.shownStartingWith(""); }, 60000))
             << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
         EXPECT_EQ(clerk.boxes, QStringList{c.refusal});
@@ -529,9 +530,9 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
         QTest::keyClicks(box, QLatin1String(u.keys));
         ASSERT_EQ(m.text(F::deOwn1DateOfBirth).trimmed(), u.shown);
         const int boxesBefore = clerk.boxes.size();
-        status->clearMessage();
+        const StatusLineWatch statusLine(status);
         entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
-        ASSERT_TRUE(waitFor([&] { return !status->currentMessage().isEmpty(); }, 60000))
+        ASSERT_TRUE(waitFor([&] { return statusLine.shownStartingWith(""); }, 60000))
             << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
         EXPECT_EQ(clerk.boxes.mid(boxesBefore), QStringList{told});

@@ -16,6 +16,7 @@
 #include "tests/common/ListClicks.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -96,10 +97,10 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     ASSERT_EQ(list->SelectedCount(), 1);
     focusIn(program.form(), list->lvRegListGrid);
     QStatusBar* status = program.form().statusBar();
-    status->clearMessage();
+    const StatusLineWatch statusLine(status);
 
     typeAlt(program.form(), Qt::Key_T);
-    EXPECT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
+    EXPECT_TRUE(waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(waitFor([] {
         return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();

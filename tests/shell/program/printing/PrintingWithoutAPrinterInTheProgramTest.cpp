@@ -33,6 +33,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -534,9 +535,9 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     };
 
     // The first send, from the list: pending with the host.
-    status->clearMessage();
+    const StatusLineWatch firstSend(status);
     ASSERT_NO_FATAL_FAILURE(clickRowAndButton(list->actTransmit));
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+    ASSERT_TRUE(waitFor([&firstSend] { return firstSend.shownStartingWith("Transmit:"); }, 60000))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));
     EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent (W0000001 sent; send again to complete), 0 refused, 0 failed");
@@ -552,10 +553,10 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
     RegEntryWindow* entry = RegEntryWindow::Instance();
     EXPECT_TRUE(form.Announcements().isEmpty()) << "the clerk's clicks were the next action";
-    status->clearMessage();
+    const StatusLineWatch secondSend(status);
     clicks::activate(entry->window());
     QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 60000))
+    ASSERT_TRUE(waitFor([&secondSend] { return secondSend.shownStartingWith("Transmit:"); }, 60000))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }));
     EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");

@@ -45,6 +45,7 @@
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/CommandKeys.h"
+#include "tests/support/StatusLineWatch.h"
 
 #include <QDir>
 #include <QHash>
@@ -520,9 +521,9 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
     QStatusBar* status = program.form().statusBar();
 
     // The first Transmit: the host keeps the deal pending.
-    status->clearMessage();
+    const StatusLineWatch firstSend(status);
     ASSERT_NO_FATAL_FAILURE(clickRowAndButton(list->actTransmit));
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
+    ASSERT_TRUE(waitFor([&firstSend] { return firstSend.shownStartingWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; })) << "the accepted deal leaves the form";
     EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent (W0000001 sent; send again to complete), 0 refused, 0 failed");
@@ -552,10 +553,10 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
                                QGuiApplication::platformName() + ".png");
 
     // The second Transmit completes it.
-    status->clearMessage();
+    const StatusLineWatch secondSend(status);
     clicks::activate(entry->window());
     QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([status] { return status->currentMessage().startsWith("Transmit:"); }, 30000))
+    ASSERT_TRUE(waitFor([&secondSend] { return secondSend.shownStartingWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }))
         << RunningProgram::regt("W0000001", "TransactionStatus").toStdString() << " " << clerk.boxes.join('|').toStdString();

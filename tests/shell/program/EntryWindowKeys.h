@@ -73,7 +73,8 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
 void pauseBeforeTypingInto(QComboBox* box);
 // The clerk typing on where the focus is in the window, without reaching a
 // field first (nothing selected): `keys` one at a time, the event loop
-// running between them as between a clerk's keys.
+// running between them as between a clerk's keys; each key waits for a box
+// of the window to hold the focus, and the test fails when none does.
 void typeOn(RegEntryWindow* entry, const QString& keys);
 
 // What the clerk reads in the field's box once its page is up and the box

@@ -128,8 +128,9 @@ std::shared_ptr<const VpicDecoder> VpicDecoder::Open(const QString& path, QStrin
                                d->wmis_[*w].schemas.push_back(
                                    {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
                        });
-    // Read in the table's order and put in the order of their ids schema by
-    // schema below: one sort of the whole table took most of the load.
+    // In the table's order: a decode ranks a schema's rows by how closely
+    // their keys match, then schema year, then id, never by their order; a
+    // sort of the whole table by id took most of the load.
     ok = ok && db.each("SELECT VinSchemaId, Keys, ElementId, AttributeId, Id FROM Pattern "
                        "WHERE ElementId IN (5, 9, 13, 14, 24, 25, 26, 28, 34, 38, 39, 66)",
                        [&](sqlite3_stmt* s) {
@@ -157,8 +158,6 @@ std::shared_ptr<const VpicDecoder> VpicDecoder::Open(const QString& path, QStrin
                  });
     if (!ok)
         return fail(db.error());
-    for (std::vector<PatternRow>& rows : d->patterns_)
-        std::sort(rows.begin(), rows.end(), [](const PatternRow& a, const PatternRow& b) { return a.id < b.id; });
     if (d->wmis_.isEmpty() || d->patterns_.isEmpty())
         return fail(QStringLiteral("%1 holds no VIN patterns").arg(path));
     return d;

@@ -27,12 +27,15 @@ inline std::unique_ptr<QProcess> startProgram(const TempDataRoot& root, const QS
     return p;
 }
 
-// Polls `condition` every 20 ms for up to `ms` milliseconds.
+// Polls `condition` every 20 ms for up to `ms` milliseconds, times the
+// build's time factor (the program runs several times slower under the
+// sanitizers).
 inline bool waitFor(const std::function<bool()>& condition, int ms) {
+    const int bound = testing_support::scaledBound(ms);
     QElapsedTimer t;
     t.start();
     while (!condition()) {
-        if (t.elapsed() > ms)
+        if (t.elapsed() > bound)
             return false;
         QThread::msleep(20);
     }

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,8 @@ const GuardedPump guardedPumps[] = {
          loop.exec();
      },
      "an event loop \\(loop level [0-9]+, the program's main loop at 1\\)"},
+    {"a plain run of the pending events", [] { QCoreApplication::processEvents(); },
+     "a run of pending events outside any event loop"},
 };
 
 } // namespace
@@ -96,6 +100,6 @@ TEST(TransactionPumpGuardTest, PumpsOutsideATransactionAndAWorkersOwnTransaction
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         tx.commit();
     });
-    EXPECT_EQ(d.scalar("SELECT count(*) FROM Log").toInt(), 4);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM Log").toInt(), int(std::size(guardedPumps)));
     db::Database::closeAll();
 }

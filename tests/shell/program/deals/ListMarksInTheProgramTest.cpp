@@ -3,7 +3,8 @@
 // between the marks and the Transmit the clerk looks at a deal's
 // information box (a dialog over the list), brings the entry form in front
 // through the Window menu (it still holds its own deal alone) and leaves it
-// with Exit, and opens the inquiry list and comes back. The marks stay
+// with Exit, and opens the inquiry list, where another station saves a
+// marked deal, and comes back to the list read again. The marks stay
 // through all of it, and Alt+T sends the marked deals and no other. Under a
 // window manager, which activates the windows itself and in its own time.
 #include "entry/model/actions/RegEntryController.h"
@@ -11,10 +12,12 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/inquiry/TInqListForm.h"
+#include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TfRegInfo.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/common/TestSupport.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/ReadyDeals.h"
@@ -26,6 +29,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,6 +54,29 @@ bool marksKept(TfrmReglist* list, const QStringList& want, const char* step) {
     ADD_FAILURE() << step << ": the list marks " << have.join(',').toStdString() << " instead of "
                   << want.join(',').toStdString();
     return false;
+}
+
+// Another station, on its own connection to the company's file, saves the
+// deal `control` with the owner's last name `name`.
+bool anotherStationRenames(const QString& control, const QString& name) {
+    const QString file = db::Database::dbCompany().path() + "/" + db::Database::FileName;
+    sqlite3* other = nullptr;
+    bool saved = sqlite3_open(file.toUtf8().constData(), &other) == SQLITE_OK;
+    const QString sql = QStringLiteral("UPDATE Regt SET Own1LastName = '%1' WHERE Control = '%2'").arg(name, control);
+    saved = saved && sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_changes(other) == 1;
+    if (!saved)
+        ADD_FAILURE() << "another station could not save " << control.toStdString() << ": " << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    return saved;
+}
+
+// The text of the deal's Name column in the list (empty when not listed).
+QString shownName(TfrmReglist* list, const QString& control) {
+    for (int r = 0; r < list->model->rowCount(); ++r)
+        if (list->model->rowAt(r).control() == control)
+            return list->model->index(r, rcName).data().toString();
+    return {};
 }
 
 } // namespace
@@ -114,9 +141,15 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
         << "the inquiry list did not come up in front";
     ASSERT_FALSE(list->IsActiveForm());
     ASSERT_TRUE(marksKept(list, kMarked, "while the inquiry list is in front"));
+    // Meanwhile another station saves a marked deal under a new name.
+    ASSERT_TRUE(anotherStationRenames(kMarked.last(), "BELLAMY"));
     bringToFront(program.form(), list);
     ASSERT_TRUE(waitFor([list] { return list->IsActiveForm(); })) << "the registration list did not come back";
-    ASSERT_TRUE(marksKept(list, kMarked, "back in the registration list"));
+    ASSERT_TRUE(testing_support::waitForStep(
+        "the registration list showing the name another station saved",
+        [list] { return shownName(list, kMarked.last()).startsWith("BELLAMY"); },
+        [list] { return "the name shown: " + shownName(list, kMarked.last()).toStdString(); }));
+    ASSERT_TRUE(marksKept(list, kMarked, "back in the registration list, the deals read again"));
 
     // Transmit: the two marked deals are sent, the third is not touched.
     QStatusBar* status = program.form().statusBar();

@@ -31,7 +31,14 @@ bool TMainForm::ChildFormOpening(ChildKind kind) {
 bool TMainForm::ChildFormClosed(ChildKind kind) {
     if (!children_.ChildFormClosed(kind))
         return false;
-    ActiveFormLbl->clear();
+    // The caption is the closed window's no more: it names the window the
+    // work area has already put in front, else none.
+    const QMdiSubWindow* front = mdi_->activeSubWindow();
+    const QWidget* shown = front ? front->widget() : nullptr;
+    if (shown && shown != ChildWindow(kind) && !shown->windowTitle().isEmpty())
+        ActiveFormLbl->setText(shown->windowTitle());
+    else
+        ActiveFormLbl->clear();
     // Before a log-on the company box stays off whatever closes.
     if (children_.CompanySwitchAllowed() && loggedOn_)
         CompanyCombo->setEnabled(true);

@@ -659,11 +659,18 @@ TEST_F(MainFormTest, ChildWindowsOpenOnceAndFreeTheirKindWhenClosed) {
 
     EXPECT_TRUE(MainWindow().ShowInqEntryForm());
     EXPECT_EQ(windows.created[4], 1);
+    // The entry window closed behind the inquiry leaves the caption the
+    // inquiry's; the last window closed leaves none.
+    QWidget* inquiry = form_->ChildWindow(ChildKind::InquiryEntry);
+    ASSERT_NE(inquiry, nullptr);
+    EXPECT_EQ(form_->ActiveFormLbl->text(), inquiry->windowTitle());
     closeWindow(entry);
     EXPECT_EQ(form_->ChildWindow(ChildKind::RegistrationEntry), nullptr);
     EXPECT_EQ(form_->OpenChildForms(), 1u << 4);
     EXPECT_FALSE(form_->CompanyCombo->isEnabled());
-    closeWindow(form_->ChildWindow(ChildKind::InquiryEntry));
+    EXPECT_EQ(form_->ActiveFormLbl->text(), inquiry->windowTitle());
+    closeWindow(inquiry);
+    EXPECT_EQ(form_->ActiveFormLbl->text(), "");
     EXPECT_EQ(form_->OpenChildForms(), 0);
     EXPECT_TRUE(form_->CompanyCombo->isEnabled());
     EXPECT_TRUE(form_->LogonItem->isEnabled());

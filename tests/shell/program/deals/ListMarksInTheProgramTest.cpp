@@ -25,6 +25,7 @@
 #include "tests/support/StatusLineWatch.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
@@ -61,12 +62,15 @@ bool marksKept(TfrmReglist* list, const QStringList& want, const char* step) {
 bool anotherStationRenames(const QString& control, const QString& name) {
     const QString file = db::Database::dbCompany().path() + "/" + db::Database::FileName;
     sqlite3* other = nullptr;
-    bool saved = sqlite3_open(file.toUtf8().constData(), &other) == SQLITE_OK;
+    bool saved = sqlite3_open(file.toUtf8().constData(), &other) == SQLITE_OK &&
+                 sqlite3_busy_timeout(other, 60000) == SQLITE_OK;
     const QString sql = QStringLiteral("UPDATE Regt SET Own1LastName = '%1' WHERE Control = '%2'").arg(name, control);
-    saved = saved && sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-            sqlite3_changes(other) == 1;
+    saved = saved && sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!saved)
         ADD_FAILURE() << "another station could not save " << control.toStdString() << ": " << sqlite3_errmsg(other);
+    else if (sqlite3_changes(other) != 1)
+        ADD_FAILURE() << "another station found no deal " << control.toStdString() << " to save";
+    saved = saved && sqlite3_changes(other) == 1;
     sqlite3_close(other);
     return saved;
 }
@@ -107,7 +111,8 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
     ASSERT_TRUE(waitFor([] {
         RegEntryWindow* entry = RegEntryWindow::Instance();
         return entry && entry->IsActiveForm() && entry->session().currentControl() == kLeft;
-    })) << clerk.boxes.join('|').toStdString();
+    })) << "the entry form did not open on Alt+O in front with " << kLeft.toStdString() << ": "
+        << clerk.boxes.join('|').toStdString();
     RegEntryWindow* entry = RegEntryWindow::Instance();
     bringToFront(program.form(), list);
     ASSERT_TRUE(waitFor([list] { return list->IsActiveForm(); })) << "the registration list did not come back";
@@ -133,6 +138,12 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
     ASSERT_TRUE(waitFor([&alive] { return alive.isNull(); })) << "the entry form did not close on Alt+X";
     ASSERT_TRUE(waitFor([list] { return list->IsActiveForm(); })) << "the registration list did not come back";
     ASSERT_TRUE(marksKept(list, kMarked, "back from the entry form"));
+    // The main window's caption names the list in front again.
+    QLabel* caption = program.form().ActiveFormLbl;
+    EXPECT_TRUE(testing_support::waitForStep(
+        "the main window's caption naming the registration list back in front",
+        [caption, list] { return caption->text() == list->windowTitle(); },
+        [caption] { return "the caption: \"" + caption->text().toStdString() + "\""; }));
 
     // Another: the inquiry list by its keys, then the registration list back
     // through the Window menu.

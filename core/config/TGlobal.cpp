@@ -178,9 +178,6 @@ const TSettingKey kUnSubImgDealsCnt{"UnSubImgDealsCnt", ivInteger, [] { return v
 const TSettingKey kRecoveriesFetchedThrough{"RecoveriesFetchedThrough", ivDate, [] { return QVariant(QDate()); },
                                             S::Company};
 
-// 0.00003 day, added to the next daily-processing time on every store.
-constexpr qint64 NextDailyOffsetMs = TGlobal::NextDailyOffsetMs;
-
 const QDate Skip1812From(2010, 6, 14);
 const QDateTime MDIDDateFirst(QDate(2021, 12, 4), QTime(0, 0, 1));
 const QDate DealerAllowanceUntil(2020, 6, 1);

@@ -1,9 +1,5 @@
 #include "printing/printers/TPaperBinCombo.h"
 
-namespace {
-constexpr int kItemRole = Qt::UserRole + 1;
-}
-
 TPaperBinCombo::TPaperBinCombo(QWidget* parent) : QComboBox(parent) { setEditable(false); }
 
 QString TPaperBinCombo::nameOf(const QString& item) {

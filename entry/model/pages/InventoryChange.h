@@ -4,7 +4,7 @@
 #include <functional>
 
 class DealSession;
-class DealSnapshot;
+struct DealSnapshot;
 
 // Whether the shown deal holds inventory, and the guard of a change that
 // would return it (the question "Do you wish to change the <subject>"). The

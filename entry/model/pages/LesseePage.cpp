@@ -136,7 +136,7 @@ void LesseePage::install() {
     };
     h.setLoaderEvents(LoaderId::ldrLessee, F::edLesseeLastName, names);
     for (FieldId box : {F::edLesseeLastName, F::edLesseeLastName2})
-        h.addExitHandler(box, [this](FieldModel& m, FieldId id) {
+        h.addExitHandler(box, [](FieldModel& m, FieldId id) {
             const QString refusal = NamesRefusal(m.text(F::edLesseeLastName), m.text(F::edLesseeLastName2), id);
             if (refusal.isEmpty())
                 return;

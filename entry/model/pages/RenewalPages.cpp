@@ -618,7 +618,7 @@ void RenewalPages::installValidators() {
     set(F::mcbRenTagType, [this, m](EntryControl*) {
         return !m->code(F::mcbRenTagType).isEmpty() && inventoryHeld() ? vsValid : vsInvalid;
     });
-    set(F::edRenVIN, [this, m](EntryControl* t) {
+    set(F::edRenVIN, [this](EntryControl* t) {
         if (vinStatus)
             return vinStatus();
         return TValControlItem::BlankStatus(t);

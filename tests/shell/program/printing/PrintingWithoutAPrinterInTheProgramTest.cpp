@@ -399,9 +399,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     form.showMaximized();
     // The clerk's keys go to `widget` of the main window, the window in front
     // again after a dialog.
-    const auto focusIn = [&form](QWidget* widget) {
-        return clicks::clickToFocus(widget);
-    };
+    const auto focusIn = [](QWidget* widget) { return clicks::clickToFocus(widget); };
     ASSERT_TRUE(focusIn(list->InqListGrid));
     QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return TInqEntryForm::Instance() && TInqEntryForm::Instance()->isVisible(); }))

@@ -219,27 +219,22 @@ bool makeStrayEntry(StrayEntry kind, const QString& path) {
     return false;
 }
 
-QDateTime fileSystemNow(const QString& folder) {
-    const QByteArray probe = QFile::encodeName(folder + "/.file-system-now-probe");
+bool setEntryAge(const QString& path, qint64 ageSecs) {
+    // The age counts from the time the file system gives a file written now,
+    // never from the clock: a clock moved away from the file times (or a
+    // layer that shifts the times it reports) leaves the age as asked.
+    const QByteArray probe = QFile::encodeName(QFileInfo(path).absolutePath() + "/.entry-age-probe");
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return QDateTime();
+        return false;
     struct stat written {};
     const bool stated = ::write(fd, "x", 1) == 1 && ::fstat(fd, &written) == 0;
     ::close(fd);
     ::unlink(probe.constData());
-    return stated ? QDateTime::fromSecsSinceEpoch(written.st_mtim.tv_sec, QTimeZone::utc()) : QDateTime();
-}
-
-bool setEntryAge(const QString& path, qint64 ageSecs) {
-    // The age counts from the file system's time, never from the clock: a
-    // clock moved away from the file times (or a layer that shifts the times
-    // it reports) leaves the age as asked.
-    const QDateTime now = fileSystemNow(QFileInfo(path).absolutePath());
-    if (!now.isValid())
+    if (!stated)
         return false;
     const QByteArray native = QFile::encodeName(path);
-    const time_t wanted = time_t(now.toSecsSinceEpoch() - ageSecs);
+    const time_t wanted = written.st_mtim.tv_sec - time_t(ageSecs);
     const auto setTo = [&](time_t when) {
         const struct timespec times[2] = {{when, 0}, {when, 0}};
         return ::utimensat(AT_FDCWD, native.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;

@@ -83,13 +83,9 @@ inline constexpr DamagedLock DamagedLocks[] = {
     {StrayEntry::EmptyFolder, "it is a folder"},
     {StrayEntry::LinkToAPipe, "it is a link"},
 };
-// The time the file system of `folder` gives a file written there now, to
-// the second (UTC; invalid when no file can be written there): its clock,
-// which may run apart from the program's and the machine's.
-QDateTime fileSystemNow(const QString& folder);
 // Sets the modification time of the entry at `path` itself (a link is not
-// followed) to `ageSecs` before fileSystemNow() of its folder (a negative
-// age: after it). False when it cannot be set.
+// followed) to `ageSecs` before the time the file system gives a file made
+// now (a negative age: after it). False when it cannot be set.
 bool setEntryAge(const QString& path, qint64 ageSecs);
 // The modification time of the entry at `path` itself, as the lock rules read
 // it (UTC; invalid when there is none).

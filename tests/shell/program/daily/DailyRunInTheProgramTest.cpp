@@ -232,11 +232,15 @@ db::Database& dataDb() { return db::Database::atPath(AppPaths->DataDir); }
 // Makes the folder at `path` `days` old by the program's clock and at least
 // that old by the file system's (the time it gives a file made beside it, as
 // the purge reads it): the purge deletes only what is old by both, and the
-// file system's clock may run ahead of the program's fixed day.
+// file system's clock may run ahead of the program's fixed day. The probe's
+// time is read through Qt, as the purge reads it: with the date moved by
+// libfaketime, the times stat gives (those setEntryAge counts from) run
+// apart from Qt's, so the two probes are not one.
 void makeOld(const QString& path, int days) {
-    const QDateTime fileSystemNow = testing_support::fileSystemNow(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(fileSystemNow.isValid()) << path.toStdString();
-    const qint64 fileSystemAhead = plat::clock().now().secsTo(fileSystemNow);
+    const QString probe = QFileInfo(path).absolutePath() + "/.make-old-probe";
+    testing_support::writeFile(probe, "x");
+    const qint64 fileSystemAhead = plat::clock().now().secsTo(QFileInfo(probe).lastModified());
+    QFile::remove(probe);
     ASSERT_TRUE(testing_support::setEntryAge(path, qint64(days) * 86400 + std::max<qint64>(0, fileSystemAhead)))
         << path.toStdString();
 }

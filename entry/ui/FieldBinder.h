@@ -8,11 +8,11 @@
 #include <QStringList>
 #include <QSet>
 #include <QVector>
+#include <QWidget>
 #include <functional>
 
 class FieldModel;
 class QComboBox;
-class QWidget;
 
 // Binds the entry form's widgets to the field model by object name. Model
 // changes reach the widgets with their signals blocked; only the user's own

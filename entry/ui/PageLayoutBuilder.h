@@ -5,12 +5,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 
 class FieldModel;
 class QGridLayout;
 class QLabel;
-class QWidget;
 
 // Builds the pages of the entry window: every registered control of a page,
 // in the group box or panel the control registry names, laid out as the page

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "printing/printers/TPaperBinCombo.h"
+
 #include <QComboBox>
 #include <QPointer>
-
-class TPaperBinCombo;
 
 // The system's printers; a linked bin list follows the selected printer.
 class TPrinterCombo : public QComboBox {

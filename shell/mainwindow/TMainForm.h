@@ -267,6 +267,9 @@ private:
     void BuildLogon();
     void Step(const QString& step) { startupSteps_ << step; }
     bool NotAvailable(ChildKind kind);
+    // The company box and the log-on item follow the windows marked open:
+    // a company switch waits until only the inventory list is left.
+    void FollowOpenChildForms();
     void CloseOwnedWindows(QWidget* owner);
     // Makes the daily timer, bound to this window.
     void BuildDailyTimer();

@@ -39,12 +39,16 @@ bool TMainForm::ChildFormClosed(ChildKind kind) {
         ActiveFormLbl->setText(shown->windowTitle());
     else
         ActiveFormLbl->clear();
+    FollowOpenChildForms();
+    return true;
+}
+
+void TMainForm::FollowOpenChildForms() {
     // Before a log-on the company box stays off whatever closes.
     if (children_.CompanySwitchAllowed() && loggedOn_)
         CompanyCombo->setEnabled(true);
     LogonItem->setEnabled(!daily_->Failed() && children_.CompanySwitchAllowed());
     UpdateCommandStates();
-    return true;
 }
 
 bool TMainForm::NotAvailable(ChildKind kind) {

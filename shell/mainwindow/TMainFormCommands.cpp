@@ -473,6 +473,9 @@ void TMainForm::CloseAllItemClick() {
         if (QWidget* window = ChildWindow(kind); window && window->isVisible())
             stillOpen |= std::uint8_t(1u << int(kind)); // refused to close
     SetOpenChildForms(stillOpen);
+    // The windows closed go later, their kinds already free: the company box
+    // and the log-on item follow now.
+    FollowOpenChildForms();
     RefreshWindowState();
 }
 

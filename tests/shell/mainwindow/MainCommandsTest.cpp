@@ -357,11 +357,16 @@ TEST_F(MainCommandsTest, CloseAllClosesTheKindsInOrder) {
          {ChildKind::AccountingList, ChildKind::RegistrationList, ChildKind::InquiryEntry,
           ChildKind::MaintenanceView, ChildKind::InventoryList})
         ASSERT_TRUE(form_->OpenChild(kind));
+    EXPECT_FALSE(form_->CompanyCombo->isEnabled());
+    EXPECT_FALSE(form_->LogonItem->isEnabled());
     command("CloseAllItem")->trigger();
     EXPECT_EQ(windows.closed, QStringList({"4", "0", "1", "5", "7"}));
     EXPECT_EQ(form_->OpenChildForms(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form_->OnlyMainOpen());
+    // Every window gone: the clerk may switch the company or log on again.
+    EXPECT_TRUE(form_->CompanyCombo->isEnabled());
+    EXPECT_TRUE(form_->LogonItem->isEnabled());
 }
 
 TEST_F(MainCommandsTest, PurchaseOrderOpensTheOrderWindowAndTheOrderPromptStartsANewOrder) {

@@ -14,6 +14,7 @@
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
+#include "tests/common/TestSupport.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/StatusLineWatch.h"
@@ -112,15 +113,23 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
     closeToolsMenu(program.form());
 
     // Every window closed (the deal's with its Exit, the list waits for it;
-    // the rest with File, Close All): the menu bar's letter opens its menu.
+    // the rest, the inquiry list among them, with File, Close All): the menu
+    // bar's letter opens its menu, and the company box and the log-on are
+    // the clerk's again.
     auto* area = program.form().findChild<QMdiArea*>();
     ASSERT_TRUE(area);
     if (RegEntryWindow* entry = RegEntryWindow::Instance()) {
         ASSERT_TRUE(entry_keys::exitDeal(entry));
     }
+    typeCommandKey(program.form(), "actShowInqList");
+    ASSERT_TRUE(testing_support::waitForStep("the inquiry list up by its key", [] {
+        return TInqListForm::Instance() && TInqListForm::Instance()->isVisible();
+    }));
     clicks::chooseFromMenu(program.form().FileMenu, program.form().Command("CloseAllItem"));
     ASSERT_TRUE(waitFor([area] { return area->subWindowList().isEmpty(); }))
         << area->subWindowList().value(0)->windowTitle().toStdString();
+    EXPECT_TRUE(program.form().CompanyCombo->isEnabled()) << "the company box stays off after Close All";
+    EXPECT_TRUE(program.form().LogonItem->isEnabled()) << "Logon as New User stays off after Close All";
     typeAlt(program.form(), Qt::Key_T);
     EXPECT_TRUE(waitFor([&] { return program.form().ToolsMenu->isVisible(); }));
     closeToolsMenu(program.form());

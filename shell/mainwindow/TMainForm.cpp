@@ -189,8 +189,8 @@ void TMainForm::BuildMenus() {
 void TMainForm::RefreshWindowState() {
     UpdateCommandStates();
     ActiveControlChanged(QApplication::focusWidget());
-    QMdiSubWindow* active = mdi_->activeSubWindow();
-    const QString caption = active && active->widget() ? active->widget()->windowTitle() : QString();
+    const QWidget* front = FrontChildWindow();
+    const QString caption = front ? front->windowTitle() : QString();
     ActiveFormLbl->setText(caption.isEmpty() ? QString::fromLatin1(ProgramName) : caption);
 }
 

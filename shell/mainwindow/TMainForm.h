@@ -267,6 +267,8 @@ private:
     void BuildLogon();
     void Step(const QString& step) { startupSteps_ << step; }
     bool NotAvailable(ChildKind kind);
+    // The child window the work area has in front, or nullptr.
+    const QWidget* FrontChildWindow() const;
     // The company box and the log-on item follow the windows marked open:
     // a company switch waits until only the inventory list is left.
     void FollowOpenChildForms();

@@ -33,14 +33,18 @@ bool TMainForm::ChildFormClosed(ChildKind kind) {
         return false;
     // The caption is the closed window's no more: it names the window the
     // work area has already put in front, else none.
-    const QMdiSubWindow* front = mdi_->activeSubWindow();
-    const QWidget* shown = front ? front->widget() : nullptr;
-    if (shown && shown != ChildWindow(kind) && !shown->windowTitle().isEmpty())
-        ActiveFormLbl->setText(shown->windowTitle());
+    const QWidget* front = FrontChildWindow();
+    if (front && front != ChildWindow(kind) && !front->windowTitle().isEmpty())
+        ActiveFormLbl->setText(front->windowTitle());
     else
         ActiveFormLbl->clear();
     FollowOpenChildForms();
     return true;
+}
+
+const QWidget* TMainForm::FrontChildWindow() const {
+    const QMdiSubWindow* front = mdi_->activeSubWindow();
+    return front ? front->widget() : nullptr;
 }
 
 void TMainForm::FollowOpenChildForms() {

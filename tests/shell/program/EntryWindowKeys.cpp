@@ -432,7 +432,7 @@ QString transmitByAltT(RunningProgram& program, RegEntryWindow* entry) {
     if (testing_support::waitForStep(
             "the summary of the Transmit by Alt+T in the status line",
             [&statusLine] { return statusLine.shownStartingWith("Transmit"); },
-            [status] { return "the status line: " + status->currentMessage().toStdString(); }, 60000))
+            [&statusLine] { return "the status line showed: " + statusLine.seen().toStdString(); }, 60000))
         testing_support::waitForStep("the entry window done with the host after the Transmit",
                                      [&alive] { return !alive || !alive->controller().hostBusy(); });
     return status->currentMessage();

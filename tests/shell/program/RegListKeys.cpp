@@ -53,7 +53,7 @@ QString transmitByKeys(RunningProgram& program, const QStringList& controls) {
     const StatusLineWatch statusLine(status);
     clicks::press(list, Qt::Key_T, Qt::AltModifier);
     if (!waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 60000)) {
-        ADD_FAILURE() << "no summary of the run in the status line: " << status->currentMessage().toStdString();
+        ADD_FAILURE() << "no summary of the run in the status line; it showed: " << statusLine.seen().toStdString();
         return {};
     }
     const QString summary = status->currentMessage();

@@ -167,7 +167,7 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
     const StatusLineWatch statusLine(status);
     clicks::press(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&statusLine] { return statusLine.shownStartingWith("Transmit:"); }, 60000))
-        << "no summary of the run: " << status->currentMessage().toStdString() << " "
+        << "no summary of the run; the status line showed: " << statusLine.seen().toStdString() << " "
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(status->currentMessage(), "Transmit: 2 sent, 0 refused, 0 failed") << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(marksDealsSent(program.host()), kMarked);

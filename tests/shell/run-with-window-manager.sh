@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command under a window manager on the X display given in DISPLAY
-# (the virtual one xvfb-run made): openbox is started, the command waits
+# (the virtual one made for the test): openbox is started, the command waits
 # until openbox is ready to manage windows, and openbox is stopped when the
 # command ends. Ready is the client list openbox writes on the root window
 # once it has taken the display, announced what it supports and managed the

@@ -1,9 +1,11 @@
 #include "host/standin/StandInDealAnswers.h"
+#include "host/standin/StandInRecorder.h"
 #include "host/standin/StandInRecoveryAnswers.h"
 
 #include "host/exchange/TParse.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 
 #include <QDate>
 #include <QFile>
@@ -567,6 +569,40 @@ void recordTransaction(HostStore& store, const StandInExchange& exchange, HostDe
     store.putDeal(deal);
 }
 
+// The owner's address the clerk chose against the state's record ("Entered
+// Address", OwnCheck "A"), sent as a correction (PNDR, PNDS) after the host
+// accepted the deal: the address goes into the host's copy of the deal, which
+// a recovery gives back, and nothing else changes. The deal stays as the host
+// holds it (registered, pending, ...) with its day, fees and items: the
+// station keeps its deal as the transmit left it and reads no answer to the
+// follow-up. A deal the host holds no transaction of is refused.
+bool isAddressFollowUp(const QString& type, const host::MemoryRow& row) {
+    return (type == "PNDR" || type == "PNDS") && row.value("OwnCheck").trimmed().toUpper() == "A";
+}
+
+int answerAddressFollowUp(StandInExchange& exchange, HostStore& store, const QString& control, QString& reply) {
+    host::MemoryRow& row = exchange.row;
+    std::optional<HostDealRecord> known = store.deal(exchange.account, control);
+    if (!known || known->state.trimmed().isEmpty()) return refuse(row, "NO RECORD OF THIS DEAL", reply);
+    row.setFieldText("TransStat", "0" + known->state.trimmed().left(1).toUpper());
+    const int result = render(row, reply);
+    if (result != 1) return result;
+    host::MemoryRow copy = StandInRecorder::RowForKind(hmkTransaction);
+    try {
+        TParse().Parse(copy, known->lastAnswer, hmkTransaction);
+    } catch (const db::Error&) {
+        // a record without a readable answer keeps the follow-up's fields
+        copy = row;
+    }
+    for (const char* f : {"OwnAddress1", "OwnAddress2", "OwnCity", "OwnCounty", "OwnState", "OwnZIP", "OwnCheck"})
+        copy.setFieldText(f, row.value(f));
+    QString kept;
+    TParse().Build(copy, kept, hmkTransaction);
+    known->lastAnswer = kept;
+    store.putDeal(*known);
+    return result;
+}
+
 } // namespace
 
 std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostStore& store, QString& reply) {
@@ -598,6 +634,7 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     if (const QString why = carriedItemRefusal(store, account, row, control); !why.isEmpty()) return refuseDeal(why);
 
     if (type == "PRLM") return answerPreliminary(exchange, store, control, kind, reply);
+    if (isAddressFollowUp(type, row)) return answerAddressFollowUp(exchange, store, control, reply);
 
     // A real transaction.
     if (kind == "AF") {

@@ -59,7 +59,11 @@
 // transaction needs a reference the host issued (recorded for the control),
 // except kinds without a preliminary phase (SI, AF, CP, BACK, X/XI carrying a
 // tag): PEND/RENI/PNDR/PNDS "0P", REGT/RENC "0R", BACK "0X", UPDT and FINQ
-// the state recorded; every accepted one carries the processing day
+// the state recorded. A correction carrying the owner's address the clerk
+// chose against the state's record (OwnCheck "A": the address follow-up of
+// an accepted deal) is answered "0" with the state the host holds the deal
+// in, which it keeps: only the address of its copy of the deal changes. Every
+// accepted real transaction carries the processing day
 // ("yyyymmdd") in DMVDate and in Own2Character, the transaction date the
 // daily reports select on. Temporary tags get OwnA2Suffix = Plate. Required fields
 // missing, another company code ("INVALID COMPANY") and an unknown reference

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TLogFile;
 
@@ -39,8 +40,10 @@ public:
     virtual bool HostOpen() = 0;
     virtual void HostClose() = 0;
     // The recovery list and recoveries of the active company, then its open
-    // purchase orders; true on success.
-    virtual bool HostCommunications(int stationType, TLogFile& log) = 0;
+    // purchase orders; true on success. Each deal the station held complete
+    // that a recovery changed is named in `changedDeals` with what changed,
+    // for the night's window.
+    virtual bool HostCommunications(int stationType, TLogFile& log, QStringList& changedDeals) = 0;
     // The host step of the active company cannot run tonight: the days whose
     // transactions its nights have not fetched stay for the next night (at
     // any station), their first one recorded where no night recorded one

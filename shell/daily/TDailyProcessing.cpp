@@ -545,7 +545,12 @@ void TDailyProcessing::hostPhase() {
                 continue;
             view_.ShowCompany(companies_[i].name);
             log_.MarkErrors();
-            const bool ok = guarded(i, [&] { return steps_.HostCommunications(StationType, log_); });
+            QStringList changedDeals;
+            const bool ok = guarded(i, [&] { return steps_.HostCommunications(StationType, log_, changedDeals); });
+            // A deal the clerks know complete that the host's record changed
+            // is named whatever became of the step.
+            for (const QString& deal : changedDeals)
+                Notes << QStringLiteral("%1 - %2: %3").arg(companies_[i].name, StepCaption(HostStep), deal);
             if (!ok) {
                 fail(i, companies_[i].id, HostStep, log_.FirstErrorSinceMark());
                 continue;

@@ -239,7 +239,7 @@ void TDailySteps::RefillRecoveryRequests(const QString& companyFolder, const QSt
     tx.commit();
 }
 
-bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
+bool TDailySteps::HostCommunications(int stationType, TLogFile& log, QStringList& changedDeals) {
     SetHostCode(ActiveCompany->QELCode);
     const QString folder = companyFolder();
     RecoveryIo io;
@@ -255,7 +255,7 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
                    .toInt() > 0;
     };
     io.refill = [folder](const QStringList& controls) { RefillRecoveryRequests(folder, controls); };
-    io.send = [folder](QStringList* pending) {
+    io.send = [folder, &changedDeals](QStringList* pending) {
         db::Database& d = db::Database::atPath(folder);
         db::Table comm(d, QStringLiteral("RegtComm"));
         db::Table deals(d, QStringLiteral("Regt"));
@@ -265,7 +265,7 @@ bool TDailySteps::HostCommunications(int stationType, TLogFile& log) {
         struct Unset {
             ~Unset() { TRecovery::SetRecoveryTables(nullptr, nullptr); }
         } unset;
-        return TRecovery::SendRecoveryRequests(pending);
+        return TRecovery::SendRecoveryRequests(pending, &changedDeals);
     };
     const QString code = ActiveCompany->QELCode;
     const QDate today = plat::clock().today();

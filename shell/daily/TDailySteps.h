@@ -28,7 +28,7 @@ public:
     bool CheckIntegrity(TLogFile& log) override;
     bool HostOpen() override;
     void HostClose() override;
-    bool HostCommunications(int stationType, TLogFile& log) override;
+    bool HostCommunications(int stationType, TLogFile& log, QStringList& changedDeals) override;
     QString KeepUnfetchedRecoveries() override;
     void BundleReports(const QString& processDate, TLogFile& log) override;
     bool SyncInventory(int stationType, TLogFile& log) override;

@@ -46,8 +46,9 @@ public:
     // Below the steps at the end: each failed step with its reason (in red,
     // under "Failed:"); hidden when nothing failed.
     QLabel* SummaryLabel = nullptr;
-    // Under it, apart: the notes of steps that had nothing to do (under
-    // "Notes:", in the window's own colour); hidden when there are none.
+    // Under it, apart: the notes of steps that had nothing to do or have
+    // something to tell besides (a complete deal a recovery changed), under
+    // "Notes:", in the window's own colour; hidden when there are none.
     QLabel* NotesLabel = nullptr;
     QLabel* RedX = nullptr;
     QPushButton* CloseBtn = nullptr;

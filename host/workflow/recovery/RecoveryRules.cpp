@@ -226,3 +226,15 @@ QString RecoveredOwnerMessage(const QString& status, const QStringList& kept, co
         return status + QStringLiteral(" - host's owner values taken");
     return status + QStringLiteral(" - owner values: see the error log");
 }
+
+QString RecoveredCompleteDealNote(const QString& control, const QString& newStatusText, const QStringList& replaced) {
+    const QString values = replaced.join(QStringLiteral(" and "));
+    if (!newStatusText.isEmpty())
+        return QStringLiteral("Deal %1 was Complete at this station and is now %2 by the host's record%3.")
+            .arg(control, newStatusText,
+                 values.isEmpty() ? QString() : QStringLiteral(", which also replaced its ") + values);
+    if (!values.isEmpty())
+        return QStringLiteral("Deal %1, Complete at this station, has its %2 replaced by the host's record.")
+            .arg(control, values);
+    return {};
+}

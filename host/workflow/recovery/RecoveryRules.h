@@ -91,3 +91,10 @@ RecoveredOwnerGroup RecoveredOwnerGroupOutcome(RecoveredOwnerGroupKind kind, con
 // record for those in `replaced` (each in the clerk's words: "name",
 // "co-owner name", "address").
 QString RecoveredOwnerMessage(const QString& status, const QStringList& kept, const QStringList& replaced);
+
+// What the night's window says of a deal the station held complete that a
+// recovery changed: the status it has now (`newStatusText`, as the lists show
+// it; empty when it stays complete) and the owner's values the host's record
+// replaced (`replaced`, in the clerk's words: "name", "co-owner name",
+// "address"). Empty when neither changed.
+QString RecoveredCompleteDealNote(const QString& control, const QString& newStatusText, const QStringList& replaced);

@@ -262,9 +262,10 @@ void logOwnerOutcome(const QString& control, const OwnerOutcome& o) {
 
 } // namespace
 
-void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
+QString TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
     const QString control = request["Control"].asString();
     OwnerOutcome owner;
+    QString completeChanged;
     {
         // One piece of work against the other stations: the check for the
         // deal and its write cannot be split by another station's insert.
@@ -282,6 +283,12 @@ void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
                 request["Msg10"].setAsString(said);
                 request.post();
             }
+            const QString held = registration["TransactionStatus"].asString();
+            const QString recovered = request["TransactionStatus"].asString();
+            if (held.startsWith(u'T'))
+                completeChanged = RecoveredCompleteDealNote(
+                    control, recovered.startsWith(u'T') ? QString() : TRegDataModule::StatusText(recovered),
+                    owner.replaced);
             TRecUtils::CopyRecord(request, registration);
         } else {
             TRecUtils::InsertRecord(request, registration);
@@ -290,9 +297,10 @@ void TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
     }
     logOwnerOutcome(control, owner);
     if (RegDataModule) RegDataModule->RequestDocumentBundle(control);
+    return completeChanged;
 }
 
-bool TRecovery::SendRecoveryRequests(QStringList* pending) {
+bool TRecovery::SendRecoveryRequests(QStringList* pending, QStringList* completeChanged) {
     if (!requestTable || !registrationTable) return false;
     db::DataSet& req = *requestTable;
     db::DataSet& reg = *registrationTable;
@@ -321,7 +329,8 @@ bool TRecovery::SendRecoveryRequests(QStringList* pending) {
             continue;
         }
         NormalizeRow(req);
-        WriteDeal(req, reg);
+        const QString changed = WriteDeal(req, reg);
+        if (completeChanged && !changed.isEmpty()) *completeChanged << changed;
         if (pending) {
             pending->removeAll(req["Control"].asString());
             SavePendingList(*pending, RecoveryListFileName());

@@ -38,10 +38,12 @@ public:
     // entered at the station while the host still waits on that choice: the
     // host's copy carries the state's. Owner values the host's record
     // replaces are named in the error log. The deal's last message line and
-    // the error log say what was kept and what replaced. True when the
-    // processing stopped because a send brought no reply; False when every
-    // row was handled.
-    static bool SendRecoveryRequests(QStringList* pending);
+    // the error log say what was kept and what replaced. With
+    // `completeChanged`, each deal the station held complete whose status or
+    // owner's values the host's copy changed is named there with what changed
+    // (RecoveredCompleteDealNote). True when the processing stopped because a
+    // send brought no reply; False when every row was handled.
+    static bool SendRecoveryRequests(QStringList* pending, QStringList* completeChanged = nullptr);
 
     // The active company's folder + "RCVRLIST.TXT".
     static QString RecoveryListFileName();
@@ -56,5 +58,7 @@ public:
 private:
     static quint8 SendOne(db::DataSet& request);
     static void NormalizeRow(db::DataSet& request);
-    static void WriteDeal(db::DataSet& request, db::DataSet& registration);
+    // Writes the returned deal; what changed of a deal the station held
+    // complete (empty: nothing, or the station did not hold the deal).
+    static QString WriteDeal(db::DataSet& request, db::DataSet& registration);
 };

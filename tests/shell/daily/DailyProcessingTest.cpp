@@ -131,7 +131,9 @@ public:
     }
     void HostClose() override {}
     QString KeepUnfetchedRecoveries() override { return unfetched.value(active); }
-    bool HostCommunications(int, TLogFile& log) override {
+    QMap<int, QStringList> changedDeals; // what a company's recoveries changed of complete deals
+    bool HostCommunications(int, TLogFile& log, QStringList& changed) override {
+        changed << changedDeals.value(active);
         if (host) {
             calls << QString::number(active) + ":host";
             return host(log);
@@ -292,6 +294,31 @@ TEST_F(DailyProcessingTest, StationTypeDecidesTheHostStep) {
         EXPECT_EQ(steps.hostOpened, c.opened);
         EXPECT_EQ(steps.callsOf(1).contains("host"), c.hostCalled);
         EXPECT_EQ(steps.callsOf(2).contains("final"), true); // a host session that does not open fails nobody
+    }
+}
+
+// A deal the station held complete that a company's recoveries changed is
+// named in the night's window, company by company, as a note: the night
+// itself did its work ("Daily Processing Complete"). Named also when the
+// company's host step then failed; the daily log keeps the same lines.
+TEST_F(DailyProcessingTest, CompleteDealsTheRecoveriesChangedAreNotesOfTheNight) {
+    const QString pending = "Deal A0000001 was Complete at this station and is now Pending by the host's record.";
+    const QString voided = "Deal B0000001 was Complete at this station and is now Void by the host's record.";
+    for (const bool secondFails : {false, true}) {
+        QFile::remove(journalFile());
+        FakeSteps steps;
+        steps.list = companies(2);
+        steps.changedDeals[1] = {pending};
+        steps.changedDeals[2] = {voided};
+        if (secondFails) steps.failing.insert("2:host");
+        RecordingView view;
+        run(steps, view);
+        EXPECT_EQ(view.notes, (QStringList{"Company 1 - Host Communications: " + pending,
+                                           "Company 2 - Host Communications: " + voided}))
+            << secondFails;
+        EXPECT_EQ(view.titles.last(),
+                  secondFails ? "Daily Processing Failed" : "Daily Processing Complete");
+        EXPECT_TRUE(logText().contains("Company 1 - Host Communications: " + pending)) << logText().toStdString();
     }
 }
 

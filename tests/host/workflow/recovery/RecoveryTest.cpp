@@ -66,13 +66,13 @@ protected:
         return ok;
     }
     // Sends RCVR rows for `controls` from RegtComm into Regt.
-    bool recover(const QStringList& controls, QStringList* pending = nullptr) {
+    bool recover(const QStringList& controls, QStringList* pending = nullptr, QStringList* completeChanged = nullptr) {
         module_->EmptyRegtComm();
         for (const QString& c : controls)
             TRecovery::AppendRequestRow(replies(), c, "Unsent");
         HostOpen("QEL00001", 0);
         TRecovery::SetRecoveryTables(&replies(), &deals());
-        const bool problem = TRecovery::SendRecoveryRequests(pending);
+        const bool problem = TRecovery::SendRecoveryRequests(pending, completeChanged);
         HostClose();
         return problem;
     }
@@ -381,6 +381,93 @@ TEST_F(RecoveryTest, ARecoveredTemporaryTagKeepsItsValuesInItsOwnColumns) {
                                          "Lease2NameType=I", "Lease2MiddleName=Q", "Lease2FirstName=PAUL",
                                          "Lease2DOB=19800101"}));
     EXPECT_EQ(dealValue("L2", "Plate"), "T500004");
+}
+
+// A deal the station holds complete that the host's copy holds otherwise is
+// named, for the night's window, with what changed: the status it takes (one
+// the host holds pending) and the owner's values the host's record replaced.
+// A complete deal the host holds as the station does, a deal the station held
+// pending and one new to the station are not named.
+TEST_F(RecoveryTest, ACompleteDealTheHostsCopyChangesIsNamedWithWhatChanged) {
+    const QList<std::pair<QString, QString>> owner{{"Own1LastName", "DOE"}, {"OwnAddress1", "5 ELM ST"},
+                                                   {"OwnCity", "TOWSON"}, {"OwnZIP", "21204"}};
+    for (const char* control : {"C1", "C2", "C3", "C4", "P1"})
+        addRegt(QList<std::pair<QString, QString>>{{"Control", control},
+                                                   {"TransactionStatus", QString(control) == "P1" ? "P" : "T"},
+                                                   {"PlateTagCode", "N"}} +
+                owner);
+    hostHas("C1", "P", QList<std::pair<QString, QString>>{{"PlateTagCode", "N"}} + owner);
+    hostHas("C2", "P", QList<std::pair<QString, QString>>{{"PlateTagCode", "N"}, {"OwnAddress1", "1 MAIN ST"},
+                                                          {"Own1LastName", "DOE"}, {"OwnCity", "TOWSON"},
+                                                          {"OwnZIP", "21204"}});
+    hostHas("C3", "R", QList<std::pair<QString, QString>>{{"PlateTagCode", "N"}} + owner);
+    hostHas("C4", "R", QList<std::pair<QString, QString>>{{"PlateTagCode", "N"}, {"OwnAddress1", "1 MAIN ST"},
+                                                          {"Own1LastName", "DOE"}, {"OwnCity", "TOWSON"},
+                                                          {"OwnZIP", "21204"}});
+    hostHas("P1", "R", QList<std::pair<QString, QString>>{{"PlateTagCode", "N"}} + owner);
+    hostHas("H1", "P", QList<std::pair<QString, QString>>{{"PlateTagCode", "N"}} + owner);
+    QStringList changed;
+    EXPECT_FALSE(recover({"C1", "C2", "C3", "C4", "P1", "H1"}, nullptr, &changed));
+    EXPECT_EQ(changed, (QStringList{
+                           "Deal C1 was Complete at this station and is now Pending by the host's record.",
+                           "Deal C2 was Complete at this station and is now Pending by the host's record, which "
+                           "also replaced its address.",
+                           "Deal C4, Complete at this station, has its address replaced by the host's record.",
+                       }));
+    EXPECT_EQ(dealValue("C1", "TransactionStatus"), "P");
+    EXPECT_EQ(dealValue("C2", "TransactionStatus"), "P");
+    EXPECT_EQ(dealValue("C3", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("P1", "TransactionStatus"), "T");
+}
+
+// The owner's address the clerk chose against the state's record ("Entered
+// Address") goes to the host after the transmit, as a correction carrying
+// it (the address follow-up): the host keeps the deal registered, with that
+// address in its copy of the deal, and the recovery leaves the deal complete
+// with the entered address, naming nothing. A correction without the
+// address choice is a pending transaction at the host, as the station makes
+// it.
+TEST_F(RecoveryTest, TheAddressFollowUpLeavesTheDealAsTheHostAcceptedIt) {
+    StandInDealAnswers::Load(standIn_->store(), "QEL00001", R"({"dmvRecords": {"1HGCM82633A004352": {
+        "lastName": "DOE", "firstName": "JANE", "address": "1 MAIN ST", "city": "BALTIMORE", "state": "MD",
+        "zip": "21201"}}})");
+    addRegt({{"Control", "F1"},        {"StateCode", "MD01"},           {"TransactionStatus", "N"},
+             {"TransType", "REGT"},    {"PlateTagCode", "N"},           {"RegMonths", "24"},
+             {"VehEmptyWeight", "3200"}, {"VehVIN", "1HGCM82633A004352"}, {"Own1LastName", "DOE"},
+             {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"},     {"OwnCity", "TOWSON"},
+             {"OwnState", "MD"},        {"OwnZIP", "21204"},             {"LienNames", "N"}});
+    decisions_.commits = {true};
+    decisions_.addressUseEntered = {true};
+    QStringList controls{"F1"};
+    ASSERT_TRUE(THost::Transmit(controls));
+    ASSERT_TRUE(decisions_.asked.contains("address F1"));
+    ASSERT_EQ(dealValue("F1", "TransactionStatus"), "T");
+    ASSERT_EQ(dealValue("F1", "OwnCheck"), "A");
+
+    // The follow-up, as the entry form sends it once the transmit returned.
+    module_->SnapshotForCorrection({"F1"});
+    THost::SendCorrections();
+    replies().open();
+    const std::optional<HostDealRecord> held = standIn_->store().deal("QEL00001", "F1");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->state, "R");
+    EXPECT_EQ(held->transType, "REGT");
+    EXPECT_EQ(dealValue("F1", "TransactionStatus"), "T");
+
+    QStringList changed;
+    EXPECT_FALSE(recover({"F1"}, nullptr, &changed));
+    EXPECT_TRUE(changed.isEmpty()) << changed.join('\n').toStdString();
+    EXPECT_EQ(dealValue("F1", "TransactionStatus"), "T");
+    EXPECT_EQ(dealValue("F1", "OwnAddress1"), "5 ELM ST");
+    EXPECT_EQ(dealValue("F1", "Msg10"), "Completed Registration Successfully Recovered");
+
+    // A correction of the deal: pending at the station and at the host.
+    ASSERT_TRUE(deals().locate("Control", "F1"));
+    module_->BeginCorrection();
+    decisions_.commits = {true};
+    ASSERT_TRUE(THost::Transmit(controls));
+    EXPECT_EQ(dealValue("F1", "TransactionStatus"), "P");
+    EXPECT_EQ(standIn_->store().deal("QEL00001", "F1")->state, "P");
 }
 
 TEST_F(RecoveryTest, PendingFileShrinksAfterEachDeal) {

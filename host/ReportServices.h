@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <cstdint>
 
@@ -47,6 +48,10 @@ public:
     // Prints the rows of the shared query with the print-out of `kind`.
     // Returns the hub's result (2: no rows); failures are reported by the hub.
     virtual int PrintReport(std::uint8_t kind, Output output) = 0;
+    // The control numbers of the rows the last PrintReport put on a printer
+    // or into a PDF file (from its preview's Print too): not those it only
+    // showed, failed at or before. Default: none.
+    virtual QStringList PrintedRows() const { return {}; }
     // True when the PlateExpDate of the shared query's current row is less
     // than 15 days after today.
     virtual bool PlateExpiresSoon() = 0;

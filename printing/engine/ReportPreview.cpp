@@ -26,13 +26,14 @@ constexpr double kScreenDpi = 96.0;
 
 void setPreviewPresenter(PreviewPresenter* presenter) { installed = presenter; }
 
-void showPreview(const PreparedReport& report, const PrintTarget& target) {
+bool showPreview(const PreparedReport& report, const PrintTarget& target) {
     if (installed) {
         installed->present(report, target);
-        return;
+        return false;
     }
     ReportPreview dlg(report, target);
     dlg.exec();
+    return dlg.printed();
 }
 
 ReportPreview::ReportPreview(const PreparedReport& report, const PrintTarget& target, QWidget* parent)
@@ -126,6 +127,7 @@ void ReportPreview::printReport() {
         plat::ui().setBusy(true);
         ReportRenderer::print(report_, target);
         plat::ui().setBusy(false);
+        printed_ = true;
     } catch (const ReportError& e) {
         plat::ui().setBusy(false);
         plat::ui().showMessage(e.message(), plat::MsgIcon::Error);

@@ -20,8 +20,10 @@ public:
 
 // Installs `presenter` (not owned); nullptr restores the preview window.
 void setPreviewPresenter(PreviewPresenter* presenter);
-// Shows the pages through the installed presenter; returns when it is closed.
-void showPreview(const PreparedReport& report, const PrintTarget& target);
+// Shows the pages through the installed presenter; returns when it is
+// closed, true when the clerk printed them from it (the preview window's
+// Print went to a printer or into a PDF file; never with a presenter).
+bool showPreview(const PreparedReport& report, const PrintTarget& target);
 
 // The modal preview window: page navigation, zoom, printing on the run's
 // printer, saving the report and exporting it to PDF.
@@ -35,6 +37,8 @@ public:
     void goToPage(int index);
     void setZoom(double zoom);
     void printReport();
+    // True once printReport printed the pages (on a printer or into a PDF file).
+    bool printed() const { return printed_; }
     // Both add their file's suffix (".rpt", ".pdf") when the name lacks it.
     void saveReportAs(const QString& path);
     void exportPdf(const QString& path);
@@ -53,6 +57,7 @@ private:
     PrintTarget target_;
     int page_ = 0;
     double zoom_ = 1.0;
+    bool printed_ = false;
     QLabel* pageLabel_ = nullptr;
     QLabel* image_ = nullptr;
     QScrollArea* scroll_ = nullptr;

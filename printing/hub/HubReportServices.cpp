@@ -32,6 +32,8 @@ int HubReportServices::PrintReport(std::uint8_t kind, Output output) {
     return hub_.PrintReport(kind, output);
 }
 
+QStringList HubReportServices::PrintedRows() const { return hub_.PrintedRows; }
+
 void HubReportServices::BeginPrintRun() { hub_.BeginPrintRun(); }
 void HubReportServices::EndPrintRun() { hub_.EndPrintRun(); }
 bool HubReportServices::PrintsOnPaper(std::uint8_t kind, Output output) { return hub_.PrintsOnPaper(kind, output); }

@@ -29,6 +29,7 @@ public:
     bool OpenReportQuery(const QString& sql, const QVariantMap& params = {}) override;
     void CloseReportQuery() override;
     int PrintReport(std::uint8_t kind, Output output) override;
+    QStringList PrintedRows() const override;
     bool PlateExpiresSoon() override;
     void BeginPrintRun() override;
     void EndPrintRun() override;

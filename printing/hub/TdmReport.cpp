@@ -261,6 +261,7 @@ int TdmReport::PrintReport(TReportKind kind, TReportOutput output) {
     current_ = nullptr;
     jobTitle_.clear();
     LastReportSaved = false;
+    PrintedRows.clear();
     // A call outside a run is a run of its own.
     const HubPrintRun run(*this);
     if (!Query.active())
@@ -371,6 +372,19 @@ void TdmReport::printOnce(TPrintoutForm& form) {
     rpt::ReportRenderer::print(pages, form.printer);
 }
 
+void TdmReport::notePrinted(TReportKind kind, bool allRows) {
+    // A print-out over rows without a key (a dealer report's) names none.
+    const db::Field* key = Query.active() ? Query.findField(keyColumnOf(kind)) : nullptr;
+    if (!key)
+        return;
+    if (!allRows) {
+        PrintedRows << key->asString();
+        return;
+    }
+    for (Query.first(); !Query.eof(); Query.next())
+        PrintedRows << Query.fieldByName(keyColumnOf(kind)).asString();
+}
+
 void TdmReport::printRowByRow(TReportKind kind, TReportOutput out, TPrintoutForm& form,
                               const std::function<bool()>& prompt) {
     form.setUnbound();
@@ -379,6 +393,7 @@ void TdmReport::printRowByRow(TReportKind kind, TReportOutput out, TPrintoutForm
             continue;
         jobTitle_ = JobTitle(kind, out, true);
         printOnce(form);
+        notePrinted(kind, false);
     }
 }
 
@@ -386,7 +401,8 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     switch (out) {
     case 0: {
         const rpt::PreparedReport pages = prepared(form);
-        rpt::showPreview(pages, form.printer);
+        if (rpt::showPreview(pages, form.printer))
+            notePrinted(kind, true);
         if (form.afterPreview)
             form.afterPreview(form);
         return;
@@ -467,6 +483,7 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
                 form.Side = 1;
                 printOnce(form);
             }
+            notePrinted(kind, false);
         }
         return;
     case rk60dayTempTagAuto:
@@ -499,6 +516,7 @@ void TdmReport::output(TReportKind kind, TReportOutput out, TPrintoutForm& form)
     }
     default:
         printOnce(form);
+        notePrinted(kind, true);
         return;
     }
 }

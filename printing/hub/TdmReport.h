@@ -89,6 +89,11 @@ public:
     // True when the last PrintReport call with output 2 wrote its file (a
     // run without rows, a refused or failed save leave it false).
     bool LastReportSaved = false;
+    // The key values (the Control of a deal's row) of the rows the last
+    // PrintReport call put on a printer or into a PDF file, in print order;
+    // from its preview's Print too. A row shown only, one the call failed
+    // at or before and a saved report are not among them.
+    QStringList PrintedRows;
     // The print-out of the running PrintReport call (nullptr between calls).
     TPrintoutForm* CurrentPrintout() const { return current_; }
     // Told the details of every failure the dispatcher reports (the program
@@ -207,6 +212,9 @@ private:
     std::unique_ptr<TPrintoutForm> createForm(TReportKind kind, bool& notBuilt);
     void output(TReportKind kind, TReportOutput out, TPrintoutForm& form);
     void printOnce(TPrintoutForm& form);
+    // Adds the key of the query's current row (`allRows`: of every row) to
+    // PrintedRows.
+    void notePrinted(TReportKind kind, bool allRows);
     // Prints row by row: the form prints the current row only, titled by
     // it; `prompt` runs for every row and answers whether the row prints.
     void printRowByRow(TReportKind kind, TReportOutput out, TPrintoutForm& form, const std::function<bool()>& prompt);

@@ -39,8 +39,13 @@ public:
             for (query.first(); !query.eof(); query.next())
                 controls << query["Control"].asString();
         *events << QString("print %1/%2 %3").arg(kind).arg(output).arg(controls.join(','));
+        // What it was given it "printed", unless told that the print fails.
+        printed = printFails ? QStringList() : controls;
         return query.active() && !query.isEmpty() ? 0 : 2;
     }
+    QStringList PrintedRows() const override { return printed; }
+    bool printFails = false;
+    QStringList printed;
     bool PlateExpiresSoon() override { return plateExpiresSoon; }
     bool PrintOnCompletion() override { return printOnCompletion; }
     bool StateFormsInstalled() const override { return true; }

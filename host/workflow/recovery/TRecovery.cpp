@@ -1,6 +1,7 @@
 #include "host/workflow/recovery/TRecovery.h"
 
 #include "core/data/DealColumns.h"
+#include "core/data/SalvageCertificateMark.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/TDateMaskEdit.h"
@@ -242,6 +243,16 @@ OwnerOutcome keepStationsOwner(db::DataSet& deal, db::DataSet& returned) {
     return outcome;
 }
 
+// Whether the station printed the deal's salvage certificate is its own
+// record, which the host's copy cannot carry: it stays.
+void keepCertificatePrinted(db::DataSet& deal, db::DataSet& returned) {
+    const char* column = SalvageCertificateMark::Column;
+    if (returned[column].asString() == deal[column].asString()) return;
+    returned.edit();
+    returned[column].setValue(deal[column].value());
+    returned.post();
+}
+
 // The error log's lines of what a recovery did to the owner's values.
 void logOwnerOutcome(const QString& control, const OwnerOutcome& o) {
     const QString and_ = QStringLiteral(" and ");
@@ -272,6 +283,7 @@ QString TRecovery::WriteDeal(db::DataSet& request, db::DataSet& registration) {
         db::Transaction tx(registration.database());
         if (!registration.isEmpty() && registration.locate(QStringLiteral("Control"), control)) {
             TempTagSlots::KeepUncarried(registration, request);
+            keepCertificatePrinted(registration, request);
             owner = keepStationsOwner(registration, request);
             // Said on the deal's last message line and in the recovery
             // window's status.

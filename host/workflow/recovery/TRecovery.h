@@ -36,7 +36,9 @@ public:
     // A deal the station holds keeps what its clerk chose against the host's
     // record ("Entered Name", "Entered Address"), and the owner values
     // entered at the station while the host still waits on that choice: the
-    // host's copy carries the state's. Owner values the host's record
+    // host's copy carries the state's. It keeps the station's record that
+    // its salvage certificate was printed, which the host cannot have.
+    // Owner values the host's record
     // replaces are named in the error log. The deal's last message line and
     // the error log say what was kept and what replaced. With
     // `completeChanged`, each deal the station held complete whose status or

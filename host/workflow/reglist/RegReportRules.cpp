@@ -22,6 +22,8 @@ int RegReportKindOf(RegReportType type, int companyType) {
         return -1;
     case RegReportType::TagReturn:
         return 9;
+    case RegReportType::SalvageCert:
+        return 32;
     }
     return 13;
 }

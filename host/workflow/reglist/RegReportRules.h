@@ -20,6 +20,7 @@ enum class RegReportType {
     VR28,
     RegCard,
     TagReturn,
+    SalvageCert,
 };
 
 // The print-out kind of a report type for a company of `companyType`; -1 for

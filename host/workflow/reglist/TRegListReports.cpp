@@ -6,6 +6,7 @@
 #include "host/ReportServices.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/ReplyHandling.h"
+#include "host/workflow/transmit/SalvageCertificates.h"
 #include "host/workflow/transmit/THost.h"
 #include "platform/UiServices.h"
 #include "platform/db/Query.h"
@@ -51,6 +52,7 @@ void TRegListReports::buildTypeBar() {
     btnVR28 = type("Salvage Vr2&8", "Show VR-28 Application for Salvage Certficate");
     btnRegCard = type("Reg Car&d", "Show Registration Card");
     btnTagReturn = type("Ta&g Return", "Show MVA Tag Return Receipt");
+    btnSalvageCert = type("Sa&lvage Cert", "Show Salvage Certificate");
     btnPullTicket->setChecked(true);
     tlbEFormLink = tbReportTypes->addAction(QStringLiteral("D&MV Form"));
     connect(tlbEFormLink, &QAction::triggered, &list_, &TfrmReglist::actDMVFormPrintExecute);
@@ -83,8 +85,8 @@ void TRegListReports::buildOptionBar() {
 }
 
 QList<QAction*> TRegListReports::reportTypeButtons() const {
-    return {btnPullTicket, btnFullReport, btnReceipt, btnRenewal, btnVR9,
-            btnVR18,       btnVR3,        btnVR28,    btnRegCard, btnTagReturn};
+    return {btnPullTicket, btnFullReport, btnReceipt, btnRenewal,   btnVR9,        btnVR18,
+            btnVR3,        btnVR28,       btnRegCard, btnTagReturn, btnSalvageCert};
 }
 
 RegReportType TRegListReports::PressedReportType() const {
@@ -150,6 +152,10 @@ void TRegListReports::ReportOutput(int output) {
     try {
         if (type == RegReportType::RegCard) {
             if (!ShowRegCard(controls.first())) requestRegCard(controls.first());
+            return;
+        }
+        if (type == RegReportType::SalvageCert) {
+            SalvageCertificates::PrintForDeals(controls, IsArchive(), ReportServices::Output(output));
             return;
         }
         if (type == RegReportType::Renewal && !reports.ChooseRenewalSides(this)) return;

@@ -14,7 +14,8 @@ class TfrmReglist;
 // report types, Current/Archive, Display, Print and Exit over the list. The
 // selected deals' print-outs go out through the report services; "Reg Card"
 // fetches the deal's registration card and shows it, or asks the host for it
-// again. While "&Archive" is pressed the list shows the archived deals
+// again; "Salvage Cert" shows or prints the deals' salvage certificates, a
+// certificate printed before only when the clerk says so. While "&Archive" is pressed the list shows the archived deals
 // (RegTbl re-pointed at RegtPurge), and the reports and state forms read them.
 class TRegListReports : public QWidget {
     Q_OBJECT
@@ -55,6 +56,9 @@ public:
     QAction* btnVR28 = nullptr;
     QAction* btnRegCard = nullptr;
     QAction* btnTagReturn = nullptr;
+    // The salvage certificate of the selected parts-only deals the host
+    // accepted (SalvageCertificates); a salvage company's only.
+    QAction* btnSalvageCert = nullptr;
     QAction* tlbEFormLink = nullptr;
     QAction* btnCurrent = nullptr;
     QAction* btnArchive = nullptr;

@@ -212,6 +212,7 @@ void TfrmReglist::SetReportMode(bool value) {
     if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
     pnlReport->btnCurrent->setChecked(true);
     pnlReport->btnVR28->setEnabled(value && CompanyType() == 4);
+    pnlReport->btnSalvageCert->setEnabled(value && CompanyType() == 4);
     tbRegToolBar->setVisible(!value);
     pnlReport->setVisible(value);
     pnlRegFilter->setVisible(!value);

@@ -13,6 +13,7 @@
 #include "host/exchange/HostShell.h"
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
+#include "host/workflow/transmit/SalvageCertificates.h"
 #include "host/workflow/transmit/TransmitDecisions.h"
 #include "platform/FolvexLibrary.h"
 #include "platform/UiServices.h"
@@ -63,8 +64,6 @@ const QString TempTagsNotDealer = TEMP_TAGS("((VehType <> 'D') OR (VehType Is Nu
 const QString TempTagsDealer = TEMP_TAGS("(VehType = 'D')");
 const QString TempTagOfReply = TEMP_TAGS("(Control = :control)");
 const char* const TempRegistration = "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'SI'))";
-const char* const SalvageCertificate =
-    "select * from RegtComm where " ACCEPTED " AND ((PlateTagCode = 'UN'))";
 #undef TEMP_TAGS
 #undef ACCEPTED
 } // namespace ReplyQueries
@@ -160,31 +159,6 @@ bool rows(const char* sql) {
     return rows(QString::fromLatin1(sql));
 }
 
-// The accepted not-rebuildable deals of the run whose salvage certificate
-// an earlier accepted send already issued to them (its item transmitted or
-// pending for the deal): it was printed then. Each is told to the clerk.
-QStringList salvageCertificatesIssuedBefore() {
-    db::Table& reply = replyTable();
-    QStringList issued;
-    for (reply.first(); !reply.eof(); reply.next()) {
-        if (!str(reply, "TransStat").startsWith('0') || str(reply, "PlateTagCode") != QLatin1String("UN")) continue;
-        const QString control = str(reply, "Control");
-        const int item = str(reply, "TradeTitle").toInt();
-        if (item <= 0) continue;
-        const InventoryServices::ItemHold hold = inventoryServices().HoldOf(item);
-        if (!hold.exists || (hold.status != QLatin1String("P") && hold.status != QLatin1String("T")) ||
-            hold.controlId.trimmed() != control.trimmed())
-            continue;
-        issued << control;
-        plat::ui().showMessage(QStringLiteral("Salvage certificate %1 of deal %2 was printed when the host first "
-                                              "accepted the deal; it is not printed a second time.")
-                                   .arg(str(reply, "TitleNum"), control),
-                               plat::MsgIcon::Information);
-    }
-    reply.first();
-    return issued;
-}
-
 void decisions(TransmitList& accepted) {
     db::Table& reply = replyTable();
     for (reply.first(); !reply.eof(); reply.next()) {
@@ -265,23 +239,7 @@ void printing(const TransmitList& accepted) {
         if (rows(ReplyQueries::TempRegistration) && reportServices().PlateExpiresSoon())
             reportServices().PrintReport(ReportServices::rkTempRegistration, 1);
     });
-    printStep(failed, "salvage certificate", [&] {
-        // A certificate number prints once for its deal: one an earlier
-        // accepted send issued to the deal (and printed then) is left out.
-        const QStringList printedBefore = salvageCertificatesIssuedBefore();
-        QString sql = QString::fromLatin1(ReplyQueries::SalvageCertificate);
-        QVariantMap params;
-        if (!printedBefore.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < printedBefore.size(); ++i) {
-                marks << QStringLiteral(":c%1").arg(i);
-                params.insert(QStringLiteral("c%1").arg(i), printedBefore[i]);
-            }
-            sql += QStringLiteral(" AND (NOT (Control IN (%1)))").arg(marks.join(QStringLiteral(", ")));
-        }
-        if (reportServices().OpenReportQuery(sql, params))
-            reportServices().PrintReport(ReportServices::rkSalvageCertificate, 1);
-    });
+    printStep(failed, "salvage certificate", [&] { SalvageCertificates::PrintAfterSend(); });
     printStep(failed, "lien update cards", [&] {
         if (Settings && Settings->LienUpdate) FetchRegistrationCards();
     });

@@ -32,8 +32,9 @@ void CopyMessages();
 
 // The post-processing of accepted deals: decisions over every accepted reply,
 // the printing steps (errors swallowed, each logged to the error log with its
-// step), then the final state of each entry of `accepted` (below). Entries
-// whose deal chose the entered address get mark 4.
+// step; the salvage certificates by SalvageCertificates::PrintAfterSend),
+// then the final state of each entry of `accepted` (below). Entries whose
+// deal chose the entered address get mark 4.
 void ProcessAcceptedDeals(TransmitList& accepted);
 
 // The final-state step alone, for each entry whose deal and reply row are both
@@ -105,5 +106,4 @@ extern const QString TempTagsDealer;
 // One reply's temporary tag (parameter :control), as the two above select it.
 extern const QString TempTagOfReply;
 extern const char* const TempRegistration;
-extern const char* const SalvageCertificate;
 } // namespace ReplyQueries

@@ -178,8 +178,14 @@ TEST(ReportOutput, PreviewWindowNavigatesZoomsAndPrints) {
     EXPECT_EQ(preview.currentPage(), 0);
     preview.setZoom(2.0);
     EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+    // A print that failed is no print; one that went to the printer is.
+    printers->setFailure("Printer is out of paper");
+    preview.printReport();
+    EXPECT_FALSE(preview.printed());
+    printers->setFailure(QString());
     preview.printReport();
     EXPECT_EQ(printers->jobs().size(), 1);
+    EXPECT_TRUE(preview.printed());
     QTemporaryDir dir;
     preview.exportPdf(dir.filePath("x.pdf"));
     EXPECT_TRUE(testing_support::readFile(dir.filePath("x.pdf")).startsWith("%PDF"));

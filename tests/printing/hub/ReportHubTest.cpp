@@ -339,6 +339,37 @@ TEST_F(ReportHub, TemporaryTagAndSalvagePrompts) {
     }
 }
 
+// The rows a print put on a printer (or into a PDF file) are named by their
+// deals, row by row for a print-out that prints one row a run; a print that
+// failed, one only shown and a saved report name none. The next call starts
+// afresh.
+TEST_F(ReportHub, PrintedRowsAreTheDealsPutOnAPrinter) {
+    addDeal({"C1", "", "", "", "", "", "", "", "", "", "SV9"});
+    addDeal({"C2", "", "", "", "", "", "", "", "", "", "SV10"});
+    hub_->ReportFolder = company_folder_ + "/Printer/";
+    struct Case {
+        const char* what;
+        TReportKind kind;
+        TReportOutput out;
+        const char* failure;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"certificates, one a run", rkSalvageCertificate, 1, "", {"C1", "C2"}},
+        {"a whole report", rkFull, 3, "", {"C1", "C2"}},
+        {"the printer fails", rkSalvageCertificate, 1, "out of paper", {}},
+        {"the report fails", rkFull, 1, "out of paper", {}},
+        {"shown only", rkSalvageCertificate, 0, "", {}},
+        {"saved", rkComplete, 2, "", {}},
+    };
+    for (const Case& c : cases) {
+        printers_->setFailure(QString::fromLatin1(c.failure));
+        selectDeals();
+        hub_->PrintReport(c.kind, c.out);
+        EXPECT_EQ(hub_->PrintedRows, c.printed) << c.what;
+    }
+}
+
 TEST_F(ReportHub, PrinterKindsSelectTheirSlots) {
     TWOXPrinterSetting(3).SetPrinterName("Laser");
     TWOXPrinterSetting(3).SetPaperIndex(1);

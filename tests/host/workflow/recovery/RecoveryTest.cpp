@@ -470,6 +470,17 @@ TEST_F(RecoveryTest, TheAddressFollowUpLeavesTheDealAsTheHostAcceptedIt) {
     EXPECT_EQ(standIn_->store().deal("QEL00001", "F1")->state, "P");
 }
 
+// The station's record that it printed a deal's salvage certificate stays
+// over the host's copy, which cannot carry it.
+TEST_F(RecoveryTest, ADealKeepsItsRecordOfItsSalvageCertificatePrinted) {
+    addRegt({{"Control", "U1"}, {"TransactionStatus", "T"}, {"PlateTagCode", "UN"}, {"TradeTitle", "17"},
+             {"TitleNum", "4100001"}, {"QEL2", "17"}});
+    hostHas("U1", "R", {{"PlateTagCode", "UN"}, {"TradeTitle", "17"}, {"TitleNum", "4100001"}});
+    EXPECT_FALSE(recover({"U1"}));
+    EXPECT_EQ(dealValue("U1", "QEL2"), "17");
+    EXPECT_EQ(dealValue("U1", "Msg10"), "Completed Registration Successfully Recovered");
+}
+
 TEST_F(RecoveryTest, PendingFileShrinksAfterEachDeal) {
     hostHas("R1", "R", {{"PlateTagCode", "N"}});
     hostHas("R2", "R", {{"PlateTagCode", "N"}});

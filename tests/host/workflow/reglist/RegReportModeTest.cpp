@@ -2,6 +2,7 @@
 // over the selection, the archive switch and the registration card.
 #include "host/workflow/reglist/RegReportRules.h"
 #include "host/workflow/reglist/TRegListReports.h"
+#include "host/workflow/transmit/SalvageCertificates.h"
 #include "tests/support/RegListHostFixture.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@ TEST(RegReportRules, KindsAndQuery) {
     EXPECT_EQ(RegReportKindOf(RegReportType::PullTicket, 0), 13);
     EXPECT_EQ(RegReportKindOf(RegReportType::TagReturn, 0), 9);
     EXPECT_EQ(RegReportKindOf(RegReportType::RegCard, 0), -1);
+    EXPECT_EQ(RegReportKindOf(RegReportType::SalvageCert, 4), 32);
     const TRegReportQuery q = RegReportQuery({"A1", "B'2"}, true);
     EXPECT_EQ(q.sql, "select * from RegtPurge where (\n(Control = :c0)\nor (Control = :c1)\n)");
     EXPECT_EQ(q.params.value("c1").toString(), "B'2"); // bound, never pasted
@@ -50,6 +52,52 @@ TEST_F(RegReportModeTest, DuplicateTitleKindFollowsTheCompanyType) {
     list.pnlReport->ReportOutput(0);
     EXPECT_EQ(events_.filter("print"), (QStringList{"print 16/1 A1,B1", "print 26/0 A1,B1"}));
     EXPECT_TRUE(list.pnlReport->btnDisplay->isEnabled());
+}
+
+// "Salvage Cert", a salvage company's only, prints the certificates of the
+// selected parts-only deals the host accepted; one printed before prints
+// again only when the clerk answers Yes, and each printed is marked so. With
+// none among the selected deals the clerk is told, and nothing prints.
+TEST_F(RegReportModeTest, SalvageCertPrintsTheSelectedDealsCertificatesAskingForOnePrintedBefore) {
+    addRegt({{"Control", "U1"}, {"TransactionStatus", "T"}, {"TransStat", "0R"}, {"PlateTagCode", "UN"},
+             {"TradeTitle", "7"}, {"TitleNum", "4100001"}});
+    addRegt({{"Control", "U2"}, {"TransactionStatus", "T"}, {"TransStat", "0R"}, {"PlateTagCode", "UN"},
+             {"TradeTitle", "8"}, {"TitleNum", "4100002"}, {"QEL2", "8"}});
+    addRegt({{"Control", "U3"}, {"TransactionStatus", "R"}, {"PlateTagCode", "UN"}, {"TradeTitle", "9"}});
+    addRegt({{"Control", "N1"}, {"TransactionStatus", "T"}, {"TransStat", "0R"}, {"PlateTagCode", "N"}});
+    TfrmReglist& list = openReports();
+    EXPECT_FALSE(list.pnlReport->btnSalvageCert->isEnabled());
+    ActiveCompany->CompType = ctSalvage;
+    list.SetReportMode(true);
+    EXPECT_TRUE(list.pnlReport->btnSalvageCert->isEnabled());
+    list.pnlReport->btnSalvageCert->trigger();
+    const auto again = [](const char* number, const char* control) {
+        return QString::fromLatin1(SalvageCertificates::PrintAgainText).arg(number, control);
+    };
+    // U2 was printed before: No. U1 prints and is marked.
+    ui_->queueAnswer(plat::BtnNo);
+    select({"U1", "U2", "U3", "N1"});
+    list.pnlReport->ReportOutput(1);
+    EXPECT_EQ(ui_->texts(), QStringList{again("4100002", "U2")});
+    EXPECT_EQ(events_.filter("print"), QStringList{"print 32/1 U1"});
+    EXPECT_EQ(dealValue("U1", "QEL2"), "7");
+    EXPECT_EQ(dealValue("U3", "QEL2"), "");
+    // Both printed before now: No for U1, Yes for U2.
+    events_.clear();
+    ui_->clear();
+    ui_->queueAnswer(plat::BtnNo);
+    ui_->queueAnswer(plat::BtnYes);
+    select({"U1", "U2", "U3", "N1"});
+    list.pnlReport->ReportOutput(1);
+    EXPECT_EQ(ui_->texts(), (QStringList{again("4100001", "U1"), again("4100002", "U2")}));
+    EXPECT_EQ(events_.filter("print"), QStringList{"print 32/1 U2"});
+    events_.clear();
+    ui_->clear();
+    select({"U3", "N1"});
+    list.pnlReport->ReportOutput(0);
+    EXPECT_EQ(ui_->texts(), QStringList{SalvageCertificates::NoneToPrintText});
+    EXPECT_TRUE(events_.filter("print").isEmpty());
+    EXPECT_TRUE(list.pnlReport->btnPrint->isEnabled());
 }
 
 TEST_F(RegReportModeTest, DisplayWithoutSelectionDoesNothing) {

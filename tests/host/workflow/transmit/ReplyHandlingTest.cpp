@@ -3,6 +3,7 @@
 // deals, message copy, the clerk's decisions and the printing steps over a
 // fixture reply table with the recording report service.
 #include "host/workflow/transmit/ReplyHandling.h"
+#include "host/workflow/transmit/SalvageCertificates.h"
 
 #include "tests/support/DealFixture.h"
 
@@ -351,6 +352,45 @@ TEST_F(ReplyHandlingTest, TemporaryTagsOfDealsWithoutVehicleTypeOrConfirmedTag) 
     EXPECT_EQ(ui_->texts(),
               (QStringList{QString::fromLatin1(TempTagNotPrintedText).arg("V2", "", ""),
                            QString::fromLatin1(TempTagNotPrintedText).arg("V3", "T9990001", "T2604418")}));
+}
+
+// The salvage certificates of a run's accepted parts-only deals print until
+// one printed: a certificate printed before is left out and named, the
+// others print, and only those the print put on paper or into a file count
+// as printed; one that did not is named with where to print it, and prints
+// at the deal's next accepted send. A preliminary answer prints none.
+TEST_F(ReplyHandlingTest, SalvageCertificatesPrintAtEachAcceptedSendUntilOnePrinted) {
+    addRegt({{"Control", "U1"}, {"TradeTitle", "7"}, {"TitleNum", "4100001"}, {"QEL2", "7"}});
+    addRegt({{"Control", "U2"}, {"TradeTitle", "8"}, {"TitleNum", "4100002"}});
+    addRegt({{"Control", "U3"}, {"TradeTitle", "9"}, {"TitleNum", "4100003"}});
+    const auto replies = [this] {
+        module_->EmptyRegtComm();
+        addReply({{"Control", "U1"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"PlateTagCode", "UN"},
+                  {"TitleNum", "4100001"}});
+        addReply({{"Control", "U2"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"PlateTagCode", "UN"},
+                  {"TitleNum", "4100002"}});
+        addReply({{"Control", "U3"}, {"TransStat", "0"}, {"TransType", "PRLM"}, {"PlateTagCode", "UN"},
+                  {"TitleNum", "4100003"}});
+    };
+    const QString printedBefore = QString::fromLatin1(SalvageCertificates::PrintedBeforeText).arg("4100001", "U1") +
+                                  "\n" + SalvageCertificates::WhereToPrintText;
+    for (const bool fails : {true, false}) {
+        replies();
+        events_.clear();
+        ui_->clear();
+        reports_.printFails = fails;
+        TransmitList accepted = list({"U1", "U2"});
+        ProcessAcceptedDeals(accepted);
+        EXPECT_EQ(events_.filter("print 32"), QStringList{"print 32/1 U2"}) << fails;
+        QStringList told{printedBefore};
+        if (fails)
+            told << QString::fromLatin1(SalvageCertificates::NotPrintedText).arg("4100002", "U2") + "\n" +
+                        SalvageCertificates::NextSendText + "\n" + SalvageCertificates::WhereToPrintText;
+        EXPECT_EQ(ui_->texts().filter("Salvage certificate"), told) << fails;
+        EXPECT_EQ(dealValue("U1", "QEL2"), "7") << fails;
+        EXPECT_EQ(dealValue("U2", "QEL2"), fails ? "" : "8");
+        EXPECT_EQ(dealValue("U3", "QEL2"), "");
+    }
 }
 
 class SalvageReplyTest : public ReplyHandlingTest {

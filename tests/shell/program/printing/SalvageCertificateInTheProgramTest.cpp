@@ -6,6 +6,7 @@
 // and answers "Write to a PDF file": the certificate the transmit prints is
 // read back from its PDF, every box against the deal as stored.
 #include "core/config/TQELApplication.h"
+#include "core/data/SalvageCertificateMark.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/TQELListView.h"
 #include "entry/model/fields/EntryValidation.h"
@@ -14,6 +15,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "host/workflow/transmit/SalvageCertificates.h"
 #include "inventory/windows/TInvListForm.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
@@ -31,7 +33,9 @@
 #include "tests/support/RunningProgram.h"
 #include "tests/support/SupportPasswordKeys.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -193,28 +197,14 @@ QStringList certificateOf(const std::function<QString(const char*)>& stored) {
     return lines;
 }
 
-} // namespace
-
-// The yard's clerk sends a wreck the insurer owns for a parts-only
-// ("NOT REBUILDABLE") salvage certificate; the host accepts it, and the
-// certificate the transmit prints goes, after the one question, into a PDF
-// file of the folder the clerk typed. Every box read back from that PDF is
-// the deal as stored by the certificate's rules: a passenger car of 4036
-// pounds, typed as its rated weight with the GVW left empty, as "+3700", the
-// combination weight, the title fee as the
-// salvage fee, the inspection and transaction dates, the insurer's customer
-// ID, name and address with the nine-digit ZIP split.
-TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadBackFromItsPdf) {
-    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
-    QTemporaryDir out;
-    SalvageClerk yard;
-    yard.folder = out.filePath("print-outs");
-    RunningProgram program; // no printer at all
-    support_password::setUpSiteKeys();
-    ASSERT_TRUE(program.start());
-    PdfFilePrinter::ForgetRunFolder();
+// The salvage yard set up by its clerk in the running program and a wreck
+// typed for its parts-only certificate until it is ready to send: the
+// company typed in Maintenance > Company and logged on to from the company
+// box, five salvage certificates received in the inventory window's Root
+// Mode, the insurer that owns the wreck in Maintenance > Owner, the deal
+// from New key by key. `entry` receives the deal's window.
+void setUpYardWithAWreck(RunningProgram& program, SalvageClerk& yard, RegEntryWindow*& entry) {
     TMainForm& form = program.form();
-
     // The salvage yard set up in Maintenance > Company, and logged on to
     // from the company box.
     ASSERT_TRUE(addInMaintenance(form, "actCompanyMaint", MaintPage::Company, "SALV0001"))
@@ -240,11 +230,10 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
 
     // New: a salvage certificate, typed key by key.
     ASSERT_TRUE(program.registrationList());
-    RegEntryWindow* entry = entry_keys::newDeal(program);
+    entry = entry_keys::newDeal(program);
     ASSERT_TRUE(entry) << yard.clerk.boxes.join('|').toStdString();
     DealSession& session = entry->session();
     FieldModel& model = session.model();
-    const QString control = session.currentControl();
     // Owner: the insurer by its customer ID, on its affidavit in lieu of title.
     entry_keys::typeKeys(entry, F::edOwn1Soundex, "E71044902318");
     EXPECT_EQ(model.text(F::edOwn1FirstMiddleCompany), "CHESAPEAKE MUTUAL INSURANCE");
@@ -278,6 +267,35 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     entry_keys::typeKeys(entry, F::mcbLienReleasePaperwork, "N");
     EXPECT_EQ(salvageStillNeeded(session), "") << yard.clerk.boxes.join('|').toStdString();
     entry_keys::shootField(entry, F::edtSalvageCertNum, "salvage-deal-vehicle");
+}
+
+} // namespace
+
+// The yard's clerk sends a wreck the insurer owns for a parts-only
+// ("NOT REBUILDABLE") salvage certificate; the host accepts it, and the
+// certificate the transmit prints goes, after the one question, into a PDF
+// file of the folder the clerk typed. Every box read back from that PDF is
+// the deal as stored by the certificate's rules: a passenger car of 4036
+// pounds, typed as its rated weight with the GVW left empty, as "+3700", the
+// combination weight, the title fee as the
+// salvage fee, the inspection and transaction dates, the insurer's customer
+// ID, name and address with the nine-digit ZIP split.
+TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadBackFromItsPdf) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
+    QTemporaryDir out;
+    SalvageClerk yard;
+    yard.folder = out.filePath("print-outs");
+    RunningProgram program; // no printer at all
+    support_password::setUpSiteKeys();
+    ASSERT_TRUE(program.start());
+    PdfFilePrinter::ForgetRunFolder();
+    TMainForm& form = program.form();
+    RegEntryWindow* entry = nullptr;
+    setUpYardWithAWreck(program, yard, entry);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const QString control = entry->session().currentControl();
+    // Typed a week after the inspection.
+    const QDate inspected = plat::clock().today().addDays(-7);
 
     // Alt+T: confirmed, sent, the host's answer committed, the print-outs
     // written into the folder the one question was answered with.
@@ -322,10 +340,13 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     EXPECT_TRUE(std::unique_ptr<Poppler::Page>(doc->page(0))->renderToImage(100, 100).save(
         entry_keys::screenFile("salvage-certificate-pdf-file")));
 
+    // The certificate printed counts as printed: the deal says so.
+    EXPECT_EQ(stored("QEL2"), SalvageCertificateMark::Of(stored("TradeTitle"), stored("TitleNum")));
+
     // The clerk leaves the deal and asks for its registration card in
     // Reports > Registration (Reg Card, Display): the deal has no card file,
-    // so it goes to the host again. The certificate number the host accepted
-    // before is not printed a second time, and the clerk is told.
+    // so it goes to the host again. The certificate printed before is not
+    // printed a second time, and the clerk is told where to print it again.
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     typeCommandKey(form, "actRegReports");
     ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }));
@@ -341,13 +362,140 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
         return int(program.host().requests().size()) > sendsBefore && !yard.clerk.boxes.isEmpty() &&
                !QApplication::activeModalWidget();
     }, 60000)) << yard.clerk.boxes.join('|').toStdString();
-    EXPECT_EQ(yard.clerk.boxes, QStringList{"Salvage certificate 4100001 of deal " + control +
-                                            " was printed when the host first accepted the deal; it is not "
-                                            "printed a second time."});
+    EXPECT_EQ(yard.clerk.boxes,
+              QStringList{QString(SalvageCertificates::PrintedBeforeText).arg("4100001", control) + "\n" +
+                          SalvageCertificates::WhereToPrintText});
     QStringList certificates;
     for (const QString& f : QDir(yard.folder).entryList({"*.pdf"}, QDir::Files))
         if (f.startsWith("Salvage Certificate " + control + " "))
             certificates << f;
     EXPECT_EQ(certificates.size(), 1) << certificates.join('|').toStdString();
+    PdfFilePrinter::ForgetRunFolder();
+}
+
+namespace {
+
+// The salvage certificates of `control` written into `folder`, by name.
+QStringList certificatesIn(const QString& folder, const QString& control) {
+    QStringList found;
+    for (const QString& f : QDir(folder).entryList({"*.pdf"}, QDir::Files))
+        if (f.startsWith("Salvage Certificate " + control + " "))
+            found << f;
+    return found;
+}
+
+// The report type `type` pressed in Registration Reports over the deal
+// picked by clicks, then `output` (Display or Print) clicked.
+void reportByClicks(TfrmReglist* reports, const QString& control, QAction* type, QAction* output) {
+    ASSERT_TRUE(clicks::selectByClicks(reports, {control}));
+    QTest::mouseClick(reports->pnlReport->tbReportTypes->widgetForAction(type), Qt::LeftButton);
+    QTest::mouseClick(reports->pnlReport->tbReportOptions->widgetForAction(output), Qt::LeftButton);
+}
+
+} // namespace
+
+// The station's PDF folder cannot be written when the yard's deal is sent:
+// the host accepts the deal, the certificate is not printed, and the clerk
+// is told so and where it is printed; nothing says it was printed. The
+// folder made writable again, the deal's next accepted send (its
+// registration card asked of the host from Reports > Registration) prints
+// the certificate; the one after does not print the same number again and
+// says so. The clerk's reprint in Reports > Registration ("Salvage Cert",
+// Print) asks first, for a certificate printed before: No prints nothing,
+// Yes prints it again. Display shows it only.
+TEST(SalvageCertificateInTheProgram, ACertificateThatFailedToPrintIsPrintedAtTheNextSendOrByTheClerksReprint) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
+    QTemporaryDir out;
+    SalvageClerk yard;
+    yard.folder = out.filePath("print-outs");
+    RunningProgram program; // no printer at all
+    support_password::setUpSiteKeys();
+    ASSERT_TRUE(program.start());
+    PdfFilePrinter::ForgetRunFolder();
+    TMainForm& form = program.form();
+    RegEntryWindow* entry = nullptr;
+    setUpYardWithAWreck(program, yard, entry);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const QString control = entry->session().currentControl();
+    const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
+
+    // The folder the clerk answers with is one nobody can write into (it
+    // leads into the kernel's process table): Alt+T, the host accepts.
+    ASSERT_TRUE(QFile::link("/proc", yard.folder));
+    yard.clerk.boxes.clear();
+    QWidget* lien = entry->binder().widget(F::mcbLienReleasePaperwork);
+    entry_keys::focus(entry, lien);
+    QTest::keyClick(lien, Qt::Key_T, Qt::AltModifier);
+    const QString notPrinted = QString(SalvageCertificates::NotPrintedText).arg("4100001", control) + "\n" +
+                               SalvageCertificates::NextSendText + "\n" + SalvageCertificates::WhereToPrintText;
+    ASSERT_TRUE(waitFor([&] {
+        return stored("TransStat").startsWith('0') && yard.clerk.boxes.contains(notPrinted) &&
+               !QApplication::activeModalWidget();
+    }, 60000)) << stored("Msg1").toStdString() << " " << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(yard.clerk.boxes.contains("Exception occurred during report generation!"))
+        << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stored("QEL2"), "") << "nothing says the certificate was printed";
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+                    .contains("The print-out cannot be written to " + yard.folder + "/Salvage Certificate " + control));
+
+    // The folder writable again. The clerk leaves the deal and asks for its
+    // registration card in Reports > Registration (Reg Card, Display): the
+    // deal goes to the host again, and that accepted send prints the
+    // certificate.
+    ASSERT_TRUE(QFile::remove(yard.folder));
+    ASSERT_TRUE(QDir().mkpath(yard.folder));
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+    typeCommandKey(form, "actRegReports");
+    ASSERT_TRUE(waitFor([] { return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode(); }));
+    TfrmReglist* reports = TfrmReglist::Instance();
+    yard.clerk.boxes.clear();
+    int sendsBefore = int(program.host().requests().size());
+    reportByClicks(reports, control, reports->pnlReport->btnRegCard, reports->pnlReport->btnDisplay);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] {
+        return int(program.host().requests().size()) > sendsBefore &&
+               certificatesIn(yard.folder, control).size() == 1 && !QApplication::activeModalWidget();
+    }, 60000)) << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stored("QEL2"), SalvageCertificateMark::Of(stored("TradeTitle"), stored("TitleNum")));
+    EXPECT_TRUE(yard.clerk.boxes.filter("Salvage certificate").isEmpty()) << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(pdfLines(QDir(yard.folder).filePath(certificatesIn(yard.folder, control).first())),
+              certificateOf(stored));
+
+    // The next accepted send does not print the same number again.
+    yard.clerk.boxes.clear();
+    sendsBefore = int(program.host().requests().size());
+    reportByClicks(reports, control, reports->pnlReport->btnRegCard, reports->pnlReport->btnDisplay);
+    ASSERT_TRUE(waitFor([&] {
+        return int(program.host().requests().size()) > sendsBefore && !yard.clerk.boxes.isEmpty() &&
+               !QApplication::activeModalWidget();
+    }, 60000)) << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(yard.clerk.boxes,
+              QStringList{QString(SalvageCertificates::PrintedBeforeText).arg("4100001", control) + "\n" +
+                          SalvageCertificates::WhereToPrintText});
+    EXPECT_EQ(certificatesIn(yard.folder, control).size(), 1);
+
+    // The clerk's reprint: Salvage Cert, Print. Asked first; No prints
+    // nothing, Yes prints the certificate again.
+    const QString again = QString(SalvageCertificates::PrintAgainText).arg("4100001", control);
+    for (const bool yes : {false, true}) {
+        yard.clerk.boxes.clear();
+        yard.clerk.answerYes = yes ? again : QString();
+        reportByClicks(reports, control, reports->pnlReport->btnSalvageCert, reports->pnlReport->btnPrint);
+        ASSERT_TRUE(waitFor([&] { return yard.clerk.boxes.contains(again) && !QApplication::activeModalWidget(); },
+                            60000))
+            << yard.clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(waitFor([&] { return certificatesIn(yard.folder, control).size() == (yes ? 2 : 1); }))
+            << certificatesIn(yard.folder, control).join('|').toStdString();
+    }
+    yard.clerk.answerYes.clear();
+
+    // Display shows it on the screen, asks nothing and prints nothing.
+    yard.clerk.boxes.clear();
+    const int previews = yard.clerk.previews;
+    reportByClicks(reports, control, reports->pnlReport->btnSalvageCert, reports->pnlReport->btnDisplay);
+    ASSERT_TRUE(waitFor([&] { return yard.clerk.previews == previews + 1 && !QApplication::activeModalWidget(); }))
+        << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(yard.clerk.boxes.isEmpty()) << yard.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(certificatesIn(yard.folder, control).size(), 2);
     PdfFilePrinter::ForgetRunFolder();
 }

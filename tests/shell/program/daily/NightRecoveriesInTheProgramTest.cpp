@@ -5,17 +5,25 @@
 // one of them, not only for its own day. Before it the clerk types a log
 // size of 0 in Options, which is refused with a message; the size typed
 // instead trims the logs at that night, and the restore log keeps its header
-// line and its newest lines.
+// line and its newest lines. A deal completed with the owner's name and
+// address the clerk kept against the state's record stays complete through
+// the nights that follow, and a night whose recovery changes a complete deal
+// names it.
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
+#include "entry/model/pages/DealSession.h"
+#include "entry/ui/FieldBinder.h"
+#include "entry/ui/RegEntryWindow.h"
+#include "inventory/stock/TInvDM.h"
 #include "host/standin/HostStandIn.h"
 #include "host/standin/StandInFaults.h"
 #include "platform/Clock.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraGeneralOptions.h"
 #include "shell/daily/TOvernightForm.h"
+#include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/NightlySchedule.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
@@ -35,22 +43,32 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using F = FieldId;
+
 namespace {
 
 using testing_support::waitFor;
 
 // What a night's window showed when its Close came up.
 struct NightSeen {
-    QString title, failures;
+    QString title, failures, notes;
 };
 
 // The clerk of the nights: each Options dialog gets the next of `rounds`
 // (one round each time it comes to the front: typed boxes, then OK), each
-// night's window is read and closed by its Close.
+// night's window is read and closed by its Close. A deal's dialogs are
+// answered as the clerk of a new title registration does: New, Send All, the
+// host's answer committed, and the state's record of the owner answered with
+// the name and address the clerk typed (each dialog's title in `resolved`).
 struct NightClerk {
     QList<std::function<void(TfOptions*)>> rounds;
     QList<NightSeen> nights;
-    ProgramClerk clerk{[this](QWidget* modal, QStringList&) { return answer(modal); }};
+    QStringList committed, resolved;
+    ProgramClerk clerk{[this](QWidget* modal, QStringList& boxes) {
+        return ProgramClerk::NewTitleRegistration(modal) || ProgramClerk::SendAll(modal, boxes) ||
+               ProgramClerk::CommitHostAnswer(modal, committed) || ProgramClerk::KeepTypedCustomer(modal, resolved) ||
+               answer(modal);
+    }};
 
     bool answer(QWidget* modal) {
         if (auto* options = qobject_cast<TfOptions*>(modal)) {
@@ -76,7 +94,8 @@ struct NightClerk {
                                         .arg(nights.size() + 1)
                                         .arg(QGuiApplication::platformName()));
         nights.append({daily->TitleLabel->text(),
-                       daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString()});
+                       daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString(),
+                       daily->NotesLabel->isVisible() ? daily->NotesLabel->text() : QString()});
         QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
         return true;
     }
@@ -92,6 +111,15 @@ std::function<void(TfOptions*)> typeAndOk(const QList<std::pair<QString, QString
             if (auto* box = options->findChild<QLineEdit*>(name)) ProgramClerk::typeIn(box, text);
         QTest::mouseClick(options->btnOK, Qt::LeftButton);
     };
+}
+
+// The requests of transaction type `transType` the host got for `control`
+// since its requests were last cleared.
+int requestsFor(HostStandIn& host, const QString& transType, const QString& control) {
+    int n = 0;
+    for (const StandInRequest& r : host.requests())
+        n += r.transType == transType && r.control.trimmed() == control;
+    return n;
 }
 
 // The RLST requests the host got since its requests were last cleared.
@@ -200,4 +228,131 @@ TEST(NightRecoveriesInTheProgram, TheDaysANightWithoutTheHostMissedAreAskedForBy
     EXPECT_LT(kept.size(), 900000);
     EXPECT_GT(kept.size(), header.size() + 100000);
     EXPECT_TRUE(restored.endsWith(kept.mid(header.size())));
+}
+
+// A new title registration whose owner the state knows by another name and
+// address: the clerk keeps the name and address typed ("Entered Name",
+// "Entered Address"), the deal is complete, and the transmit sends the
+// address to the host afterwards (its follow-up). The next night recovers
+// the deal from the host and leaves it complete, naming nothing; so does
+// the night after. When the host's record of the deal does change (another
+// station's correction, which the host holds pending), the night that
+// recovers it names the deal and what changed in its window.
+TEST(NightRecoveriesInTheProgram, ADealCompletedWithTheEnteredNameAndAddressStaysCompleteNightAfterNight) {
+    NightClerk nights;
+    const InstalledDailyProcessing nightlyRun;
+    plat::ScopedFixedClock clock(fixture_dates::shippedStickersDay());
+    const QDate today = fixture_dates::fromToday(0);
+    RunningProgram program;
+    storeNextNightlyRun(tonightsRun());
+    ConfigIniFile()->WriteValue("LastDateProcessed", QDateTime(today.addDays(-1), QTime(0, 0)), ivDateTime,
+                                TGlobal::StationSection());
+    // The dealer sends new deals for registration at once: an accepted deal
+    // is complete. Its stock: passenger plates and stickers.
+    TGlobal().SetRegProcType_New(0);
+    ASSERT_TRUE(program.startAfter([] {
+        TInvDM stock;
+        const int plates = stock.PlateSeriesId("PAS");
+        ASSERT_GT(plates, 0);
+        stock.AddSeriesBatch(plates, "7EE1000", "7EE1002", 3);
+        const int year = plat::clock().today().year();
+        for (int y : {year + 1, year + 2}) {
+            const int series = stock.StickerSeriesId(QString::number(y));
+            ASSERT_GT(series, 0) << y;
+            stock.AddSeriesBatch(series, QString("%1100").arg(y % 100 + 10), QString("%1102").arg(y % 100 + 10), 3);
+        }
+    })) << nights.clerk.boxes.join('|').toStdString();
+    TMainForm& form = program.form();
+    const QString account = ActiveCompany->QELCode;
+
+    // New: the deal typed key by key. The state knows the car's owner as
+    // JOHN SMYTHE of 100 N CHARLES ST.
+    ASSERT_TRUE(program.registrationList());
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << nights.clerk.boxes.join('|').toStdString();
+    const QString control = entry->session().currentControl();
+    const auto stored = [&control](const char* field) { return RunningProgram::regt(control, field); };
+    entry_keys::typeKeys(entry, F::mcbOwnType, "INDIVIDUAL");
+    entry_keys::typeKeys(entry, F::mcbNumOfOwners, "1");
+    entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "JANE");
+    entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "DOE");
+    entry_keys::typeKeys(entry, F::edOwn1Street, "5 ELM ST");
+    entry_keys::typeKeys(entry, F::edOwn1Zip, "21204");
+    entry_keys::typeKeys(entry, F::edOwn1Soundex, "D52018473629");
+    entry_keys::typeKeys(entry, F::mcbOwnershipDocType, "MANUFACTURER");
+    entry_keys::typeKeys(entry, F::mcbAcquisitionType, "MARYLAND D");
+    entry_keys::typeKeys(entry, F::deAcquisitionDate, today.toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::deDeliveryDate, today.toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::edVehVIN, "1HGCM82633A004352");
+    entry_keys::typeKeys(entry, F::mcbVehicleType, "P");
+    entry_keys::click(entry, entry->binder().widget(F::edVehTemporaryTag));
+    ASSERT_TRUE(waitFor([&] { return nights.clerk.boxes.filter("historic vehicle").size() == 1; }))
+        << nights.clerk.boxes.join('|').toStdString();
+    entry_keys::backToWindow(entry);
+    entry_keys::typeKeys(entry, F::mcbVehStatus, "A");
+    entry_keys::typeKeys(entry, F::edVehMileage, "12");
+    entry_keys::typeKeys(entry, F::edVehTemporaryTag, "T123456");
+    entry_keys::typeKeys(entry, F::deOdometerDate, today.toString("MMddyyyy"));
+    entry_keys::typeKeys(entry, F::mcbLienNames, "N");
+    entry_keys::typeKeys(entry, F::mcbPlateTagCode, "N");
+    entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "PAS");
+    EXPECT_TRUE(entry->session().groups().invalidFields().isEmpty());
+
+    // Alt+T: sent, committed, the name and address typed kept; complete,
+    // and the address follow-up goes to the host.
+    QWidget* classBox = entry->binder().widget(F::mcbTagStickerNewVehicleClass);
+    entry_keys::focus(entry, classBox);
+    QTest::keyClick(classBox, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] {
+        return stored("TransactionStatus") == "T" && requestsFor(program.host(), "PNDR", control) == 1 &&
+               !QApplication::activeModalWidget();
+    }, 60000)) << stored("TransactionStatus").toStdString() << " " << nights.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(nights.resolved, (QStringList{"Name Resolution", "Address Resolution"}));
+    EXPECT_EQ(stored("Own1LastName"), "DOE");
+    EXPECT_EQ(stored("OwnAddress1"), "5 ELM ST");
+
+    // The next night (the next day, the night moved to midnight in
+    // Options): the deal is recovered from the host and stays complete.
+    clock->set(QDateTime(today.addDays(1), QTime(12, 0)));
+    program.host().clearRequests();
+    nights.rounds = {typeAndOk({{"DPTBox", clerksTimeOfDay(QTime(0, 0))}})};
+    printer_clicks::openOptions(form);
+    ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 1 && !QApplication::activeModalWidget(); }, 120000))
+        << nights.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(requestsFor(program.host(), "RCVR", control), 1);
+    EXPECT_EQ(stored("TransactionStatus"), "T");
+    EXPECT_EQ(stored("OwnAddress1"), "5 ELM ST");
+    EXPECT_EQ(stored("Own1LastName"), "DOE");
+    EXPECT_EQ(nights.nights[0].title, "Daily Processing Complete") << nights.nights[0].failures.toStdString();
+    EXPECT_FALSE(nights.nights[0].notes.contains(control)) << nights.nights[0].notes.toStdString();
+
+    // The night after: complete still.
+    clock->set(QDateTime(today.addDays(2), QTime(12, 0)));
+    nights.rounds = {typeAndOk({})};
+    printer_clicks::openOptions(form);
+    ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 2 && !QApplication::activeModalWidget(); }, 120000))
+        << nights.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stored("TransactionStatus"), "T");
+    EXPECT_EQ(nights.nights[1].title, "Daily Processing Complete") << nights.nights[1].failures.toStdString();
+    EXPECT_FALSE(nights.nights[1].notes.contains(control)) << nights.nights[1].notes.toStdString();
+
+    // Another station corrects the deal that day: the host holds it pending,
+    // as that station's correction leaves it. The night that recovers it
+    // names the deal and what changed.
+    std::optional<HostDealRecord> held = program.host().store().deal(account, control);
+    ASSERT_TRUE(held);
+    held->state = "P";
+    held->date = plat::clock().now().toUTC();
+    program.host().store().putDeal(*held);
+    clock->set(QDateTime(today.addDays(3), QTime(12, 0)));
+    nights.rounds = {typeAndOk({})};
+    printer_clicks::openOptions(form);
+    ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 3 && !QApplication::activeModalWidget(); }, 120000))
+        << nights.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(stored("TransactionStatus"), "P");
+    EXPECT_EQ(nights.nights[2].title, "Daily Processing Complete") << nights.nights[2].failures.toStdString();
+    EXPECT_TRUE(nights.nights[2].notes.contains(ActiveCompany->Name1 + " - Host Communications: Deal " + control +
+                                                " was Complete at this station and is now Pending by the host's "
+                                                "record."))
+        << nights.nights[2].notes.toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "core/forms/controls/TQELListView.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
@@ -73,7 +74,7 @@ inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers 
         return;
     QWidget* focused = QApplication::focusWidget();
     QWidget* target = focused && widget->window()->isAncestorOf(focused) ? focused : widget;
-    QTest::keyClick(target, key, modifiers);
+    testing_support::pressAsClerk(target, key, modifiers);
 }
 
 // The focus given to `box` as the clerk gives it: a click into its text, or
@@ -89,7 +90,7 @@ inline void clickInto(QComboBox* box) {
                 "the list of " + name + " opened on the click", [box] { return box->view()->isVisible(); },
                 5000))
             return;
-        QTest::keyClick(box->view(), Qt::Key_Escape);
+        testing_support::pressAsClerk(box->view(), Qt::Key_Escape);
         if (!testing_support::waitForStep(
                 "the list of " + name + " closed on Escape", [box] { return !box->view()->isVisible(); },
                 5000))

@@ -4,6 +4,7 @@
 #include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TInvNewForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
@@ -73,28 +74,23 @@ inline void typeNewInventoryByEnter(TInvNewForm* dialog, std::optional<NewBatch>
     const std::shared_ptr<NewBatch::EnterTrail> trail = batch->byEnter;
     // The keys go where the focus is, as the display sends them (to the
     // dialog itself when no box has it).
-    const auto focused = [dialog]() -> QWidget* {
-        QWidget* at = QApplication::focusWidget();
-        return at ? at : dialog;
-    };
-    const auto enter = [dialog, trail, focused] {
-        QTest::keyClick(focused(), Qt::Key_Return);
+    const auto enter = [dialog, trail] {
+        testing_support::pressAsClerk(dialog, Qt::Key_Return);
         trail->focusAfterEnter << newInventoryFocus(dialog);
     };
     enter();
-    QTest::keyClicks(focused(), batch->first);
+    testing_support::typeAsClerk(dialog, batch->first);
     enter();
-    QTest::keyClicks(focused(), batch->last);
+    testing_support::typeAsClerk(dialog, batch->last);
     trail->typedSerials = dialog->BegSerial->text() + "/" + dialog->EndSerial->text();
     enter();
-    QTest::keyClicks(focused(), batch->count);
+    testing_support::typeAsClerk(dialog, batch->count);
     QPointer<TInvNewForm> guard(dialog);
     QTimer::singleShot(0, dialog, [guard, &batch] {
         if (!guard || !batch)
             return;
         batch->okClicked = true;
-        QWidget* at = QApplication::focusWidget();
-        QTest::keyClick(at ? at : guard.data(), Qt::Key_Return);
+        testing_support::pressAsClerk(guard, Qt::Key_Return);
     });
 }
 
@@ -134,8 +130,8 @@ inline bool answerNewInventory(QWidget* modal, std::optional<NewBatch>& batch) {
     }
     QAbstractItemView* list = series->view();
     for (int key = 0; key < series->count() && list->currentIndex().row() != target; ++key)
-        QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
+        testing_support::pressAsClerk(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    testing_support::pressAsClerk(list, Qt::Key_Return);
     testing_support::waitForStep(
         "the series list closed on Return", [series] { return !series->view()->isVisible(); }, 5000);
     EXPECT_EQ(series->currentText(), entered.series);

@@ -21,6 +21,7 @@
 #include "shell/admin/tables/TExportFrm.h"
 #include "shell/mainwindow/NoticeBox.h"
 #include "shell/mainwindow/TLoginForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 
@@ -60,16 +61,16 @@ inline void answerFolderQuestion(QFileDialog* dialog, const QString& folder) {
     QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
     ASSERT_TRUE(testing_support::waitFor([name] { return name->hasFocus(); }, 15000))
         << "the click did not give the folder question's name box the focus";
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(name, folder);
+    testing_support::pressAsClerk(name, Qt::Key_A, Qt::ControlModifier);
+    testing_support::typeAsClerk(name, folder);
     QWidget* completions = name->completer() ? name->completer()->popup() : nullptr;
     if (completions && completions->isVisible()) {
-        QTest::keyClick(completions, Qt::Key_Escape);
+        testing_support::pressAsClerk(completions, Qt::Key_Escape);
         ASSERT_TRUE(testing_support::waitFor([completions] { return !completions->isVisible(); }, 5000))
             << "the name box's completion list stayed open on Escape";
     }
     ASSERT_EQ(name->text(), folder);
-    QTest::keyClick(name, Qt::Key_Return);
+    testing_support::pressAsClerk(name, Qt::Key_Return);
 }
 
 // Picks `name` in the main window's company box with the arrow keys. Every
@@ -81,7 +82,7 @@ inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
     ASSERT_GE(target, 0) << name.toStdString();
     clicks::clickToFocus(box);
     for (int key = 0; key < box->count() && box->currentIndex() != target; ++key)
-        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+        testing_support::pressAsClerk(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
 }
 
 // Picks `name` in the main window's company box from its opened list: F4
@@ -90,17 +91,17 @@ inline void pickCompanyWithArrows(QComboBox* box, const QString& name) {
 // company and Return takes it, a single switch.
 inline void pickCompanyInOpenedList(QComboBox* box, const QString& name) {
     clicks::clickToFocus(box);
-    QTest::keyClick(box, Qt::Key_F4);
+    testing_support::pressAsClerk(box, Qt::Key_F4);
     ASSERT_TRUE(testing_support::waitFor([box] { return box->view()->isVisible(); })) << "the company list did not open";
     const int target = box->findText(name);
     QAbstractItemView* list = box->view();
     if (target < 0)
-        QTest::keyClick(list, Qt::Key_Escape);
+        testing_support::pressAsClerk(list, Qt::Key_Escape);
     ASSERT_GE(target, 0) << name.toStdString() << " is not in the opened company list";
     for (int key = 0; key < box->count() && list->currentIndex().row() != target; ++key)
-        QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        testing_support::pressAsClerk(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
     ASSERT_EQ(list->currentIndex().row(), target) << name.toStdString();
-    QTest::keyClick(list, Qt::Key_Return);
+    testing_support::pressAsClerk(list, Qt::Key_Return);
     ASSERT_TRUE(testing_support::waitFor([list] { return !list->isVisible(); })) << "the company list stayed open";
 }
 
@@ -284,7 +285,7 @@ public:
             if (guard)
                 typeIn(guard->ControlBox, number, false);
             if (guard)
-                QTest::keyClick(guard->ControlBox, Qt::Key_Return);
+                testing_support::pressAsClerk(guard->ControlBox, Qt::Key_Return);
         });
         return true;
     }
@@ -310,7 +311,9 @@ public:
                     [guard] { return !guard || guard->memStockNum->hasFocus(); }, 3000) ||
                 !guard)
                 return;
-            QTest::keyClicks(guard->memStockNum, numbers);
+            testing_support::typeAsClerk(guard->memStockNum, numbers);
+            if (!guard)
+                return;
             QTest::mouseClick(guard->btnImport, Qt::LeftButton);
         });
         return true;
@@ -375,7 +378,7 @@ public:
         if (!ids)
             return false;
         picked << (ids->SelectedID().isEmpty() ? QStringLiteral("none") : ids->SelectedID());
-        QTest::keyClick(ids->lvIdSelect, Qt::Key_Return);
+        testing_support::pressAsClerk(ids->lvIdSelect, Qt::Key_Return);
         return true;
     }
 
@@ -419,7 +422,7 @@ public:
         question->setProperty("answered", true);
         for (QComboBox* box : question->cbxOutputs) {
             clicks::clickToFocus(box);
-            QTest::keyClick(box, Qt::Key_W);
+            testing_support::pressAsClerk(box, Qt::Key_W);
         }
         typeIn(question->edtPdfFolder, folder, false);
         QPointer<TdlgPrintWithoutPrinter> guard(question);
@@ -440,8 +443,8 @@ public:
                 "the list of " + name + " opened on the click", [box] { return box->view()->isVisible(); },
                 3000))
             return;
-        QTest::keyClicks(box->view(), letters);
-        QTest::keyClick(box->view(), Qt::Key_Return);
+        testing_support::typeAsClerk(box->view(), letters);
+        testing_support::pressAsClerk(box->view(), Qt::Key_Return);
         testing_support::waitForStep(
             "the list of " + name + " closed on Return", [box] { return !box->view()->isVisible(); }, 3000);
     }
@@ -457,11 +460,11 @@ public:
                 "the click gave " + edit->objectName().toStdString() + " the focus",
                 [edit] { return edit->hasFocus(); }, 3000))
             return;
-        QTest::keyClick(edit, Qt::Key_Home);
-        QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
-        QTest::keyClicks(edit, text);
+        testing_support::pressAsClerk(edit, Qt::Key_Home);
+        testing_support::pressAsClerk(edit, Qt::Key_End, Qt::ShiftModifier);
+        testing_support::typeAsClerk(edit, text);
         if (leaveWithTab)
-            QTest::keyClick(edit, Qt::Key_Tab);
+            testing_support::pressAsClerk(edit, Qt::Key_Tab);
     }
 
 private:
@@ -492,7 +495,7 @@ private:
             }
             if (!answerNo.isEmpty() && box->text().contains(answerNo) && box->button(QMessageBox::No)) {
                 keyAnswered_ = box;
-                QTest::keyClick(box, Qt::Key_N);
+                testing_support::pressAsClerk(box, Qt::Key_N);
                 return;
             }
             QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
@@ -502,7 +505,7 @@ private:
             if (button)
                 click(button);
             else
-                QTest::keyClick(box, Qt::Key_Escape);
+                testing_support::pressAsClerk(box, Qt::Key_Escape);
         } else if (auto* notice = qobject_cast<NoticeBox*>(modal)) {
             boxes << notice->text();
             if (beforeNotice)
@@ -520,7 +523,8 @@ private:
                 const int target = logon->cbCMF->findText(logonCompany);
                 clicks::clickToFocus(logon->cbCMF);
                 for (int key = 0; key < logon->cbCMF->count() && logon->cbCMF->currentIndex() != target; ++key)
-                    QTest::keyClick(logon->cbCMF, logon->cbCMF->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+                    testing_support::pressAsClerk(logon->cbCMF,
+                                                  logon->cbCMF->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
             }
             if (beforeLogon)
                 beforeLogon(logon);
@@ -528,11 +532,18 @@ private:
                 logon->grab().save(logonPictures + QStringLiteral("logon-%1-%2.png")
                                                         .arg(++logonPictureCount_)
                                                         .arg(QGuiApplication::platformName()));
-            // What the box holds is selected and typed over.
-            QTest::keyClick(logon->edtUserId, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(logon->edtUserId, userId);
-            QTest::keyClicks(logon->edtPassword, "DEMO123");
-            click(logon->LogonBtn);
+            // Each box reached by a click, what it holds selected and typed
+            // over.
+            const QPointer<TLoginForm> alive(logon);
+            for (const auto& [box, text] :
+                 {std::pair{logon->edtUserId, userId}, std::pair{logon->edtPassword, QStringLiteral("DEMO123")}}) {
+                if (!alive || !clicks::clickToFocus(box))
+                    return;
+                testing_support::pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+                testing_support::typeAsClerk(box, text);
+            }
+            if (alive)
+                click(logon->LogonBtn);
         } else if (auto* options = qobject_cast<TfOptions*>(modal)) {
             if (other_ && other_(modal, boxes))
                 return;
@@ -557,7 +568,7 @@ private:
             ++previews;
             if (!previewPicture.isEmpty())
                 previewPictured = preview->grab().save(previewPicture);
-            QTest::keyClick(preview, Qt::Key_Escape);
+            testing_support::pressAsClerk(preview, Qt::Key_Escape);
         } else if (other_) {
             other_(modal, boxes);
         }

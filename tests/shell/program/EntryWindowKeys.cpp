@@ -7,6 +7,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/RunningProgram.h"
@@ -190,7 +191,7 @@ void showPage(RegEntryWindow* entry, EntryPage page) {
         clickTab(entry, page);
         return;
     }
-    QTest::keyClick(focused, altKey[0].key(), Qt::AltModifier);
+    testing_support::pressAsClerk(focused, altKey[0].key(), Qt::AltModifier);
     ASSERT_TRUE(waitFor([tabs, area] { return tabs->currentWidget() == area; }))
         << "page " << int(page) << " did not come up on its Alt key";
 }
@@ -228,8 +229,7 @@ void click(RegEntryWindow* entry, QWidget* w) {
 void backToWindow(RegEntryWindow* entry) { activate(entry->window()); }
 
 void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers) {
-    QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused && entry->window()->isAncestorOf(focused) ? focused : entry, Qt::Key(key), modifiers);
+    testing_support::pressAsClerk(entry, Qt::Key(key), modifiers);
 }
 
 void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool leave) {
@@ -253,22 +253,15 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
         target = QApplication::focusWidget();
     }
     if (auto* edit = qobject_cast<QLineEdit*>(target))
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        testing_support::pressAsClerk(edit, Qt::Key_A, Qt::ControlModifier);
     QWidget* window = entry->window();
     // A key that opened the box's list sends the keys after it to the open
     // list, as the clerk's keys go.
-    const auto keyTarget = [w, window, box] {
-        if (box && box->view()->isVisible())
-            return static_cast<QWidget*>(box->view());
-        QWidget* f = QApplication::focusWidget();
-        return f && (f == window || window->isAncestorOf(f)) ? f : w;
-    };
-    for (QChar c : keys)
-        QTest::keyClick(keyTarget(), c.toLatin1());
+    testing_support::typeAsClerk(w, keys);
     const bool listOpen = box && box->view()->isVisible();
     if (!leave && !listOpen)
         return;
-    QTest::keyClick(keyTarget(), leave ? Qt::Key_Tab : Qt::Key_Return);
+    testing_support::pressAsClerk(w, leave ? Qt::Key_Tab : Qt::Key_Return);
     // The key's work done: the list it closed gone, what it posted handled.
     if (listOpen)
         testing_support::waitForStep(
@@ -280,6 +273,31 @@ void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool le
     // gives the window its activation back.
     if (!QApplication::focusWidget())
         activate(window);
+}
+
+bool pickFromOpenedList(RegEntryWindow* entry, FieldId field, const QString& letters) {
+    const std::string name = ControlRegistry::nameOf(field).toStdString();
+    showField(entry, field);
+    auto* box = qobject_cast<QComboBox*>(entry->binder().widget(field));
+    if (!box || !box->isVisible() || !box->isEnabled()) {
+        ADD_FAILURE() << name << " is no list box the clerk can reach";
+        return false;
+    }
+    focus(entry, box);
+    if (testing::Test::HasFatalFailure())
+        return false;
+    testing_support::pressAsClerk(box, Qt::Key_Down, Qt::AltModifier);
+    if (!testing_support::waitForStep("the list of " + name + " opened by Alt+Down",
+                                      [box] { return box->view()->isVisible(); }, 5000))
+        return false;
+    pauseBeforeTypingInto(box);
+    testing_support::typeAsClerk(box->view(), letters);
+    testing_support::pressAsClerk(box->view(), Qt::Key_Return);
+    if (!testing_support::waitForStep("the list of " + name + " closed on Return",
+                                      [box] { return !box->view()->isVisible(); }, 5000))
+        return false;
+    testing_support::runQueuedWork();
+    return true;
 }
 
 void pauseBeforeTypingInto(QComboBox* box) {
@@ -305,9 +323,7 @@ void typeOn(RegEntryWindow* entry, const QString& keys) {
                 [&focusInWindow] { return focusInWindow() != nullptr; },
                 [] { return testing_support::windowSystemSeen(); }))
             return;
-        QWidget* focused = focusInWindow();
-        QTest::keyClick(focused, c.toLatin1());
-        QCoreApplication::processEvents();
+        testing_support::typeAsClerk(focusInWindow(), QString(c));
     }
 }
 

@@ -65,6 +65,13 @@ void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers = Qt:
 // With `leave` false the field keeps the focus: an open list takes its item
 // with Return instead of the Tab.
 void typeKeys(RegEntryWindow* entry, FieldId field, const QString& keys, bool leave = true);
+// The item of the field's list box whose text starts with `letters` picked
+// in one step, as the clerk picks an item the first letters would pass by:
+// the box reached, its list opened with Alt+Down, the letters typed into the
+// open list (which moves its highlight only) and the item taken with
+// Return; the box keeps the focus. False (and a failure naming the field)
+// when the list does not open or close.
+bool pickFromOpenedList(RegEntryWindow* entry, FieldId field, const QString& letters);
 // The clerk's pause before typing into the list of `box`: a list finds its
 // item by the letters typed within the platform's keyboard interval, so
 // when keys went into this box's list less than that ago, the rest of the

@@ -9,6 +9,7 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraPrinterOptions.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
@@ -48,10 +49,10 @@ bool pickInComboBox(QComboBox* box, const QString& text) {
                                       [list] { return list->isVisible(); }))
         return false;
     // The popup's list starts on the box's item (or on none).
-    QTest::keyClick(list, Qt::Key_Home);
+    testing_support::pressAsClerk(list, Qt::Key_Home);
     for (int step = 0; step < box->count() && list->currentIndex().row() != target; ++step)
-        QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
+        testing_support::pressAsClerk(list, Qt::Key_Down);
+    testing_support::pressAsClerk(list, Qt::Key_Return);
     return testing_support::waitForStep(
         text.toStdString() + " taken in " + name + " on Return",
         [box, list, text] { return !list->isVisible() && box->currentText() == text; },
@@ -85,12 +86,28 @@ bool arrowToTab(QWidget* tabWidget, QWidget* page) {
     if (!tabs)
         return false;
     QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->currentIndex()).center());
     const auto reached = [tabs, page] {
         return tabs->currentWidget() == page || tabs->currentWidget()->isAncestorOf(page);
     };
+    if (reached())
+        return true;
+    if (!clicks::activate(bar))
+        return false;
+    // Each Tab moves the focus on by one; the window's boxes are bounded.
+    const int stops = int(bar->window()->findChildren<QWidget*>().size()) + 1;
+    for (int key = 0; key < stops && !bar->hasFocus(); ++key)
+        testing_support::pressAsClerk(bar, Qt::Key_Tab);
+    testing_support::runQueuedWork();
+    if (!bar->hasFocus()) {
+        ADD_FAILURE() << "Tab did not bring the focus to the tab row of " << tabs->objectName().toStdString()
+                      << "; " << testing_support::windowSystemSeen();
+        return false;
+    }
     for (int key = 0; key < tabs->count() && !reached(); ++key)
-        QTest::keyClick(bar, Qt::Key_Right);
+        testing_support::pressAsClerk(bar, Qt::Key_Right);
+    testing_support::runQueuedWork();
+    if (!reached())
+        ADD_FAILURE() << "the right arrow did not bring up the tab of " << page->objectName().toStdString();
     return reached();
 }
 

@@ -24,8 +24,10 @@ bool pickInComboBox(QComboBox* box, const QString& text);
 // widget on one) on its tab bar.
 bool clickTab(QWidget* tabWidget, QWidget* page);
 // Brings the page holding `page` up as a clerk does when its tab is out of
-// sight on a crowded tab row: the current tab clicked, then the right arrow
-// key from tab to tab. True once that page is the current one.
+// sight on a crowded tab row: Tab pressed until the tab row holds the focus
+// (a click on a tab does not give it the focus), then the right arrow key
+// from tab to tab. True once that page is the current one; a failure names
+// the step that did not come.
 bool arrowToTab(QWidget* tabWidget, QWidget* page);
 // Scrolls the window's scroll area that holds `widget` (the options
 // dialog's pages, taller than a 768-line screen) with the wheel over its

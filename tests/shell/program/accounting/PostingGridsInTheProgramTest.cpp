@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "shell/admin/options/TfOptions.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
@@ -30,6 +31,8 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -100,9 +103,12 @@ struct GridClerk {
         if (support_password::answer(modal))
             return true;
         if (auto* options = qobject_cast<TfOptions*>(modal)) {
+            // Left to its answer while that is under way (its keys let the
+            // clerk's ticks in), else closed with the clerk's OK.
             if (!asked)
-                return false;
+                return options->property("clerkAnswering").toBool();
             asked = false;
+            ProgramClerk::FirstAsked(options);
             QPointer<TfOptions> alive(options);
             QTimer::singleShot(0, options, [this, alive] {
                 // The demonstration company posts to ADP: its page.
@@ -179,7 +185,7 @@ TEST(PostingGridsInTheProgram, TheElementsGridHighlightsTheElementInTheBoxesAndD
         clicks::clickButton(editor->btnPostTmpltDefAdd);
         look("Add");
         ProgramClerk::pickIn(editor->cbDefTmpltUse, "Misc");
-        QTest::keyClick(editor->cbDefTmpltUse, Qt::Key_Tab);
+        pressAsClerk(editor->cbDefTmpltUse, Qt::Key_Tab);
         look("use left");
         ProgramClerk::typeIn(editor->dbeDefDisplayDesc, "Notary Fee");
         look("description left");
@@ -246,7 +252,7 @@ TEST(PostingGridsInTheProgram, TheTemplateGridHighlightsTheLineInTheBoxesAndDele
         look("Add");
         ProgramClerk::pickIn(editor->combo("TargetCo"), "Company");
         ProgramClerk::pickIn(account, "Customer");
-        QTest::keyClick(account, Qt::Key_Tab);
+        pressAsClerk(account, Qt::Key_Tab);
         look("account left");
         clicks::clickButton(editor->btnDelete);
         look("Delete");

@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
@@ -483,6 +484,9 @@ TEST(DealsShownAndLeftInTheProgram, ANewSixtyDayDealShowsTheSameBeforeAndAfterAS
     // Both pictures with the clerk in the owner type box, where New leaves him.
     QWidget* ownerType = entry->binder().widget(FieldId::mcbOwnType);
     entry_keys::focus(entry, ownerType);
+    // The pictures as the clerk sees the window: what its work posted (a
+    // box's new size laid out) done first.
+    testing_support::runQueuedWork();
     const QStringList shownAfterNew = shownAndLeftScreen(entry);
     const QImage pictureAfterNew = entry->RegEntryPageControl->grab().toImage();
     pictureAfterNew.save(entry_keys::screenFile("new-sixty-day-deal-after-new"));
@@ -494,6 +498,7 @@ TEST(DealsShownAndLeftInTheProgram, ANewSixtyDayDealShowsTheSameBeforeAndAfterAS
     entry_keys::press(entry, Qt::Key_PageUp);
     ASSERT_TRUE(waitFor([&] { return session.currentControl() == made; }));
     entry_keys::focus(entry, ownerType);
+    testing_support::runQueuedWork();
     const QStringList shownAfterSwitch = shownAndLeftScreen(entry);
     const QImage pictureAfterSwitch = entry->RegEntryPageControl->grab().toImage();
     pictureAfterSwitch.save(entry_keys::screenFile("new-sixty-day-deal-after-switch"));

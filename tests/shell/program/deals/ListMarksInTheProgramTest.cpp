@@ -17,6 +17,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "tests/shell/program/RegListKeys.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -174,6 +175,9 @@ TEST(ListMarksInTheProgram, TheMarksSurviveADialogAndASecondWindowAndAreWhatTran
     ASSERT_TRUE(waitFor([] {
         return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();
     })) << "the entry window stays busy";
+    // The run's end done first: the entry window closes itself once it has
+    // sent every deal it held; one left open the clerk leaves.
+    testing_support::runQueuedWork();
     if (QPointer<RegEntryWindow> open = RegEntryWindow::Instance()) {
         clicks::press(open, Qt::Key_X, Qt::AltModifier);
         ASSERT_TRUE(waitFor([&open] { return open.isNull(); })) << "the entry window did not close on Alt+X";

@@ -15,6 +15,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/FixtureDates.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 using F = FieldId;
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::waitFor;
 
 namespace {
@@ -82,9 +85,9 @@ void boxesTypeOver(RegEntryWindow* entry, F field, const QString& keys) {
     QWidget* box = entry->binder().widget(field);
     ASSERT_TRUE(box) << ControlRegistry::nameOf(field).toStdString();
     entry_keys::focus(entry, box);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, keys);
-    QTest::keyClick(box, Qt::Key_Tab);
+    pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(box, keys);
+    pressAsClerk(box, Qt::Key_Tab);
 }
 
 } // namespace
@@ -127,35 +130,35 @@ TEST(EntryBoxesInTheProgram, ADateOfTradeTypedOverTodayIsStoredAsTyped) {
     } ways[] = {
         {"Ctrl+A and a date", F::deTrade1Date,
          [](QWidget* box) {
-             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(box, "11272026");
+             pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+             typeAsClerk(box, "11272026");
          },
          "20261127"},
         {"Home and a date", F::deTrade2Date,
          [](QWidget* box) {
-             QTest::keyClick(box, Qt::Key_Home);
-             QTest::keyClicks(box, "11272026");
+             pressAsClerk(box, Qt::Key_Home);
+             typeAsClerk(box, "11272026");
          },
          "20261127"},
         {"the day taken back with BackSpace and typed again", F::deTrade1Date,
          [&](QWidget* box) {
-             QTest::keyClick(box, Qt::Key_Home);
+             pressAsClerk(box, Qt::Key_Home);
              for (int i = 0; i < 4; ++i) // past the day (the arrow steps over the "/")
-                 QTest::keyClick(box, Qt::Key_Right);
+                 pressAsClerk(box, Qt::Key_Right);
              for (const char* left : {"11/2 /2026", "11/  /2026"}) {
-                 QTest::keyClick(box, Qt::Key_Backspace);
+                 pressAsClerk(box, Qt::Key_Backspace);
                  EXPECT_EQ(lineText(box), left) << "the box did not keep the clerk's keys";
              }
-             QTest::keyClicks(box, "01");
+             typeAsClerk(box, "01");
          },
          "20261101"},
         {"the month taken out with Delete and typed again", F::deTrade2Date,
          [&](QWidget* box) {
-             QTest::keyClick(box, Qt::Key_Home);
-             QTest::keyClick(box, Qt::Key_Delete);
+             pressAsClerk(box, Qt::Key_Home);
+             pressAsClerk(box, Qt::Key_Delete);
              EXPECT_EQ(lineText(box), " 1/27/2026") << "the box did not keep the clerk's keys";
-             QTest::keyClick(box, Qt::Key_Home);
-             QTest::keyClicks(box, "10");
+             pressAsClerk(box, Qt::Key_Home);
+             typeAsClerk(box, "10");
          },
          "20261027"},
     };
@@ -169,7 +172,7 @@ TEST(EntryBoxesInTheProgram, ADateOfTradeTypedOverTodayIsStoredAsTyped) {
         ASSERT_TRUE(box);
         w.keys(box);
         EXPECT_EQ(entry->session().model().storage(w.field), QLatin1String(w.stored)) << box->text().toStdString();
-        QTest::keyClick(box, Qt::Key_Tab);
+        pressAsClerk(box, Qt::Key_Tab);
         EXPECT_EQ(entry->session().model().storage(w.field), QLatin1String(w.stored)) << "after Tab";
         ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
         EXPECT_EQ(RunningProgram::regt("T0000001", w.field == F::deTrade1Date ? "InsExpDate" : "EmisInsExpDate"),
@@ -288,14 +291,14 @@ TEST(EntryBoxesInTheProgram, TwoLesseeNamesAreKeptWholeOrRefused) {
     QWidget* second = entry->binder().widget(F::edLesseeLastName2);
     ASSERT_TRUE(first && second);
     entry_keys::focus(entry, first);
-    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(first, "alexandra magdalena constantinopolous");
-    ASSERT_NO_FATAL_FAILURE(boxesRefused(entry, clerk, first, [&] { QTest::keyClick(first, Qt::Key_Tab); },
+    pressAsClerk(first, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(first, "alexandra magdalena constantinopolous");
+    ASSERT_NO_FATAL_FAILURE(boxesRefused(entry, clerk, first, [&] { pressAsClerk(first, Qt::Key_Tab); },
                                          told.arg("Lessee Name").arg(50), false));
     entry_keys::focus(entry, second);
-    QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(second, "bartholomew fitzgerald");
-    ASSERT_NO_FATAL_FAILURE(boxesRefused(entry, clerk, second, [&] { QTest::keyClick(second, Qt::Key_Tab); },
+    pressAsClerk(second, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(second, "bartholomew fitzgerald");
+    ASSERT_NO_FATAL_FAILURE(boxesRefused(entry, clerk, second, [&] { pressAsClerk(second, Qt::Key_Tab); },
                                          told.arg("Lessee 2 Name").arg(60), false));
     entry_keys::focus(entry, second);
     const qsizetype toldBefore = clerk.boxes.size();
@@ -309,8 +312,8 @@ TEST(EntryBoxesInTheProgram, TwoLesseeNamesAreKeptWholeOrRefused) {
     EXPECT_EQ(RunningProgram::regtRow("L0000001"), before) << "nothing stored, nothing cut";
     entry_keys::shootField(entry, F::edLesseeLastName2, "entry-boxes-lessee-names-refused");
 
-    QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(second, "b fitz");
+    pressAsClerk(second, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(second, "b fitz");
     EXPECT_FALSE(entry->session().groups().invalidFields().contains(F::edLesseeLastName))
         << "the lessee's name is still shown invalid";
     ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
@@ -386,8 +389,8 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACStreet, "1 dock rd"));
     QWidget* name = entry->binder().widget(F::edtACFirstMiddle);
     entry_keys::focus(entry, name);
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(name, "acme leasing llc");
+    pressAsClerk(name, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(name, "acme leasing llc");
     QTest::mouseDClick(name, Qt::LeftButton, {}, name->rect().center());
     ASSERT_TRUE(waitFor([&] { return entry_keys::shownText(entry, F::edtCustId) == "L123456789012"; }))
         << "a double-click on the name: " << entry_keys::shownText(entry, F::edtCustId).toStdString();
@@ -454,23 +457,23 @@ TEST(EntryBoxesInTheProgram, AReturnedTagsExpiryIsStoredAtItsMonthsEndAndARetype
         const QStringList before = RunningProgram::regtRow(d.control);
         TDateMaskEdit* box = boxesDateBox(entry, d.field);
         ASSERT_TRUE(box);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QLatin1String(d.partly));
+        pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+        typeAsClerk(box, QLatin1String(d.partly));
         const QString shown = box->displayText().trimmed();
         ASSERT_NO_FATAL_FAILURE(boxesRefused(
             entry, clerk, box, [&] { entry_keys::press(entry, Qt::Key_X, Qt::AltModifier); },
             QStringLiteral("Invalid input value: %1\n%2 takes a whole date, as mm/dd/yyyy.").arg(shown, d.caption)));
         EXPECT_EQ(RunningProgram::regtRow(d.control), before);
         // The clerk types the whole date again, over what the box shows.
-        QTest::keyClicks(box, QLatin1String(d.whole));
+        typeAsClerk(box, QLatin1String(d.whole));
         EXPECT_EQ(box->GetStorageText(), QLatin1String(d.stored)) << box->displayText().toStdString();
         // A year before 1900 is no date either.
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, "12311899");
+        pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+        typeAsClerk(box, "12311899");
         ASSERT_NO_FATAL_FAILURE(boxesRefused(
-            entry, clerk, box, [&] { QTest::keyClick(box, Qt::Key_Tab); },
+            entry, clerk, box, [&] { pressAsClerk(box, Qt::Key_Tab); },
             QStringLiteral("Invalid input value: 12/31/1899\n%1 takes a whole date, as mm/dd/yyyy.").arg(d.caption)));
-        QTest::keyClicks(box, QLatin1String(d.whole));
+        typeAsClerk(box, QLatin1String(d.whole));
         ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
         EXPECT_EQ(RunningProgram::regt(d.control, d.column), QLatin1String(d.stored));
     }
@@ -513,14 +516,14 @@ TEST(EntryBoxesInTheProgram, ADateTypedAfterAClickIntoItsBoxIsTheDateStored) {
         entry_keys::backToWindow(entry);
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, rightOfText);
         ASSERT_TRUE(waitFor([box] { return box->hasFocus(); })) << "the click did not reach the box";
-        QTest::keyClicks(box, QLatin1String(d.first));
+        typeAsClerk(box, QLatin1String(d.first));
         if (*d.rest) {
             // Away from the first click, so as not to make a double-click.
             QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, rightOfText - QPoint(30, 0));
-            QTest::keyClicks(box, QLatin1String(d.rest));
+            typeAsClerk(box, QLatin1String(d.rest));
         }
         EXPECT_EQ(box->DigitsText(), QString::fromLatin1(d.first) + QLatin1String(d.rest)) << "keys were dropped";
-        QTest::keyClick(box, Qt::Key_Tab);
+        pressAsClerk(box, Qt::Key_Tab);
         EXPECT_EQ(entry_keys::shownText(entry, d.field), QString::fromLatin1(d.shown));
         ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
         EXPECT_EQ(RunningProgram::regt(d.control, d.column), QLatin1String(d.stored));

@@ -15,6 +15,7 @@
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/FixtureDates.h"
@@ -29,6 +30,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
 using F = FieldId;
 
 namespace {
@@ -160,7 +162,7 @@ TEST(DealStockInTheProgram, TheListsDeleteGivesTheDealsItemsBack) {
     TfrmReglist* list = clickDeal(program, control);
     ASSERT_TRUE(list) << clerk.boxes().toStdString();
     entry_keys::shoot(&program.form(), "deal-stock-list-before-delete");
-    QTest::keyClick(list->lvRegListGrid, Qt::Key_D, Qt::AltModifier);
+    pressAsClerk(list->lvRegListGrid, Qt::Key_D, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return RunningProgram::regt(control, "Control").isEmpty(); }))
         << clerk.boxes().toStdString();
     EXPECT_TRUE(clerk.clerk.boxes.contains("Delete selected registrations?")) << clerk.boxes().toStdString();
@@ -203,8 +205,8 @@ TEST(DealStockInTheProgram, ASaveRefusedForAnotherStationsChangeGivesBackTheItem
         SCOPED_TRACE(path.name);
         ASSERT_TRUE(clickDeal(program, controls[0]));
         QTreeView* view = program.registrationList()->lvRegListGrid;
-        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier); // both deals
-        QTest::keyClick(view, Qt::Key_O, Qt::AltModifier);
+        pressAsClerk(view, Qt::Key_Down, Qt::ShiftModifier); // both deals
+        pressAsClerk(view, Qt::Key_O, Qt::AltModifier);
         ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
         RegEntryWindow* entry = RegEntryWindow::Instance();
         DealSession& session = entry->session();
@@ -240,7 +242,7 @@ TEST(DealStockInTheProgram, ASaveRefusedForAnotherStationsChangeGivesBackTheItem
             // The second deal chosen in the deal box by keys.
             auto* box = entry->ControlCombo;
             entry_keys::focus(entry, box);
-            QTest::keyClick(box, Qt::Key_Down);
+            pressAsClerk(box, Qt::Key_Down);
             ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; }))
                 << clerk.boxes().toStdString();
         }
@@ -290,7 +292,7 @@ TEST(DealStockInTheProgram, OpeningADealGivesBackWhatItsRowDoesNotHold) {
 
     TfrmReglist* list = clickDeal(program, control);
     ASSERT_TRUE(list);
-    QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+    pressAsClerk(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
     EXPECT_EQ(itemStatus("2DM1008"), "A");
     EXPECT_EQ(itemStatus(plate), "V");
@@ -347,7 +349,7 @@ TEST(DealStockInTheProgram, AStockChangeAfterAnotherStationsIsRefusedAndAnEditWi
     const QString otherSeries = QStringLiteral("TRKB");
     TfrmReglist* list = clickDeal(program, control);
     ASSERT_TRUE(list);
-    QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+    pressAsClerk(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
     RegEntryWindow* entry = RegEntryWindow::Instance();
     const QString theirs = otherStationChangesThePlateClass(control, plate, otherSeries);
@@ -367,7 +369,7 @@ TEST(DealStockInTheProgram, AStockChangeAfterAnotherStationsIsRefusedAndAnEditWi
     // to passenger, the other station first.
     list = clickDeal(program, control);
     ASSERT_TRUE(list);
-    QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+    pressAsClerk(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
     entry = RegEntryWindow::Instance();
     ASSERT_EQ(entry->session().snapshot().Plate.str(), theirs);
@@ -434,7 +436,7 @@ TEST(DealStockInTheProgram, AStockChangeAfterAnyStockChangeOfAnotherStationIsRef
         ASSERT_FALSE(control.isEmpty());
         TfrmReglist* list = clickDeal(program, control);
         ASSERT_TRUE(list);
-        QTest::keyClick(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
+        pressAsClerk(list->lvRegListGrid, Qt::Key_O, Qt::AltModifier);
         ASSERT_TRUE(
             waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }));
         RegEntryWindow* entry = RegEntryWindow::Instance();
@@ -454,7 +456,7 @@ TEST(DealStockInTheProgram, AStockChangeAfterAnyStockChangeOfAnotherStationIsRef
         // This station's plate class, over the passenger class it shows:
         // refused as it is chosen, before a plate of its own is taken.
         const int boxesBefore = clerk.clerk.boxes.size();
-        entry_keys::typeKeys(entry, F::mcbTagStickerNewVehicleClass, "TRKB");
+        ASSERT_TRUE(entry_keys::pickFromOpenedList(entry, F::mcbTagStickerNewVehicleClass, "TRKB"));
         ASSERT_TRUE(waitFor([&] { return clerk.clerk.boxes.size() > boxesBefore; })) << clerk.boxes().toStdString();
         EXPECT_TRUE(clerk.clerk.boxes.mid(boxesBefore).join('|').contains("changed by another station"))
             << clerk.boxes().toStdString();

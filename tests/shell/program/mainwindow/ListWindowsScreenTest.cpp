@@ -32,6 +32,7 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/daily/TBundleForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -57,6 +58,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::settle;
 
 namespace {
@@ -133,7 +136,7 @@ void pressAlt(TMainForm& form, QWidget* window, Qt::Key letter) {
     };
     for (int tab = 0; tab < 100 && !inWindow(); ++tab) {
         QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : &form, Qt::Key_Tab);
+        pressAsClerk(focused ? focused : &form, Qt::Key_Tab);
     }
     EXPECT_TRUE(inWindow()) << "Tab did not bring the focus into " << window->objectName().toStdString();
     QTest::keyClick(form.windowHandle(), letter, Qt::AltModifier);
@@ -320,8 +323,14 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
         // The options' accounting page: Posting Template Definitions, Update
         // (the elements' editor comes up), then the options left with Cancel;
         // from a timer of its own, so that the clerk answers the editor.
-        if (auto* options = qobject_cast<TfOptions*>(modal); options && toDefinitions) {
+        auto* options = qobject_cast<TfOptions*>(modal);
+        // Left to its answer while that is under way (its keys let the
+        // clerk's ticks in).
+        if (options && options->property("clerkAnswering").toBool())
+            return true;
+        if (options && toDefinitions) {
             toDefinitions = false;
+            ProgramClerk::FirstAsked(options);
             QPointer<TfOptions> alive(options);
             QTimer::singleShot(0, options, [alive] {
                 auto* accounting = alive->findChild<TfraAcctOptions*>();
@@ -466,7 +475,7 @@ TEST(ListWindowsScreen, EveryListShowsItsRowsWholeAt1366x768) {
     ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->mcbReceivePONum->findText("500009") >= 0; }))
         << clerk.boxes.join('|').toStdString();
     clicks::clickInto(po->ReceivePoSheet->mcbReceivePONum);
-    QTest::keyClicks(po->ReceivePoSheet->mcbReceivePONum, "500009");
+    typeAsClerk(po->ReceivePoSheet->mcbReceivePONum, "500009");
     ASSERT_EQ(po->ReceivePoSheet->mcbReceivePONum->currentText(), "500009");
     ASSERT_TRUE(waitFor([po] { return po->ReceivePoSheet->dbgReceiveOrderLines->model()->rowCount() >= 9; }));
     expectWhole(po, "po-receive");

@@ -67,14 +67,15 @@ TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransm
     const QStringList panels{"Single", "CLERK", "shown", plat::clock().today().toString("MM/dd/yyyy")};
     EXPECT_EQ(statusPanelsShown(form), panels) << form.statusBar()->currentMessage().toStdString();
 
-    // The run opens the deal's entry window; the clerk leaves it by its
-    // Alt+X or a click on its Exit.
+    // The run opens the deal's entry window, which closes itself once its
+    // deal is sent; the summary stands until the clerk's next key (the arrow
+    // down the list) or click (on a row of the list).
     const struct {
         QString deal, picture;
-        std::function<void(RegEntryWindow*)> clerksAction;
+        std::function<void(TfrmReglist*)> clerksAction;
     } cases[] = {
-        {"S0000001", "status-after-key", [](RegEntryWindow* entry) { clicks::press(entry, Qt::Key_X, Qt::AltModifier); }},
-        {"S0000002", "status-after-click", [](RegEntryWindow* entry) { entry_keys::exitDeal(entry); }},
+        {"S0000001", "status-after-key", [](TfrmReglist* list) { clicks::press(list->lvRegListGrid, Qt::Key_Down); }},
+        {"S0000002", "status-after-click", [](TfrmReglist* list) { ASSERT_TRUE(clicks::clickRow(list, "S0000003")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deal.toStdString());
@@ -91,9 +92,13 @@ TEST(StatusPanelsInTheProgram, ThePanelsShowAgainAtTheNextKeyOrClickAfterATransm
         EXPECT_EQ(statusPanelsShown(form), QStringList(4, "(hidden)")) << status->currentMessage().toStdString();
         entry_keys::shoot(&form, "status-after-transmit");
 
-        QPointer<RegEntryWindow> entry = RegEntryWindow::Instance();
-        c.clerksAction(entry);
-        ASSERT_TRUE(waitFor([&entry] { return entry.isNull(); }));
+        const QPointer<RegEntryWindow> entry = RegEntryWindow::Instance();
+        ASSERT_TRUE(testing_support::waitForStep("the entry window closed by itself once its deal was sent",
+                                                 [&entry] { return entry.isNull(); }));
+        ASSERT_TRUE(testing_support::settle());
+        EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed")
+            << "the summary went before the clerk's key or click";
+        c.clerksAction(list);
         EXPECT_TRUE(waitFor([status] { return status->currentMessage().isEmpty(); }))
             << status->currentMessage().toStdString();
         EXPECT_EQ(statusPanelsShown(form), panels) << status->currentMessage().toStdString();

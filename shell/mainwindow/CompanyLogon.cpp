@@ -96,20 +96,23 @@ bool CompanyLogon::LienTableEmpty() {
     }
 }
 
-void CompanyLogon::ResetPassword(const QString& mode) {
+void CompanyLogon::ResetPassword(const QString& mode, const LogonDialog& dialog, bool haveCompanies) {
     hostLink().Initialize(RegistryKey, QString(), QString());
-    const QString cmf = ActiveCompany->QelCodeOfId(ActiveCompany->IdOfName(ActiveCompany->Name1));
+    // The company and the user the dialog shows now, as a log-on would take them.
+    const QString chosen = dialog.CmfText();
+    const QString cmf = haveCompanies ? ActiveCompany->QelCodeOfId(ActiveCompany->IdOfName(chosen)) : chosen;
     if (cmf.trimmed().isEmpty()) {
         plat::ui().showMessage("Must set active company first.", plat::MsgIcon::Information);
         return;
     }
-    if (Settings->UserID().trimmed().isEmpty()) {
+    const QString userId = dialog.UserId().trimmed();
+    if (userId.isEmpty()) {
         plat::ui().showMessage("Must set user id first.", plat::MsgIcon::Information);
         return;
     }
     QString message;
-    hostLink().QelResetPassword(mode, cmf, Settings->UserID(), QString(), Settings->HostApplicationCode(), RegistryKey,
-                                QString(), QString(), QString(), message);
+    hostLink().QelResetPassword(mode, cmf, userId, QString(), Settings->HostApplicationCode(), RegistryKey, QString(),
+                                QString(), QString(), message);
 }
 
 bool CompanyLogon::CheckVerificationMethod() {
@@ -275,7 +278,10 @@ bool CompanyLogon::Logon(int mode) {
     const bool haveCompanies = !names.isEmpty();
     dialog->SetCompanies(names, ActiveCompany->Name1);
     dialog->OnCompanyChanged = [](const QString& name) { ActiveCompany->Name1 = name; };
-    dialog->OnResetPassword = [this](const QString& resetMode) { ResetPassword(resetMode); };
+    const LogonDialog* shown = dialog.get();
+    dialog->OnResetPassword = [this, shown, haveCompanies](const QString& resetMode) {
+        ResetPassword(resetMode, *shown, haveCompanies);
+    };
     dialog->OnSetupCommunication = [] { hostLink().Configuration(); };
     dialog->SetSetupLinkVisible(false);
     dialog->SetUserId(Settings->UserID());

@@ -96,7 +96,9 @@ private:
     // The host's account type against the company's, and the reminders.
     void FinishLogon();
     bool LienTableEmpty();
-    void ResetPassword(const QString& mode);
+    // The reset links ("P", "A") for the company and the user ID the dialog
+    // shows; an empty one is told, and nothing is asked of the host.
+    void ResetPassword(const QString& mode, const LogonDialog& dialog, bool haveCompanies);
     void StoreStationSecurityCode();
     void RunWelcomeSteps();
 

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -166,6 +167,10 @@ public:
     // When set, the folder a picture of each log-on dialog is kept in
     // (logon-<n>-<platform>.png, before it is answered).
     QString logonPictures;
+    // When set and true for a log-on dialog, the clerk leaves it up this time
+    // (it is asked again on the next tick): the test works in it meanwhile,
+    // from a timer of its own.
+    std::function<bool(TLoginForm*)> leaveLogon;
 
     // True the first time it is asked of `dialog`, which it marks; false
     // every time after. A clerk's answer that runs from a timer of its own
@@ -449,6 +454,21 @@ public:
             "the list of " + name + " closed on Return", [box] { return !box->view()->isVisible(); }, 3000);
     }
 
+    // A link of a label (the log-on dialog's "Reset Password by ..."):
+    // clicked in the middle of its text, where the label shows it.
+    static void clickLink(QLabel* label) {
+        clicks::activate(label);
+        const QString shown = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        const QRect room = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+        const int width = qMin(label->fontMetrics().horizontalAdvance(shown), room.width());
+        int left = room.left() + qMax(0, label->indent());
+        if (label->alignment() & Qt::AlignHCenter)
+            left = room.left() + (room.width() - width) / 2;
+        else if (label->alignment() & Qt::AlignRight)
+            left = room.right() - width;
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(left + width / 2, room.center().y()));
+    }
+
     // The clerk's typing into a line box: clicked, its text selected with
     // Home and Shift+End (a click into a box that has the focus already
     // selects nothing) and replaced key by key; left with Tab unless the
@@ -515,6 +535,8 @@ private:
         } else if (auto* logon = qobject_cast<TLoginForm*>(modal)) {
             // Logged on already: the window waits for the start's work.
             if (logon->AnswerHeld())
+                return;
+            if (leaveLogon && leaveLogon(logon))
                 return;
             if (!logon->lblRefusal->isHidden())
                 refusals << logon->lblRefusal->text();

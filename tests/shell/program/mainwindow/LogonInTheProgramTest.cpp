@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -233,4 +234,56 @@ TEST(LogonInTheProgram, ALogOnGivenWhileTheStartsTableWorkRunsWaitsForItsEnd) {
     ASSERT_NE(program.registrationList(), nullptr);
     ASSERT_FALSE(dealBefore.isEmpty());
     EXPECT_EQ(RunningProgram::regtRow("C0000901"), dealBefore);
+}
+
+// The log-on dialog's password-reset links ask the host for the user ID the
+// box holds now, not the one that last logged on: the box emptied, "Reset
+// Password by QEL Support" twice is told "Must set user id first." each time
+// and asks the host nothing; TEMPTAG typed, "Reset Password by Auth Code"
+// asks the host for TEMPTAG. The log-on that follows logs TEMPTAG on.
+TEST(LogonInTheProgram, TheResetLinksAskForTheUserIdInTheBox) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_EQ(Settings->UserID(), "CLERK"); // the last clerk to log on
+    program.stop();
+
+    clerk.boxes.clear();
+    clerk.userId = QStringLiteral("TEMPTAG");
+    bool resetsDone = false;
+    QPointer<TLoginForm> working;
+    clerk.leaveLogon = [&](TLoginForm* logon) {
+        if (resetsDone || working == logon)
+            return !resetsDone;
+        working = logon;
+        // The clerk's work in the dialog, from a timer of its own: the
+        // boxes the links bring up are answered by the clerk meanwhile.
+        QTimer::singleShot(0, logon, [&, logon] {
+            ProgramClerk::typeIn(logon->edtUserId, QString(), false);
+            QTest::keyClick(logon->edtUserId, Qt::Key_Delete);
+            EXPECT_EQ(logon->edtUserId->text(), "");
+            ProgramClerk::clickLink(logon->lblResetPIN);
+            ProgramClerk::clickLink(logon->lblResetPIN);
+            ProgramClerk::typeIn(logon->edtUserId, QStringLiteral("TEMPTAG"), false);
+            ProgramClerk::clickLink(logon->lblResetEmail);
+            resetsDone = true;
+        });
+        return true;
+    };
+    ASSERT_TRUE(program.start()) << clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(resetsDone);
+    EXPECT_EQ(clerk.boxes.filter("Must set user id first.").size(), 2) << clerk.boxes.join('|').toStdString();
+
+    // What the host was asked, by its communication log.
+    QFile log(program.host().communicationLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text)) << log.fileName().toStdString();
+    QStringList asked;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n'))
+        if (line.contains("Password reset"))
+            asked << line.mid(line.indexOf("Password reset")).trimmed();
+    EXPECT_EQ(asked, QStringList{"Password reset (A) asked for TEMPTAG"});
+
+    // The log-on after the resets: the clerk in the box.
+    EXPECT_EQ(program.form().StatusPanel(1)->text(), "TEMPTAG");
+    EXPECT_EQ(Settings->UserID(), "TEMPTAG");
 }

@@ -13,6 +13,7 @@
 #include "shell/admin/maintenance/TfMaintEditors.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -46,6 +47,11 @@ TfMaintView::TfMaintView(QWidget* owner) : QWidget(owner) {
         QAction* a = bar->addAction(text);
         a->setObjectName(name);
         a->setToolTip(hint);
+        // The caption's Alt key, while the clerk works in this window (a
+        // hidden button's key does nothing).
+        a->setShortcut(QKeySequence::mnemonic(text));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
         return a;
     };
     tbtnNew = action("tbtnNew", "&New", "Create new item");

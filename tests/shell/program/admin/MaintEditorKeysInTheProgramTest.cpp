@@ -468,3 +468,49 @@ TEST(MaintEditorKeysInTheProgram, ACompanyCodeAnotherCompanyHasIsRefusedInItsOwn
     ASSERT_TRUE(highlighted >= 0 && view->lvMaint->isRowSelected(highlighted)) << "the list highlights no company";
     EXPECT_EQ(view->lvMaint->rows()->text(highlighted, 0), "DEMO0002");
 }
+
+// The maintenance view's buttons answer their Alt keys as every other
+// window's do: a row clicked, Alt+O opens it in its editor (left unchanged
+// with Escape), Alt+N opens the editor of a new row (left with its close
+// button: nothing written), and Alt+X closes the view. No row changes.
+TEST(MaintEditorKeysInTheProgram, TheViewsButtonsTakeTheirAltKeys) {
+    QStringList editorsShown; // each editor's caption and the code it shows
+    KeysEditorScripts scripts;
+    scripts.scripts = {
+        [&](QWidget* editor) {
+            editorsShown << editor->windowTitle() + " " +
+                                qobject_cast<TfRecordMaint*>(editor)->Edit("Code")->text();
+            clicks::press(editor, Qt::Key_Escape);
+        },
+        [&](QWidget* editor) {
+            editorsShown << editor->windowTitle() + " " +
+                                qobject_cast<TfRecordMaint*>(editor)->Edit("Code")->text();
+            clicks::clickCloseButton(editor);
+        },
+    };
+    ProgramClerk clerk([&scripts](QWidget* modal, QStringList&) { return scripts(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    clerk.boxes.clear(); // the log-on's notices
+    const QStringList before = keysStoredRows("Insco");
+    QPointer<TfMaintView> view = keysMaintPage(program, Qt::Key_U, MaintPage::Insurance);
+    ASSERT_NE(view, nullptr);
+    const int row = list_rows::rowWithText(view->lvMaint, "25941");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(list_rows::clickRow(view->lvMaint, row));
+
+    clicks::press(view->lvMaint, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return scripts.done == 1 && !QApplication::activeModalWidget(); }, 60000))
+        << "Alt+O opened no editor: " << clerk.boxes.join('|').toStdString();
+    clicks::press(view->lvMaint, Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return scripts.done == 2 && !QApplication::activeModalWidget(); }, 60000))
+        << "Alt+N opened no editor: " << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(editorsShown.size(), 2);
+    EXPECT_TRUE(editorsShown.value(0).endsWith(" 25941")) << editorsShown.join('|').toStdString();
+    EXPECT_TRUE(editorsShown.value(1).endsWith(" ")) << editorsShown.join('|').toStdString();
+
+    clicks::press(view->lvMaint, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("Alt+X closed the maintenance view",
+                                             [&] { return !view || !view->isVisible(); }));
+    EXPECT_EQ(keysStoredRows("Insco"), before);
+}

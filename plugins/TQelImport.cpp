@@ -199,6 +199,7 @@ bool TQelImport::ImportStream() {
     qsizetype pos = isRey_ ? DealDescrambler::kReyHeadSize : 0;
     QByteArray buffer(kRecordBufferSize, '\0');
     bool result = true;
+    recordNumber_ = 0;
     Table->beginBulk();
     try {
         while (pos < size) {
@@ -244,6 +245,17 @@ bool TQelImport::ImportStream() {
 }
 
 void TQelImport::ImportRecord(const QByteArray& text) {
+    ++recordNumber_;
+    // A quote opened and never closed would take the rest of the record into
+    // one field and leave the deal almost empty: the record is not imported,
+    // and the error log says which one it is.
+    if (FieldsQuoted && text.count('"') % 2 != 0) {
+        const QString begins = DecodeText(QByteArrayView(text).first(std::min<qsizetype>(text.size(), 40)));
+        LogError(QStringLiteral("Record %1 was not imported: a quoted field in it is not closed. It begins: %2")
+                     .arg(recordNumber_)
+                     .arg(begins));
+        return;
+    }
     qsizetype defIndex = Line1FieldNames ? 1 : 0;
     Table->append();
     if (OnNewRecord)

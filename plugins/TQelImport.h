@@ -88,6 +88,7 @@ private:
     bool tableWasOpen_ = false;
     bool isRey_ = false;
     bool isAdp_ = false;
+    int recordNumber_ = 0; // of the record being read, from 1
 };
 
 // Reads the lines of a text file the way the dealer systems' files are read:

@@ -456,7 +456,9 @@ bool DealImportDriver::ConfirmReplace(db::DataSet& regt) {
         return plat::ui().ask(question, plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) ==
                plat::BtnYes;
     }
-    plat::ui().showMessage(libraryText(kReplaceRefusedId, "Registration exists and cannot be replaced"),
+    // Named as the question names it: the clerk knows which deal stayed.
+    plat::ui().showMessage(QStringLiteral("(%1) ").arg(regt[QStringLiteral("Control")].asString().left(10)) +
+                               libraryText(kReplaceRefusedId, "Registration exists and cannot be replaced"),
                            plat::MsgIcon::Information);
     return false;
 }

@@ -423,7 +423,7 @@ TEST_F(DealImport, ReplaceAsksForIAndJAndRefusesOthers) {
     EXPECT_EQ(controls, QStringList({"R0000001"}));
     EXPECT_EQ(ui_->texts(), QStringList({"(R0000001) Registration exists!, Replace it?",
                                          "(R0000002) Registration exists!, Replace it?",
-                                         "Registration exists and cannot be replaced"}));
+                                         "(R0000003) Registration exists and cannot be replaced"}));
     EXPECT_EQ(dealValue("R0000001", "Own1LastName"), "NEW");
     EXPECT_EQ(dealValue("R0000002", "Own1LastName"), "OLD");
     EXPECT_EQ(dealValue("R0000003", "Own1LastName"), "OLD");

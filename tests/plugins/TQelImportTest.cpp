@@ -121,6 +121,24 @@ TEST_F(QelImportTest, QuotedFields) {
     EXPECT_EQ(table.at(0, "VehVIN"), "\"a");
 }
 
+// A record whose quote is never closed is not imported as an almost empty
+// row: the import error log names it, and the records around it go in.
+TEST_F(QelImportTest, ARecordWithAnUnclosedQuoteIsLoggedAndNotImported) {
+    importer.FieldsQuoted = true;
+    setUp(kDefinition, "A1,V1,M1\nA2,\"V2,M2\nA3,V3,\"M3\"\n");
+    ASSERT_TRUE(importer.Execute());
+    ASSERT_EQ(table.rows.size(), 2);
+    EXPECT_EQ(table.at(0, "Control"), "A1");
+    EXPECT_EQ(table.at(1, "Control"), "A3");
+    EXPECT_EQ(table.at(1, "VehMake"), "M3");
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("deal.txt ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" Record 2 was not imported: a quoted field in it is not closed. It begins: "
+                                  "A2,\"V2,M2"))
+        << lines[0].toStdString();
+}
+
 TEST_F(QelImportTest, ExtraAndMissingFields) {
     QList<std::tuple<QString, QString, QChar>> seen;
     importer.OnChangeFieldValue = [&](QString& value, QString& name, QChar type) { seen.append({value, name, type}); };

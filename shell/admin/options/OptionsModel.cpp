@@ -310,6 +310,11 @@ int OptionsModel::MaxLogSizeOf(const QString& text) {
 }
 
 QString OptionsModel::MaxLogSizeRefusal(const QString& text) {
+    // A part of a MB is not kept as some other size.
+    if (text.contains(QLatin1Char('.')))
+        return QStringLiteral("The log file size to retain is kept in whole MB: %1 MB cannot be kept. "
+                              "Enter 1 MB or more, or use the Cancel button to keep the size stored.")
+            .arg(text.trimmed());
     if (MaxLogSizeOf(text) >= 1)
         return {};
     return QStringLiteral("A log file size to retain of %1 MB would empty the logs at the next daily processing. "

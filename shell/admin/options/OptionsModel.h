@@ -88,7 +88,8 @@ public:
     // --- text of edMaxLogSize read as a number, 5 when it is none ---
     static int MaxLogSizeOf(const QString& text);
     // Why the typed size cannot be kept (empty: it can): a size below 1 MB
-    // would leave the nightly trim nothing of the logs to keep.
+    // would leave the nightly trim nothing of the logs to keep; a part of a
+    // MB ("0.5") is no size the setting holds.
     static QString MaxLogSizeRefusal(const QString& text);
 
 private:

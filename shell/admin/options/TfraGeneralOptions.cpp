@@ -13,7 +13,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -77,7 +78,10 @@ QGroupBox* TfraGeneralOptions::buildDaily() {
     }
     edMaxLogSize = new QLineEdit(daily);
     edMaxLogSize->setObjectName(QStringLiteral("edMaxLogSize"));
-    edMaxLogSize->setValidator(new QIntValidator(0, 999999, edMaxLogSize));
+    // Whole MB are kept; a part of one typed stays as typed, and OK says it
+    // cannot be kept (dropped, its point would turn "0.5" into 5 MB).
+    edMaxLogSize->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}(\\.\\d{0,3})?")), edMaxLogSize));
     dl->addWidget(new QLabel(QStringLiteral("Log file size to retain:")), row, 0);
     dl->addWidget(edMaxLogSize, row, 1);
     dl->addWidget(new QLabel(QStringLiteral("MB")), row, 2);

@@ -190,14 +190,15 @@ TEST(NightRecoveriesInTheProgram, TheDaysANightWithoutTheHostMissedAreAskedForBy
     EXPECT_EQ(testing_support::readFile(restoreLog), restored) << "within the size: not trimmed";
 
     // The next day the host answers again. Before the night, the clerk types
-    // a log size of 0 in Options: refused with a message, the dialog stays;
-    // 1 MB typed instead is kept, and the night, due since midnight, starts
-    // once Options closes.
+    // a log size of 0 in Options, then 0.5: each refused with a message, the
+    // dialog stays; 1 MB typed instead is kept, and the night, due since
+    // midnight, starts once Options closes.
     clock->set(QDateTime(today.addDays(1), QTime(12, 0)));
     program.host().clearFaults();
     program.host().clearRequests();
     nights.clerk.boxes.clear();
-    nights.rounds = {typeAndOk({{"edMaxLogSize", "0"}}), typeAndOk({{"edMaxLogSize", "1"}})};
+    nights.rounds = {typeAndOk({{"edMaxLogSize", "0"}}), typeAndOk({{"edMaxLogSize", "0.5"}}),
+                     typeAndOk({{"edMaxLogSize", "1"}})};
     printer_clicks::openOptions(form);
     ASSERT_TRUE(
         waitFor([&] { return nights.nights.size() == 2 && !QApplication::activeModalWidget(); }, 120000))
@@ -207,6 +208,10 @@ TEST(NightRecoveriesInTheProgram, TheDaysANightWithoutTheHostMissedAreAskedForBy
         "A log file size to retain of 0 MB would empty the logs at the next daily "
         "processing. Enter 1 MB or more, or use the Cancel button to keep the "
         "size stored."))
+        << nights.clerk.boxes.join('|').toStdString();
+    EXPECT_TRUE(nights.clerk.boxes.contains(
+        "The log file size to retain is kept in whole MB: 0.5 MB cannot be kept. Enter 1 MB or more, or use "
+        "the Cancel button to keep the size stored."))
         << nights.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(Settings->MaxLogSize(), 1);
 

@@ -1,4 +1,5 @@
 #include "host/standin/StandInDealAnswers.h"
+#include "host/standin/StandInDealKinds.h"
 #include "host/standin/StandInRecorder.h"
 #include "host/standin/StandInRecoveryAnswers.h"
 
@@ -102,8 +103,8 @@ QString columns(qint64 value, int width) {
     return QString::number(qMax<qint64>(0, value)).rightJustified(width, '0').right(width);
 }
 
-// Fills the fees of the request from the schedule; returns the total in
-// cents.
+// Fills the fees of the request from the schedule, those the deal's kind is
+// charged (StandInDealKinds); returns the total in cents.
 qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row, QString& breakdown) {
     const QString kind = row.value("PlateTagCode").trimmed().toUpper();
     const int months = row.value("RegMonths").trimmed().toInt();
@@ -122,6 +123,12 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
             break;
         }
     }
+    // A fee the kind is not charged is no fee of the deal, whatever the
+    // schedule holds: its field goes out of the answer empty.
+    const StandInDealKind& charged = StandInDealKinds::Of(kind);
+    for (const QString& f : feeFields())
+        if (!charged.charges(f)) row.setFieldText(f, QString());
+    fees.removeIf([&charged](const auto& fee) { return !charged.charges(fee.first); });
     // The schedule's lien fee is per lienholder the deal records ("1" or
     // "2"); a deal without a lien ("N", or none given) is charged none.
     const QString liens = row.value("LienNames").trimmed().toUpper();
@@ -202,13 +209,15 @@ void returnItems(HostStore& store, const QString& account, const QList<PoolItem>
     }
 }
 
-// Issues the items a deal lacks into its fields; `taken` gets what was taken.
+// Issues the items a deal lacks into its fields, those its kind gets from
+// the host (StandInDealKinds); `taken` gets what was taken.
 // When a pool ran out, what was taken goes back and its name comes back.
 QString issueInventory(HostStore& store, const QString& account, host::MemoryRow& row, const QString& control,
                        QList<PoolItem>& taken) {
     const QString kind = row.value("PlateTagCode").trimmed().toUpper();
+    const StandInDealKind& given = StandInDealKinds::Of(kind);
     for (const ItemField& f : itemFieldsOf(kind)) {
-        if (!row.value(f.field).trimmed().isEmpty()) continue;
+        if (!row.value(f.field).trimmed().isEmpty() || !given.issues(QLatin1String(f.pool))) continue;
         const QString item = store.takeFromPool(account, f.pool, control);
         if (!item.isEmpty()) store.removeRecord(account, ReturnedCollection, returnedKey(f.pool, item));
         if (item.isEmpty()) {
@@ -340,6 +349,15 @@ QString kindOfRecord(const HostDealRecord& d) {
         return QStringLiteral("?");
     }
     return request.value("PlateTagCode").trimmed().toUpper();
+}
+
+// Whether the host gives deal `control` of `kind` a registration card: one
+// the fixture names for that deal (of any kind: a temporary tag's, say), or
+// with "*" every deal of a kind that gets one (StandInDealKinds), never a
+// temporary tag, whose registration is the tag the dealer prints.
+bool cardOf(HostStore& store, const QString& account, const QString& control, const QString& kind) {
+    if (store.record(account, CardCollection, control.trimmed().toUpper())) return true;
+    return store.record(account, CardCollection, "*") && StandInDealKinds::Of(kind).card;
 }
 
 QString carriedItemRefusal(HostStore& store, const QString& account, const host::MemoryRow& row,
@@ -681,12 +699,7 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
     row.setFieldText("DMVDate", processed);
     row.setFieldText("Own2Character", processed);
     row.setFieldText("Msg1", breakdown);
-    // A temporary tag's registration is the tag the dealer prints: "*" gives
-    // it no card (the reply would open the host's card instead of printing
-    // the tag); a fixture can still name one.
-    const bool tempTag = kind == "X" || kind == "XI";
-    if (state == "R" && (tempTag ? store.record(account, CardCollection, control.trimmed().toUpper()).has_value()
-                                 : HasCard(store, account, control)))
+    if (state == "R" && cardOf(store, account, control, kind))
         row.setFieldText("Section9", row.value("Section9") + "REGCARD|" + control + ".pdf@");
     compareWithDmv(store, account, row);
     const int result = render(row, reply);
@@ -704,8 +717,9 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
 }
 
 bool StandInDealAnswers::HasCard(HostStore& store, const QString& account, const QString& control) {
-    return store.record(account, CardCollection, control.trimmed().toUpper()) ||
-           store.record(account, CardCollection, "*");
+    const std::optional<HostDealRecord> recorded = store.deal(account, control.trimmed());
+    // A deal the host has no record of has no card but one the fixture names.
+    return cardOf(store, account, control, recorded ? kindOfRecord(*recorded) : QStringLiteral("?"));
 }
 
 void StandInDealAnswers::EndSession(HostStore& store, const QString& account, const QString& session) {

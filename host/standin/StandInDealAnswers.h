@@ -12,11 +12,15 @@
 // - Fee schedule (collection "FeeSchedule", key PlateTagCode): rows of
 //   months, heaviest empty weight and fee amounts in cents; the first row
 //   whose months equal RegMonths (0: any) and whose weight limit is not below
-//   VehEmptyWeight gives the fees.
+//   VehEmptyWeight gives the fees, of which a deal is charged those its kind
+//   is charged (StandInDealKinds: no title fee on a renewal, no fee on a
+//   tag return or an address change).
 // - Pools "Plate", "Sticker" and "TempTag": the plate (into Plate) and
 //   sticker (into Lien1FirstName, the deal's sticker number) a deal gets
-//   when its request carries none (a salvage certificate - kinds LG, LL, LF,
-//   UN and LS - gets neither); temporary tags for X/XI deals (into Plate,
+//   when its request carries none and its kind gets them from the host
+//   (StandInDealKinds: a renewal a sticker, a title only, a transfer, a
+//   duplicate registration or an admin-flags deal neither); temporary tags
+//   for X/XI deals (into Plate,
 //   with the tag's expiry in PlateExpDate when the request has none: 60 days
 //   from the delivery date, 91 for a reissue, 14 for an in-transit tag). A
 //   pool that ran out is answered as the host does: a refusal ("NO PLATES
@@ -44,10 +48,12 @@
 // - DMV records (collection "DmvRecords", key VIN): the name and address the
 //   state holds; a differing owner name is answered with the state's name and
 //   OwnChg1 "1", a differing address with the state's address and OwnCheck "1".
-// - Registration cards (collection "RegCards", key control or "*" for all but
-//   temporary tags, whose registration the dealer prints): a completed deal
-//   whose control has a card gets "REGCARD|<control>.pdf@" in Section9; the
-//   card is served by GetRemoteFile under that name.
+// - Registration cards (collection "RegCards", key control, or "*" for every
+//   deal of a kind that gets one, StandInDealKinds: no temporary tag, whose
+//   registration the dealer prints, no title only, tag return or admin-flags
+//   deal): a completed deal whose control has a card gets
+//   "REGCARD|<control>.pdf@" in Section9; the card is served by
+//   GetRemoteFile under that name.
 // - The down switch (record "Down" of collection "Settings"): "2" every deal
 //   is answered TransStat "2"; "2R" TransStat "2R"; "silence" no answer
 //   (result 3). A session that does not open is the stand-in's OpenResult
@@ -112,8 +118,9 @@ public:
     static void Install();
     static void Uninstall();
 
-    // Whether a completed deal `control` has a registration card ("*" in the
-    // fixture's cards: every deal).
+    // Whether a completed deal `control` has a registration card: the
+    // fixture's cards name it, or hold "*" and the host's record of the deal
+    // is of a kind that gets one.
     static bool HasCard(HostStore& store, const QString& account, const QString& control);
     // A one-page PDF card for `control` (the content GetRemoteFile serves).
     static QByteArray CardPdf(const QString& control);

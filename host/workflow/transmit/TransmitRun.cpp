@@ -54,6 +54,14 @@ bool locateLastReply(const QString& control) {
     return false;
 }
 
+// Whether the last reply of `control` charges anything.
+bool answerCarriesFee(const QString& control) {
+    if (!locateLastReply(control)) return false;
+    for (const char* fee : {"EFTAmount", "Fee2", "Fee3", "Fee4", "Fee5", "Fee6", "RegFee", "TransferFee", "LienFee"})
+        if (runField(replyTable(), fee).trimmed().toLongLong() > 0) return true;
+    return false;
+}
+
 QList<QVariant> valuesOf(const db::DataSet& ds) {
     QList<QVariant> values;
     for (int i = 0; i < ds.fieldCount(); ++i) values << ds.field(i).value();
@@ -409,7 +417,10 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
     const QString& control = step.control;
     bool commit = false;
     bool estimate = false;
-    if (sameRunText(step.kind, "MA")) {
+    // An address change commits without asking: the host charges it
+    // nothing. One answered with a fee asks as every other deal does, so no
+    // fee is booked unseen.
+    if (sameRunText(step.kind, "MA") && !answerCarriesFee(control)) {
         commit = true;
     } else {
         estimate = sameRunText(runField(deal, "Own1TimeState"), "FE");

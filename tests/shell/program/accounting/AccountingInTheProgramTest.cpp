@@ -248,8 +248,8 @@ int freePort() {
 }
 
 // A renewal the stand-in host accepts, notarised and ready to send: its
-// demonstration schedule charges a title fee (100.00), a lien and a transfer
-// fee, and no registration.
+// demonstration schedule charges the registration of 24 months (135.00), and
+// no title, lien or transfer fee.
 void addDeal(const QString& control) {
     const QList<std::pair<QString, QString>> values{{"Control", control},
                                                     {"StateCode", "MD01"},
@@ -353,12 +353,13 @@ TEST_F(AccountingInTheProgram, NewPostingForTheDayThenItsReport) {
         << overnightLog().toStdString();
     EXPECT_EQ(statusRows(), 1);
     EXPECT_EQ(status(), "Posted to WIP");
-    // The title fee the host accepted, debited by the demo templates (title
-    // and registration fees; the deal has no registration).
-    EXPECT_EQ(company().scalar("select Fee3 from Regt where Control = 'C0000101'").toString(), "10000");
-    EXPECT_EQ(company().scalar("select DebitAmount from AIPostStatus").toString(), "100.00");
+    // The registration fee the host accepted, debited by the demo templates
+    // (title and registration fees; a renewal has no title fee).
+    EXPECT_EQ(company().scalar("select RegFee from Regt where Control = 'C0000101'").toString(), "13500");
+    EXPECT_EQ(company().scalar("select Fee3 from Regt where Control = 'C0000101'").toString(), "");
+    EXPECT_EQ(company().scalar("select DebitAmount from AIPostStatus").toString(), "135.00");
     EXPECT_TRUE(company().scalar("select StartWIPRequest from AIPostStatus").toString().contains("<StartWIP"));
-    EXPECT_TRUE(company().scalar("select TransWIPRequest from AIPostStatus").toString().contains("Amount=\"10000\""))
+    EXPECT_TRUE(company().scalar("select TransWIPRequest from AIPostStatus").toString().contains("Amount=\"13500\""))
         << company().scalar("select TransWIPRequest from AIPostStatus").toString().toStdString();
 
     ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
@@ -764,7 +765,7 @@ QString dayField(const QString& day, const char* field) {
 // ends the wait within a second (the time-out is 30 s) and no box follows;
 // waited out (a time-out of 2 s), the step fails and a box tells the clerk
 // at once. Each time the row says the day failed at the detail, with the
-// day's amount (100.00) and the reason, and the next attempt first removes
+// day's amount (135.00) and the reason, and the next attempt first removes
 // the entry the last one left open. The dealer system answering again, New
 // posts the day once: it keeps one entry, which got one header and one
 // detail.
@@ -804,7 +805,7 @@ TEST_F(AccountingInTheProgram, TheDealerSystemSilentAtTheDetailFailsTheDayUntilI
                                               failed + "). Post it again with New or Transmit.");
         EXPECT_EQ(clerk_->clerk.boxes.size(), 1) << clerk_->clerk.boxes.join('|').toStdString(); // the question
         EXPECT_EQ(status(), failed);
-        EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+        EXPECT_EQ(dayField(today_, "DebitAmount"), "135.00");
         EXPECT_EQ(dayField(today_, "ErrorMessage"), "Cancelled by the clerk.");
         EXPECT_FALSE(dayField(today_, "TransactionID").isEmpty());
     }
@@ -824,13 +825,13 @@ TEST_F(AccountingInTheProgram, TheDealerSystemSilentAtTheDetailFailsTheDayUntilI
         reference + " is removed from the DMS first, so nothing is booked twice."))
         << clerk_->clerk.boxes.join('|').toStdString();
     EXPECT_EQ(status(), failed);
-    EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+    EXPECT_EQ(dayField(today_, "DebitAmount"), "135.00");
     EXPECT_EQ(dayField(today_, "ErrorMessage"), "Timeout while waiting for XML reply.");
     // The list shows the failed day with its amount.
     ASSERT_EQ(list->dbgAccountingList->rowCount(), 1);
     QStringList cells;
     for (int c = 0; c < list->dbgAccountingList->columnCount(); ++c) cells << list->dbgAccountingList->item(0, c)->text();
-    EXPECT_EQ(cells.mid(2, 4), (QStringList{today_, "100.00", today_, failed})) << cells.join('|').toStdString();
+    EXPECT_EQ(cells.mid(2, 4), (QStringList{today_, "135.00", today_, failed})) << cells.join('|').toStdString();
     EXPECT_TRUE(form_->grab().save(accountingScreenFile("accounting-list-failed-detail")));
 
     // The dealer system answers again: the day is posted once.
@@ -839,9 +840,9 @@ TEST_F(AccountingInTheProgram, TheDealerSystemSilentAtTheDetailFailsTheDayUntilI
     ASSERT_EQ(postings.panels.size(), 4) << clerk_->clerk.boxes.join('|').toStdString();
     EXPECT_EQ(postings.panels.last(), "Journal Entry " + reference + " Updated on the DMS");
     EXPECT_EQ(status(), "Posted to WIP");
-    EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+    EXPECT_EQ(dayField(today_, "DebitAmount"), "135.00");
     const QString entry = dayField(today_, "TransactionID");
-    EXPECT_EQ(dms.Kept(), QStringList{entry + "=10000"});
+    EXPECT_EQ(dms.Kept(), QStringList{entry + "=13500"});
     EXPECT_EQ(dms.Removed().size(), 3);
     EXPECT_FALSE(dms.Removed().contains(entry));
     const QStringList lines = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n');
@@ -878,7 +879,7 @@ TEST_F(AccountingInTheProgram, ClosingThePostingWhileItWaitsEndsTheExchange) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(status(), "Failed - Journal Entry Detail");
     EXPECT_EQ(dayField(today_, "ErrorMessage"), "Cancelled by the clerk.");
-    EXPECT_EQ(dayField(today_, "DebitAmount"), "100.00");
+    EXPECT_EQ(dayField(today_, "DebitAmount"), "135.00");
     TfrmAIAccountingList* again = openAccountingList(*form_);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->dbgAccountingList->rowCount(), 1);
@@ -996,10 +997,10 @@ TEST_F(AccountingInTheProgram, AValidatedDayIsPostedByTheNightOnceTheOptionSaves
     EXPECT_FALSE(overnightLog().contains("was done before")) << overnightLog().toStdString();
     const QStringList posted = wholeDayRow(today_);
     EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP") << overnightLog().toStdString();
-    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "135.00");
     EXPECT_NE(rowField(posted, "TransactionID"), rowField(validated, "TransactionID"));
     ASSERT_EQ(dms.Kept().size(), 1);
-    EXPECT_EQ(dms.Kept()[0], rowField(posted, "TransactionID") + "=10000");
+    EXPECT_EQ(dms.Kept()[0], rowField(posted, "TransactionID") + "=13500");
     const QString log = QString::fromUtf8(testing_support::readFile(dmsLog));
     EXPECT_EQ(log.count(": booked"), 1) << log.toStdString();
     EXPECT_EQ(log.count("validated, not booked"), 1) << log.toStdString();
@@ -1087,14 +1088,14 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     const QString entry = rowField(waiting, "TransactionID");
     EXPECT_TRUE(entry.endsWith("*" + reference)) << entry.toStdString();
     EXPECT_EQ(rowField(waiting, "Reference"), reference);
-    EXPECT_EQ(rowField(waiting, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(waiting, "DebitAmount"), "135.00");
     EXPECT_TRUE(rowField(waiting, "ErrorMessage").startsWith("Journal Entry " + reference + " was opened on the DMS"))
         << rowField(waiting, "ErrorMessage").toStdString();
     ASSERT_NO_FATAL_FAILURE(killPostingStation(station));
     // The kill changed nothing of the row; the dealer system booked the
     // detail it never answered.
     EXPECT_EQ(wholeDayRow(today_, folder), waiting);
-    EXPECT_EQ(dms.Kept(), QStringList{entry + "=10000"});
+    EXPECT_EQ(dms.Kept(), QStringList{entry + "=13500"});
 
     // Started again, the dealer system answering: New.
     dms.SetFault(AdpDmsStandIn::Step::Detail, AdpDmsStandIn::Fault::None);
@@ -1106,12 +1107,12 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     EXPECT_EQ(clerk_->postings.panels[0], "Journal Entry " + reference + " Updated on the DMS");
     const QStringList posted = wholeDayRow(today_);
     EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP");
-    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "135.00");
     EXPECT_EQ(rowField(posted, "ErrorMessage"), "");
     const QString booked = rowField(posted, "TransactionID");
     EXPECT_NE(booked, entry);
     EXPECT_EQ(dms.Removed(), QStringList{entry});
-    EXPECT_EQ(dms.Kept(), QStringList{booked + "=10000"});
+    EXPECT_EQ(dms.Kept(), QStringList{booked + "=13500"});
     const QStringList lines = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n');
     const auto lineOf = [&lines](const QString& text) {
         for (int i = 0; i < lines.size(); ++i)
@@ -1121,7 +1122,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledWhileTheDetailWaitsIsBookedOn
     const int removed = lineOf("removal of " + entry + ": removed");
     ASSERT_GE(removed, 0) << lines.join('\n').toStdString();
     EXPECT_LT(removed, lineOf("entry " + booked + " opened")) << lines.join('\n').toStdString();
-    EXPECT_GE(lineOf("journal entry detail of " + booked + ": debit 100.00, credit -100.00: booked"), 0)
+    EXPECT_GE(lineOf("journal entry detail of " + booked + ": debit 135.00, credit -135.00: booked"), 0)
         << lines.join('\n').toStdString();
     EXPECT_EQ(dms.Kept().size(), 1);
     // The list shows the day posted.
@@ -1155,7 +1156,7 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledAtTheHeaderTellsOfTheEntryItM
     const QStringList waiting = wholeDayRow(today_, folder);
     EXPECT_EQ(rowField(waiting, "Status"), "Sending - Journal Entry Header");
     EXPECT_EQ(rowField(waiting, "TransactionID"), "");
-    EXPECT_EQ(rowField(waiting, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(waiting, "DebitAmount"), "135.00");
     const QRegularExpressionMatch said =
         QRegularExpression("^The Journal Entry Header was sent to the DMS on (\\d\\d/\\d\\d/\\d{4} at "
                            "\\d\\d:\\d\\d:\\d\\d); no answer is recorded\\. The DMS may hold a journal entry "
@@ -1186,10 +1187,10 @@ TEST_F(AccountingKilledInTheProgram, APostingKilledAtTheHeaderTellsOfTheEntryItM
     EXPECT_TRUE(overnightLog().contains("Accounting Interface " + note)) << overnightLog().toStdString();
     const QStringList posted = wholeDayRow(today_);
     EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP");
-    EXPECT_EQ(rowField(posted, "DebitAmount"), "100.00");
+    EXPECT_EQ(rowField(posted, "DebitAmount"), "135.00");
     EXPECT_EQ(rowField(posted, "ErrorMessage"), note);
     const QString booked = rowField(posted, "TransactionID");
-    EXPECT_EQ(dms.Kept(), QStringList{booked + "=10000"});
+    EXPECT_EQ(dms.Kept(), QStringList{booked + "=13500"});
     EXPECT_TRUE(dms.Removed().isEmpty());
     const QStringList lines = QString::fromUtf8(testing_support::readFile(dmsLog)).split('\n');
     EXPECT_EQ(lines.filter(" opened").size(), 2) << lines.join('\n').toStdString();
@@ -1248,7 +1249,7 @@ TEST_F(AccountingKilledInTheProgram, TheNightRetryingAPostingCutAtTheHeaderNames
     const QStringList posted = wholeDayRow(today_);
     EXPECT_EQ(rowField(posted, "Status"), "Posted to WIP") << overnightLog().toStdString();
     EXPECT_EQ(rowField(posted, "ErrorMessage"), note);
-    EXPECT_EQ(dms.Kept(), QStringList{rowField(posted, "TransactionID") + "=10000"});
+    EXPECT_EQ(dms.Kept(), QStringList{rowField(posted, "TransactionID") + "=13500"});
 
     // Accounting, the day's row clicked, Delete: the question names the
     // entry; Yes.
@@ -1354,7 +1355,7 @@ TEST_F(AccountingInTheProgram, DisplayPrintsWhereTheStationChoseAndTotalsOnlyThe
     const QString text = pdfPagesText(QDir(folder).filePath(written[0]));
     EXPECT_TRUE(text.contains("DEALER POSTING ACTIVITY REPORTING")) << text.toStdString();
     EXPECT_TRUE(text.contains("Failed - Journal Entry Detail")) << text.toStdString();
-    EXPECT_TRUE(text.contains("============ 100.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("============ 135.00")) << text.toStdString();
     EXPECT_TRUE(text.contains("1 DAY NOT BOOKED ON THE DMS: 40.00")) << text.toStdString();
     EXPECT_EQ(wholeDayRow(dayBefore) + wholeDayRow(today_), rowsBefore);
     EXPECT_TRUE(closeChildWindow(*form_, list));

@@ -584,9 +584,9 @@ void DataSet::post()
         reReadAfterConflict();
         throw;
     }
+    const int before = curPos_;
     curId_ = id;
     curPos_ = pos; // a hint only when !known: the position is searched for again
-    (void)known;
     state_ = DataSetState::Browse;
     modified_ = false;
     forgetEdits();
@@ -594,7 +594,9 @@ void DataSet::post()
     eof_ = bof_ = false;
     notify(DataSetChange::RecordPosted);
     notify(DataSetChange::StateChanged);
-    if (inserting)
+    // A new row, and an edited one that moved (its order changed, or it left
+    // the rows a filter shows): the rows are not where they were.
+    if (inserting || !known || pos != before)
         notify(DataSetChange::RowsChanged);
     fire(afterPost);
 }

@@ -222,6 +222,58 @@ TEST(PostingGridsInTheProgram, TheElementsGridHighlightsTheElementInTheBoxesAndD
               versionBefore);
 }
 
+// A new element's Template Use stored sorts its row into the grid (by its
+// still empty description); its description then typed key by key: at every
+// key the grid highlights the row in the boxes, the new element's, and OK
+// keeps it with the description typed.
+TEST(PostingGridsInTheProgram, TheNewElementStaysHighlightedAtEveryKeyOfItsDescription) {
+    QStringList seen; // "after <key>: highlight / boxes"
+    GridClerk grid;
+    grid.choice = [](TfraAcctOptions* page) { return page->rbPostingTemplateDefinitions; };
+    grid.script = [&seen](QWidget* modal) {
+        auto* editor = dynamic_cast<TfrmAIPostTmpltDef*>(modal);
+        if (!editor) {
+            ADD_FAILURE() << "Update brought up " << modal->windowTitle().toStdString();
+            clicks::clickButton(dynamic_cast<TfrmAIPostTmplt*>(modal)->btnOK);
+            return;
+        }
+        QTableView* list = editor->dbgPostTmpltDefLines;
+        // The row the boxes show, by its Template Use and the description the
+        // grid shows for it: the new element's, "Miscellaneous" with none yet.
+        const auto look = [&seen, editor, list](const QString& step) {
+            seen << step + ": " + gridHighlight(list, 0) + " " + gridHighlight(list, 1) + " / " +
+                        editor->dbeDefDisplayDesc->text();
+        };
+        clickGridRow(list, 1, "Administrative Fee");
+        clicks::clickButton(editor->btnPostTmpltDefAdd);
+        ProgramClerk::pickIn(editor->cbDefTmpltUse, "Misc");
+        QTest::keyClick(editor->cbDefTmpltUse, Qt::Key_Tab);
+        look("use left");
+        ProgramClerk::typeIn(editor->dbeDefDisplayDesc, QString(), false);
+        for (const QChar c : QStringLiteral("Zip Fee")) {
+            QTest::keyClick(editor->dbeDefDisplayDesc, c.toLatin1());
+            look(QStringLiteral("after ") + c);
+        }
+        QTest::keyClick(editor->dbeDefDisplayDesc, Qt::Key_Tab);
+        look("description left");
+        clicks::clickButton(editor->btnPostTmpltDefOk);
+    };
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    grid.clerk.boxes.clear(); // the log-on's notices
+
+    ASSERT_TRUE(gridRunOptions(program, grid)) << grid.clerk.boxes.join('|').toStdString();
+    QStringList expected{"use left: Miscellaneous (empty) / "};
+    QString typed;
+    for (const QChar c : QStringLiteral("Zip Fee")) {
+        typed += c;
+        expected << QStringLiteral("after %1: Miscellaneous (empty) / %2").arg(c).arg(typed);
+    }
+    expected << "description left: Miscellaneous Zip Fee / Zip Fee";
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(gridTableRows("AIPostTmpltDef").filter("|DisplayDescription=Zip Fee|").size(), 1);
+}
+
 // The ADP template's detail lines: the second line clicked, Add, the new
 // line's company and account picked, Delete; then the first line clicked
 // and deleted.

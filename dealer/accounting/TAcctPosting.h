@@ -20,7 +20,9 @@ class TTemplateTransfer;
 // amount), failed, or not run (no accounting system, interface switched
 // off); with the reason in the clerk's words.
 struct PostingOutcome {
-    enum Kind { NotRun, Posted, NothingToPost, Failed };
+    // NotSetUp: the company has no dealer-system settings to post with; the
+    // reason says which are missing and where they are entered.
+    enum Kind { NotRun, Posted, NothingToPost, Failed, NotSetUp };
     Kind kind = NotRun;
     QString reason;
     // What the run told besides, whatever it came to: each entry an earlier

@@ -154,6 +154,49 @@ bool TdmdAI::InterfaceEnabled()
     return database().scalar("select Enabled from " + TableName(t) + " order by rowid limit 1").toBool();
 }
 
+namespace {
+
+// The connection fields a settings row needs before anything can be posted
+// through it, with their captions on the options page.
+const QList<std::pair<QString, QString>>& requiredSettings(TdmdAI::Tbl t)
+{
+    static const QList<std::pair<QString, QString>> adp{{"UserID", "User ID"},
+                                                        {"LoginPassword", "Login Password"},
+                                                        {"HostDmsIpAddress", "Host DMS IP Address"},
+                                                        {"GroupName", "Group Name"}};
+    static const QList<std::pair<QString, QString>> rr{{"ProcSysID", "System Identifier"},
+                                                       {"TransCode", "Transaction Code"},
+                                                       {"BranchNo", "Branch Number"},
+                                                       {"TransOptType", "Transaction Operation Type"},
+                                                       {"HostDmsIpAddress", "Host DMS IP Address"},
+                                                       {"ScriptName", "Host Script Name"},
+                                                       {"ClientID", "Created By"},
+                                                       {"PostingTrigger", "Generate Posting"}};
+    return t == TdmdAI::Tbl::Adp ? adp : rr;
+}
+
+} // namespace
+
+QStringList TdmdAI::MissingSettings()
+{
+    const QString system = AccountingSystem();
+    if (system != "ADP" && system != "RR") return {};
+    const Tbl t = system == "ADP" ? Tbl::Adp : Tbl::Rr;
+    // A company that posts by hand is not posted at night whatever it holds.
+    if (tableExists(t) &&
+        database().scalar("select PostingTrigger from " + TableName(t) + " order by rowid limit 1").toString().trimmed() ==
+            QLatin1String("M"))
+        return {};
+    QStringList missing;
+    for (const auto& [field, caption] : requiredSettings(t))
+        if (!tableExists(t) ||
+            database().scalar("select coalesce(" + field + ", '') from " + TableName(t) + " order by rowid limit 1")
+                .toString()
+                .isEmpty())
+            missing << caption;
+    return missing;
+}
+
 bool TdmdAI::PostsOvernight()
 {
     const QString system = AccountingSystem();
@@ -169,19 +212,15 @@ bool TdmdAI::PostsOvernight()
 
 void TdmdAI::UpdateEnabled()
 {
-    auto allFilled = [](const QStringList& fields) {
+    auto allFilled = [](Tbl t) {
         QStringList parts;
-        for (const QString& f : fields) parts << QStringLiteral("coalesce(%1, '') <> ''").arg(f);
+        for (const auto& required : requiredSettings(t))
+            parts << QStringLiteral("coalesce(%1, '') <> ''").arg(required.first);
         return parts.join(" and ");
     };
-    if (tableExists(Tbl::Adp))
-        database().execSql("update AdpAcctgIntrfc set Enabled = (" +
-                           allFilled({"UserID", "LoginPassword", "HostDmsIpAddress", "GroupName"}) + ")");
-    if (tableExists(Tbl::Rr))
-        database().execSql("update RrAcctgIntrfc set Enabled = (" +
-                           allFilled({"ProcSysID", "TransCode", "BranchNo", "TransOptType", "HostDmsIpAddress",
-                                      "ScriptName", "ClientID", "PostingTrigger"}) +
-                           ")");
+    for (Tbl t : {Tbl::Adp, Tbl::Rr})
+        if (tableExists(t))
+            database().execSql("update " + TableName(t) + " set Enabled = (" + allFilled(t) + ")");
 }
 
 QString TdmdAI::SettingOf(Tbl t, const QString& field)

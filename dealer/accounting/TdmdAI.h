@@ -45,6 +45,14 @@ public:
     bool PostsOvernight();
     // Enabled := the required connection fields of each settings row are filled.
     void UpdateEnabled();
+    // What the night needs before it can post the company: the captions (as
+    // the options page shows them) of the required connection fields of the
+    // station's system that the company's settings row leaves empty (every
+    // one without a row). A row set up from nothing is switched on with none
+    // of them filled, and nothing can be posted through it. Empty when the
+    // station posts to no system, the company posts by hand, or all are
+    // filled.
+    QStringList MissingSettings();
     // The first row's `field` of the settings table `t` (empty without the
     // table or a company).
     static QString SettingOf(Tbl t, const QString& field);

@@ -3,6 +3,7 @@
 #include "dealer/accounting/TAcctPosting.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,10 @@ struct AccountingServices {
     std::function<bool()> InterfaceEnabled;
     // Postings run overnight (default false).
     std::function<bool()> PostsOvernight;
+    // The captions of the required dealer-system settings the active company
+    // leaves empty for the station's system when it posts at night (default
+    // none): such a company is not posted.
+    std::function<QStringList()> MissingSettings;
     // Deletes postings older than AcctPurgeDays of the company (by its QEL
     // code), writing its own lines to the log.
     std::function<void(const QString& companyCode, TLogFile& log)> PurgePostingStatus;

@@ -431,6 +431,12 @@ void TDailyProcessing::postAccounting(int index) {
                      .arg(companies_[index].name, StepCaption(AccountingStep), posting.reason.trimmed());
         finishStep(id, index, "posting");
         break;
+    case PostingOutcome::NotSetUp:
+        // Nothing failed: there is nothing to post with until the clerk
+        // enters the company's settings.
+        Notes << QStringLiteral("%1 - %2: %3").arg(companies_[index].name, StepCaption(AccountingStep), posting.reason);
+        finishStep(id, index, "posting");
+        break;
     case PostingOutcome::Failed: {
         // Not journaled: a resumed run tries the posting again.
         QString reason = posting.reason.trimmed();

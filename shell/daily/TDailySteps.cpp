@@ -357,6 +357,22 @@ PostingOutcome TDailySteps::PostAccounting(const QString& postingDate, TLogFile&
     const auto& services = Accounting();
     const bool enabled = AccountingInterfaceEnabled();
     const bool overnight = services.PostsOvernight && services.PostsOvernight();
+    // A company set up without its dealer-system settings is not posted: the
+    // clerk is told which to enter, and where.
+    const QStringList missing = services.MissingSettings ? services.MissingSettings() : QStringList();
+    if (!missing.isEmpty()) {
+        const QString system = Settings->AcctIntrfcType().trimmed().toUpper() == QLatin1String("RR")
+                                   ? QStringLiteral("R&R")
+                                   : QStringLiteral("ADP");
+        QStringList named = missing;
+        const QString last = named.takeLast();
+        const QString text =
+            QStringLiteral("not posted: its %1 settings are not filled in (%2). Enter them in Tools, Options, "
+                           "%1 Accounting, while %3 is the active company.")
+                .arg(system, named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last,
+                     companyName());
+        return {PostingOutcome::NotSetUp, text};
+    }
     if (!enabled || !overnight)
         return {};
     log.WriteEntry(QStringLiteral("Running Accounting Interface for ") + companyName());

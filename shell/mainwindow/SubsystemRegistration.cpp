@@ -75,6 +75,7 @@ void RegisterAccounting(TMainForm& form) {
     Accounting() = AccountingServices{
         [] { return dmdAI->InterfaceEnabled(); },
         [] { return dmdAI->PostsOvernight(); },
+        [] { return dmdAI->MissingSettings(); },
         [](const QString& companyCode, TLogFile& log) {
             // The company of the given host code, looked up in the company table.
             const QVariant id = db::Database::atPath(AppPaths->DataDir)

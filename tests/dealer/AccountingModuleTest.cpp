@@ -96,6 +96,26 @@ TEST_F(AccountingModuleTest, EnabledAndOvernightBySystem)
     EXPECT_FALSE(ai_->IsCashDisbursement());
 }
 
+// What the night needs before it posts a company: the connection fields the
+// station's system requires, by their captions, none while the company posts
+// by hand or the station posts to no system.
+TEST_F(AccountingModuleTest, MissingSettingsNameTheFieldsTheNightNeeds)
+{
+    const QStringList adp{"User ID", "Login Password", "Host DMS IP Address", "Group Name"};
+    Settings->SetAcctIntrfcType("");
+    EXPECT_TRUE(ai_->MissingSettings().isEmpty());
+    Settings->SetAcctIntrfcType("ADP");
+    EXPECT_EQ(ai_->MissingSettings(), adp); // no row yet
+    ai_->OpenTables();                      // the row a company set up from nothing gets
+    EXPECT_EQ(ai_->MissingSettings(), adp);
+    dbc().execSql("update AdpAcctgIntrfc set UserID='u', HostDmsIpAddress='h'");
+    EXPECT_EQ(ai_->MissingSettings(), QStringList({"Login Password", "Group Name"}));
+    dbc().execSql("update AdpAcctgIntrfc set PostingTrigger='M'");
+    EXPECT_TRUE(ai_->MissingSettings().isEmpty());
+    dbc().execSql("update AdpAcctgIntrfc set PostingTrigger='O', LoginPassword='p', GroupName='g'");
+    EXPECT_TRUE(ai_->MissingSettings().isEmpty());
+}
+
 TEST_F(AccountingModuleTest, MissingSettingsTableIsSwitchedOff)
 {
     Settings->SetAcctIntrfcType("RR");

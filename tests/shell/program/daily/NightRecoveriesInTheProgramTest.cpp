@@ -3,16 +3,19 @@
 // fetches no company's recoveries and its window names the days still to be
 // fetched and how; the next night, the host back, asks the host for every
 // one of them, not only for its own day. Before it the clerk types a log
-// size of 0 in Options, which is refused with a message; the size typed
-// instead trims the logs at that night, and the restore log keeps its header
-// line and its newest lines. A deal completed with the owner's name and
-// address the clerk kept against the state's record stays complete through
-// the nights that follow, and a night whose recovery changes a complete deal
-// names it.
+// size of 0 in Options, then 0.5, each refused with a message; the size
+// typed instead trims the logs at that night, and the restore log keeps its
+// header line and its newest lines. A deal completed with the owner's name
+// and address the clerk kept against the state's record stays complete
+// through the nights that follow, and a night whose recovery changes a
+// complete deal names it. A company set up from nothing, without
+// dealer-system settings, is not posted at night: each night says so once,
+// and what to enter where, and does not fail.
 #include "core/config/TGlobal.h"
 #include "core/config/TQELApplication.h"
 #include "core/config/TQELIniFile.h"
 #include "core/data/TCompany.h"
+#include "core/data/TGenTable.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -20,6 +23,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/standin/StandInFaults.h"
 #include "platform/Clock.h"
+#include "platform/db/Table.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraGeneralOptions.h"
 #include "shell/daily/TOvernightForm.h"
@@ -360,4 +364,75 @@ TEST(NightRecoveriesInTheProgram, ADealCompletedWithTheEnteredNameAndAddressStay
                                                 " was Complete at this station and is now Pending by the host's "
                                                 "record."))
         << nights.nights[2].notes.toStdString();
+}
+
+// A company set up from nothing on a station that posts to ADP: it has no
+// dealer-system settings, so the night posts nothing for it and says so
+// once, in words the clerk can act on; the night ends as complete, and the
+// demonstration company's posting is the same as ever. The next night says
+// it again, as long as the company has no settings.
+TEST(NightRecoveriesInTheProgram, ACompanyWithoutDealerSystemSettingsIsNotPostedAndTheNightSaysSo) {
+    NightClerk nights;
+    const InstalledDailyProcessing nightlyRun;
+    plat::ScopedFixedClock clock(fixture_dates::shippedStickersDay());
+    const QDate today = fixture_dates::fromToday(0);
+    RunningProgram program;
+    storeNextNightlyRun(tonightsRun());
+    ConfigIniFile()->WriteValue("LastDateProcessed", QDateTime(today.addDays(-1), QTime(0, 0)), ivDateTime,
+                                TGlobal::StationSection());
+    ASSERT_TRUE(program.startAfter([&] {
+        // A company set up from nothing, as the maintenance view sets one up.
+        TCompany lookup(false);
+        const int id = lookup.NextFreeId();
+        QDir().mkpath(TCompany::FolderOf(id));
+        TGenTable::CreateNewCompanyTables(TCompany::FolderOf(id));
+        db::Table companies(AppPaths->DataDir, "Company");
+        companies.open();
+        companies.append();
+        companies["CompanyId"].setAsInteger(id);
+        companies["Name1"].setAsString("SECOND MOTORS");
+        companies["QELCode"].setAsString("QEL00077");
+        companies["CompType"].setAsString("D");
+        companies.post();
+    })) << nights.clerk.boxes.join('|').toStdString();
+    program.host().ensureCompanyClerks("QEL00077");
+    // The clerk works in the new company: its log-on opens its tables.
+    pickCompanyInOpenedList(program.form().CompanyCombo, "SECOND MOTORS");
+    ASSERT_TRUE(waitFor([] { return ActiveCompany->QELCode.trimmed() == "QEL00077"; }))
+        << nights.clerk.boxes.join('|').toStdString();
+    // The next day's start opens it: the company the clerk last logged on to.
+    program.stop();
+    ASSERT_TRUE(program.start()) << nights.clerk.boxes.join('|').toStdString();
+    ASSERT_EQ(ActiveCompany->QELCode.trimmed(), "QEL00077");
+    TMainForm& form = program.form();
+
+    nights.rounds = {typeAndOk({{"DPTBox", clerksTimeOfDay(QTime(0, 0))}})};
+    printer_clicks::openOptions(form);
+    ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 1 && !QApplication::activeModalWidget(); }, 120000))
+        << nights.clerk.boxes.join('|').toStdString();
+    const QString said =
+        "SECOND MOTORS - Accounting Interface: not posted: its ADP settings are not filled in (User ID, Login "
+        "Password, Host DMS IP Address and Group Name). Enter them in Tools, Options, ADP Accounting, while "
+        "SECOND MOTORS is the active company.";
+    EXPECT_EQ(nights.nights[0].title, "Daily Processing Complete");
+    EXPECT_EQ(nights.nights[0].failures, "") << nights.nights[0].failures.toStdString();
+    EXPECT_EQ(nights.nights[0].notes.count(said), 1) << nights.nights[0].notes.toStdString();
+    EXPECT_EQ(nights.nights[0].notes.count("SECOND MOTORS"), 2) << nights.nights[0].notes.toStdString();
+    // The demonstration company is posted as ever (it has nothing to post).
+    EXPECT_TRUE(nights.nights[0].notes.contains("Demo Motors - Accounting Interface: nothing posted."))
+        << nights.nights[0].notes.toStdString();
+    const QString log = QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
+    EXPECT_EQ(log.count(said), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains("No posting templates are on file for company QEL00077")) << log.toStdString();
+
+    // The next night, the company still without its settings: said again,
+    // once, and nothing failed.
+    clock->set(QDateTime(today.addDays(1), QTime(12, 0)));
+    nights.rounds = {typeAndOk({{"DPTBox", clerksTimeOfDay(QTime(0, 0))}})};
+    printer_clicks::openOptions(form);
+    ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 2 && !QApplication::activeModalWidget(); }, 120000))
+        << nights.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(nights.nights[1].title, "Daily Processing Complete");
+    EXPECT_EQ(nights.nights[1].failures, "") << nights.nights[1].failures.toStdString();
+    EXPECT_EQ(nights.nights[1].notes.count(said), 1) << nights.nights[1].notes.toStdString();
 }

@@ -23,6 +23,17 @@ void ShownDataSetRow::rememberShown() {
     }
 }
 
+void ShownDataSetRow::knowStored() {
+    if (!ds_.active())
+        return;
+    const bool row = !ds_.isEmpty();
+    values_.rowId = row ? ds_.bookmark().value : -1;
+    for (int i = 0; i < ds_.fieldCount(); ++i) {
+        const db::Field& f = ds_.field(i);
+        values_.known.insert(f.name().toLower(), row ? f.value() : QVariant());
+    }
+}
+
 QString ShownDataSetRow::shownText(const QString& fieldName) const {
     return values_.shown.value(fieldName.toLower());
 }

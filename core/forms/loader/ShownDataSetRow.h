@@ -49,6 +49,11 @@ public:
     QString shownText(const QString& fieldName) const;
     // The field's value as this station knows it stored, as text.
     QString knownText(const QString& fieldName) const;
+    // The current row's stored values become the values known, the values
+    // shown stay: the user's changes (what differs from the values shown)
+    // are written over what is stored now, when the user chose to keep them
+    // over another station's (a restore of the data).
+    void knowStored();
     // For a window that rolls a save back: what to put back.
     const Values& values() const { return values_; }
     void restoreValues(const Values& values) { values_ = values; }

@@ -1,6 +1,7 @@
 #include "entry/model/pages/DealSave.h"
 
 #include "core/data/DealColumns.h"
+#include "core/data/RestoreNote.h"
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/DateMaskLogic.h"
@@ -101,6 +102,12 @@ void DealSave::dealShown() {
 void DealSave::rememberLoaded() {
     regtRow_.rememberShown();
     regt2Row_.rememberShown();
+    restoreSeen_ = lastRestoreMark();
+}
+
+QString DealSave::lastRestoreMark() {
+    const std::optional<RestoreNote> last = RestoreNote::Last(db::Database::dbCompany());
+    return last ? last->mark : QString();
 }
 
 ShownDataSetRow& DealSave::rowOf(LoaderRow* row) { return row == &regt2Row_ ? regt2Row_ : regtRow_; }
@@ -289,6 +296,13 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
     beginWork();
 
     db::Transaction tx(dm_.RegTbl.database());
+    // The write lock is this station's now: a restore another station was
+    // making has committed, and is seen.
+    if (const std::optional<RestoreNote> restored = RestoreNote::Last(db::Database::dbCompany());
+        restored && restored->mark != restoreSeen_) {
+        tx.rollback();
+        return meetRestore(*restored, showAgainWhenRefused, reason);
+    }
     if (!s_.LocateDeal(snap_.Control))
         return dealGone();
     dm_.FollowStoredDealDetail();
@@ -513,17 +527,51 @@ bool DealSave::refuseUnkeptLesseeNames() {
     return true;
 }
 
-DealSave::SaveResult DealSave::dealGone() {
+DealSave::SaveResult DealSave::dealGone(const QString& why) {
     // Whatever the form held for the deal goes back: no row holds it now.
     if (hooks_.giveBackHeldItems && heldItems() != EntryHooks::DealItems())
         hooks_.giveBackHeldItems(heldItems(), snap_.Control.str());
     if (hooks_.giveBackOrphans)
         hooks_.giveBackOrphans(snap_.Control.str(), {});
-    const QString text = QStringLiteral("Deal %1 was not saved: it is no longer in the registration table.")
-                             .arg(snap_.Control.str());
+    const QString text = why.isEmpty() ? QStringLiteral("Deal %1 was not saved: it is no longer in the registration "
+                                                        "table.")
+                                             .arg(snap_.Control.str())
+                                       : why;
     MainWindow().LogError(text);
     plat::ui().showMessage(text, plat::MsgIcon::Warning);
     return SaveResult::DealGone;
+}
+
+DealSave::SaveResult DealSave::meetRestore(const RestoreNote& restored, bool showAgainWhenRefused,
+                                           SaveReason reason) {
+    restoreSeen_ = restored.mark;
+    const QString control = snap_.Control.str();
+    // The rows as the restore left them.
+    for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.RegTbl), static_cast<db::DataSet*>(&dm_.Regt2Tbl)})
+        if (ds->active() && ds->state() == db::DataSetState::Browse)
+            ds->refresh();
+    const QString what =
+        QStringLiteral("Deal %1 was not saved: %2 restored the company's data from the backup %3 at %4 while the "
+                       "deal was open here.")
+            .arg(control, restored.station.isEmpty() ? QStringLiteral("another station") : restored.station,
+                 restored.archive, restored.at.toString(QStringLiteral("MM/dd/yyyy h:mm AP")));
+    if (!s_.LocateDeal(snap_.Control))
+        return dealGone(what + QStringLiteral(" That backup does not hold the deal, so your changes cannot be kept."));
+    dm_.FollowStoredDealDetail();
+    MainWindow().LogError(what);
+    const QString question =
+        what + QStringLiteral(" The deal is now as that backup holds it; your changes are still on the screen.\n\n"
+                              "Save your changes into the deal as restored?\n"
+                              "(No shows the deal as restored, without your changes.)");
+    if (plat::ui().ask(question, plat::MsgIcon::Warning, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes) {
+        // The clerk's changes over what the restore stored: the rows' known
+        // values are the restored ones now.
+        regtRow_.knowStored();
+        regt2Row_.knowStored();
+        return save(showAgainWhenRefused, reason);
+    }
+    showAgain_(control); // the deal as restored
+    return SaveResult::Refused;
 }
 
 void DealSave::refuseSave(const db::RecordChanged& refusal, bool showAgain) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DealSession;
+struct RestoreNote;
 class FieldModel;
 class TRegDataModule;
 struct DealSnapshot;
@@ -44,7 +45,9 @@ class RecordChanged;
 // fee estimate) is saved as the form shows it.
 //
 // Every save first locates the snapshot's control number; a deal gone from
-// Regt is not written. The loaders' writes and the Regt2 write run in one
+// Regt is not written. A save that finds the company restored by another
+// station since the deal was read writes nothing until the clerk chose what
+// becomes of the edit (meetRestore). The loaders' writes and the Regt2 write run in one
 // transaction. A field the clerk changed is written only while its stored
 // value is still the one shown (ShownDataSetRow); a save that changes the
 // deal's stock also needs every stock field as shown. (A deal shown without
@@ -193,9 +196,18 @@ private:
     // The box being typed in is checked and stored before the deal is read.
     void exitFocusedBox();
     void saveLoaders();
-    // Tells the clerk that the deal is no longer in Regt; the items the form
-    // held for it go back to the stock.
-    SaveResult dealGone();
+    // Tells the clerk that the deal is no longer in Regt (`why`, else that it
+    // is gone); the items the form held for it go back to the stock.
+    SaveResult dealGone(const QString& why = QString());
+    // The mark of the last restore of the company's database (empty: none).
+    static QString lastRestoreMark();
+    // Another station's restore, committed since the deal was read, meets
+    // the save: nothing is written, and the clerk is told once what happened
+    // (the station, the archive, when) and chooses: the changes written into
+    // the deal as restored, or the deal shown as restored without them.
+    // The edit stays on the screen until the clerk has chosen. A deal the
+    // restore took away is told as gone.
+    SaveResult meetRestore(const RestoreNote& restored, bool showAgainWhenRefused, SaveReason reason);
     // Those its stored row holds (a salvage certificate only on a UN deal,
     // whose TradeTitle keeps it).
     EntryHooks::DealItems storedItems(const QString& control) const;
@@ -239,4 +251,5 @@ private:
     };
     QList<HeldBack> heldBack_;     // the load's derived values, shown with the work
     bool staleRefusal_ = false;    // a refused stock change waits to show the deal again
+    QString restoreSeen_;          // the last restore of the company when the deal was read
 };

@@ -3,6 +3,9 @@
 #include "shell/admin/backup/ArchiveProgress.h"
 
 #include "core/data/DealListMirror.h"
+#include "core/data/RestoreNote.h"
+#include "platform/Clock.h"
+#include "platform/SystemInfo.h"
 #include "platform/ZipLibrary.h"
 #include "core/config/AtomicFile.h"
 #include "platform/ArchiveExtractor.h"
@@ -491,9 +494,13 @@ RestoreRefusal restoreTables(const QString& stagedData, const QString& stagedCom
         together.key = journal.companyId;
         together.mark = journal.mark;
         together.progress = tellTables(events, progress, QStringLiteral("tables and indexes"), 0, 1);
-        together.beforeCommit = [&companyFolder] {
+        together.beforeCommit = [&companyFolder, &journal] {
             // The deal list's mirror made again from the deals restored, in the same commit.
             DealListMirror().establish(db::Database::atPath(companyFolder).connection());
+            // Who restored the company, from which archive: the windows of
+            // other stations that show its deals tell their clerks.
+            RestoreNote::Record(db::Database::atPath(companyFolder), plat::stationName(),
+                                QFileInfo(journal.archive).fileName(), plat::clock().now());
             restoreStep("tables");
         };
         db::SchemaOps::restoreTogether(db::Database::atPath(companyFolder), db::Database::atPath(data), together);

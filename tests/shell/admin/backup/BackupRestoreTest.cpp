@@ -4,6 +4,9 @@
 // at any step leaves the old company or the restored one, finished or undone
 // at the next start; and the rules of the backup listing.
 #include "core/data/DealListMirror.h"
+#include "core/data/RestoreNote.h"
+#include "platform/Clock.h"
+#include "platform/SystemInfo.h"
 #include "core/data/TableDefs.h"
 #include "platform/StationLock.h"
 #include "platform/db/Database.h"
@@ -381,6 +384,33 @@ TEST_F(BackupRestoreTest, TheRestoredCompanysDealListMirrorHoldsTheRestoredDeals
         EXPECT_EQ(first().scalar("SELECT group_concat(id, ',') FROM plovan_reglist").toString(), "1,2,3");
         db::Database::closeAll();
     }
+}
+
+// Each restore notes in the company's database who restored it, from which
+// archive and when, with a mark of its own (the other stations' windows
+// tell a restore from their own writes by it); a refused restore notes
+// nothing.
+TEST_F(BackupRestoreTest, ARestoreNotesItsStationArchiveAndTime) {
+    const plat::ScopedFixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
+    const QString archive = backupOfFirst();
+    db::Database::closeAll();
+    EXPECT_FALSE(RestoreNote::Last(first()));
+    db::Database::closeAll();
+    ASSERT_TRUE(CompanyRestore::Restore(archive, data_).ok());
+    const std::optional<RestoreNote> once = RestoreNote::Last(first());
+    ASSERT_TRUE(once);
+    EXPECT_EQ(once->station, plat::stationName());
+    EXPECT_EQ(once->archive, QFileInfo(archive).fileName());
+    EXPECT_EQ(once->at, QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
+    db::Database::closeAll();
+    ASSERT_TRUE(CompanyRestore::Restore(archive, data_).ok());
+    const std::optional<RestoreNote> twice = RestoreNote::Last(first());
+    ASSERT_TRUE(twice);
+    EXPECT_NE(twice->mark, once->mark);
+    db::Database::closeAll();
+    EXPECT_FALSE(CompanyRestore::Restore(archive + ".missing", data_).ok());
+    EXPECT_EQ(RestoreNote::Last(first())->mark, twice->mark);
+    db::Database::closeAll();
 }
 
 // A company removed after its backup (its row and its folder gone) comes

@@ -56,7 +56,7 @@ const QList<StandInDealKind>& StandInDealKinds::All() {
         {"LC", K::NoItems,      TitleWithLien,                                 false},
         {"LS", K::NoItems,      TitleWithLien,                                 false},
         {"UN", K::NoItems,      TitleWithLien,                                 false},
-        {"CP", K::NoItems,      K::NoFees,                                     false}, // tag return
+        {"CP", K::NoItems,      K::RegFee,                                     false}, // tag return (below)
         {"AF", K::NoItems,      K::MiscFee,                                    false}, // admin flags
         {"SI", K::NoItems,      K::Surcharge,                                  false}, // record inspection
         {"X",  K::TempTag,      K::RegFee,                                     false}, // 60-day temporary tag

@@ -22,7 +22,9 @@
 //   a plate moved to another vehicle, the lien fee with a title; a substitute
 //   tag or sticker, a duplicate registration and the clearing of admin flags
 //   are charged their own fee (the miscellaneous fee), a record inspection
-//   its surcharge; a tag return and an address change cost nothing.
+//   its surcharge; an address change costs nothing. A tag return's answer
+//   states the registration fee of the tag returned, which the tag return
+//   report totals (the schedule's amount: nothing in the demonstration).
 // - a registration card comes with what registers the vehicle (an address
 //   change's card shows the new address); a title only, a duplicate title, a
 //   salvage certificate, a tag return, an admin-flags deal and a record

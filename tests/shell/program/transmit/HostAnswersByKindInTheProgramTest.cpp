@@ -2,7 +2,8 @@
 // from the registration list by the clerk's clicks and keys and committed in
 // the commit dialog as the clerk commits it: a plate, a sticker, a
 // registration card and fees only where the kind of deal takes them. An
-// admin-flags deal gets no sticker, a tag return no card and no fee, a
+// admin-flags deal gets no sticker, a tag return no card and no fee (its
+// registration fee, which the tag return report totals, stated as 0), a
 // duplicate registration no sticker and no title fee, a title only no plate
 // and no registration fee, a renewal its sticker and registration fee and no
 // title fee, an address change nothing (and it commits without the dialog,
@@ -103,7 +104,7 @@ TEST(HostAnswersByKindInTheProgram, EachKindOfDealGetsOnlyWhatItTakes) {
     } expected[] = {
         {"N0000001", true, true, true, "10000", "13500", "", "23500"},
         {"AF000001", true, false, false, "", "", "3500", "3500"},
-        {"CP000001", true, false, false, "", "", "", "0"},
+        {"CP000001", true, false, false, "", "0", "", "0"},
         {"D0000001", true, false, true, "", "", "500", "500"},
         {"L0000001", false, false, false, "10000", "", "", "10000"},
         {"SR000001", true, true, true, "", "13500", "", "13500"},

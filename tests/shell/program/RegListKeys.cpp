@@ -1,5 +1,7 @@
 #include "tests/shell/program/RegListKeys.h"
 
+#include "tests/common/ClerkTyping.h"
+
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -61,6 +63,9 @@ QString transmitByKeys(RunningProgram& program, const QStringList& controls) {
             return RegEntryWindow::Instance() == nullptr || !RegEntryWindow::Instance()->controller().hostBusy();
         }))
         ADD_FAILURE() << "the entry window stays busy";
+    // What the run left queued runs first, as before a clerk's next key: an
+    // entry window that closes itself once its deal is done is gone then.
+    testing_support::runQueuedWork();
     if (QPointer<RegEntryWindow> entry = RegEntryWindow::Instance()) {
         clicks::press(entry, Qt::Key_X, Qt::AltModifier);
         if (!waitFor([&entry] { return entry.isNull(); }))

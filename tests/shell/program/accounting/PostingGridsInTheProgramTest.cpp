@@ -247,14 +247,14 @@ TEST(PostingGridsInTheProgram, TheNewElementStaysHighlightedAtEveryKeyOfItsDescr
         clickGridRow(list, 1, "Administrative Fee");
         clicks::clickButton(editor->btnPostTmpltDefAdd);
         ProgramClerk::pickIn(editor->cbDefTmpltUse, "Misc");
-        QTest::keyClick(editor->cbDefTmpltUse, Qt::Key_Tab);
+        testing_support::pressAsClerk(editor->cbDefTmpltUse, Qt::Key_Tab);
         look("use left");
         ProgramClerk::typeIn(editor->dbeDefDisplayDesc, QString(), false);
         for (const QChar c : QStringLiteral("Zip Fee")) {
-            QTest::keyClick(editor->dbeDefDisplayDesc, c.toLatin1());
+            testing_support::typeAsClerk(editor->dbeDefDisplayDesc, QString(c));
             look(QStringLiteral("after ") + c);
         }
-        QTest::keyClick(editor->dbeDefDisplayDesc, Qt::Key_Tab);
+        testing_support::pressAsClerk(editor->dbeDefDisplayDesc, Qt::Key_Tab);
         look("description left");
         clicks::clickButton(editor->btnPostTmpltDefOk);
     };

@@ -260,7 +260,7 @@ TEST(LogonInTheProgram, TheResetLinksAskForTheUserIdInTheBox) {
         // boxes the links bring up are answered by the clerk meanwhile.
         QTimer::singleShot(0, logon, [&, logon] {
             ProgramClerk::typeIn(logon->edtUserId, QString(), false);
-            QTest::keyClick(logon->edtUserId, Qt::Key_Delete);
+            testing_support::pressAsClerk(logon->edtUserId, Qt::Key_Delete);
             EXPECT_EQ(logon->edtUserId->text(), "");
             ProgramClerk::clickLink(logon->lblResetPIN);
             ProgramClerk::clickLink(logon->lblResetPIN);

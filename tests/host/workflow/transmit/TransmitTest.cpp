@@ -878,15 +878,19 @@ TEST_F(DealAnswersTest, OverlongEchoBecomesAnError) {
 
 // The sticker a deal gets is its Lien1FirstName (the commit dialog, the list,
 // the receipts and the forms read it there); Sticker, the ownership
-// document's issue date, is left alone.
+// document's issue date, is left alone. A record inspection puts nothing on
+// the vehicle: it gets no sticker.
 TEST_F(DealAnswersTest, TheStickerGoesIntoLien1FirstName) {
     addNewDeal("SI000001", "REGT", {{"PlateTagCode", "SI"}, {"Sticker", "20261101"}});
+    addNewDeal("SR000009", "RENC", {{"PlateTagCode", "SR"}, {"Plate", "9DL0009"}, {"Sticker", "20261101"}});
     addNewDeal("N0000009");
-    decisions_.commits = {true};
-    EXPECT_TRUE(transmit({"SI000001", "N0000009"}));
+    decisions_.commits = {true, true};
+    EXPECT_TRUE(transmit({"SI000001", "SR000009", "N0000009"}));
     EXPECT_EQ(dealValue("SI000001", "TransactionStatus"), "T");
-    EXPECT_EQ(dealValue("SI000001", "Lien1FirstName"), "S0000001");
+    EXPECT_EQ(dealValue("SI000001", "Lien1FirstName"), "");
     EXPECT_EQ(dealValue("SI000001", "Sticker"), "20261101");
+    EXPECT_EQ(dealValue("SR000009", "Lien1FirstName"), "S0000001");
+    EXPECT_EQ(dealValue("SR000009", "Sticker"), "20261101");
     EXPECT_EQ(dealValue("N0000009", "Lien1FirstName"), "S0000002");
     EXPECT_EQ(dealValue("N0000009", "Sticker"), "");
     EXPECT_EQ(hostDeal("N0000009")->inventory.value("Sticker"), "S0000002");

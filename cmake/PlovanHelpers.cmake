@@ -34,12 +34,14 @@ function(plovan_test_code target)
   plovan_unity_build(${target})
 endfunction()
 
-# plovan_subsystem(<target> [LINKS ...])
+# plovan_subsystem(<target> [NO_CIRCLES] [LINKS ...])
 # A static library of every .cpp in the calling folder (one header/source pair
 # per unit): a room. Headers are included as "<folder>/<Unit>.h" from the
-# source root; which of them a room may include, plovan_room says.
+# source root; which of them a room may include, plovan_room says. With
+# NO_CIRCLES the build fails when the room's units use one another in a
+# circle (PlovanCircleCheck.cmake), naming it and the line of each step.
 function(plovan_subsystem target)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_CIRCLES" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${sources} ${headers})
@@ -47,6 +49,18 @@ function(plovan_subsystem target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   plovan_unity_build(${target})
   plovan_room(${target})
+  if(ARG_NO_CIRCLES)
+    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_circles.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DTARGET=${target} -DROOM=${dir} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}
+              -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/PlovanCircleCheck.cmake
+      DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/cmake/PlovanCircleCheck.cmake
+      COMMENT "Checking that the units of ${target} use each other in no circle"
+      VERBATIM)
+    add_custom_target(${target}_circle_check DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_circle_check)
+  endif()
 endfunction()
 
 # plovan_room(<target> [<folder>])

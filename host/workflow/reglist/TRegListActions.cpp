@@ -3,39 +3,37 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/controls/TQELListView.h"
 #include "host/DealImportServices.h"
 #include "host/EntryFormServices.h"
 #include "host/InventoryServices.h"
 #include "host/ReportServices.h"
 #include "host/workflow/reglist/RegListRules.h"
+#include "host/workflow/reglist/TRegListMarks.h"
 #include "host/workflow/reglist/TRegListModel.h"
-#include "host/workflow/reglist/TRegListReports.h"
+#include "host/workflow/reglist/TRegListReader.h"
 #include "host/workflow/reglist/TRegListTypeChange.h"
-#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QMap>
+#include <QList>
+#include <QStringList>
 
 void TRegListActions::actNewExecute() {
     if (!entryFormServices().HasNew()) return;
     // A new deal comes alone: the marks go, and the entry form is handed none.
-    list_.lvRegListGrid->clearSelection();
-    if (HandOverMarked(0)) entryFormServices().actNewExecute();
+    marks_.Clear();
+    if (marks_.HandOver(0)) entryFormServices().actNewExecute();
 }
 
 void TRegListActions::actOpenExecute() {
-    const QList<int> rows = list_.SelectedRows();
+    const QList<int> rows = marks_.Rows();
     if (list_.IsReportMode()) return;
     if (rows.isEmpty()) {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
         return;
     }
-    const TRegListRow first = list_.model->rowAt(rows.first());
+    const TRegListRow first = model_.rowAt(rows.first());
     QString control = first.control();
     if (first.status().startsWith(u'T') && first.plateTagCode() == QLatin1String("X") &&
         (!Settings || Settings->Role != QLatin1String("YN"))) {
@@ -48,12 +46,11 @@ void TRegListActions::actOpenExecute() {
                                           "want to correct it)"),
                            plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnYes) == plat::BtnYes;
         if (convert) control.clear();
-        list_.typeChange->ConvertToMetalTag(control);
+        typeChange_.ConvertToMetalTag(control);
         // Refused or cancelled: the list stays as it is and nothing opens.
         if (control.isEmpty()) return;
         list_.ReloadSorted();
-        list_.lvRegListGrid->clearSelection();
-        list_.SelectControls({control});
+        marks_.MarkOnly({control});
     }
     OpenSelection();
 }
@@ -65,39 +62,25 @@ bool TRegListActions::OpenSelection() {
                                plat::MsgIcon::Information);
         return false;
     }
-    if (list_.SelectedCount() == 0) {
+    if (marks_.Count() == 0) {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
         return false;
     }
     // Deals another station deleted since the list was read open nowhere:
     // the list is read again and the clerk told which.
     QStringList gone;
-    for (const QString& control : list_.SelectedControls())
-        if (!list_.LocateControl(control)) gone << control;
+    for (const QString& control : marks_.Controls())
+        if (!TRegListReader::LocateDeal(control)) gone << control;
     if (!gone.isEmpty()) {
-        list_.cbxFilter->isChecked() ? list_.RefreshFiltered() : list_.ReloadSorted();
+        list_.ReadAgain();
         plat::ui().showMessage(RegListDealsGoneText(gone), plat::MsgIcon::Information);
         return false;
     }
-    return HandOverMarked(1);
-}
-
-bool TRegListActions::HandOverMarked(int flag) {
-    QMap<QString, QChar> marked;
-    list_.CollectSelected(marked);
-    handedOver_ = marked.keys();
-    if (RegDataModule) {
-        RegDataModule->EditList = marked;
-        RegDataModule->EditListReady = true;
-    }
-    if (!MainWindow().ShowRegEntryForm(flag)) return false;
-    // Taken now, whenever the form's activation comes.
-    entryFormServices().TakeHandOver();
-    return true;
+    return marks_.HandOver(1);
 }
 
 void TRegListActions::actDeleteExecute() {
-    const QList<int> rows = list_.SelectedRows();
+    const QList<int> rows = marks_.Rows();
     if (rows.isEmpty()) {
         plat::ui().showMessage(QStringLiteral("No registrations selected"), plat::MsgIcon::Warning);
         return;
@@ -105,7 +88,7 @@ void TRegListActions::actDeleteExecute() {
     if (plat::ui().ask(QStringLiteral("Delete selected registrations?"), plat::MsgIcon::Confirmation,
                        plat::BtnOk | plat::BtnCancel, plat::BtnOk) != plat::BtnOk)
         return;
-    TRegListModel& model = *list_.model;
+    TRegListModel& model = model_;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         const TRegListRow row = model.rowAt(*it);
         if (!RegListDeletable(row.status(), row.plateTagCode())) {
@@ -122,7 +105,7 @@ void TRegListActions::actDeleteExecute() {
         QString refused; // ends the whole deletion
         try {
             db::Transaction tx(deal.database());
-            if (!list_.LocateControl(row.control())) {
+            if (!TRegListReader::LocateDeal(row.control())) {
                 kept = QStringLiteral("Control number not found in database!");
             } else if (const QString status = deal["TransactionStatus"].asString();
                        !RegListDeletable(status, deal["PlateTagCode"].asString())) {
@@ -154,7 +137,7 @@ void TRegListActions::actDeleteExecute() {
         }
         model.removeRowAt(*it);
     }
-    list_.lvRegListGrid->clearSelection();
+    marks_.Clear();
 }
 
 void TRegListActions::actTransmitExecute() {
@@ -169,21 +152,20 @@ void TRegListActions::actGetDealsExecute() {
         plat::ui().showMessage(off, plat::MsgIcon::Information);
         return;
     }
-    list_.actGetDeals->setEnabled(false);
+    list_.SetGetDealsEnabled(false);
     plat::ui().setBusy(true);
     struct Restore {
-        TfrmReglist& w;
+        Window& w;
         ~Restore() {
             plat::ui().setBusy(false);
-            w.actGetDeals->setEnabled(true);
+            w.SetGetDealsEnabled(true);
         }
     } restore{list_};
     QStringList imported;
-    import->Execute(&list_, imported);
+    import->Execute(&parent_, imported);
     if (!imported.isEmpty()) {
         list_.ReloadSorted();
-        list_.lvRegListGrid->clearSelection();
-        list_.SelectControls(imported);
+        marks_.MarkOnly(imported);
         OpenSelection();
     }
 }
@@ -193,8 +175,8 @@ void TRegListActions::actDMVFormPrintExecute() {
     // The control numbers are taken first: the list may refresh while a
     // deal's print dialog is open. The forms read the deals the list shows:
     // the archived ones while "&Archive" is pressed.
-    const QStringList controls = list_.SelectedControls();
-    const QString table = list_.pnlReport->IsArchive() ? QStringLiteral("RegtPurge.db") : QStringLiteral("Regt.db");
+    const QStringList controls = marks_.Controls();
+    const QString table = list_.IsArchive() ? QStringLiteral("RegtPurge.db") : QStringLiteral("Regt.db");
     int remaining = int(controls.size());
     const StateFormRun run;
     for (const QString& control : controls) {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QStringList>
-
-class TfrmReglist;
+class QWidget;
+class TRegListMarks;
+class TRegListModel;
+class TRegListTypeChange;
 
 // The registration list's commands on the deals the clerk marked: New,
 // Open, Delete, Transmit, Get Deals and D&MV Forms.
@@ -11,13 +12,35 @@ class TfrmReglist;
 // (Open, Transmit, the opening after Get Deals or a temporary-tag move; New
 // hands over none): TRegDataModule::EditList is given them, each with its
 // status letter, EditListReady is set, the entry form is shown and takes
-// them at once (EntryFormServices::TakeHandOver). Nothing is handed over
-// when the active window changes, so what the list marks and what a
-// Transmit sends never depend on the order of the window system's
-// activations.
+// them at once (TRegListMarks::HandOver). Nothing is handed over when the
+// active window changes, so what the list marks and what a Transmit sends
+// never depend on the order of the window system's activations.
 class TRegListActions {
 public:
-    explicit TRegListActions(TfrmReglist& list) : list_(list) {}
+    // What the commands ask of the list window they belong to.
+    class Window {
+    public:
+        virtual bool IsReportMode() const = 0;
+        // Whether the list shows the archived deals ("&Archive" pressed).
+        virtual bool IsArchive() const = 0;
+        // The list read again in its sort order, the filter off.
+        virtual void ReloadSorted() = 0;
+        // The list read again as it shows now: the filter's answer while
+        // the filter is on, else as ReloadSorted.
+        virtual void ReadAgain() = 0;
+        // Get Deals offered or not (off while an import runs).
+        virtual void SetGetDealsEnabled(bool on) = 0;
+
+    protected:
+        ~Window() = default;
+    };
+
+    // The commands of `list` (`parent` owns their dialogs) on the rows of
+    // `model` that `marks` marks; a completed temporary tag opened goes
+    // through `typeChange`.
+    TRegListActions(QWidget& parent, Window& list, TRegListMarks& marks, TRegListModel& model,
+                    TRegListTypeChange& typeChange)
+        : parent_(parent), list_(list), marks_(marks), model_(model), typeChange_(typeChange) {}
 
     void actNewExecute();
     void actOpenExecute();
@@ -33,13 +56,11 @@ public:
     // list was read are named and the list read again. Otherwise the marked
     // deals are handed over; true.
     bool OpenSelection();
-    // The marked deals handed to the entry form, shown with `flag` (1 open
-    // deals, 0 New); false when the form did not come up.
-    bool HandOverMarked(int flag = 1);
-    // The deals of the last hand-over, sorted.
-    const QStringList& HandedOver() const { return handedOver_; }
 
 private:
-    TfrmReglist& list_;
-    QStringList handedOver_;
+    QWidget& parent_;
+    Window& list_;
+    TRegListMarks& marks_;
+    TRegListModel& model_;
+    TRegListTypeChange& typeChange_;
 };

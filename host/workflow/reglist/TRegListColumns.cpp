@@ -4,7 +4,6 @@
 #include "core/forms/controls/TQELListView.h"
 #include "host/workflow/reglist/RegListColumnWidths.h"
 #include "host/workflow/reglist/TRegListModel.h"
-#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 
 #include <QFontMetrics>
@@ -15,8 +14,8 @@
 #include <exception>
 
 void TRegListColumns::Fit() {
-    TQELListView& grid = *list_.lvRegListGrid;
-    TRegListModel& model = *list_.model;
+    TQELListView& grid = grid_;
+    TRegListModel& model = model_;
     QHeaderView* header = grid.header();
     const QScopedValueRollback<bool> fitting(fitting_, true);
     const QFontMetrics captions(header->font());
@@ -54,10 +53,10 @@ void TRegListColumns::ClerkResized(int column, int width) {
     }
 }
 
-void TRegListColumns::ShowOptional() {
+void TRegListColumns::ShowOptional(int companyType) {
     const bool sticker = Settings && Settings->DispSticker();
-    list_.model->setStickerCaption(sticker ? QStringLiteral("Sticker") : QString());
+    model_.setStickerCaption(sticker ? QStringLiteral("Sticker") : QString());
     const QScopedValueRollback<bool> fitting(fitting_, true);
-    list_.lvRegListGrid->setColumnHidden(rcCustFees, TfrmReglist::CompanyType() != 3);
-    list_.lvRegListGrid->setColumnHidden(rcSticker, !sticker);
+    grid_.setColumnHidden(rcCustFees, companyType != 3);
+    grid_.setColumnHidden(rcSticker, !sticker);
 }

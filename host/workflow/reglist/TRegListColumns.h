@@ -4,7 +4,8 @@
 
 #include <array>
 
-class TfrmReglist;
+class TQELListView;
+class TRegListModel;
 
 // The registration list's columns: the optional ones shown as the company
 // and the options say (Cust Fees for a title service, Sticker when the
@@ -14,7 +15,8 @@ class TfrmReglist;
 // (RegListColumnWidths keeps those widths).
 class TRegListColumns {
 public:
-    explicit TRegListColumns(TfrmReglist& list) : list_(list) {}
+    // The columns of `grid`, showing `model`.
+    TRegListColumns(TQELListView& grid, TRegListModel& model) : grid_(grid), model_(model) {}
 
     // The columns fitted to the rows shown now.
     void Fit();
@@ -22,12 +24,14 @@ public:
     // this station; a narrower one goes back to the fitted width next time.
     // Widths the list sets itself are not the clerk's.
     void ClerkResized(int column, int width);
-    // Cust Fees for company type 3 only, Sticker as the options say (the
-    // columns are fitted by the caller).
-    void ShowOptional();
+    // Cust Fees for company type 3 only (`companyType`, the active
+    // company's), Sticker as the options say (the columns are fitted by the
+    // caller).
+    void ShowOptional(int companyType);
 
 private:
-    TfrmReglist& list_;
+    TQELListView& grid_;
+    TRegListModel& model_;
     std::array<int, RegListVisibleColumns> fitted_{};
     bool fitting_ = false; // the list sets the widths itself
 };

@@ -2,7 +2,6 @@
 
 #include "core/forms/controls/ControlEvents.h"
 #include "core/forms/controls/TDateMaskEdit.h"
-#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 
 #include <QApplication>
@@ -11,7 +10,7 @@
 #include <QLabel>
 #include <exception>
 
-TRegListFilterPanel::TRegListFilterPanel(TfrmReglist& list) : QWidget(&list), list_(list) {
+TRegListFilterPanel::TRegListFilterPanel(QWidget& parent, Window& list) : QWidget(&parent), list_(list) {
     setObjectName(QStringLiteral("pnlRegFilter"));
     auto* filter = new QHBoxLayout(this);
     cbxFilter = new QCheckBox(QStringLiteral("Filter On/Off"), this);
@@ -54,6 +53,19 @@ TRegFilterQuery TRegListFilterPanel::Query() const {
 bool TRegListFilterPanel::wanted() const {
     return RegFilterWanted(cbxTempTagsOnly->isChecked(), cbxShowConverted->isChecked(),
                            deFilterBeginDate->IsEmpty(), deFilterEndDate->IsEmpty());
+}
+
+bool TRegListFilterPanel::IsOn() const {
+    return cbxFilter->isChecked();
+}
+
+bool TRegListFilterPanel::TempTagsOnly() const {
+    return cbxTempTagsOnly->isChecked();
+}
+
+void TRegListFilterPanel::SwitchOff() {
+    cbxFilter->setChecked(false);
+    filterClicked();
 }
 
 void TRegListFilterPanel::filterClicked() {

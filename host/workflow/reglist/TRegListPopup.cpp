@@ -2,14 +2,15 @@
 
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
-#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
 #include "host/workflow/reglist/RegListRules.h"
-#include "host/workflow/reglist/TRegListTypeChange.h"
+#include "host/workflow/reglist/TRegListMarks.h"
+#include "host/workflow/reglist/TRegListModel.h"
+#include "host/workflow/reglist/TRegListReader.h"
 #include "host/workflow/reglist/TfRegInfo.h"
-#include "host/workflow/reglist/TfrmReglist.h"
 
-TRegListPopup::TRegListPopup(TfrmReglist& list) : QMenu(&list), list_(list) {
+TRegListPopup::TRegListPopup(QWidget& parent, Window& list, TRegListMarks& marks, const TRegListModel& model)
+    : QMenu(&parent), list_(list), marks_(marks), model_(model) {
     const auto item = [this](const QString& caption, const QString& shortcut, const QString& hint,
                              auto handler) {
         QAction* a = addAction(caption);
@@ -17,11 +18,10 @@ TRegListPopup::TRegListPopup(TfrmReglist& list) : QMenu(&list), list_(list) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         a->setStatusTip(hint);
         connect(a, &QAction::triggered, this, handler);
-        list_.addAction(a);
         return a;
     };
     itChgRegType = item("&Change registration type...", "F5", "Select between title, renewal, or duplicates",
-                        [this] { list_.typeChange->ChangeDealType(); });
+                        [this] { list_.ChangeDealType(); });
     itSelectAll = item("Select &All", "F3", "Select all records in list", [this] { itSelectAllClick(); });
     itDeselectAll = item("&Deselect All", "F4", "Deselect all records in list", [this] { itDeselectAllClick(); });
     itSaveAsRepeat = item("&Save As Repeat", "F6", "Save as repeat record", [this] { itSaveAsRepeatClick(); });
@@ -32,37 +32,37 @@ TRegListPopup::TRegListPopup(TfrmReglist& list) : QMenu(&list), list_(list) {
 }
 
 void TRegListPopup::itSelectAllClick() {
-    list_.lvRegListGrid->selectAll();
+    marks_.MarkAll();
 }
 
 void TRegListPopup::itDeselectAllClick() {
-    list_.lvRegListGrid->clearSelection();
+    marks_.Clear();
 }
 
 void TRegListPopup::itSaveAsRepeatClick() {
-    const QList<int> rows = list_.SelectedRows();
-    if (!rows.isEmpty() && list_.LocateControl(list_.model->rowAt(rows.first()).control())) SaveRepeatData();
+    const QList<int> rows = marks_.Rows();
+    if (!rows.isEmpty() && TRegListReader::LocateDeal(model_.rowAt(rows.first()).control())) SaveRepeatData();
 }
 
 void TRegListPopup::ShowInformationboxClick() {
-    TfRegInfo box(&list_);
-    const QList<int> rows = list_.SelectedRows();
-    if (!rows.isEmpty()) box.SelectControl(list_.model->rowAt(rows.first()).control());
+    TfRegInfo box(parentWidget());
+    const QList<int> rows = marks_.Rows();
+    if (!rows.isEmpty()) box.SelectControl(model_.rowAt(rows.first()).control());
     box.exec();
 }
 
 void TRegListPopup::itChangeControlNumberClick() {
-    const QList<int> rows = list_.SelectedRows();
+    const QList<int> rows = marks_.Rows();
     if (rows.isEmpty() ||
-        !RegListPopupEnabling(int(rows.size()), !list_.IsReportMode(), list_.model->rowAt(rows.first()).status())
+        !RegListPopupEnabling(int(rows.size()), !list_.IsReportMode(), model_.rowAt(rows.first()).status())
              .changeControl)
         return;
-    const TRegListRow row = list_.model->rowAt(rows.first());
-    TfrmControlChg dialog(&list_);
+    const TRegListRow row = model_.rowAt(rows.first());
+    TfrmControlChg dialog(parentWidget());
     dialog.OldPlateTagCode = row.plateTagCode();
     dialog.exec();
     const QString number = dialog.NewControlNumber();
-    if (number.isEmpty() || !list_.LocateControl(row.control())) return;
+    if (number.isEmpty() || !TRegListReader::LocateDeal(row.control())) return;
     db::Table& t = RegDataModule->RegTbl;
     t.edit();
     t["Control"].setAsString(number);
@@ -71,10 +71,10 @@ void TRegListPopup::itChangeControlNumberClick() {
 }
 
 void TRegListPopup::UpdatePopup() {
-    const QList<int> rows = list_.SelectedRows();
+    const QList<int> rows = marks_.Rows();
     const TRegListPopupState s =
         RegListPopupEnabling(int(rows.size()), !list_.IsReportMode(),
-                             rows.isEmpty() ? QString() : list_.model->rowAt(rows.first()).status());
+                             rows.isEmpty() ? QString() : model_.rowAt(rows.first()).status());
     itChgRegType->setEnabled(s.changeType);
     itSaveAsRepeat->setEnabled(s.saveAsRepeat);
     itChangeControlNumber->setEnabled(s.changeControl);

@@ -2,17 +2,35 @@
 
 #include <QMenu>
 
-class TfrmReglist;
+class TRegListMarks;
+class TRegListModel;
 
 // The registration list's popup menu, opened by the right mouse button over
-// the list; its items' keys (F3-F8) work anywhere in the window. The items
-// act on the selected deals: deal type change, select and deselect all, save
-// as repeat, the information box and a new control number. Opening the menu
-// enables each item for the selection (one deal, list mode, its status).
+// the list; its items' keys (F3-F8) work anywhere in the window (the window
+// takes the items as its own actions). The items act on the marked deals:
+// deal type change, select and deselect all, save as repeat, the information
+// box and a new control number. Opening the menu enables each item for the
+// marks (one deal, list mode, its status).
 class TRegListPopup : public QMenu {
     Q_OBJECT
 public:
-    explicit TRegListPopup(TfrmReglist& list);
+    // What the menu asks of the list window it belongs to.
+    class Window {
+    public:
+        virtual bool IsReportMode() const = 0;
+        // The list read again in its sort order (a deal got a new number).
+        virtual void ReloadSorted() = 0;
+        // "Change registration type..." (the toolbar's Deal Type without its
+        // station check).
+        virtual void ChangeDealType() = 0;
+
+    protected:
+        ~Window() = default;
+    };
+
+    // The menu of `parent` (its dialogs' owner) over the rows of `model`
+    // and their `marks`.
+    TRegListPopup(QWidget& parent, Window& list, TRegListMarks& marks, const TRegListModel& model);
 
     // The items' enabling, as on opening.
     void UpdatePopup();
@@ -33,5 +51,7 @@ public:
     void itChangeControlNumberClick();
 
 private:
-    TfrmReglist& list_;
+    Window& list_;
+    TRegListMarks& marks_;
+    const TRegListModel& model_;
 };

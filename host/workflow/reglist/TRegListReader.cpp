@@ -12,7 +12,18 @@
 
 TRegListReader::Context TRegListReader::CurrentContext() {
     return {RegDataModule ? RegDataModule->RegTbl.tableName().toLower() : QString(), plat::clock().today(),
-            ActiveCompany ? int(ActiveCompany->CompType) : 0, Settings ? Settings->StationType() : 0};
+            CompanyType(), Settings ? Settings->StationType() : 0};
+}
+
+int TRegListReader::CompanyType() {
+    return ActiveCompany ? int(ActiveCompany->CompType) : 0;
+}
+
+bool TRegListReader::LocateDeal(const QString& control) {
+    if (!RegDataModule || control.isEmpty()) return false;
+    db::Table& t = RegDataModule->RegTbl;
+    if (!t.active()) t.open();
+    return !t.isEmpty() && t.locate(QStringLiteral("Control"), control);
 }
 
 namespace {

@@ -22,6 +22,11 @@ public:
         bool operator==(const Context&) const = default;
     };
     static Context CurrentContext();
+    // The active company's type (0 without one).
+    static int CompanyType();
+    // The data module's deal table (RegTbl) opened and standing on the deal
+    // `control`; false when it holds no such deal.
+    static bool LocateDeal(const QString& control);
 
     // The rows of the deals of `ids` that exist (every deal, in table order,
     // without `ids`), read through the data module's deal table `t`: only

@@ -4,7 +4,8 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "host/ReportServices.h"
-#include "host/workflow/reglist/TfrmReglist.h"
+#include "host/workflow/reglist/TRegListMarks.h"
+#include "host/workflow/reglist/TRegListReader.h"
 #include "host/workflow/transmit/ReplyHandling.h"
 #include "host/workflow/transmit/SalvageCertificates.h"
 #include "host/workflow/transmit/THost.h"
@@ -16,7 +17,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TRegListReports::TRegListReports(TfrmReglist& list) : QWidget(&list), list_(list) {
+TRegListReports::TRegListReports(QWidget& parent, Window& list, const TRegListMarks& marks)
+    : QWidget(&parent), list_(list), marks_(marks) {
     setObjectName(QStringLiteral("pnlReport"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +57,6 @@ void TRegListReports::buildTypeBar() {
     btnSalvageCert = type("Sa&lvage Cert", "Show Salvage Certificate");
     btnPullTicket->setChecked(true);
     tlbEFormLink = tbReportTypes->addAction(QStringLiteral("D&MV Form"));
-    connect(tlbEFormLink, &QAction::triggered, &list_, &TfrmReglist::actDMVFormPrintExecute);
 }
 
 void TRegListReports::buildOptionBar() {
@@ -117,7 +118,7 @@ void TRegListReports::ShowArchive(bool archive) {
 }
 
 TRegReportQuery TRegListReports::BuildReportQuery(QStringList& controls) const {
-    controls = list_.SelectedControls();
+    controls = marks_.Controls();
     return RegReportQuery(controls, IsArchive());
 }
 
@@ -164,7 +165,7 @@ void TRegListReports::ReportOutput(int output) {
             ReportServices& r;
             ~Closer() { r.CloseReportQuery(); }
         } closer{reports};
-        reports.PrintReport(std::uint8_t(RegReportKindOf(type, TfrmReglist::CompanyType())),
+        reports.PrintReport(std::uint8_t(RegReportKindOf(type, TRegListReader::CompanyType())),
                             ReportServices::Output(output));
     } catch (const std::exception& e) {
         plat::ui().showMessage(QString::fromLocal8Bit(e.what()), plat::MsgIcon::Error);
@@ -193,5 +194,5 @@ void TRegListReports::ReportExit() {
         return;
     }
     if (IsArchive()) ShowArchive(false);
-    list_.close();
+    parentWidget()->close();
 }

@@ -8,7 +8,7 @@
 
 class QAction;
 class QToolBar;
-class TfrmReglist;
+class TRegListMarks;
 
 // The registration list's report mode ("Registration Reports"): the bar of
 // report types, Current/Archive, Display, Print and Exit over the list. The
@@ -17,12 +17,25 @@ class TfrmReglist;
 // again; "Salvage Cert" shows or prints the deals' salvage certificates, a
 // certificate printed before only when the clerk says so. While "&Archive" is pressed the list shows the archived deals
 // (RegTbl re-pointed at RegtPurge), and the reports and state forms read them.
+// "D&MV Form" (tlbEFormLink) is the list's own command, wired by the window.
 class TRegListReports : public QWidget {
     Q_OBJECT
 public:
-    explicit TRegListReports(TfrmReglist& list);
+    // What report mode asks of the list window it belongs to.
+    class Window {
+    public:
+        // The list read again in its sort order (the deal table re-pointed).
+        virtual void ReloadSorted() = 0;
+        virtual void SetReportMode(bool value) = 0;
 
-    // The report query over the selected deals (their numbers into
+    protected:
+        ~Window() = default;
+    };
+
+    // The bars in `parent` (closed by Exit) over the rows `marks` marks.
+    TRegListReports(QWidget& parent, Window& list, const TRegListMarks& marks);
+
+    // The report query over the marked deals (their numbers into
     // `controls`, row order), on the archive while "&Archive" is pressed.
     TRegReportQuery BuildReportQuery(QStringList& controls) const;
     // Re-points RegTbl at the current ("Regt") or archived ("RegtPurge")
@@ -74,5 +87,6 @@ private:
     // transmission with the card request flag set.
     static void requestRegCard(const QString& control);
 
-    TfrmReglist& list_;
+    Window& list_;
+    const TRegListMarks& marks_;
 };

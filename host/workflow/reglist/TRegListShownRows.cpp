@@ -1,21 +1,20 @@
 #include "host/workflow/reglist/TRegListShownRows.h"
 
 #include "core/data/TRegDataModule.h"
-#include "core/forms/controls/TQELListView.h"
-#include "host/workflow/reglist/TfrmReglist.h"
+#include "host/workflow/reglist/TRegListMarks.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
-#include <QItemSelectionModel>
+#include <QWidget>
 #include <algorithm>
 #include <utility>
 
-TRegListShownRows::TRegListShownRows(TfrmReglist& list)
-    : list_(list), RegQuery(QString::fromLatin1(db::Database::CompanyAlias)) {}
+TRegListShownRows::TRegListShownRows(TRegListModel& model, QWidget& view, TRegListMarks& marks)
+    : model_(model), view_(view), marks_(marks), RegQuery(QString::fromLatin1(db::Database::CompanyAlias)) {}
 
 void TRegListShownRows::RefreshFull(int column, int direction) {
     if (!RegDataModule) return;
-    TRegListModel& model = *list_.model;
+    TRegListModel& model = model_;
     db::Table& t = RegDataModule->RegTbl;
     if (!t.active()) t.open();
     const TRegListReader::Context context = TRegListReader::CurrentContext();
@@ -77,14 +76,14 @@ void TRegListShownRows::RefreshFull(int column, int direction) {
 
 void TRegListShownRows::ShowFiltered(const TRegFilterQuery& query, bool tempTagsOnly) {
     if (!RegDataModule) return;
-    QWidget* grid = list_.lvRegListGrid;
+    QWidget* grid = &view_;
     grid->setUpdatesEnabled(false);
     struct Resume {
         QWidget* w;
         ~Resume() { w->setUpdatesEnabled(true); }
     } resume{grid};
     std::vector<TRegListRow> rows = TRegListReader::ReadFiltered(
-        RegQuery, query, tempTagsOnly, showingFull_ ? list_.model->rows().size() : fullRowsAside_.rows.size());
+        RegQuery, query, tempTagsOnly, showingFull_ ? model_.rows().size() : fullRowsAside_.rows.size());
     // The full list waits aside, kept, until the filter goes off.
     TRegListRowSet filtered = rowSetOf(std::move(rows), -1, 1);
     if (showingFull_) {
@@ -97,11 +96,11 @@ void TRegListShownRows::ShowFiltered(const TRegFilterQuery& query, bool tempTags
 }
 
 TRegListRowSet TRegListShownRows::rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const {
-    TRegListRowSet set = list_.model->emptySet();
+    TRegListRowSet set = model_.emptySet();
     set.rows = std::move(rows);
     set.orderColumn = column;
     set.orderDirection = direction;
-    set.widths.setFont(list_.lvRegListGrid->font());
+    set.widths.setFont(view_.font());
     for (const TRegListRow& row : set.rows)
         for (int c = 0; c < RegListVisibleColumns; ++c) set.widths.add(c, row.columnText(c));
     return set;
@@ -117,19 +116,7 @@ void TRegListShownRows::showRows(std::vector<TRegListRow> rows, int column, int 
 }
 
 void TRegListShownRows::showRows(TRegListRowSet& aside) {
-    // The deals the clerk marked stay marked, by control number, in the
-    // rebuilt list (and through any re-sort after it: the model moves the
-    // marks with their rows), and the current deal stays current.
-    TRegListModel& model = *list_.model;
-    TQELListView& grid = *list_.lvRegListGrid;
-    const QStringList marked = list_.SelectedControls();
-    const int current = grid.currentRow();
-    const QString currentControl = current >= 0 ? model.rowAt(current).control() : QString();
-    model.swapRows(aside);
-    list_.SelectControls(marked);
-    for (int r = 0; r < model.rowCount() && !currentControl.isEmpty(); ++r)
-        if (model.rowAt(r).sub(0) == currentControl) {
-            grid.selectionModel()->setCurrentIndex(model.index(r, 0), QItemSelectionModel::NoUpdate);
-            break;
-        }
+    // The deals the clerk marked stay marked in the rebuilt list, and the
+    // current deal stays current.
+    marks_.KeepOver([&] { model_.swapRows(aside); });
 }

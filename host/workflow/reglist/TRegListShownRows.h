@@ -8,7 +8,8 @@
 
 #include <vector>
 
-class TfrmReglist;
+class QWidget;
+class TRegListMarks;
 
 // The rows the registration list shows: the full list of the deal table,
 // kept between reads, or the filter's answer while the full list waits
@@ -16,7 +17,9 @@ class TfrmReglist;
 // stay marked and the current deal stays current, by control number.
 class TRegListShownRows {
 public:
-    explicit TRegListShownRows(TfrmReglist& list);
+    // The rows of `model`, shown by `view` (its font measures the texts),
+    // whose marks are `marks`.
+    TRegListShownRows(TRegListModel& model, QWidget& view, TRegListMarks& marks);
 
     // The full list brought up to date with the deal table and put in the
     // order of `column` and `direction` (-1: the table's order). The rows
@@ -38,7 +41,9 @@ private:
     // `rows` with their order and the widths of their texts in the list's font.
     TRegListRowSet rowSetOf(std::vector<TRegListRow> rows, int column, int direction) const;
 
-    TfrmReglist& list_;
+    TRegListModel& model_;
+    QWidget& view_;
+    TRegListMarks& marks_;
     // The filter's query on the company database (the list's own).
     db::Query RegQuery;
     // The full list as last read: where the deal table stood then, and its

@@ -3,13 +3,14 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
-#include "core/forms/controls/TQELListView.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/reglist/DealTypeRules.h"
 #include "host/workflow/reglist/RegListRules.h"
+#include "host/workflow/reglist/TRegListMarks.h"
+#include "host/workflow/reglist/TRegListModel.h"
+#include "host/workflow/reglist/TRegListReader.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
-#include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/UiServices.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -26,8 +27,8 @@ void TRegListTypeChange::actDealTypeExecute() {
 }
 
 void TRegListTypeChange::ChangeDealType() {
-    if (list_.SelectedRows().isEmpty()) return;
-    TRegTypeForm dialog(&list_);
+    if (marks_.Rows().isEmpty()) return;
+    TRegTypeForm dialog(&parent_);
     dialog.SetSelectedType(CurrentDealType());
     if (dialog.exec() != QDialog::Accepted) return;
     const int number = dialog.SelectedType();
@@ -36,9 +37,9 @@ void TRegListTypeChange::ChangeDealType() {
 }
 
 int TRegListTypeChange::CurrentDealType() {
-    const QList<int> rows = list_.SelectedRows();
+    const QList<int> rows = marks_.Rows();
     if (rows.isEmpty() || !RegDataModule) return 1;
-    const TRegListRow& row = list_.model->rowAt(rows.first());
+    const TRegListRow& row = model_.rowAt(rows.first());
     // Looked up without moving the table.
     db::Table& t = RegDataModule->RegTbl;
     if (!t.active()) t.open();
@@ -55,14 +56,14 @@ bool TRegListTypeChange::ApplyDealType(int number) {
     const QString statusText = TRegDataModule::StatusText(codes->transactionStatus);
     bool completedTempTag = false;
     db::Table& t = RegDataModule->RegTbl;
-    TRegListModel& model = *list_.model;
-    for (int r : list_.SelectedRows()) {
+    TRegListModel& model = model_;
+    for (int r : marks_.Rows()) {
         const TRegListRow row = model.rowAt(r);
         const QChar status = row.status().isEmpty() ? QChar() : row.status().at(0);
         if (!DealTypeRowQualifies(status, row.plateTagCode())) continue;
         completedTempTag = IsCompletedTempTag(status, row.plateTagCode());
         if (completedTempTag) continue;
-        if (!list_.LocateControl(row.control())) continue; // e.g. an archived deal of the temporary-tag filter
+        if (!TRegListReader::LocateDeal(row.control())) continue; // e.g. an archived deal of the temporary-tag filter
         WriteDealType(t, number);
         TRegListRow changed = row;
         changed.setCaption(statusText);
@@ -81,32 +82,29 @@ bool TRegListTypeChange::ApplyDealType(int number) {
 }
 
 void TRegListTypeChange::MoveTempTagDeal(int number) {
-    const QModelIndex focused = list_.lvRegListGrid->currentIndex();
-    const QList<int> rows = list_.SelectedRows();
-    const int r = focused.isValid() ? focused.row() : (rows.isEmpty() ? -1 : rows.first());
+    const int r = marks_.FocusedOrFirst();
     if (r < 0 || !RegDataModule) return;
-    QString control = list_.model->rowAt(r).control();
+    QString control = model_.rowAt(r).control();
     if (!RegDataModule->ChangeTempTagControl(control, QStringLiteral("Regt"), number)) return;
     // The deal under its new number is the one marked, and so the one the
     // entry form receives, alone.
     list_.RefreshList();
-    list_.model->sortRows(list_.sortColumn(), list_.sortDirection());
-    list_.lvRegListGrid->clearSelection();
-    list_.SelectControls({control});
-    list_.commands->HandOverMarked(1);
+    model_.sortRows(list_.sortColumn(), list_.sortDirection());
+    marks_.MarkOnly({control});
+    marks_.HandOver(1);
 }
 
 void TRegListTypeChange::ConvertToMetalTag(QString& control) {
-    const QList<int> rows = list_.SelectedRows();
+    const QList<int> rows = marks_.Rows();
     if (rows.isEmpty()) return;
-    const QString old = list_.model->rowAt(rows.first()).control();
+    const QString old = model_.rowAt(rows.first()).control();
     bool confirmed = true;
     QString offered;
     if (control != old) {
         // Converting: the dialog offers the next free number.
         control.clear();
         if (ActiveCompany && ActiveCompany->UseAutoControl) offered = control = ActiveCompany->TakeControlNumber();
-        TInqNewForm dialog(&list_);
+        TInqNewForm dialog(&parent_);
         dialog.setWindowTitle(QStringLiteral("Convert to Metal Tag"));
         dialog.ControlBox->setText(control);
         confirmed = dialog.exec() == QDialog::Accepted;

@@ -2,10 +2,12 @@
 
 #include <QString>
 
-class TfrmReglist;
+class QWidget;
+class TRegListMarks;
+class TRegListModel;
 
 // The registration list's deal type change and temporary-tag conversion,
-// over the list's selected deals. "Deal Type" (and the popup's F5) opens
+// over the list's marked deals. "Deal Type" (and the popup's F5) opens
 // "Choose Transaction Type" preset with the first selected deal's type; OK
 // writes the type into the selected deals, and a completed temporary tag
 // among them is moved to a new deal that the entry form then receives.
@@ -13,7 +15,24 @@ class TfrmReglist;
 // registration deal or corrects it.
 class TRegListTypeChange {
 public:
-    explicit TRegListTypeChange(TfrmReglist& list) : list_(list) {}
+    // What the change asks of the list window it works in.
+    class Window {
+    public:
+        // The full list read again.
+        virtual void RefreshList() = 0;
+        // The order the clerk chose: a column and its direction.
+        virtual int sortColumn() const = 0;
+        virtual int sortDirection() const = 0;
+        virtual void FitColumns() = 0;
+
+    protected:
+        ~Window() = default;
+    };
+
+    // The change in `list` (`parent` owns its dialogs) on the rows of
+    // `model` that `marks` marks.
+    TRegListTypeChange(QWidget& parent, Window& list, TRegListMarks& marks, TRegListModel& model)
+        : parent_(parent), list_(list), marks_(marks), model_(model) {}
 
     // Deal Type: refused at a temporary-tag-only station (role "YN").
     void actDealTypeExecute();
@@ -34,5 +53,8 @@ public:
     void ConvertToMetalTag(QString& control);
 
 private:
-    TfrmReglist& list_;
+    QWidget& parent_;
+    Window& list_;
+    TRegListMarks& marks_;
+    TRegListModel& model_;
 };

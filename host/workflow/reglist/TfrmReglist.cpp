@@ -3,7 +3,6 @@
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
-#include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TQELListView.h"
@@ -12,23 +11,19 @@
 #include "host/EntryFormServices.h"
 #include "host/ReportServices.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
-#include "host/workflow/reglist/TRegListPopup.h"
-#include "host/workflow/reglist/TRegListReports.h"
-#include "host/workflow/reglist/TRegListTypeChange.h"
+#include "host/workflow/reglist/TRegListReader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QStringList>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -40,10 +35,13 @@ QPointer<TfrmReglist> openReglist;
 // ---- window ---------------------------------------------------------------------------------
 
 TfrmReglist::TfrmReglist(QWidget* parent)
-    : THoverValForm(parent), typeChange(std::make_unique<TRegListTypeChange>(*this)),
-      commands(std::make_unique<TRegListActions>(*this)) {
+    : THoverValForm(parent), model(new TRegListModel(this)), marks_(*model) {
     openReglist = this;
     setObjectName(QStringLiteral("frmReglist"));
+    typeChange = std::make_unique<TRegListTypeChange>(*this, static_cast<TRegListTypeChange::Window&>(*this),
+                                                      marks_, *model);
+    commands = std::make_unique<TRegListActions>(*this, static_cast<TRegListActions::Window&>(*this), marks_,
+                                                 *model, *typeChange);
     buildWindow();
     if (RegDataModule) {
         RegDataModule->RegTbl.close();
@@ -109,19 +107,22 @@ void TfrmReglist::buildWindow() {
     tbRegToolBar->addAction(actExit);
     layout->addWidget(tbRegToolBar);
 
-    pnlRegFilter = new TRegListFilterPanel(*this);
+    pnlRegFilter = new TRegListFilterPanel(*this, *this);
     cbxFilter = pnlRegFilter->cbxFilter;
     cbxTempTagsOnly = pnlRegFilter->cbxTempTagsOnly;
     cbxShowConverted = pnlRegFilter->cbxShowConverted;
     deFilterBeginDate = pnlRegFilter->deFilterBeginDate;
     deFilterEndDate = pnlRegFilter->deFilterEndDate;
     layout->addWidget(pnlRegFilter);
-    pnlReport = new TRegListReports(*this);
+    pnlReport = new TRegListReports(*this, *this, marks_);
+    connect(pnlReport->tlbEFormLink, &QAction::triggered, this, [&run] { run.actDMVFormPrintExecute(); });
     layout->addWidget(pnlReport);
     buildList();
     layout->addWidget(lvRegListGrid, 1);
 
-    pmRegListMenu = new TRegListPopup(*this);
+    pmRegListMenu = new TRegListPopup(*this, *this, marks_, *model);
+    // The popup's keys work anywhere in the window.
+    addActions(pmRegListMenu->actions());
     connect(lvRegListGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         pmRegListMenu->UpdatePopup();
         pmRegListMenu->popup(lvRegListGrid->viewport()->mapToGlobal(at));
@@ -131,25 +132,27 @@ void TfrmReglist::buildWindow() {
 }
 
 void TfrmReglist::buildList() {
-    model = new TRegListModel(this);
     lvRegListGrid = new TQELListView(this);
     lvRegListGrid->setObjectName(QStringLiteral("lvRegListGrid"));
     lvRegListGrid->setModel(model);
+    marks_.ShowIn(*lvRegListGrid);
+    columns_ = std::make_unique<TRegListColumns>(*lvRegListGrid, *model);
+    shownRows_ = std::make_unique<TRegListShownRows>(*model, *lvRegListGrid, marks_);
     lvRegListGrid->setItemDelegate(new TRegListDelegate(lvRegListGrid));
     lvRegListGrid->setToolTip(QStringLiteral("Select registrations for review or transmission"));
     lvRegListGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The window sorts its rows itself (SortByColumn); the header shows its
+    // The window sorts its rows itself (sortByColumn); the header shows its
     // arrow, and the type-ahead search looks in the column sorted by.
     lvRegListGrid->setHeaderSorting(false);
     lvRegListGrid->header()->setSortIndicatorShown(true);
     lvRegListGrid->header()->setSortIndicator(0, Qt::AscendingOrder);
     lvRegListGrid->header()->setStretchLastSection(false);
     FitColumns();
-    connect(lvRegListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
+    connect(lvRegListGrid->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(c); });
     // A column the clerk sets is remembered for this station (not the widths
     // the window sets itself).
     connect(lvRegListGrid->header(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { RememberColumnWidth(column, width); });
+            [this](int column, int, int width) { columns_->ClerkResized(column, width); });
     connect(lvRegListGrid, &QAbstractItemView::doubleClicked, this, [this] { actOpenExecute(); });
     connect(lvRegListGrid, &TQELListView::selectedRowsChanged, this, [this] { listClicked(); });
     lvRegListGrid->installEventFilter(this);
@@ -170,18 +173,21 @@ void TfrmReglist::updateProviderActions() {
 // ---- list building --------------------------------------------------------------------------
 
 void TfrmReglist::RefreshList() {
-    if (cbxFilter->isChecked()) {
-        cbxFilter->setChecked(false);
-        pnlRegFilter->filterClicked();
+    if (pnlRegFilter->IsOn()) {
+        pnlRegFilter->SwitchOff();
         return; // the click handling has rebuilt the full list
     }
-    shownRows.RefreshFull(-1, 1);
+    shownRows_->RefreshFull(-1, 1);
     FitColumns();
 }
 
 void TfrmReglist::RefreshFiltered() {
-    shownRows.ShowFiltered(pnlRegFilter->Query(), cbxTempTagsOnly->isChecked());
+    shownRows_->ShowFiltered(pnlRegFilter->Query(), pnlRegFilter->TempTagsOnly());
     FitColumns();
+}
+
+void TfrmReglist::ReadAgain() {
+    pnlRegFilter->IsOn() ? RefreshFiltered() : ReloadSorted();
 }
 
 void TfrmReglist::ReloadSorted() {
@@ -191,12 +197,12 @@ void TfrmReglist::ReloadSorted() {
 
 void TfrmReglist::refreshSorted() {
     // As the filter's own unticking: the option boxes go too.
-    if (cbxFilter->isChecked()) pnlRegFilter->Untick();
-    shownRows.RefreshFull(sortColumn_, sortDirection_);
-    if (!leftDeal_.isEmpty() && showsDeal(leftDeal_)) markAlone(std::exchange(leftDeal_, QString()));
+    if (pnlRegFilter->IsOn()) pnlRegFilter->Untick();
+    shownRows_->RefreshFull(sortColumn_, sortDirection_);
+    marks_.MarkLeftDeal();
 }
 
-void TfrmReglist::SortByColumn(int column) {
+void TfrmReglist::sortByColumn(int column) {
     if (column == sortColumn_) sortDirection_ = -sortDirection_;
     sortColumn_ = column;
     lvRegListGrid->header()->setSortIndicator(column,
@@ -211,15 +217,12 @@ void TfrmReglist::SetReportMode(bool value) {
     // Every user of the deal table goes back to the current deals first.
     if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
     pnlReport->btnCurrent->setChecked(true);
-    pnlReport->btnVR28->setEnabled(value && CompanyType() == 4);
-    pnlReport->btnSalvageCert->setEnabled(value && CompanyType() == 4);
+    pnlReport->btnVR28->setEnabled(value && TRegListReader::CompanyType() == 4);
+    pnlReport->btnSalvageCert->setEnabled(value && TRegListReader::CompanyType() == 4);
     tbRegToolBar->setVisible(!value);
     pnlReport->setVisible(value);
     pnlRegFilter->setVisible(!value);
-    if (value && cbxFilter->isChecked()) {
-        cbxFilter->setChecked(false);
-        pnlRegFilter->filterClicked();
-    }
+    if (value && pnlRegFilter->IsOn()) pnlRegFilter->SwitchOff();
     MainWindow().RefreshWindowState();
 }
 
@@ -227,105 +230,48 @@ bool TfrmReglist::IsReportMode() const {
     return !pnlReport->isHidden();
 }
 
-int TfrmReglist::CompanyType() {
-    return ActiveCompany ? int(ActiveCompany->CompType) : 0;
+bool TfrmReglist::IsArchive() const {
+    return pnlReport->IsArchive();
 }
 
 void TfrmReglist::SkipNextActivation() {
     skipNextActivation_ = true;
-    leftDeal_.clear();
-    lvRegListGrid->clearSelection();
+    marks_.Forget();
 }
 
 void TfrmReglist::UpdateStickerColumn() {
-    columns.ShowOptional();
+    columns_->ShowOptional(TRegListReader::CompanyType());
     FitColumns();
 }
 
 void TfrmReglist::UpdateGetDealsButton() {
-    actGetDeals->setEnabled(Settings && RegListGetDealsEnabled(Settings->ImportType(), CompanyType()));
+    actGetDeals->setEnabled(Settings &&
+                            RegListGetDealsEnabled(Settings->ImportType(), TRegListReader::CompanyType()));
+}
+
+void TfrmReglist::SetGetDealsEnabled(bool on) {
+    actGetDeals->setEnabled(on);
+}
+
+void TfrmReglist::ChangeDealType() {
+    typeChange->ChangeDealType();
 }
 
 void TfrmReglist::UpdateChangeTypeButton() {
-    const int type = CompanyType();
+    const int type = TRegListReader::CompanyType();
     actDealType->setEnabled(type <= 3 || type == 5 || type == 6);
 }
 
 // ---- the clerk's marks ----------------------------------------------------------------------
 
 void TfrmReglist::listClicked() {
-    const QList<int> rows = SelectedRows();
+    const QList<int> rows = marks_.Rows();
     pnlReport->EnableRegCard(rows.isEmpty() ? QString() : model->rowAt(rows.first()).plateTagCode());
-}
-
-QList<int> TfrmReglist::SelectedRows() const {
-    return lvRegListGrid->selectedRowNumbers();
-}
-
-QStringList TfrmReglist::SelectedControls() const {
-    QStringList controls;
-    for (int r : SelectedRows())
-        controls << model->rowAt(r).control();
-    return controls;
-}
-
-int TfrmReglist::SelectedCount() const {
-    return int(lvRegListGrid->selectionModel()->selectedRows().size());
-}
-
-void TfrmReglist::CollectSelected(QMap<QString, QChar>& list) const {
-    list.clear();
-    for (int r : SelectedRows()) {
-        const TRegListRow& row = model->rowAt(r);
-        list.insert(row.control(), row.status().isEmpty() ? QChar() : row.status().at(0));
-    }
-}
-
-void TfrmReglist::SelectControls(const QStringList& controls) {
-    QItemSelectionModel* sel = lvRegListGrid->selectionModel();
-    for (const QString& control : controls)
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->rowAt(r).sub(0) == control) {
-                sel->select(model->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                break;
-            }
-}
-
-bool TfrmReglist::showsDeal(const QString& control) const {
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->rowAt(r).sub(0) == control) return true;
-    return false;
-}
-
-void TfrmReglist::markAlone(const QString& control) {
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->rowAt(r).sub(0) == control) {
-            lvRegListGrid->setCurrentRow(r);
-            lvRegListGrid->scrollTo(model->index(r, 0));
-            return;
-        }
 }
 
 void TfrmReglist::DealLeft(const QString& control) {
     if (closed_ || IsReportMode()) return;
-    QStringList marked = SelectedControls();
-    marked.sort();
-    // The clerk marked other deals since he opened these: they stay his.
-    if (marked != commands->HandedOver()) return;
-    leftDeal_.clear();
-    lvRegListGrid->clearSelection();
-    if (control.isEmpty()) return; // every deal went (sent, deleted): none to go on from
-    if (showsDeal(control))
-        markAlone(control);
-    else
-        leftDeal_ = control; // a new deal, listed at the next rebuild
-}
-
-bool TfrmReglist::LocateControl(const QString& control) {
-    if (!RegDataModule || control.isEmpty()) return false;
-    db::Table& t = RegDataModule->RegTbl;
-    if (!t.active()) t.open();
-    return !t.isEmpty() && t.locate(QStringLiteral("Control"), control);
+    marks_.EntryFormLeft(control);
 }
 
 // ---- activation -----------------------------------------------------------------------------
@@ -343,7 +289,7 @@ void TfrmReglist::Activated() {
     // The deals written since the last activation, in the sort order, the
     // marks on their deals; the columns fitted once.
     refreshSorted();
-    columns.ShowOptional();
+    columns_->ShowOptional(TRegListReader::CompanyType());
     FitColumns();
     giveBackFocus();
 }

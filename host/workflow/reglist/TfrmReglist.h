@@ -5,8 +5,12 @@
 #include "host/workflow/reglist/TRegListActions.h"
 #include "host/workflow/reglist/TRegListColumns.h"
 #include "host/workflow/reglist/TRegListFilterPanel.h"
+#include "host/workflow/reglist/TRegListMarks.h"
 #include "host/workflow/reglist/TRegListModel.h"
+#include "host/workflow/reglist/TRegListPopup.h"
+#include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TRegListShownRows.h"
+#include "host/workflow/reglist/TRegListTypeChange.h"
 
 #include <QMap>
 #include <QPointer>
@@ -14,28 +18,34 @@
 
 class QAction;
 class QCheckBox;
-class TRegListPopup;
-class TRegListReports;
-class TRegListTypeChange;
 class QToolBar;
 class TDateMaskEdit;
 
 // "Title & Registration List": the active company's deals, filtered, sorted
 // and worked on; child window 0 of the main window. The window holds the
-// toolbar, the filter bar (TRegListFilterPanel) and the list (a TQELListView
-// over a TRegListModel, its rows kept by TRegListShownRows, its columns
-// fitted by TRegListColumns); its commands (TRegListActions), popup
-// (TRegListPopup), report mode (TRegListReports) and deal type change
-// (TRegListTypeChange) are units of their own.
+// toolbar and the list (a TQELListView over a TRegListModel) and owns the
+// parts that work on them: the marks (TRegListMarks), the rows shown
+// (TRegListShownRows), the columns (TRegListColumns), the filter bar
+// (TRegListFilterPanel), the commands (TRegListActions), the popup
+// (TRegListPopup), report mode (TRegListReports) and the deal type change
+// (TRegListTypeChange). Each part is given the marks, the rows and widgets
+// it works on and a small interface of what it asks of the window, which the
+// window implements; no part knows the window or another part's widgets, and
+// the window wires them together.
 //
-// The deals the clerk marks are the list's own, kept by its selection
-// model: a change of active window, a dialog, a second window or a late
-// activation never clears or moves them, and a rebuilt list marks the same
-// deals again. They go to the entry form only on the clerk's command (Open,
-// Transmit; TRegListActions). When the entry form closes, the deal the
-// clerk left is marked in place of those handed over, unless he marked
-// others in the list meanwhile.
-class TfrmReglist : public THoverValForm {
+// The deals the clerk marks are the list's own (TRegListMarks says when
+// they come and go): a change of active window, a dialog, a second window
+// or a late activation never clears or moves them, and a rebuilt list marks
+// the same deals again. They go to the entry form only on the clerk's
+// command (Open, Transmit). When the entry form closes, the deal the clerk
+// left is marked in place of those handed over, unless he marked others in
+// the list meanwhile.
+class TfrmReglist : public THoverValForm,
+                    private TRegListFilterPanel::Window,
+                    private TRegListActions::Window,
+                    private TRegListTypeChange::Window,
+                    private TRegListPopup::Window,
+                    private TRegListReports::Window {
     Q_OBJECT
 public:
     explicit TfrmReglist(QWidget* parent = nullptr);
@@ -44,15 +54,15 @@ public:
     // The open window, or nullptr.
     static TfrmReglist* Instance();
 
-    void RefreshList();
-    void RefreshFiltered();
-    void SetReportMode(bool value);
-    bool IsReportMode() const;
-    int SelectedCount() const;
-    void CollectSelected(QMap<QString, QChar>& list) const;
+    void RefreshList() override;
+    void RefreshFiltered() override;
+    void SetReportMode(bool value) override;
+    bool IsReportMode() const override;
+    int SelectedCount() const { return marks_.Count(); }
+    // The marked deals' control numbers with their status letters.
+    void CollectSelected(QMap<QString, QChar>& list) const { list = marks_.WithStatus(); }
     // Marks the deals of `controls` the list shows (the others keep their marks).
-    void SelectControls(const QStringList& controls);
-    bool OpenSelection() { return commands->OpenSelection(); }
+    void SelectControls(const QStringList& controls) { marks_.Mark(controls); }
     void UpdateGetDealsButton();
     // Deal Type is enabled for company types 0, 1, 2, 3, 5 and 6.
     void UpdateChangeTypeButton();
@@ -65,16 +75,9 @@ public:
     // marks the deals it handed over; marks the clerk made since stay.
     void DealLeft(const QString& control);
 
-    // The company type of the active company (0 without one).
-    static int CompanyType();
-    // The rows of the marked deals, in list order, and their control numbers.
-    QList<int> SelectedRows() const;
-    QStringList SelectedControls() const;
-    // Positions RegTbl on the deal `control`; false when there is none.
-    bool LocateControl(const QString& control);
     // The list brought up to date in its sort order, the filter off, the
     // columns fitted.
-    void ReloadSorted();
+    void ReloadSorted() override;
 
     // The toolbar's commands (TRegListActions).
     void actNewExecute() { commands->actNewExecute(); }
@@ -82,12 +85,8 @@ public:
     void actDeleteExecute() { commands->actDeleteExecute(); }
     void actTransmitExecute() { commands->actTransmitExecute(); }
     void actGetDealsExecute() { commands->actGetDealsExecute(); }
-    void actDMVFormPrintExecute() { commands->actDMVFormPrintExecute(); }
 
-    // A header click on `column`.
-    void SortByColumn(int column);
-    void FitColumns() { columns.Fit(); }
-    void RememberColumnWidth(int column, int width) { columns.ClerkResized(column, width); }
+    void FitColumns() override { columns_->Fit(); }
 
     TQELListView* lvRegListGrid = nullptr;
     TRegListModel* model = nullptr;
@@ -108,11 +107,11 @@ public:
     QAction* actExit = nullptr;
     TRegListPopup* pmRegListMenu = nullptr;
     TRegListReports* pnlReport = nullptr;
-    const std::unique_ptr<TRegListTypeChange> typeChange;
-    const std::unique_ptr<TRegListActions> commands;
+    std::unique_ptr<TRegListTypeChange> typeChange;
+    std::unique_ptr<TRegListActions> commands;
 
-    int sortColumn() const { return sortColumn_; }
-    int sortDirection() const { return sortDirection_; }
+    int sortColumn() const override { return sortColumn_; }
+    int sortDirection() const override { return sortDirection_; }
 
     // Activation rebuilds the list with the deals written since; the marks
     // stay (public: the main window's company switch and the tests drive it
@@ -124,14 +123,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the parts ask of the window, beyond the public calls above.
+    bool IsArchive() const override;
+    void ReadAgain() override;
+    void SetGetDealsEnabled(bool on) override;
+    void ChangeDealType() override;
+
     void buildWindow();
     void buildList();
     void listClicked();
     void updateProviderActions();
-    // Whether the list shows a row of the deal.
-    bool showsDeal(const QString& control) const;
-    // The deal `control` marked alone, current and in view.
-    void markAlone(const QString& control);
+    // A header click on `column`.
+    void sortByColumn(int column);
     // The keyboard back where the clerk last put it in this window, by
     // default on the rows.
     void giveBackFocus();
@@ -139,14 +142,12 @@ private:
     // columns are not fitted.
     void refreshSorted();
 
-    TRegListColumns columns{*this};
-    TRegListShownRows shownRows{*this};
+    TRegListMarks marks_;
+    std::unique_ptr<TRegListColumns> columns_;
+    std::unique_ptr<TRegListShownRows> shownRows_;
     int sortColumn_ = 0;
     int sortDirection_ = 1;
     bool skipNextActivation_ = false;
-    // The deal the entry form was left on, to be marked once the list shows
-    // it (a deal made by New is read at the next rebuild).
-    QString leftDeal_;
     bool closed_ = false;
     QPointer<QWidget> clerksFocus_;
 };

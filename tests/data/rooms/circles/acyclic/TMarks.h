@@ -1,0 +1,6 @@
+#pragma once
+
+class TMarks {
+public:
+    void Clear() {}
+};

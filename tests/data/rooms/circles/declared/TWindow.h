@@ -1,0 +1,8 @@
+#pragma once
+
+#include "declared/TPart.h"
+
+class TWindow {
+public:
+    TPart part{*this};
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+struct TShared {
+    int rows = 0;
+};

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -87,6 +88,10 @@ QString TMainForm::LongHint(const QString& hint) {
 }
 
 TMainForm::TMainForm(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    // The start's first windows paint with the global thread pool held small
+    // until the log-on window is up.
+    if (options_.logonOnShow)
+        startPool_ = std::make_unique<StartPoolHold>(*QThreadPool::globalInstance());
     // From the first table on, a wait for another station's lock on a
     // database lets the windows paint and names the station it waits for.
     InstallDatabaseLockWait();

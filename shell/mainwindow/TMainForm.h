@@ -5,6 +5,7 @@
 #include "core/MainWindowServices.h"
 #include "shell/mainwindow/CommandTable.h"
 #include "shell/mainwindow/DailyRunTimer.h"
+#include "shell/mainwindow/StartPoolHold.h"
 #include "shell/mainwindow/TChildFormRegistry.h"
 #include "platform/SteppedWork.h"
 
@@ -316,6 +317,9 @@ private:
     void ShowChosenPanePage(const QSet<int>& enabledPages);
     QAction* ViewLogItem_ = nullptr;
     std::unique_ptr<TAboutBox> splash_;
+    // Qt's global thread pool held small from the start until the log-on
+    // window has painted (the start's own paints; StartPoolHold).
+    std::unique_ptr<StartPoolHold> startPool_;
     std::array<QPointer<QWidget>, 8> childWindows_;
     QStringList startupSteps_;
     QList<int> commandsBeforeNotice_;

@@ -98,8 +98,10 @@ void TMainForm::BuildLogon() {
         RunTablePassesOnceShown(logonWindow);
         // The VIN database is read on a thread of its own from when the
         // log-on window is up (before, the thread only slows the window's
-        // making down); a decode before the read is done waits for it.
-        AfterFirstPaint(logonWindow, this, [] {
+        // making down); a decode before the read is done waits for it. The
+        // global thread pool has its size back from then.
+        AfterFirstPaint(logonWindow, this, [this] {
+            startPool_.reset();
             if (AppPaths)
                 VinDecoder::LoadInBackground(AppPaths->PolkDir);
         });

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -90,6 +91,24 @@ protected:
     // ...) pressed where its focus is.
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::AltModifier) {
         clicks::press(list_->lvRegListGrid, k, modifiers);
+    }
+    // Answers the dialog of kind `Dialog` the next key opens, once it is up:
+    // the clerk's key comes after the window's queued work, so an answer
+    // queued for the loop's next turn would look before the dialog opened.
+    // A dialog that never comes leaves the answer waiting (it goes with the
+    // window), and what the key was to change is not changed.
+    template <typename Dialog> void answerWhenUp(std::function<void(Dialog*)> answer) {
+        auto* watch = new QTimer(list_.get());
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, watch, [watch, answer = std::move(answer)] {
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            watch->stop();
+            watch->deleteLater();
+            answer(dialog);
+        });
+        watch->start();
     }
 
     RecordingMainWindow main_;
@@ -311,9 +330,7 @@ TEST_F(RegListWindowTest, TheSelectionFollowsItsDeal) {
     select({"AB12"});
     clicks::clickHeader(&list, 7); // by type: the change moves the row
     // Deal Type (Alt+Y): "Standard Renewal" clicked, OK by Enter.
-    QTimer::singleShot(0, [] {
-        auto* dialog = dynamic_cast<TRegTypeForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    answerWhenUp<TRegTypeForm>([](TRegTypeForm* dialog) {
         const auto at = std::find(RegTypeNumbers.begin(), RegTypeNumbers.end(), 4) - RegTypeNumbers.begin();
         QTest::mouseClick(dialog->buttons[std::size_t(at)], Qt::LeftButton);
         QTest::keyClick(dialog->buttons[std::size_t(at)], Qt::Key_Return);
@@ -418,6 +435,25 @@ TEST_F(RegListWindowTest, FilterOverCurrentAndArchive) {
     EXPECT_EQ(controls().size(), 4);
 }
 
+// The deal the clerk marked stays marked while the filter's rows and the
+// full list take each other's place: marked in the filter's answer, and
+// again when the full list comes back.
+TEST_F(RegListWindowTest, TheMarksStayWhileTheFilterComesAndGoes) {
+    deal("X1", "P", "X", "20240110", {{"EmisOdom", "1"}});
+    deal("N1", "I", "LR", "");
+    deal("L1", "I", "LR", "20240201");
+    TfrmReglist& list = open();
+    select({"X1"});
+    QTest::mouseClick(list.cbxTempTagsOnly, Qt::LeftButton);
+    ASSERT_TRUE(list.cbxFilter->isChecked());
+    ASSERT_EQ(controls(), QStringList{"X1"});
+    EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"X1"}) << "in the filter's answer";
+    QTest::mouseClick(list.cbxTempTagsOnly, Qt::LeftButton);
+    ASSERT_FALSE(list.cbxFilter->isChecked());
+    ASSERT_EQ(controls().size(), 3);
+    EXPECT_EQ(clicks::selectedDeals(&list), QStringList{"X1"}) << "in the full list again";
+}
+
 // A new deal's type reads from the deal's own codes (a temporary title, a
 // metal tag), in the filtered list as in the full one, wherever the deal
 // table happens to stand.
@@ -511,9 +547,7 @@ TEST_F(RegListWindowTest, ChangeControlNumberRenamesTheDeal) {
     deal("I1", "I");
     open();
     select({"I1"});
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    answerWhenUp<QDialog>([](QDialog* dialog) {
         auto* box = dialog->findChild<QLineEdit*>();
         QTest::keyClicks(box, "new-1");
         QTest::keyClick(box, Qt::Key_Return);

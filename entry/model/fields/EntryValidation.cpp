@@ -113,6 +113,12 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
     // The beneficiary, saved by the title loader's own steps.
     for (FieldId id : {FieldId::mcbBeneRelation, FieldId::deBeneDOB, FieldId::edBeneFName, FieldId::edBeneLName})
         addItem(id);
+    // The renewal page's boxes whose values the deal's snapshot carries (the
+    // current and new tag types, the new expiration year) and its correction
+    // certificate: their rules keep a renewal from being ready.
+    for (FieldId id : {FieldId::mcbRenCurrentTagType, FieldId::mcbRenTagType, FieldId::edRenNewExpirationYear,
+                       FieldId::cbRenCorrectionInv})
+        addItem(id);
     // mcbLoanerIdTypeChange, edLoanerIdChange: the loaner fields re-check
     // themselves on their change events.
     connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) {

@@ -187,6 +187,8 @@ TValControlItem* EntryValGroups::addItem(FieldId id) {
             named(sender, t, s);
         if (s != vsDisabled && !field.isEmpty())
             checkSendable(id, field, t, s);
+        if (s != vsDisabled)
+            checkListed(id, s);
     };
     return item;
 }
@@ -220,6 +222,23 @@ void EntryValGroups::checkSendable(FieldId id, const QString& field, EntryContro
         unsendable_.remove(int(id));
     else
         unsendable_.insert(int(id), text);
+    model_.setHint(id, text);
+    if (!text.isEmpty())
+        plat::ui().showStatus(text);
+}
+
+void EntryValGroups::checkListed(FieldId id, TValStatus& status) {
+    const QString text = hooks_ && hooks_->unlistedChoice ? hooks_->unlistedChoice(id) : QString();
+    if (!text.isEmpty())
+        status = vsInvalid;
+    if (unlisted_.value(int(id)) == text)
+        return;
+    // Told once when it appears, and kept on the box as its hint until the
+    // clerk has chosen.
+    if (text.isEmpty())
+        unlisted_.remove(int(id));
+    else
+        unlisted_.insert(int(id), text);
     model_.setHint(id, text);
     if (!text.isEmpty())
         plat::ui().showStatus(text);

@@ -6,7 +6,8 @@
 // the registration list; three such deals, the last left with Alt+X, are
 // all stored ready and all go with one Transmit from the list; a standard
 // renewal whose new expiration year fails its check, or that holds no
-// sticker, is not ready and sends nothing, and goes once it holds one; a
+// sticker, is not ready and sends nothing, and goes once it holds one (its
+// current expiration passed through keeps the year typed); a
 // duplicate registration the host refuses, or whose commit the clerk
 // cancels, keeps its customer ID; a county the list spells otherwise is
 // kept for the clerk to choose; an unknown customer ID typed over a saved
@@ -271,6 +272,11 @@ TEST(DealsStoredAsShownInTheProgram, AStandardRenewalIsReadyOnlyWithALaterYearAn
     const EntryValGroups& reopened = entry->session().groups();
     EXPECT_FALSE(reopened.invalidFields().contains(F::edRenNewExpirationYear));
     EXPECT_FALSE(entry_keys::shownText(entry, F::edRenSticker).isEmpty()) << "a sticker reserved";
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
+    // Passed through with Tab, the current expiration leaves the year typed.
+    entry_keys::focus(entry, entry->binder().widget(F::dmeRenCurrentTagExpiration));
+    entry_keys::press(entry, Qt::Key_Tab);
+    EXPECT_EQ(entry_keys::shownText(entry, F::edRenNewExpirationYear), "2027");
     EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
     const QString summary = entry_keys::transmitByAltT(program, entry);
     EXPECT_TRUE(summary.startsWith("Transmit: 1 sent")) << summary.toStdString() << " " << clerk.boxes();

@@ -459,3 +459,34 @@ TEST(DealsStoredAsShownInTheProgram, AnUnknownCustomerIdOverALookedUpCustomerEmp
         EXPECT_EQ(RunningProgram::regt(control, "OwnAddress1"), "");
     }
 }
+
+// A substitute sticker saved twice (its sticker reserved as the current
+// expiration is left, then Alt+X): the boxes its page does not show write
+// nothing over what its save derives, so its expiration and tag type are
+// stored, and it opens again ready.
+TEST(DealsStoredAsShownInTheProgram, ASubstituteStickerSavedTwiceKeepsItsExpirationAndTagType) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
+    StoredAsShownClerk clerk;
+    clerk.dealType = RegNew::dtSubstituteSticker;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RegEntryWindow* entry = entry_keys::newDeal(program);
+    ASSERT_TRUE(entry) << clerk.boxes();
+    const QString control = entry->session().currentControl();
+    entry_keys::typeKeys(entry, F::mcbRenCurrentTagType, "A");
+    entry_keys::typeKeys(entry, F::edRenCurrentTagNumber, "2SS1111");
+    entry_keys::typeKeys(entry, F::dmeRenCurrentTagExpiration, "06302027");
+    EXPECT_FALSE(entry_keys::shownText(entry, F::edRenSticker).isEmpty()) << clerk.boxes();
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
+    ASSERT_TRUE(storedAsShownLeaveByAltX(entry));
+    EXPECT_EQ(RunningProgram::regt(control, "PlateExpDate"), "20270630");
+    EXPECT_EQ(RunningProgram::regt(control, "TransactionStatus"), "O");
+    EXPECT_TRUE(RunningProgram::regt2Row(control).contains("PlateType=A"))
+        << RunningProgram::regt2Row(control).join(' ').toStdString();
+
+    entry = entry_keys::openDeals(program, {control});
+    ASSERT_TRUE(entry) << clerk.boxes();
+    EXPECT_EQ(entry_keys::shownText(entry, F::mcbRenCurrentTagType).section(u' ', 0, 0), "A");
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
+    ASSERT_TRUE(storedAsShownLeaveByAltX(entry));
+}

@@ -115,9 +115,12 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
         addItem(id);
     // The renewal page's boxes whose values the deal's snapshot carries (the
     // current and new tag types, the new expiration year) and its correction
-    // certificate: their rules keep a renewal from being ready.
+    // certificate, and the returned tag's class, sticker and expiration,
+    // which a tag return's save writes itself: their rules keep the deal
+    // from being ready.
     for (FieldId id : {FieldId::mcbRenCurrentTagType, FieldId::mcbRenTagType, FieldId::edRenNewExpirationYear,
-                       FieldId::cbRenCorrectionInv})
+                       FieldId::cbRenCorrectionInv, FieldId::mcbTagStickerReturnVehicleClass,
+                       FieldId::edTagStickerReturnSticker, FieldId::deTagStickerReturnExpirationDate})
         addItem(id);
     // mcbLoanerIdTypeChange, edLoanerIdChange: the loaner fields re-check
     // themselves on their change events.

@@ -490,3 +490,45 @@ TEST(DealsStoredAsShownInTheProgram, ASubstituteStickerSavedTwiceKeepsItsExpirat
     EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
     ASSERT_TRUE(storedAsShownLeaveByAltX(entry));
 }
+
+// A tag return without its returned tag's class or sticker is not ready:
+// both boxes are named invalid, the ready count stays at 0 and Alt+T sends
+// nothing; with the class picked and the sticker typed it is ready.
+TEST(DealsStoredAsShownInTheProgram, ATagReturnIsReadyOnlyWithItsTagsClassAndSticker) {
+    StoredAsShownClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    RunningProgram::addDeal({{"Control", "R0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "J"},
+                             {"TransType", "REGT"}, {"PlateTagCode", "CP"}, {"Plate", "2TR1111"},
+                             {"PlateExpDate", "20270331"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                             {"Own1FirstName", "JANE"}, {"Own1LastName", "DOE"}, {"OwnSupp1", "JD7654321"},
+                             {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
+                             {"OwnZIP", "21204"}, {"OwnCounty", "BALTIMORE COUNTY"}, {"LeaseNames", "C"},
+                             {"LeaseChg1", "U"}, {"LeaseChg2", "U"}, {"LeaseMailZIP", "C"},
+                             {"Lease2Character", "SIL"}, {"VehicleStatus", "U"}, {"VehicleClass", "S"},
+                             {"ExtraTax", "PRIVATE"}, {"VehType", "A"}, {"VehMake", "FORD"}, {"VehBody", "4D"},
+                             {"VehYear", "2016"}, {"VehVIN", "1FAHP2E86GG100247"}, {"VehFuel", "G"},
+                             {"VehOdom", "0045210"}, {"VehOdomStatus", "A"}, {"VehModel", "TAURUS"},
+                             {"RegFee", "1000"}});
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
+    ASSERT_TRUE(entry) << clerk.boxes();
+    const QList<FieldId> missing = entry->session().groups().invalidFields();
+    EXPECT_TRUE(missing.contains(F::mcbTagStickerReturnVehicleClass));
+    EXPECT_TRUE(missing.contains(F::edTagStickerReturnSticker));
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "0 ready to transmit");
+    clerk.clerk.boxes.clear();
+    entry_keys::backToWindow(entry);
+    entry_keys::press(entry, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("the Transmit's refusal of a tag return not ready", [&clerk] {
+        return clerk.clerk.boxes.contains("No registrations are ready to send");
+    })) << clerk.boxes();
+    EXPECT_TRUE(storedAsShownRequests(program, "R0000001", "REGT").isEmpty()) << "nothing sent";
+
+    entry_keys::typeKeys(entry, F::mcbTagStickerReturnVehicleClass, "A");
+    entry_keys::typeKeys(entry, F::edTagStickerReturnSticker, "27123456");
+    EXPECT_EQ(entry->session().groups().invalidFields(), QList<FieldId>()) << clerk.boxes();
+    EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
+    ASSERT_TRUE(storedAsShownLeaveByAltX(entry));
+    EXPECT_EQ(RunningProgram::regt("R0000001", "TransactionStatus"), "O");
+    EXPECT_EQ(RunningProgram::regt("R0000001", "Lien1FirstName"), "27123456");
+}

@@ -11,7 +11,9 @@
 // duplicate registration the host refuses, or whose commit the clerk
 // cancels, keeps its customer ID; a county the list spells otherwise is
 // kept for the clerk to choose; an unknown customer ID typed over a saved
-// customer's empties what that customer brought.
+// customer's empties what that customer brought; a substitute sticker saved
+// twice keeps its expiration and tag type; a tag return is ready only with
+// its returned tag's class and sticker.
 // Each step reads the stored row or the stand-in's request before the next.
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"

@@ -490,7 +490,14 @@ TEST(DealsStoredAsShownInTheProgram, ASubstituteStickerSavedTwiceKeepsItsExpirat
     ASSERT_TRUE(entry) << clerk.boxes();
     EXPECT_EQ(entry_keys::shownText(entry, F::mcbRenCurrentTagType).section(u' ', 0, 0), "A");
     EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
+    // Another current tag type chosen: the detail row takes it, whatever
+    // the title deals' new plate class box, which this deal does not show,
+    // was loaded with.
+    entry_keys::typeKeys(entry, F::mcbRenCurrentTagType, "B");
+    EXPECT_EQ(entry_keys::shownText(entry, F::mcbRenCurrentTagType).section(u' ', 0, 0), "B");
     ASSERT_TRUE(storedAsShownLeaveByAltX(entry));
+    EXPECT_TRUE(RunningProgram::regt2Row(control).contains("PlateType=B"))
+        << RunningProgram::regt2Row(control).join(' ').toStdString();
 }
 
 // A tag return without its returned tag's class or sticker is not ready:

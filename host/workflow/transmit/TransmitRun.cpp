@@ -552,8 +552,8 @@ void TransmitRun::PutBack(const DealStep& step) {
 }
 
 void TransmitRun::GiveBackClearedFields(const DealStep& step) {
-    // What a send writes of its own, and what the Parts empty on purpose
-    // when the host's preliminary answer is abandoned or refused.
+    // What a send writes of its own, and what an abandoned or refused
+    // preliminary answer empties on purpose (its reference and its fees).
     static const QStringList sendOwn{"TransStat",  "DisabledCode", "Lien2Chg", "LienA1MiddleName", "Fee2",
                                      "Fee3",       "Fee4",         "Fee5",     "RegFee",           "LienFee",
                                      "TransferFee"};

@@ -195,11 +195,24 @@ public:
     }
 
     // Answers the new-deal dialog with a title registration.
-    static bool NewTitleRegistration(QWidget* modal) {
+    static bool NewTitleRegistration(QWidget* modal) { return NewDealOfType(modal, RegNew::dtTitleRegistration); }
+
+    // Answers the new-deal dialog with the deal type `type` (RegNew's
+    // numbers) clicked, then Done; a type the dialog does not offer is a
+    // failure, and the dialog is cancelled.
+    static bool NewDealOfType(QWidget* modal, int type) {
         auto* newDeal = qobject_cast<TRegNewForm*>(modal);
         if (!newDeal)
             return false;
-        QTest::mouseClick(newDeal->typeButtons.value(RegNew::dtTitleRegistration), Qt::LeftButton);
+        QAbstractButton* button = newDeal->typeButtons.value(type);
+        if (!button || !button->isVisible() || !button->isEnabled()) {
+            ADD_FAILURE() << "the new-deal dialog offers no deal type " << type;
+            QTest::mouseClick(newDeal->btnCancel, Qt::LeftButton);
+            return true;
+        }
+        // On the round mark, where a click takes the button whatever the
+        // width of its text.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
         QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
         return true;
     }

@@ -82,6 +82,12 @@ public:
     // use '"); empty when every character can go. A field holding one is
     // invalid (EntryValGroups). Default: none, nothing is checked.
     std::function<QString(const QString& field, const QString& text)> unsendableText;
+    // The clerk's sentence when box `id` holds a name its list does not
+    // offer (a Maryland county spelled otherwise than the county list, as a
+    // deal brought in from a dealer system may hold it); empty otherwise.
+    // The box keeps showing the name, and is invalid until the clerk
+    // chooses from the list (EntryValGroups). Default: none.
+    std::function<QString(FieldId id)> unlistedChoice;
 
     // The entry form's actions (New, Delete, Print, Correction ...).
     // Whether the print button drops down its menu (Full Report, Reprint

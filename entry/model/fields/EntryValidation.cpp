@@ -113,6 +113,15 @@ EntryValGroups::EntryValGroups(FieldModel& model, EntryHooks* hooks, QObject* pa
     // The beneficiary, saved by the title loader's own steps.
     for (FieldId id : {FieldId::mcbBeneRelation, FieldId::deBeneDOB, FieldId::edBeneFName, FieldId::edBeneLName})
         addItem(id);
+    // The renewal page's boxes whose values the deal's snapshot carries (the
+    // current and new tag types, the new expiration year) and its correction
+    // certificate, and the returned tag's class, sticker and expiration,
+    // which a tag return's save writes itself: their rules keep the deal
+    // from being ready.
+    for (FieldId id : {FieldId::mcbRenCurrentTagType, FieldId::mcbRenTagType, FieldId::edRenNewExpirationYear,
+                       FieldId::cbRenCorrectionInv, FieldId::mcbTagStickerReturnVehicleClass,
+                       FieldId::edTagStickerReturnSticker, FieldId::deTagStickerReturnExpirationDate})
+        addItem(id);
     // mcbLoanerIdTypeChange, edLoanerIdChange: the loaner fields re-check
     // themselves on their change events.
     connect(&model_, &FieldModel::changeEvent, this, [this](FieldId id, ChangeOrigin) {
@@ -181,6 +190,8 @@ TValControlItem* EntryValGroups::addItem(FieldId id) {
             named(sender, t, s);
         if (s != vsDisabled && !field.isEmpty())
             checkSendable(id, field, t, s);
+        if (s != vsDisabled)
+            checkListed(id, s);
     };
     return item;
 }
@@ -214,6 +225,23 @@ void EntryValGroups::checkSendable(FieldId id, const QString& field, EntryContro
         unsendable_.remove(int(id));
     else
         unsendable_.insert(int(id), text);
+    model_.setHint(id, text);
+    if (!text.isEmpty())
+        plat::ui().showStatus(text);
+}
+
+void EntryValGroups::checkListed(FieldId id, TValStatus& status) {
+    const QString text = hooks_ && hooks_->unlistedChoice ? hooks_->unlistedChoice(id) : QString();
+    if (!text.isEmpty())
+        status = vsInvalid;
+    if (unlisted_.value(int(id)) == text)
+        return;
+    // Told once when it appears, and kept on the box as its hint until the
+    // clerk has chosen.
+    if (text.isEmpty())
+        unlisted_.remove(int(id));
+    else
+        unlisted_.insert(int(id), text);
     model_.setHint(id, text);
     if (!text.isEmpty())
         plat::ui().showStatus(text);

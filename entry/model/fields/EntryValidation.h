@@ -78,6 +78,8 @@ private:
     // The deal field a control edits; empty for a control bound to none.
     static QString boundField(FieldId id);
     void checkSendable(FieldId id, const QString& field, EntryControl* target, TValStatus& status);
+    // A box holding a name its list does not offer is invalid (EntryHooks::unlistedChoice).
+    void checkListed(FieldId id, TValStatus& status);
 
     FieldModel& model_;
     EntryHooks* hooks_;
@@ -85,4 +87,5 @@ private:
     QHash<QString, TValGroup*> groups_;
     QHash<int, TValControlItem*> items_;
     QHash<int, QString> unsendable_; // by field: the sentence of its unsendable character
+    QHash<int, QString> unlisted_;   // by field: the sentence of the name its list lacks
 };

@@ -524,7 +524,10 @@ bool FieldModel::focus(FieldId id) {
     const int refusals = exitRefusals_;
     emit moveBegins();
     try {
-        if (focused_ != FieldId::Count)
+        // A box the program hid (its page is not the shown deal's) was not
+        // left by the clerk: its exit would act on the deal shown now with
+        // what the box held for the one before.
+        if (focused_ != FieldId::Count && effectivelyVisible(focused_))
             emit fieldExited(focused_);
         moveFocusQuietly(id);
         if (id != FieldId::Count)

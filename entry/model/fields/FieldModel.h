@@ -152,6 +152,8 @@ public:
 
     // Focus and the entered value (SetEntryStrValue). focus() is a user move:
     // the focused field's exit, then EntryValue, then the new field's enter.
+    // A focused field the program hid meanwhile (its page not the shown
+    // deal's) has no exit: the focus only moves on from it.
     // It is false when a rule the move ran refused (refuseExit): whatever
     // moved the focus to check the deal first (the Transmit) stops there.
     FieldId focused() const { return focused_; }

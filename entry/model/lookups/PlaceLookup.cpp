@@ -35,13 +35,24 @@ void PlaceLookup::AdjustCityBoxStyle(FieldId city) {
 }
 
 void PlaceLookup::MakeCountyList(FieldId county) {
-    if (model_.items(county).isEmpty()) {
-        const QString kept = model_.text(county);
+    // A name the list lacks stays shown for the clerk to choose from the
+    // list (UnlistedCounty), never dropped.
+    if (model_.items(county).isEmpty())
         model_.setItems(county, countyNames());
-        if (!model_.items(county).contains(kept))
-            model_.clear(county);
-    }
     model_.setComboStyle(county, ComboStyle::List);
+}
+
+QString PlaceLookup::UnlistedCounty(FieldId county, FieldId state) const {
+    const QString name = model_.text(county).trimmed();
+    if (name.isEmpty() || model_.text(state).trimmed() != QLatin1String("MD")
+        || model_.comboStyle(county) == ComboStyle::FreeText)
+        return {};
+    const QStringList names = model_.items(county).isEmpty() ? countyNames() : model_.items(county);
+    if (names.contains(name))
+        return {};
+    return QStringLiteral("The county \"%1\" is not one of the Maryland counties as the county list names them: "
+                          "choose the county from the list.")
+        .arg(name);
 }
 
 void PlaceLookup::MakeCountyFreeText(FieldId county) {

@@ -48,8 +48,13 @@ public:
     void ClearCityIfZipChanged(FieldId city, const QString& zip, const QString& entryValue);
     void AdjustCityBoxStyle(FieldId city);
 
-    // A county box as the Maryland list (loaded when it has no items) or as free text.
+    // A county box as the Maryland list (loaded when it has no items) or as
+    // free text. A name the list lacks stays in the box.
     void MakeCountyList(FieldId county);
+    // The clerk's sentence when a county box of a Maryland address (`state`
+    // its state box) holds a name the Maryland list does not offer; empty
+    // when it holds none, a listed one, or free text of another state.
+    QString UnlistedCounty(FieldId county, FieldId state) const;
     void MakeCountyFreeText(FieldId county);
     // The Maryland county names and the state codes ("StateCode.dat").
     QStringList countyNames() const;

@@ -314,6 +314,18 @@ void AddressPages::installHandlers() {
             if (model.items(id).isEmpty() && model.comboStyle(id) != ComboStyle::FreeText)
                 place_.MakeCountyList(id);
         });
+    // A Maryland county the list names otherwise (a deal brought in from a
+    // dealer system) stays shown and keeps the deal from being ready until
+    // the clerk chooses it from the list.
+    h.unlistedChoice = [this](FieldId id) {
+        switch (id) {
+        case F::cbOwn1County: return place_.UnlistedCounty(id, F::edOwn1State);
+        case F::cbOwn2County: return place_.UnlistedCounty(id, F::edOwn2State);
+        case F::cbLesseeCounty: return place_.UnlistedCounty(id, F::edLesseeState);
+        case F::cbbACCounty: return place_.UnlistedCounty(id, F::edtACState);
+        default: return QString();
+        }
+    };
     for (FieldId box : {F::mcb60dayOwn1License, F::mcb60dayOwn2License, F::mcbOwnershipDocJurisdiction,
                         F::mcbAcquJudiriction, F::mcbStateToBeTitled})
         h.setListBuilder(box, [this](FieldModel&, FieldId id) { place_.loadStateCodeList(id); });

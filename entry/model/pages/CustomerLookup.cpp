@@ -80,6 +80,9 @@ CustomerLookup::PartyBoxes CustomerLookup::boxesOf(Target target) {
     case Target::AddressChange:
         return {F::edtACFirstMiddle, F::edtACLast, F::edtACStreet, F::cbbACCity,
                 F::edtACState,       F::edtACZip,  F::cbbACCounty};
+    case Target::CoOwner:
+        return {F::edOwn2FirstMiddle, F::edOwn2LastName, F::edOwn2Street, F::mcbOwn2City,
+                F::edOwn2State,       F::edOwn2Zip,      F::cbOwn2County};
     case Target::Owner:
         break;
     }
@@ -171,15 +174,45 @@ void CustomerLookup::AddressChangeLookup(bool byId) {
                                plat::MsgIcon::Warning);
 }
 
-// An ID left changed brings in the saved customer it names, who replaces
-// the party's name, date of birth and address; an ID no customer has (or
-// none) leaves what the clerk typed for the party as it is.
+void CustomerLookup::idExit(Target target, FieldId idEdit, const QList<FieldId>& replaced) {
+    const QString before = m_.entryValue();
+    const FieldId name = boxesOf(target).name;
+    if (!LookupCustomerById(target, idEdit, name, before, replaced))
+        emptyLookedUpParty(target, idEdit, before, replaced);
+}
+
+bool CustomerLookup::emptyLookedUpParty(Target target, FieldId idEdit, const QString& before,
+                                        const QList<FieldId>& replaced) {
+    const QString typed = m_.text(idEdit).trimmed();
+    if (typed.isEmpty() || before.trimmed().isEmpty())
+        return false;
+    TNameAddressRec previous;
+    previous.Id = before.trimmed();
+    dm_.LookupNameAddress(NameAddressKind::OwnerById, previous);
+    if (previous.Name.isEmpty())
+        return false;
+    // Only what that customer filled and the clerk left as it was.
+    const PartyBoxes b = boxesOf(target);
+    const QString name = b.continuation == F::Count ? previous.Name + previous.Continuation : previous.Name;
+    if (m_.text(b.name) != name || m_.text(b.street) != previous.Address)
+        return false;
+    for (FieldId id : replaced)
+        m_.clear(id);
+    recheck(replaced);
+    plat::ui().showMessage(QStringLiteral("No saved customer has the ID \"%1\". The name and address of the "
+                                          "customer saved as \"%2\" were emptied: type this customer's name and "
+                                          "address, or the ID of a saved customer.")
+                               .arg(typed, previous.Id),
+                           plat::MsgIcon::Warning);
+    return true;
+}
+
 void CustomerLookup::edOwn1SoundexExit() {
     if (m_.code(F::mcbOwnType) == QLatin1String("I") || !m_.changedSinceEntry(F::edOwn1Soundex))
         return;
-    LookupCustomerById(Target::Owner, F::edOwn1Soundex, F::edOwn1FirstMiddleCompany, m_.entryValue(),
-                       {F::deOwn1DateOfBirth, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation,
-                        F::edOwn1Street, F::edOwn1Zip, F::edOwn1State});
+    idExit(Target::Owner, F::edOwn1Soundex,
+           {F::deOwn1DateOfBirth, F::edOwn1FirstMiddleCompany, F::edOwn1LastNameContinuation, F::edOwn1Street,
+            F::edOwn1Zip, F::edOwn1State});
 }
 
 void CustomerLookup::edOwn2SoundexExit() {
@@ -187,36 +220,25 @@ void CustomerLookup::edOwn2SoundexExit() {
         return;
     // The co-owner's own fields: a found customer's name and address go to
     // the co-owner, never over owner 1.
-    TNameAddressRec rec;
-    if (!savedCustomer(F::edOwn2Soundex, rec))
-        return;
-    m_.clear(F::deOwn2DateOfBirth);
-    m_.setText(F::edOwn2FirstMiddle, rec.Name);
-    m_.setText(F::edOwn2LastName, rec.Continuation);
-    m_.setText(F::edOwn2Street, rec.Address);
-    showCity(F::mcbOwn2City, rec.City);
-    m_.setText(F::edOwn2State, rec.State);
-    m_.setText(F::edOwn2Zip, rec.Zip);
-    if (rec.State == QLatin1String("MD"))
-        showCounty(F::cbOwn2County, rec.County);
-    else
-        m_.setText(F::cbOwn2County, rec.County);
-    recheck({F::edOwn2FirstMiddle, F::edOwn2LastName, F::edOwn2Street, F::mcbOwn2City, F::edOwn2State,
-             F::cbOwn2County});
+    idExit(Target::CoOwner, F::edOwn2Soundex,
+           {F::deOwn2DateOfBirth, F::edOwn2FirstMiddle, F::edOwn2LastName, F::edOwn2Street, F::edOwn2Zip,
+            F::edOwn2State});
 }
 
 void CustomerLookup::edLesseeSoundexExit() {
     if (m_.code(F::mcbLesseeType) == QLatin1String("I") || !m_.changedSinceEntry(F::edLesseeSoundex))
         return;
-    LookupCustomerById(Target::Lessee, F::edLesseeSoundex, F::edLesseeLastName, m_.entryValue(),
-                       {F::deLesseeDateOfBirth, F::edLesseeLastName, F::edLesseeMailStreet, F::edLesseeZip,
-                        F::edLesseeState});
+    idExit(Target::Lessee, F::edLesseeSoundex,
+           {F::deLesseeDateOfBirth, F::edLesseeLastName, F::edLesseeMailStreet, F::edLesseeZip, F::edLesseeState});
 }
 
 void CustomerLookup::edtCustIdExit() {
     if (m_.code(F::mcbACOwnerType) == QLatin1String("I") || !m_.changedSinceEntry(F::edtCustId))
         return;
-    if (LookupCustomerById(Target::AddressChange, F::edtCustId, F::edtACFirstMiddle, m_.entryValue(),
-                           {F::edtACFirstMiddle, F::edtACLast, F::edtACStreet, F::edtACZip}))
+    const QString before = m_.entryValue();
+    const QList<FieldId> replaced{F::edtACFirstMiddle, F::edtACLast, F::edtACStreet, F::edtACZip};
+    if (LookupCustomerById(Target::AddressChange, F::edtCustId, F::edtACFirstMiddle, before, replaced))
         session_.addresses().edtACZipExit();
+    else
+        emptyLookedUpParty(Target::AddressChange, F::edtCustId, before, replaced);
 }

@@ -19,9 +19,9 @@ class CustomerLookup : public QObject {
 public:
     CustomerLookup(DealSession& session, TRegDataModule& dataModule);
 
-    // Whose boxes a found customer fills: owner 1's on the Owner page, the
-    // lessee's, or the owner's on the Address Change page.
-    enum class Target { Owner, Lessee, AddressChange };
+    // Whose boxes a found customer fills: owner 1's or the co-owner's on the
+    // Owner page, the lessee's, or the owner's on the Address Change page.
+    enum class Target { Owner, CoOwner, Lessee, AddressChange };
 
     // The ID selection dialog over the saved customers (the salvage
     // company's four-column one with `salvage`), pre-selecting `currentId`;
@@ -43,6 +43,12 @@ public:
     // The owner pick: `byId` for the ID button and edit, else by name.
     void Own1NameIdClick(bool byId);
     void LesseePick(bool byId);
+    // The ID exits: an ID left changed brings in the saved customer it
+    // names, who replaces the party's name, date of birth and address. An
+    // ID no customer has, typed over one whose saved customer the party's
+    // boxes still show, empties the name, date of birth, street, ZIP and
+    // state that customer filled, and the clerk is told; a party the clerk
+    // typed stays as it is.
     void edOwn1SoundexExit();
     void edOwn2SoundexExit();
     void edLesseeSoundexExit();
@@ -62,6 +68,14 @@ private:
     };
     static PartyBoxes boxesOf(Target target);
     void fill(Target target, const TNameAddressRec& rec);
+    // The ID exit of `target`: the saved customer of the ID in `idEdit`
+    // fills the party, `replaced` emptied first; or, for an ID no customer
+    // has, emptyLookedUpParty.
+    void idExit(Target target, FieldId idEdit, const QList<FieldId>& replaced);
+    // `replaced` emptied when the party's boxes still show the saved
+    // customer of `before` (the ID the box held when entered), with a word
+    // to the clerk; true when they were.
+    bool emptyLookedUpParty(Target target, FieldId idEdit, const QString& before, const QList<FieldId>& replaced);
     // The pick of `target` (its ID and name boxes), then its ZIP's exit.
     bool pick(Target target, FieldId idEdit, FieldId nameEdit, bool byId);
     // The saved customer whose ID `idEdit` holds; false when there is none.

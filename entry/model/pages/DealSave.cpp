@@ -244,6 +244,11 @@ void DealSave::capture() {
     derivedShown_ = derivedNow();
 }
 
+bool DealSave::hiddenAndEmpty(const TLoaderControlItem* item, const QString& value) const {
+    const EntryControl* control = item->Control();
+    return control && value.isEmpty() && !model_.effectivelyVisible(ControlRegistry::idOf(control->controlName()));
+}
+
 bool DealSave::keptEmpty(const TLoaderControlItem* item) const {
     const EntryControl* control = item->Control();
     return control && s_.engine().keptEmpty(ControlRegistry::idOf(control->controlName()));
@@ -347,7 +352,7 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
             for (TLoaderControlItem* item : loader->LoaderControls()) {
                 const QString stored = rowOf(loader->row()).shownText(item->DataField());
                 const std::optional<QString> v = itemValue(loader, item);
-                if (v && *v == item->OriValue && keptEmpty(item))
+                if (v && *v == item->OriValue && (keptEmpty(item) || hiddenAndEmpty(item, *v)))
                     continue;
                 // A money box shows an empty amount as 0.
                 const bool money = item->Control() && item->Control()->kind() == ControlKind::CurrencyEdit;

@@ -39,7 +39,7 @@ class RecordChanged;
 // A box the screen rules keep disabled and empty (the co-owner's of a deal
 // with one owner) shows only what the deal holds, never a look-up of the
 // form's, and a save writes nothing from it unless the clerk's change
-// emptied it.
+// emptied it; nor does a box the deal does not show, left empty.
 // Leaving a deal the clerk only looked at (a switch, Exit, another window,
 // Print, Correction) writes nothing; a deal that goes to the host (transmit,
 // fee estimate) is saved as the form shows it.
@@ -183,6 +183,10 @@ private:
     bool heldChanged(const Derived& now) const;
     // The item's box is one the screen rules keep disabled and empty.
     bool keptEmpty(const TLoaderControlItem* item) const;
+    // The item's box is one the shown deal does not show, and empty: left so
+    // since shown, it empties nothing (the field is the save's own, such as
+    // a substitute sticker's expiration, written before the items).
+    bool hiddenAndEmpty(const TLoaderControlItem* item, const QString& value) const;
     // Whether a save would write anything of the clerk's (see the class comment).
     bool changedSinceShown();
     ShownDataSetRow& rowOf(LoaderRow* row);

@@ -361,7 +361,6 @@ void DealSession::RefreshDealStatus() {
 DealSession::SaveResult DealSession::SaveOnClose(bool showAgainWhenRefused) {
     if (current_ < 0)
         return SaveResult::Saved;
-    snap_.TransactionStatus = DealRules::StatusOnClose(snap_.TransactionStatus, snap_.PlateTagCode);
     return save_->save(showAgainWhenRefused, SaveReason::Leave);
 }
 

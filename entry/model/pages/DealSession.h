@@ -130,10 +130,11 @@ public:
     void StoreListLetters(const QList<std::pair<QString, QChar>>& deals);
     // When the shown item is the snapshot's deal: its stored status letter.
     void RefreshDealStatus();
-    // What closing the form does with the shown deal: N back to I, O to J
-    // (not for LR, LD, L, AF and the salvage kinds), then the save. A save
-    // another station's change refused is told; with `showAgainWhenRefused`
-    // the deal is read again and shown.
+    // What closing the form does with the shown deal: the save, with the
+    // status letter the form shows (a deal the clerk made ready is stored
+    // ready, as the list then shows it and a later Send All counts it). A
+    // save another station's change refused is told; with
+    // `showAgainWhenRefused` the deal is read again and shown.
     SaveResult SaveOnClose(bool showAgainWhenRefused = false);
 
     // ---- layout and status ----

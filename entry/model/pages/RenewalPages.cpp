@@ -255,7 +255,9 @@ void RenewalPages::dmeRenCurrentTagExpirationDateExit() {
         release();
         revalidate({F::dmeRenCurrentTagExpiration});
     }
-    if (stored.isEmpty())
+    // Passed through as it was, the date changes nothing: the year the
+    // clerk typed after it, and the sticker reserved for that year, stay.
+    if (stored.isEmpty() || !m.changedSinceEntry(F::dmeRenCurrentTagExpiration))
         return;
     const QString snapped = RenewalRules::SnapToMonthEnd(stored);
     if (snapped != stored)

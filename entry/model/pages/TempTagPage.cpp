@@ -559,12 +559,17 @@ void TempTagPage::install() {
     };
     h.setLoaderEvents(LoaderId::RegTitle60dayTempTagLoader, F::mcbColor, colour);
 
-    // A temporary tag's Regt2.PlateType is its transfer tag's type, which
-    // the deal's save writes from the snapshot; the new plate class box,
-    // which such a deal never shows, leaves it alone.
+    // The new plate class box writes Regt2.PlateType only for the deals
+    // whose Tag/Sticker page it is on. A temporary tag's is its transfer
+    // tag's type, which its save writes from the snapshot; a tag return's
+    // the returned tag's class; a renewal's, an admin-flags or a safety
+    // inspection deal's the type of its own page (the Regt2 loader's save
+    // event). The box, which those deals never show, leaves it alone: a
+    // save after the first would empty it.
     EntryHooks::LoaderItemEvents plateClass;
     plateClass.onSaveEx = [this](TLoader*, EntryControl* control, QString& v, bool& save) {
-        save = control && !tempTagDeal();
+        save = control && s_.primaryLoader() == LoaderId::RegTitleLoader
+               && s_.snapshot().PlateTagCode.str() != QLatin1String("CP");
         if (save)
             v = control->storageValue();
     };

@@ -139,14 +139,6 @@ bool EstimatedFeesEnabled(bool valid, const QString& ptc, const QString& status)
     return valid && in(ptc, {"X", "XI"}) && status != QLatin1String("T");
 }
 
-QString StatusOnClose(const QString& status, const QString& ptc) {
-    if (in(ptc, {"LR", "LD", "L", "AF"}) || IsSalvageKind(ptc))
-        return status;
-    if (status == QLatin1String("N")) return QStringLiteral("I");
-    if (status == QLatin1String("O")) return QStringLiteral("J");
-    return status;
-}
-
 OwnerNames OwnerNamesFromRow(const OwnerRow& r) {
     OwnerNames n;
     const bool individual = r.own1Type == QLatin1String("I");

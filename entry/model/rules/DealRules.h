@@ -55,9 +55,6 @@ struct StatusMove {
 StatusMove UpdateDealStatusFromValidity(const QString& status, bool valid, int stationType, bool inCorrection);
 // The "Estimate Fees" button: the status group valid, an X or XI deal, not T.
 bool EstimatedFeesEnabled(bool valid, const QString& plateTagCode, const QString& status);
-// The deal switch's close rule: N back to I and O to J, except for LR, LD,
-// L, AF and the salvage kinds.
-QString StatusOnClose(const QString& status, const QString& plateTagCode);
 
 // ---- owner names --------------------------------------------------------------
 struct OwnerRow {

@@ -262,6 +262,7 @@ void TransmitRun::SendOneDeal(const QString& control) {
         return;
     }
     if (!threw && step.cancelled) {
+        GiveBackClearedFields(step);
         cancelled_.append({step.original, "its commit was cancelled: the host registered nothing and nothing was "
                                           "printed for it",
                            false});
@@ -271,6 +272,7 @@ void TransmitRun::SendOneDeal(const QString& control) {
     // Not accepted: after a commit, or after an error, the deal goes back to
     // what it was before the run.
     const bool putBack = threw || step.committed;
+    if (!putBack) GiveBackClearedFields(step);
     // Not sent, or the preliminary answer was abandoned or a fee estimate:
     // nothing to count.
     if (!putBack && (!step.sent || step.last.end == THost::SendOutcome::Accepted)) return;
@@ -547,6 +549,26 @@ void TransmitRun::PutBack(const DealStep& step) {
     if (step.adminAccepted && locateLastReply(step.adminDeal) && deal.locate("Control", step.original))
         CopyMessages();
     deal.locate("Control", step.original);
+}
+
+void TransmitRun::GiveBackClearedFields(const DealStep& step) {
+    // What a send writes of its own, and what an abandoned or refused
+    // preliminary answer empties on purpose (its reference and its fees).
+    static const QStringList sendOwn{"TransStat",  "DisabledCode", "Lien2Chg", "LienA1MiddleName", "Fee2",
+                                     "Fee3",       "Fee4",         "Fee5",     "RegFee",           "LienFee",
+                                     "TransferFee"};
+    db::Table& deal = dealTable();
+    if (!step.sent || step.original != step.control || !deal.locate("Control", step.control)) return;
+    QList<int> emptied;
+    for (int i = 0; i < deal.fieldCount() && i < step.before.size(); ++i) {
+        const QString name = deal.field(i).def().name;
+        if (sendOwn.contains(name, Qt::CaseInsensitive) || name.startsWith("Msg", Qt::CaseInsensitive)) continue;
+        if (deal.field(i).isNull() && !step.before.at(i).toString().isEmpty()) emptied << i;
+    }
+    if (emptied.isEmpty()) return;
+    deal.edit();
+    for (int i : emptied) deal.field(i).setValue(step.before.at(i));
+    deal.post();
 }
 
 void TransmitRun::KeepRefusalMessages(const DealStep& step) {

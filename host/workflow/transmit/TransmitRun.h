@@ -25,8 +25,12 @@
 // messages.
 // A step that fails before the host answered (the codec refuses the request,
 // the library raises an error, a dialog or a table write throws) is put back
-// the same way, with an admin-flags deal made for it removed. A failure after
-// the host accepted the deal's real transaction keeps the deal with the
+// the same way, with an admin-flags deal made for it removed. A deal the
+// host took nothing of otherwise (its preliminary request refused or
+// unanswered, the commit cancelled, a fee estimate) gets back every field
+// its preparation for the send emptied (a duplicate registration's customer
+// ID and VIN, a renewal's vehicle): what the clerk entered is never lost to
+// an attempt the host did not take. A failure after the host accepted the deal's real transaction keeps the deal with the
 // host's answer (the host has recorded it) and finishes it with the others.
 //
 // Before anything is sent, every deal is read for characters the host
@@ -120,6 +124,11 @@ private:
     void PutBack(const DealStep& step);
     // The host's refusal in the put-back deal's message lines.
     void KeepRefusalMessages(const DealStep& step);
+    // A deal the host took nothing of, not put back: the fields its
+    // preparation for the send emptied get their values of before the run
+    // again (the send's own fields, the reply's and the preliminary
+    // reference and fees the abandon clears, excepted).
+    void GiveBackClearedFields(const DealStep& step);
     // After the session: document sections, accepted and void deals, the AF
     // deal's Section9.
     void ApplyFinalState();

@@ -143,17 +143,12 @@ TEST(DealRulesStatus, TheLetterFollowsTheValidity) {
     }
 }
 
-TEST(DealRulesStatus, EstimateFeesAndClose) {
+TEST(DealRulesStatus, EstimateFees) {
     EXPECT_TRUE(EstimatedFeesEnabled(true, "X", "N"));
     EXPECT_TRUE(EstimatedFeesEnabled(true, "XI", "I"));
     EXPECT_FALSE(EstimatedFeesEnabled(false, "X", "N"));
     EXPECT_FALSE(EstimatedFeesEnabled(true, "X", "T"));
     EXPECT_FALSE(EstimatedFeesEnabled(true, "N", "N"));
-    EXPECT_EQ(StatusOnClose("N", "T"), "I");
-    EXPECT_EQ(StatusOnClose("O", "X"), "J");
-    EXPECT_EQ(StatusOnClose("R", "X"), "R");
-    for (const char* kept : {"LR", "LD", "L", "AF", "UN", "LV"})
-        EXPECT_EQ(StatusOnClose("N", kept), "N") << kept;
 }
 
 TEST(DealRulesDerivation, OwnerNamesOfElevenAndTwentyFiveCharacters) {

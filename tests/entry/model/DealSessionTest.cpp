@@ -450,9 +450,16 @@ TEST_F(DealSessionTest, TheStatusLetterFollowsValidityAndReachesTheTableOnSave) 
     EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "N");
     EXPECT_FALSE(s.model().enabled(FieldId::btnEstimatedFees));
 
-    // Closing stores N as I once the window saved the deal (or the clerk
-    // changed it); a deal only looked at is left as stored.
+    // Closing stores the letter the form shows once the window saved the
+    // deal (or the clerk changed it): a ready deal stays ready. A deal only
+    // looked at is left as stored.
     ASSERT_EQ(s.SaveOnClose(), DealSession::SaveResult::Saved);
+    EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "N");
+    db::Database::dbCompany().execSql("update Regt set TransactionStatus = 'I' where Control = 'A0000001'");
+    DealSession& looked = session();
+    show(looked, {{"A0000001", 'I'}});
+    looked.StatusValGroupValChange(true);
+    ASSERT_EQ(looked.SaveOnClose(), DealSession::SaveResult::Saved);
     EXPECT_EQ(readRow("Regt", "A0000001").value("TransactionStatus"), "I");
     db::Database::dbCompany().execSql("update Regt set TransactionStatus = 'N' where Control = 'A0000001'");
     DealSession& other = session();

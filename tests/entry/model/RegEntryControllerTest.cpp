@@ -170,18 +170,18 @@ TEST_F(RegEntryControllerTest, CloseRules) {
     }
 }
 
-// Closing after the clerk's work stores N as I and O as J (not for LR, LD,
-// L, AF and the salvage kinds); a deal the clerk only looked at keeps its
-// stored letter.
-TEST_F(RegEntryControllerTest, CloseTurnsNIntoIAndOIntoJExceptForSomeKinds) {
+// Closing after the clerk's work stores the letter the form shows, of every
+// kind: a ready deal (N, O) is stored ready, as the list then shows it. A
+// deal the clerk only looked at keeps its stored letter.
+TEST_F(RegEntryControllerTest, CloseStoresTheLetterTheFormShows) {
     struct Case {
         const char* ptc;
         const char* status;
         const char* stored;
     };
-    const QList<Case> cases{{"N", "N", "I"}, {"N", "O", "J"}, {"LR", "N", "N"}, {"LD", "O", "O"},
+    const QList<Case> cases{{"N", "N", "N"}, {"N", "O", "O"}, {"LR", "N", "N"}, {"LD", "O", "O"},
                             {"L", "N", "N"}, {"AF", "N", "N"}, {"LG", "N", "N"}, {"UN", "O", "O"},
-                            {"N", "P", "P"}};
+                            {"N", "P", "P"}, {"MA", "O", "O"}, {"CP", "O", "O"}, {"SR", "N", "N"}};
     int n = 0;
     for (const bool worked : {true, false})
         for (const Case& k : cases) {

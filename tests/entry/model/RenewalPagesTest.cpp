@@ -38,7 +38,9 @@ protected:
               QList<std::pair<QString, QString>> more = {}) {
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
         more.prepend({"TransactionStatus", status});
-        more.prepend({"TransType", "REGT"});
+        // A renewal or substitution is a RENC transaction, a duplicate title
+        // a REGT one, as the new-deal dialog makes them.
+        more.prepend({"TransType", code == "LR" ? "REGT" : "RENC"});
         more.prepend({"PlateTagCode", code});
         more.prepend({"Control", control});
         addDeal(regt, more);

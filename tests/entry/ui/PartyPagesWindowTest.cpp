@@ -448,16 +448,19 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
     EXPECT_EQ(model().text(F::edOwn1Soundex), "C000000000001");
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "BETA LLC");
 
-    // An ID typed: a saved customer fills the owner; an unknown one changes
-    // nothing else.
+    // An ID typed: a saved customer fills the owner; an unknown one typed
+    // over it empties what that customer brought, and the clerk is told.
     typeInto(F::edOwn1Soundex, "C000000000003");
     EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "ZETA CORP");
     EXPECT_EQ(model().text(F::edOwn1Street), "9 Z ST");
+    ui_->clear();
     typeInto(F::edOwn1Soundex, "C999999999999");
     EXPECT_EQ(model().text(F::edOwn1Soundex), "C999999999999");
-    EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "ZETA CORP");
-    EXPECT_EQ(model().text(F::edOwn1Street), "9 Z ST");
-    EXPECT_EQ(model().text(F::edOwn1Zip), "21204");
+    EXPECT_EQ(model().text(F::edOwn1FirstMiddleCompany), "");
+    EXPECT_EQ(model().text(F::edOwn1Street), "");
+    EXPECT_EQ(model().text(F::edOwn1Zip), "");
+    EXPECT_EQ(ui_->texts().filter("No saved customer has the ID \"C999999999999\"").size(), 1)
+        << ui_->texts().join('|').toStdString();
 
     // By the list's search: the Name header clicked, "alp" typed (the box
     // opens over the names), Enter finds ALPHA INC, the next Enter chooses it.

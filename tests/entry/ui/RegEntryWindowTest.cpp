@@ -251,7 +251,7 @@ TEST_F(RegEntryWindowTest, HiddenSheetsHideTheirTabs) {
 }
 
 // Page Down steps to the next deal; closing the window after the clerk's
-// change stores the ready deal as incomplete again (N as I).
+// change stores the deal with the letter the form shows (ready: N).
 TEST_F(RegEntryWindowTest, PageDownStepsAndClosingSavesTheStatus) {
     QTest::keyClick(window_->ControlCombo, Qt::Key_PageDown);
     EXPECT_EQ(window_->session().currentControl(), "W2");
@@ -265,7 +265,7 @@ TEST_F(RegEntryWindowTest, PageDownStepsAndClosingSavesTheStatus) {
     window_->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window_);
-    EXPECT_EQ(regt("W2", "TransactionStatus"), "I");
+    EXPECT_EQ(regt("W2", "TransactionStatus"), "N");
     EXPECT_TRUE(module_->EditList.isEmpty());
 }
 

@@ -188,7 +188,7 @@ TEST(TempTagDealsInTheProgram, ANewSixtyDayDealTypedByHandBecomesReady) {
     EXPECT_EQ(stored("LeaseMailState"), "MD");
     EXPECT_EQ(stored("Own1FirstName"), "JANE");
     EXPECT_EQ(stored("VehVIN"), "1HGCM82633A004352");
-    EXPECT_EQ(stored("TransactionStatus"), "J") << "a complete new deal, kept for later";
+    EXPECT_EQ(stored("TransactionStatus"), "O") << "a complete new deal, stored ready as the form showed it";
 }
 
 // A 60-day deal sent to the stand-in is accepted; its tag goes to the tag

@@ -875,13 +875,14 @@ TEST(TempTagRecordInTheProgram, ACoOwnersLicenceStateIsStoredApartFromTheLessees
     EXPECT_TRUE(after.contains("Own1TimeZIP=VA")) << recordDifferences(before, after).toStdString();
     EXPECT_TRUE(after.contains("Lease2DOB=")) << recordDifferences(before, after).toStdString();
     // Besides the state, what the form completes an unsent deal with once
-    // the clerk changed it: its status, the owners' county from their ZIP,
-    // the check boxes' N, the delivery date and the expiration from it.
+    // the clerk changed it: the owners' county from their ZIP, the check
+    // boxes' N, the delivery date and the expiration from it. Its status
+    // stays the ready letter the form showed.
     QStringList changed;
     for (int i = 0; i < qMin(before.size(), after.size()); ++i)
         if (before[i] != after[i])
             changed << after[i].section(u'=', 0, 0);
-    EXPECT_EQ(changed, (QStringList{"TransactionStatus", "OwnCounty", "OwnMailCity", "Own1TimeZIP", "Own2Sex",
+    EXPECT_EQ(changed, (QStringList{"OwnCounty", "OwnMailCity", "Own1TimeZIP", "Own2Sex",
                                     "Lien1Chg", "TradeBody", "PlateExpDate", "NotaryDate", "RepPlateType"}))
         << recordDifferences(before, after).toStdString();
     entry = entry_keys::openDeals(program, {"C0000041"});

@@ -331,8 +331,10 @@ TEST(EntryBoxesInTheProgram, TwoLesseeNamesAreKeptWholeOrRefused) {
 // again, the page's look-ups open no list: the "..." beside the CustomerID
 // brings the saved customer of that ID back over a name typed over it, a
 // double-click on the name box finds the customer by its name typed in
-// small letters (its ID and address with it), and an ID no customer has is
-// told and changes nothing.
+// small letters (its ID and address with it). An ID no customer has, typed
+// over the saved customer's, empties the name and address that customer
+// brought and tells the clerk; typed over a party the clerk changed, it
+// changes nothing, and its look-up is told.
 TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
     QStringList listed;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) { return ProgramClerk::TakeSelectedCustomer(modal, listed); });
@@ -384,8 +386,20 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
         << "the \"...\" beside the CustomerID: " << entry_keys::shownText(entry, F::edtACFirstMiddle).toStdString();
     expectFilled("the \"...\" beside the CustomerID");
 
-    // By name: the ID and the address come with it.
+    // An ID no customer has typed over the saved customer's: what that
+    // customer brought is emptied, and the clerk told.
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtCustId, "x1"));
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > toldAtOpen; })) << "nothing was said";
+    EXPECT_EQ(clerk.boxes.mid(toldAtOpen),
+              QStringList{"No saved customer has the ID \"X1\". The name and address of the customer saved as "
+                          "\"L123456789012\" were emptied: type this customer's name and address, or the ID of a "
+                          "saved customer."});
+    entry_keys::backToWindow(entry);
+    EXPECT_EQ(entry_keys::shownText(entry, F::edtACFirstMiddle), "");
+    EXPECT_EQ(entry_keys::shownText(entry, F::edtACStreet), "");
+    EXPECT_EQ(entry_keys::shownText(entry, F::edtACZip), "");
+
+    // By name: the ID and the address come with it.
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACStreet, "1 dock rd"));
     QWidget* name = entry->binder().widget(F::edtACFirstMiddle);
     entry_keys::focus(entry, name);
@@ -395,16 +409,20 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
     ASSERT_TRUE(waitFor([&] { return entry_keys::shownText(entry, F::edtCustId) == "L123456789012"; }))
         << "a double-click on the name: " << entry_keys::shownText(entry, F::edtCustId).toStdString();
     expectFilled("a double-click on the name");
-    EXPECT_EQ(clerk.boxes.size(), toldAtOpen) << boxesSaid(clerk);
+    EXPECT_EQ(clerk.boxes.size(), toldAtOpen + 1) << boxesSaid(clerk);
 
-    // An ID no customer has: told, nothing changed.
+    // An ID no customer has, typed over the party the clerk typed: looked
+    // up, told, nothing changed.
+    ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACStreet, "1 dock rd"));
+    const qsizetype toldBefore = clerk.boxes.size();
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtCustId, "x999"));
+    EXPECT_EQ(clerk.boxes.size(), toldBefore) << "the party the clerk typed stays, without a word";
     QWidget* id = entry->binder().widget(F::edtCustId);
     ASSERT_NO_FATAL_FAILURE(boxesRefused(
         entry, clerk, id, [&] { QTest::mouseDClick(id, Qt::LeftButton, {}, id->rect().center()); },
         "No saved customer has the ID \"X999\".\nCheck the ID, or type the customer's name and address.", false));
     EXPECT_EQ(entry_keys::shownText(entry, F::edtACFirstMiddle), "ACME LEASING LLC");
-    EXPECT_EQ(entry_keys::shownText(entry, F::edtACStreet), "7 PIER ST");
+    EXPECT_EQ(entry_keys::shownText(entry, F::edtACStreet), "1 DOCK RD");
     EXPECT_TRUE(listed.isEmpty()) << "a list of saved customers came up: " << listed.join('|').toStdString();
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtCustId, "L123456789012"));
     ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);

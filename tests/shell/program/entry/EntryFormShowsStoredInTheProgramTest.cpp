@@ -168,7 +168,8 @@ TEST(EntryFormShowsStoredInTheProgram, TheDefaultStatesOfANewSixtyDayDealCountAs
 
 // A renewal whose customer ID the clerk types and which no look-up finds:
 // leaving the ID and the "Change Address" box (left unchecked as it was)
-// changes nothing of the stored address.
+// changes nothing of the stored address. (The renewal is made complete by
+// its new expiration year, which reserves its sticker.)
 TEST(EntryFormShowsStoredInTheProgram, ARenewalsUnknownCustomerIdKeepsItsAddressAndIsSent) {
     const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     int commits = 0;
@@ -186,8 +187,9 @@ TEST(EntryFormShowsStoredInTheProgram, ARenewalsUnknownCustomerIdKeepsItsAddress
     });
     RunningProgram program;
     ASSERT_TRUE(program.start());
-    // Its tag expires at the end of next month.
-    QDate expires = plat::clock().today().addMonths(1);
+    // Its tag expires at the end of this month; it is renewed for a year
+    // whose stickers the demonstration's stock holds.
+    QDate expires = plat::clock().today();
     expires = QDate(expires.year(), expires.month(), expires.daysInMonth());
     RunningProgram::addDeal({{"Control", "R0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "I"}, {"TransType", "RENI"},
                              {"PlateTagCode", "SR"}, {"Plate", "2DX4817"}, {"Own1Type", "I"}, {"OwnNames", "1"},
@@ -196,10 +198,14 @@ TEST(EntryFormShowsStoredInTheProgram, ARenewalsUnknownCustomerIdKeepsItsAddress
                              {"VehVIN", "2T1BURHE0JC012345"}, {"VehYear", "2018"}, {"VehMake", "TOYT"},
                              {"VehPrevTitleDate", expires.toString("yyyyMMdd")},
                              {"InsCo", "STATE FARM MUTUAL AUTO INS CO"}, {"InsCode", "25178"},
-                             {"InsPolicy", "P1234567"}, {"Lien2Id", plat::clock().today().addMonths(-6).toString("yyyyMMdd")}});
+                             {"InsPolicy", "P1234567"}, {"Lien2Id", plat::clock().today().addMonths(-6).toString("yyyyMMdd")}},
+                            {{"OldPlateType", "A"}});
     RegEntryWindow* entry = entry_keys::openDeals(program, {"R0000001"});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     FieldModel& m = entry->session().model();
+    ASSERT_EQ(m.code(F::mcbRenCurrentTagType), "A");
+    entry_keys::typeKeys(entry, F::edRenNewExpirationYear, QString::number(expires.year() + 1));
+    ASSERT_FALSE(m.text(F::edRenSticker).isEmpty()) << clerk.boxes.join('|').toStdString();
     entry_keys::typeKeys(entry, F::edSoundex, "Z999999999999");
     // The Tab after the ID stands on "Change Address"; the next leaves it unchecked.
     ASSERT_EQ(QApplication::focusWidget(), entry->binder().widget(F::ckbAddressChange));

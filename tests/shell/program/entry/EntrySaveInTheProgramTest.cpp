@@ -102,8 +102,9 @@ bool savePageShown(RegEntryWindow* entry, EntryPage page) {
 
 // A title-and-registration deal typed complete but for its Temporary Tag
 // and left: it is not ready. Opened again, T123456 typed into the Vehicle
-// page's Temporary Tag makes it ready, and Alt+X stores the tag, nothing
-// else; opened again, the box shows the tag and the deal is still ready.
+// page's Temporary Tag makes it ready, and Alt+X stores the tag and the
+// ready letter the form showed, nothing else; opened again, the box shows
+// the tag and the deal is still ready.
 // Left again, nothing changes.
 TEST(EntrySaveInTheProgram, ATemporaryTagTypedIntoATitleDealIsStoredByExitAndTheDealStaysReady) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
@@ -142,10 +143,9 @@ TEST(EntrySaveInTheProgram, ATemporaryTagTypedIntoATitleDealIsStoredByExitAndThe
         << entry->ReadyToGoLabel->text().toStdString();
     entry_keys::shootField(entry, F::edVehTemporaryTag, "entry-save-temporary-tag-typed");
     ASSERT_TRUE(saveAltX(entry));
-    // (Closing the window turns the ready letter back, as it does for every
-    // deal it leaves ready.)
+    // The deal is stored ready, as the form showed it when it was left.
     const QStringList after = saveRows(control);
-    EXPECT_EQ(saveChanges(before, after), QStringList{"Regt.PlateReserved=T123456"});
+    EXPECT_EQ(saveChanges(before, after), (QStringList{"Regt.TransactionStatus=O", "Regt.PlateReserved=T123456"}));
 
     entry = entry_keys::openDeals(program, {control});
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();

@@ -12,6 +12,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TableUpkeep.h"
+#include "core/forms/windows/TEditDefaultsForm.h"
 #include "dealer/accounting/PostingLink.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/accounting/TfrmAIAccountingList.h"
@@ -503,6 +504,7 @@ void TMainForm::FormClose() {
     UninstallPurchaseOrderWindow();
     UninstallInventoryWindow();
     UninstallRegEntryWindow();
+    TEditDefaultsForm::setInsurerSelector({});
     UninstallJyvDealServices();
     InvHooks().askSupportPassword = nullptr;
     UninstallInquiryEntry();

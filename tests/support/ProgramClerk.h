@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,6 +402,33 @@ public:
             return false;
         picked << (ids->SelectedID().isEmpty() ? QStringLiteral("none") : ids->SelectedID());
         testing_support::pressAsClerk(ids->lvIdSelect, Qt::Key_Return);
+        return true;
+    }
+
+    // Takes the row of the "ID Selection" whose name is `name`, as the clerk
+    // finds it: a click on the Name header (the column searched), the name's
+    // first letter typed into the list opens its search box, the rest typed
+    // there, Enter finds the row and Enter chooses it. Its ID and name, or
+    // "none" when no row was found, kept in `picked`.
+    static bool PickIdByName(QWidget* modal, const QString& name, QStringList& picked) {
+        auto* ids = dynamic_cast<TfSelectID*>(modal);
+        if (!ids || name.isEmpty())
+            return false;
+        TQELListView* list = ids->lvIdSelect;
+        QHeaderView* header = list->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                                 header->height() / 2));
+        testing_support::typeAsClerk(list, name.left(1));
+        QLineEdit* search = list->searchBox();
+        if (!testing_support::waitForStep("the ID Selection's search box opened by a letter",
+                                          [search] { return search->isVisible(); }, 3000))
+            return true;
+        testing_support::typeAsClerk(search, name.mid(1));
+        testing_support::pressAsClerk(search, Qt::Key_Return);
+        picked << (ids->SelectedName() == name ? ids->SelectedID() + " " + ids->SelectedName()
+                                               : QStringLiteral("none"));
+        testing_support::pressAsClerk(list, Qt::Key_Return);
         return true;
     }
 

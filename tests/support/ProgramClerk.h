@@ -265,6 +265,29 @@ public:
         return true;
     }
 
+    // Answers the new-deal dialog with a preload by tag, as PreloadByVin
+    // does by VIN: the deal type `type` clicked, `tag` typed over the Owner
+    // Preload's Tag box, Skip chosen and Preload clicked ("Preload " and the
+    // tag kept in `boxes`), once per tag.
+    static bool PreloadByTag(QWidget* modal, int type, const QString& tag, QStringList& boxes) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog)
+            return false;
+        if (dialog->property("preloadTag").toString() == tag)
+            return true;
+        dialog->setProperty("preloadTag", tag);
+        boxes << "Preload " + tag;
+        clicks::clickButton(dialog->typeButtons.value(type));
+        typeIn(dialog->edPlateBox, tag, false);
+        clicks::clickButton(dialog->rbSkip);
+        QPointer<QPushButton> preload = dialog->btnPreload;
+        QTimer::singleShot(0, [preload] {
+            if (preload)
+                clicks::clickButton(preload);
+        });
+        return true;
+    }
+
     // Answers the new-deal dialog of a salvage company with its "Salvage
     // Certificate" (the button Title Only has elsewhere).
     static bool NewSalvageCertificate(QWidget* modal) {

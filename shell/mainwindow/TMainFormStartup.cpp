@@ -481,6 +481,13 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // The child windows close first, each by its own close: one that refuses
+    // (a deal it cannot save, documents still loading) has told the clerk
+    // why, and the program stays open on it and the windows after it.
+    if (!CloseChildWindows(true)) {
+        event->ignore();
+        return;
+    }
     MainTimer->stop();
     QMainWindow::closeEvent(event);
 }

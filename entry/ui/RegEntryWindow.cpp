@@ -187,7 +187,7 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     // The window also sees the application's other events: a dialog over it
     // closing (the main window unblocked) and the keys of its boxes' own
     // drop-down windows. RegEntryKeys tells which are its own.
-    qApp->installEventFilter(this);
+    WatchApplication();
     for (EntryPage page : sheetOrder())
         binder_->whenPageBound(page, this, [this, page] { installKeyFilter(sheet(page)); });
     // The control-number box is a field of the form for the enter and exit
@@ -253,7 +253,6 @@ RegEntryWindow::~RegEntryWindow() {
                             static_cast<QObject*>(popReg)})
         sender->disconnect(this);
     disconnect(qApp, nullptr, this, nullptr);
-    qApp->removeEventFilter(this);
     delete binder_;
     binder_ = nullptr;
     delete controller_;

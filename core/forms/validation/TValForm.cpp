@@ -35,11 +35,19 @@ TValForm::~TValForm() {
     // must not reach the form's handlers.
     qApp->removeEventFilter(ownEvents_);
     delete ownEvents_;
+    if (watchesApplication_)
+        qApp->removeEventFilter(this);
     disconnect(FocusTracker::instance(), nullptr, this, nullptr);
 }
 
+void TValForm::WatchApplication() {
+    watchesApplication_ = true;
+    qApp->installEventFilter(this);
+}
+
 bool TValForm::OwnWidgetEvents::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWidgetType())
+    // A form watching the whole program has every event handed to it already.
+    if (form_.watchesApplication_ || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget != &form_ && !form_.isAncestorOf(widget))

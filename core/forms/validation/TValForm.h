@@ -36,8 +36,8 @@ class TValMasterGroup;
 // the widgets inside it, in its window) and of the objects a subclass installs
 // it on itself, never those of another window: a key rule written there is
 // the form's own boxes' rule. A window that must see another window's events
-// (a dialog over it, the main window's) installs itself on the application
-// and checks, event by event, whose they are.
+// (a dialog over it, the main window's) calls WatchApplication and checks,
+// event by event, whose they are.
 class TValForm : public QDialog {
     Q_OBJECT
 public:
@@ -102,6 +102,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // From now on eventFilter sees every event of the program, once each
+    // (the form's own included); the form checks whose each one is.
+    void WatchApplication();
 
 private:
     // The Tab logic; true when the key was handled.
@@ -124,6 +127,7 @@ private:
     };
 
     OwnWidgetEvents* ownEvents_ = nullptr;
+    bool watchesApplication_ = false;
     QPointer<TValMasterGroup> masterGroup_;
     bool firstActivation_ = true;
     bool loaded_ = false;

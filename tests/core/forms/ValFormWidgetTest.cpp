@@ -354,3 +354,50 @@ TEST(ValForm, AFormsKeyRuleKeepsToItsOwnBoxes) {
     testing_support::typeAsClerk(form.box, "/tmp/a-b.pdf");
     EXPECT_EQ(form.box->text(), "tmpa-b.pdf");
 }
+
+namespace {
+
+// A validating form that watches the whole program (as the entry window and
+// the lists do) and counts the key presses of its own box its filter sees.
+class WatchingForm : public TValForm {
+public:
+    QLineEdit* box = new QLineEdit(this);
+    int ownKeysSeen = 0;
+    int othersKeysSeen = 0;
+
+    WatchingForm() { WatchApplication(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            ++(watched == box ? ownKeysSeen : othersKeysSeen);
+        return TValForm::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A form that watches the program sees every event once: its own boxes' keys
+// are not handed to its filter a second time, so a rule written there acts
+// once per key; it sees the other windows' keys too, and tells them apart.
+TEST(ValForm, AFormWatchingTheProgramSeesEachKeyOnce) {
+    WatchingForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.box->setFocus();
+    testing_support::typeAsClerk(form.box, "abc");
+    EXPECT_EQ(form.box->text(), "abc");
+    EXPECT_EQ(form.ownKeysSeen, 3) << "the form's own keys reached its filter more than once";
+
+    QWidget other;
+    auto* path = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    path->setFocus();
+    form.othersKeysSeen = 0;
+    testing_support::typeAsClerk(path, "xy");
+    EXPECT_EQ(form.othersKeysSeen, 2);
+}

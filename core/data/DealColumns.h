@@ -29,6 +29,19 @@ inline bool PlateIsOwnersTag(const QString& plateTagCode) {
     return false;
 }
 
+// A substitute tag's (ST) and a renewal with replacement's (SW) current tag:
+// the tag the owner holds and hands in for the new one, whose number the
+// deal's plate number holds. The record declares the column a trade-in's
+// make, which it is on every other type of registration; the host's message
+// and the title service's export carry it there, and an admin-flags answer
+// reads it as the plate to clear. A change of type away from SW and ST
+// leaves the current tag no meaning: kept, it would go out as the trade-in's
+// make.
+inline constexpr const char* SubstitutedTag = "TradeMake";
+inline bool HoldsSubstitutedTag(const QString& plateTagCode) {
+    return plateTagCode == QLatin1String("SW") || plateTagCode == QLatin1String("ST");
+}
+
 // The owner's tag's expirations, besides the plate number.
 inline constexpr const char* OwnersTagExpiration = "MultiExpDate";
 inline constexpr const char* OwnersTagNewExpiration = "PlateExpDate";

@@ -1,5 +1,6 @@
 #include "core/data/TDataMigration.h"
 
+#include "core/data/TDefaultsEditorLogic.h"
 #include "core/data/TGenTable.h"
 #include "core/data/DealLayoutMarks.h"
 #include "core/data/ImportedLicences.h"
@@ -523,6 +524,17 @@ bool TDataMigration::MendImportedLicences() {
     });
 }
 
+void TDataMigration::MendTemplateInsurerCodes() {
+    for (int companyId : TGenTable::CompanyIds()) {
+        const QString folder = TGenTable::CompanyFolder(companyId);
+        try {
+            TDefaultsEditorLogic::MendInsurerCodes(db::Database::atPath(folder), db::Database::atPath(AppPaths->DataDir));
+        } catch (const std::exception& e) {
+            WriteErrorLog(folder + TableDefs::FileName(TableDefs::tiDefault), messageOf(e));
+        }
+    }
+}
+
 void TDataMigration::NameFirstStations() {
     for (int companyId : TGenTable::CompanyIds()) {
         const QString folder = TGenTable::CompanyFolder(companyId);
@@ -589,6 +601,7 @@ void UpgradeTables() {
     m.MendLessees();
     m.MendImportedLicences();
     m.NameFirstStations();
+    m.MendTemplateInsurerCodes();
     if (s.TableRecreateWithData() == 1) {
         if (m.RecreateWithArchive(TableDefs::tiInquiry) && m.RecreateWithArchive(TableDefs::tiInquiryArch) &&
             m.RecreateWithArchive(TableDefs::tiInquiryReg))

@@ -78,6 +78,13 @@ public:
     // (ImportedLicences::MendLicences), in the same tables, once per
     // database file, as MendLessees; a failure likewise.
     bool MendImportedLicences();
+    // The insurer code of every company's default templates that an earlier
+    // defaults editor cut to four characters is made whole again
+    // (TDefaultsEditorLogic::MendInsurerCodes). Runs at every start: it
+    // changes nothing once the codes are whole. A failure is logged as
+    // RecreateWithArchive does and leaves that company's templates as they
+    // were.
+    void MendTemplateInsurerCodes();
     // Station 1 of every company still named as the old seed named it gets
     // the name the station rules require (TGenTable::NameFirstStation). Runs
     // at every start: it changes nothing once the rows are named.

@@ -1,7 +1,10 @@
 #include "core/data/TDefaultsEditorLogic.h"
 
+#include "core/data/TableDefs.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/Query.h"
 
 #include <limits>
 
@@ -130,4 +133,80 @@ void TDefaultsEditorLogic::SaveZipDefaults(const ZipOutcome& outcome, const QStr
     SaveDefault(stateControl, outcome.state);
     if (!countyControl.isEmpty())
         SaveDefault(countyControl, outcome.county);
+}
+
+// ---- insurer codes ----------------------------------------------------------------
+
+namespace {
+// The width of the insurer code box of earlier versions: codes were cut to it.
+constexpr int kEarlierInsurerCodeWidth = 4;
+} // namespace
+
+int TDefaultsEditorLogic::InsurerCodeWidth() {
+    // Definition() builds the table's definition afresh: it is kept while its field is read.
+    const db::TableDef regt = TableDefs::Definition(TableDefs::tiRegt);
+    const db::FieldDef* f = regt.field(QStringLiteral("InsCode"));
+    return f ? f->size : 0;
+}
+
+QString TDefaultsEditorLogic::MendedInsurerCode(const QString& stored, const QString& insurerName,
+                                                const QList<QPair<QString, QString>>& insurers) {
+    const QString code = stored.trimmed();
+    const QString name = insurerName.trimmed();
+    if (code.size() != kEarlierInsurerCodeWidth || name.isEmpty())
+        return stored;
+    QString whole;
+    int found = 0;
+    for (const auto& [insurerCode, insurer] : insurers) {
+        const QString c = insurerCode.trimmed();
+        if (c == code)
+            return stored; // a code of its own ("MAIF")
+        if (insurer.trimmed() == name && c.size() > code.size() && c.startsWith(code)) {
+            whole = c;
+            ++found;
+        }
+    }
+    return found == 1 ? whole : stored;
+}
+
+int TDefaultsEditorLogic::MendInsurerCodes(db::Database& company, db::Database& data) {
+    if (!company.tableExists(QStringLiteral("Default")) || !data.tableExists(QStringLiteral("Insco")))
+        return 0;
+    QList<QPair<QString, QString>> insurers;
+    {
+        db::Query q(data);
+        q.addSql(QStringLiteral("select Code, Name from Insco"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            insurers << qMakePair(q[QStringLiteral("Code")].asString(), q[QStringLiteral("Name")].asString());
+    }
+    struct Cut {
+        int templateId;
+        QString code, insurer;
+    };
+    QList<Cut> cut;
+    {
+        db::Query q(company);
+        q.addSql(QStringLiteral("select c.TemplateId, c.DefaultValue as Code, n.DefaultValue as Insurer from [Default] c"));
+        q.addSql(QStringLiteral("join [Default] n on n.TemplateId = c.TemplateId and n.TableName = c.TableName"));
+        q.addSql(QStringLiteral("where c.TableName = :TableName and c.FieldName = 'InsCode' and n.FieldName = 'InsCo'"));
+        q.addSql(QStringLiteral("and length(c.DefaultValue) = :Width"));
+        q.setParam(QStringLiteral("TableName"), QString::fromLatin1(TableName));
+        q.setParam(QStringLiteral("Width"), kEarlierInsurerCodeWidth);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            cut.append({q[QStringLiteral("TemplateId")].asInteger(), q[QStringLiteral("Code")].asString(),
+                        q[QStringLiteral("Insurer")].asString()});
+    }
+    int mended = 0;
+    for (const Cut& c : cut) {
+        const QString whole = MendedInsurerCode(c.code, c.insurer, insurers);
+        if (whole == c.code)
+            continue;
+        // Only while the template still holds the cut code.
+        mended += company.execSql(QStringLiteral("update [Default] set DefaultValue = ? where TemplateId = ? and "
+                                                 "TableName = ? and FieldName = 'InsCode' and DefaultValue = ?"),
+                                  {whole, c.templateId, QString::fromLatin1(TableName), c.code}) > 0;
+    }
+    return mended;
 }

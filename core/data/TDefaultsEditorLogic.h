@@ -10,6 +10,7 @@
 
 namespace db {
 class DataSet;
+class Database;
 }
 
 // The rules of the defaults editor, without a screen: the field defaults of
@@ -74,6 +75,24 @@ public:
     // defaults after a ZIP change.
     void SaveZipDefaults(const ZipOutcome& outcome, const QString& cityControl, const QString& stateControl,
                          const QString& countyControl);
+
+    // ---- insurer codes -----------------------------------------------------------
+    // The insurer's code is kept whole: its box is as wide as the deal's
+    // column it defaults (InsCode).
+    static int InsurerCodeWidth();
+    // An insurer code an earlier version cut to the four characters its box
+    // held: the whole code of the insurer the template names (`insurerName`,
+    // its InsCo default) when `insurers` (Insco.db's code and name pairs)
+    // holds exactly one of that name whose code begins with `stored` and is
+    // longer, and `stored` is no insurer's code itself; else `stored`.
+    static QString MendedInsurerCode(const QString& stored, const QString& insurerName,
+                                     const QList<QPair<QString, QString>>& insurers);
+    // MendedInsurerCode on the InsCode default of every template of the
+    // company database `company` (its Default.db), with the insurers of
+    // Insco.db in `data`. Changes nothing once the codes are whole; a
+    // database without either table changes nothing. Returns the templates
+    // mended.
+    static int MendInsurerCodes(db::Database& company, db::Database& data);
 
 private:
     void ensureOpen();

@@ -198,6 +198,9 @@ public:
     void ListPrivateLienholders(const QString& orderBy, QStringList& list);
     void ListBodyUseTypes(QStringList& list, const QString& bodyCode);
     void ListUseVehicleClasses(QStringList& list, const QString& bodyCode, const QString& useType);
+    // The reference codes of one list of Lookup.db (its TABLENAME, "TAGRR" the
+    // tag return's reasons): "DESCRIPTION|CODE", sorted.
+    void ListLookupCodes(QStringList& list, const QString& tableName);
     static void ListGrossWeights(QStringList& list, const QString& kind, const QString& exclude, int low, int high,
                                  bool codedItems);
 

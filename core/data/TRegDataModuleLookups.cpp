@@ -581,6 +581,16 @@ void TRegDataModule::ListUseVehicleClasses(QStringList& list, const QString& bod
     sortUnique(list);
 }
 
+void TRegDataModule::ListLookupCodes(QStringList& list, const QString& tableName) {
+    list.clear();
+    RunQuery(BaseQuery, {"select CODE, DESCRIPTION from Lookup", "where TABLENAME like ? escape '\\'"},
+             {likeLiteral(tableName)}, [&](db::Query& q) {
+                 for (q.first(); !q.eof(); q.next())
+                     list << q["DESCRIPTION"].asString() + "|" + q["CODE"].asString();
+             });
+    sortUnique(list);
+}
+
 void TRegDataModule::ListGrossWeights(QStringList& list, const QString& kind, const QString& exclude, int low,
                                       int high, bool codedItems) {
     list.clear();

@@ -6,6 +6,7 @@
 #include "platform/db/Field.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/actions/RegEntryController.h"
+#include "entry/model/rules/DocumentLoadRules.h"
 #include "entry/ui/DocumentLoader.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/DocImagingServices.h"
@@ -89,12 +90,17 @@ void DocumentsSheet::LoadShownDeal() {
     if (!frame_)
         return;
     loader_->StartDocumentLoad(window_.session().currentControl());
+    // The tab and Submit Docs follow the deal shown at once: a load started
+    // for it marks them again when it ends, a deal that loads nothing (New,
+    // an incomplete deal) holds no stored pages.
+    DocValControls0Validate();
 }
 
 void DocumentsSheet::DocValControls0Validate() {
     QTabWidget* tabs = window_.RegEntryPageControl;
     tabs->update();
-    const bool stored = frame_ && !frame_->BundleID().trimmed().isEmpty();
+    const bool stored = frame_ && DocumentLoadRules::DocumentsStored(frame_->Control(), frame_->BundleID(),
+                                                                      window_.session().currentControl());
     int index = -1;
     for (int i = 0; i < tabs->count(); ++i)
         if (RegEntryController::pageOfIndex(i) == EntryPage::Documents)

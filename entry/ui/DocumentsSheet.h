@@ -23,10 +23,12 @@ public:
 
     DocImagingFrame* frame() const { return frame_; }
     DocumentLoader* loader() const { return loader_; }
-    // Loads the shown deal in the background unless it is loaded or loading.
+    // Loads the shown deal in the background unless it is loaded or loading,
+    // and marks the tab and Submit Docs for the deal now shown.
     void LoadShownDeal();
-    // Shows on the Documents tab whether the frame holds a stored bundle
-    // (image 11, Submit Docs enabled) or not (image 10, disabled).
+    // Shows on the Documents tab whether the frame holds the shown deal's
+    // stored bundle (image 11, Submit Docs enabled) or not (image 10,
+    // disabled).
     void DocValControls0Validate();
     // The wrappers of the frame's buttons.
     void ScanClick();

@@ -1,6 +1,8 @@
 #include "entry/ui/EntryHookWiring.h"
 
+#include "core/data/TRegDataModule.h"
 #include "entry/model/actions/EntryActions.h"
+#include "entry/model/fields/FieldModel.h"
 #include "entry/model/lookups/InsurerLookup.h"
 #include "entry/model/lookups/PlaceLookup.h"
 #include "entry/model/pages/AddressPages.h"
@@ -21,6 +23,11 @@ void EntryHookWiring::Install(DealSession& session, TRegDataModule& dataModule, 
 
     h.fillFromZip = [place](FieldModel& model, FieldId zip, FieldId city, FieldId state, FieldId county,
                             bool setCounty) { place->FillFromZip(model.text(zip), city, setCounty, true, state, county); };
+    // The tag return's reasons are the reference data's (list "TAGRR").
+    QStringList reasons;
+    dataModule.ListLookupCodes(reasons, QStringLiteral("TAGRR"));
+    session.model().setItems(FieldId::mcbTagReturnReason, reasons);
+
     h.insurerCodeOfName = [dm](const QString& name) { return InsurerLookup::CodeOfName(*dm, name); };
     h.insurerNameOfCode = [dm](const QString& code) { return InsurerLookup::NameOfCode(*dm, code); };
 

@@ -22,9 +22,9 @@ std::optional<bool> RegEntryKeys::filter(QObject* watched, QEvent* event) {
     // answer decides on its page: a cancel that leaves no deal closes the window).
     if (event->type() == QEvent::WindowUnblocked && watched == w_.window() && !w_.inNew_)
         w_.makeShownPage();
-    // The form's base watches the whole application: a key pressed in a
-    // dialog over the window (New's Done, the estimate's Ok) is the dialog's,
-    // never one of this window's commands or tabs.
+    // The window watches the whole application: a key pressed in a dialog
+    // over the window (New's Done, the estimate's Ok) is the dialog's, never
+    // one of this window's commands or tabs.
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && !ownsKeysOf(watched))
         return std::nullopt;
     if (event->type() == QEvent::ShortcutOverride) {

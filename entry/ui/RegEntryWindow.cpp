@@ -184,6 +184,10 @@ RegEntryWindow::RegEntryWindow(TRegDataModule& dataModule, int mainWindowFlag, Q
     new EntryTransmitAction(*this);
     new SendToJyvAction(*this);
     installKeyFilter(this);
+    // The window also sees the application's other events: a dialog over it
+    // closing (the main window unblocked) and the keys of its boxes' own
+    // drop-down windows. RegEntryKeys tells which are its own.
+    WatchApplication();
     for (EntryPage page : sheetOrder())
         binder_->whenPageBound(page, this, [this, page] { installKeyFilter(sheet(page)); });
     // The control-number box is a field of the form for the enter and exit

@@ -44,6 +44,17 @@ TfSelectID::TfSelectID(QWidget* parent, const QStringList& columns, const QList<
     });
 }
 
+bool TfSelectID::SelectInsurer(QWidget* parent, const QString& preselect, QString& code, QString& name) {
+    TfSelectID dialog(parent);
+    dialog.listMode = IdSelectList::Insurers;
+    dialog.SelectID(preselect);
+    if (dialog.exec() != QDialog::Accepted || dialog.SelectedID().isEmpty())
+        return false;
+    code = dialog.SelectedID();
+    name = dialog.SelectedName();
+    return true;
+}
+
 void TfSelectID::fillView() {
     const QString keep = pendingId_.isNull() ? SelectedID() : pendingId_;
     TQELListRows* rows = lvIdSelect->rows();

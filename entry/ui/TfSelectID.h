@@ -17,6 +17,11 @@ class TfSelectID : public QDialog {
 public:
     explicit TfSelectID(QWidget* parent = nullptr);
 
+    // The insurer choice of the defaults editor: the dialog in insurer mode
+    // over `parent` with the code `preselect` selected; true on OK with the
+    // chosen code and name.
+    static bool SelectInsurer(QWidget* parent, const QString& preselect, QString& code, QString& name);
+
     IdSelectList::Mode listMode = IdSelectList::SavedCustomers;
     void SelectID(const QString& id);
     QString SelectedID() const;

@@ -4,12 +4,14 @@
 #include "core/CoreHooks.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TCompany.h"
+#include "core/forms/windows/TEditDefaultsForm.h"
 #include "dealer/accounting/AccountingListRules.h"
 #include "dealer/accounting/PostingDayRecord.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/options/DealerRegistration.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "entry/ui/TfSelectID.h"
 #include "host/exchange/HostSettings.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
@@ -145,6 +147,8 @@ void RegisterWindowsAndServices(TMainForm& form) {
     InstallPurchaseOrderWindow();
     InstallInventoryWindow();
     InstallRegEntryWindow();
+    // The defaults editor's insurer "...": the ID selection of insurers.
+    TEditDefaultsForm::setInsurerSelector(&TfSelectID::SelectInsurer);
     InstallJyvDealServices();
     InstallInquiryEntry();
     InstallInquiryList();

@@ -195,6 +195,10 @@ public:
     // to the front.
     void WindowMenuClick();
     void CloseAllItemClick();
+    // Closes the child windows in Close All's order, each by its own close;
+    // with `stopAtRefusal` the first that refuses (and told the clerk why)
+    // keeps itself and the windows after it open. False when one refused.
+    bool CloseChildWindows(bool stopAtRefusal);
     void LogItemClick(int tag);
     void MessagesMenuClick();
     void JyvClick();

@@ -465,9 +465,23 @@ void TMainForm::RunTargetCommand(const char* target, bool onlyMainOpen) {
     registered->run(this);
 }
 
-void TMainForm::CloseAllItemClick() {
-    for (const ChildKind kind : CloseAllOrder)
-        if (QWidget* window = ChildWindow(kind)) window->close();
+void TMainForm::CloseAllItemClick() { CloseChildWindows(false); }
+
+bool TMainForm::CloseChildWindows(bool stopAtRefusal) {
+    bool refused = false;
+    for (const ChildKind kind : CloseAllOrder) {
+        if (refused && stopAtRefusal) break;
+        if (QWidget* window = ChildWindow(kind)) {
+            window->close();
+            // A window closed goes later; its kind is free now for the
+            // windows after it (the list does not close while the entry
+            // form is open).
+            if (window->isVisible())
+                refused = true;
+            else
+                SetOpenChildForms(OpenChildForms() & ~std::uint8_t(1u << int(kind)));
+        }
+    }
     std::uint8_t stillOpen = 0;
     for (const ChildKind kind : CloseAllOrder)
         if (QWidget* window = ChildWindow(kind); window && window->isVisible())
@@ -477,6 +491,7 @@ void TMainForm::CloseAllItemClick() {
     // and the log-on item follow now.
     FollowOpenChildForms();
     RefreshWindowState();
+    return !refused;
 }
 
 void TMainForm::TransactionListItemClick() {

@@ -12,6 +12,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TableUpkeep.h"
+#include "core/forms/windows/TEditDefaultsForm.h"
 #include "dealer/accounting/PostingLink.h"
 #include "dealer/accounting/TdmdAI.h"
 #include "dealer/accounting/TfrmAIAccountingList.h"
@@ -480,6 +481,13 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // The child windows close first, each by its own close: one that refuses
+    // (a deal it cannot save, documents still loading) has told the clerk
+    // why, and the program stays open on it and the windows after it.
+    if (!CloseChildWindows(true)) {
+        event->ignore();
+        return;
+    }
     MainTimer->stop();
     QMainWindow::closeEvent(event);
 }
@@ -503,6 +511,7 @@ void TMainForm::FormClose() {
     UninstallPurchaseOrderWindow();
     UninstallInventoryWindow();
     UninstallRegEntryWindow();
+    TEditDefaultsForm::setInsurerSelector({});
     UninstallJyvDealServices();
     InvHooks().askSupportPassword = nullptr;
     UninstallInquiryEntry();

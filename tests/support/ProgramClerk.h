@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +218,23 @@ public:
         return true;
     }
 
+    // Answers the new-deal dialog with the deal type `type` (RegNew's
+    // numbers) by a click on its button, then Done.
+    static bool NewDealOfType(QWidget* modal, int type) {
+        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
+        if (!newDeal)
+            return false;
+        QAbstractButton* button = newDeal->typeButtons.value(type);
+        if (!button || !button->isEnabled()) {
+            ADD_FAILURE() << "the new-deal dialog offers no deal type " << type;
+            QTest::mouseClick(newDeal->btnCancel, Qt::LeftButton);
+            return true;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
+        return true;
+    }
+
     // Answers "Choose Transaction Type" (the registration list's Deal Type)
     // once: the type captioned `caption` clicked, then OK ("Deal Type " and
     // the caption kept in `boxes`).
@@ -251,6 +269,29 @@ public:
         boxes << "Preload " + vin;
         clicks::clickButton(dialog->typeButtons.value(type));
         typeIn(dialog->edVehVIN, vin, false);
+        clicks::clickButton(dialog->rbSkip);
+        QPointer<QPushButton> preload = dialog->btnPreload;
+        QTimer::singleShot(0, [preload] {
+            if (preload)
+                clicks::clickButton(preload);
+        });
+        return true;
+    }
+
+    // Answers the new-deal dialog with a preload by tag, as PreloadByVin
+    // does by VIN: the deal type `type` clicked, `tag` typed over the Owner
+    // Preload's Tag box, Skip chosen and Preload clicked ("Preload " and the
+    // tag kept in `boxes`), once per tag.
+    static bool PreloadByTag(QWidget* modal, int type, const QString& tag, QStringList& boxes) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog)
+            return false;
+        if (dialog->property("preloadTag").toString() == tag)
+            return true;
+        dialog->setProperty("preloadTag", tag);
+        boxes << "Preload " + tag;
+        clicks::clickButton(dialog->typeButtons.value(type));
+        typeIn(dialog->edPlateBox, tag, false);
         clicks::clickButton(dialog->rbSkip);
         QPointer<QPushButton> preload = dialog->btnPreload;
         QTimer::singleShot(0, [preload] {
@@ -397,6 +438,33 @@ public:
             return false;
         picked << (ids->SelectedID().isEmpty() ? QStringLiteral("none") : ids->SelectedID());
         testing_support::pressAsClerk(ids->lvIdSelect, Qt::Key_Return);
+        return true;
+    }
+
+    // Takes the row of the "ID Selection" whose name is `name`, as the clerk
+    // finds it: a click on the Name header (the column searched), the name's
+    // first letter typed into the list opens its search box, the rest typed
+    // there, Enter finds the row and Enter chooses it. Its ID and name, or
+    // "none" when no row was found, kept in `picked`.
+    static bool PickIdByName(QWidget* modal, const QString& name, QStringList& picked) {
+        auto* ids = dynamic_cast<TfSelectID*>(modal);
+        if (!ids || name.isEmpty())
+            return false;
+        TQELListView* list = ids->lvIdSelect;
+        QHeaderView* header = list->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                                 header->height() / 2));
+        testing_support::typeAsClerk(list, name.left(1));
+        QLineEdit* search = list->searchBox();
+        if (!testing_support::waitForStep("the ID Selection's search box opened by a letter",
+                                          [search] { return search->isVisible(); }, 3000))
+            return true;
+        testing_support::typeAsClerk(search, name.mid(1));
+        testing_support::pressAsClerk(search, Qt::Key_Return);
+        picked << (ids->SelectedName() == name ? ids->SelectedID() + " " + ids->SelectedName()
+                                               : QStringLiteral("none"));
+        testing_support::pressAsClerk(list, Qt::Key_Return);
         return true;
     }
 

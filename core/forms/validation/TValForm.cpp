@@ -24,15 +24,35 @@ TValForm::TValForm(QWidget* parent, Qt::WindowFlags flags)
       ColorDisabled(btnFaceColor()) {
     connect(FocusTracker::instance(), &FocusTracker::exitDone, this,
             [this](QWidget* control, QWidget* next) { SlotGuard::run([&] { controlExited(control, next); }); });
-    // An editable combo box keeps Enter to itself; the filter hands it to the form.
-    qApp->installEventFilter(this);
+    // The events of the form's own widgets reach its filter (an editable combo
+    // box keeps Enter to itself; the filter hands it to the form).
+    ownEvents_ = new OwnWidgetEvents(*this);
+    qApp->installEventFilter(ownEvents_);
 }
 
 TValForm::~TValForm() {
     // The controls go after this destructor, and their focus moves then
     // must not reach the form's handlers.
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(ownEvents_);
+    delete ownEvents_;
+    if (watchesApplication_)
+        qApp->removeEventFilter(this);
     disconnect(FocusTracker::instance(), nullptr, this, nullptr);
+}
+
+void TValForm::WatchApplication() {
+    watchesApplication_ = true;
+    qApp->installEventFilter(this);
+}
+
+bool TValForm::OwnWidgetEvents::eventFilter(QObject* watched, QEvent* event) {
+    // A form watching the whole program has every event handed to it already.
+    if (form_.watchesApplication_ || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != &form_ && !form_.isAncestorOf(widget))
+        return false;
+    return form_.eventFilter(watched, event);
 }
 
 QColor TValForm::btnFaceColor() {

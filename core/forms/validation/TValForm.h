@@ -31,6 +31,13 @@ class TValMasterGroup;
 // the validation jump, and Escape, the frame's close button and done() all
 // go through the close query (closeEvent) and close the frame with the form,
 // so no empty frame is ever left. Enter/exit events: ControlEvents.h.
+//
+// The form's eventFilter sees the events of its own widgets (the form and
+// the widgets inside it, in its window) and of the objects a subclass installs
+// it on itself, never those of another window: a key rule written there is
+// the form's own boxes' rule. A window that must see another window's events
+// (a dialog over it, the main window's) calls WatchApplication and checks,
+// event by event, whose they are.
 class TValForm : public QDialog {
     Q_OBJECT
 public:
@@ -95,6 +102,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // From now on eventFilter sees every event of the program, once each
+    // (the form's own included); the form checks whose each one is.
+    void WatchApplication();
 
 private:
     // The Tab logic; true when the key was handled.
@@ -105,6 +115,19 @@ private:
     void hookMdiArea();
     void setActive(bool active);
 
+    // Hands the application's events of the form's own widgets to the form's
+    // eventFilter (the application's filters see every event first).
+    class OwnWidgetEvents : public QObject {
+    public:
+        explicit OwnWidgetEvents(TValForm& form) : form_(form) {}
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        TValForm& form_;
+    };
+
+    OwnWidgetEvents* ownEvents_ = nullptr;
+    bool watchesApplication_ = false;
     QPointer<TValMasterGroup> masterGroup_;
     bool firstActivation_ = true;
     bool loaded_ = false;

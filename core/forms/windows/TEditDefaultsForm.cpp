@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,7 +213,7 @@ void TEditDefaultsForm::buildPages() {
     addMoney(p, "Cost", "Sales Price:");
     for (const auto& [name, label, length, fromCode] :
          {std::tuple{QString("InsCo"), QString("Insurance Company:"), 0, false},
-          std::tuple{QString("InsCode"), QString("MVA Ins Code:"), 4, true}}) {
+          std::tuple{QString("InsCode"), QString("MVA Ins Code:"), TDefaultsEditorLogic::InsurerCodeWidth(), true}}) {
         auto* edit = new QLineEdit(p);
         edit->setObjectName(name);
         if (length > 0)
@@ -591,29 +590,7 @@ void TEditDefaultsForm::SelectInsurer(bool fromCode) {
     if (!insCo || !insCode || !insCo->isEnabled())
         return;
     QString code, name;
-    bool chosen = false;
-    if (insurerSelector()) {
-        chosen = insurerSelector()(insCode->text(), code, name);
-    } else if (RegDataModule) {
-        QStringList names;
-        RegDataModule->ListInsurers("Name", names);
-        TNameAddressRec current;
-        current.Id = insCode->text();
-        if (!current.Id.isEmpty())
-            RegDataModule->LookupNameAddress(NameAddressKind::InsurerByCode, current);
-        bool ok = false;
-        const QString picked = QInputDialog::getItem(this, "ID Selection", "Insurance company:", names,
-                                                     std::max<qsizetype>(0, names.indexOf(current.Name)), false, &ok);
-        if (ok && !picked.isEmpty()) {
-            TNameAddressRec rec;
-            rec.Name = picked;
-            RegDataModule->LookupNameAddress(NameAddressKind::InsurerByName, rec);
-            code = rec.Id;
-            name = picked;
-            chosen = true;
-        }
-    }
-    if (chosen) {
+    if (insurerSelector() && insurerSelector()(this, insCode->text(), code, name)) {
         insCode->setText(code);
         insCo->setText(name);
         // Kept at once: the dialog becomes active again after the selection

@@ -38,10 +38,11 @@ public:
     QTabWidget* FieldNotebook = nullptr;
     QPushButton* ExitButton = nullptr;
 
-    // The insurer choice: preselects `code`; answers true with the chosen
-    // code and name. The ID selection dialog registers itself here; without
-    // it a plain list of the insurers is offered.
-    using InsurerSelector = std::function<bool(const QString& preselect, QString& code, QString& name)>;
+    // The insurer choice over `parent`: preselects `preselect` (a code);
+    // answers true with the chosen code and name. The program registers the
+    // ID selection dialog's insurer list here at start-up.
+    using InsurerSelector =
+        std::function<bool(QWidget* parent, const QString& preselect, QString& code, QString& name)>;
     static void setInsurerSelector(InsurerSelector selector);
 
     // The activation: fills the lists, loads every value, restores the ZIP

@@ -360,6 +360,9 @@ const KeptText kKept[] = {
     {FieldId::edDuplicateTitleVIN, nullptr, 17},
     {FieldId::edVINOriginal, nullptr, 17},
     {FieldId::edVINforTempTagTransfer, nullptr, 17},
+    // A duplicate title's Maryland title number has 8 characters; its field
+    // keeps an out-of-state title number's 20.
+    {FieldId::edDuplicateTitleNumber, nullptr, 8},
 };
 
 // Boxes that take typing but keep the code of the item picked.

@@ -388,12 +388,18 @@ void PlatePage::mcbPlateTagCodeChange() {
     if (!in(snap.PlateTagCode, {"LD", "L"}))
         snap.PlateTagCode = m_.code(F::mcbPlateTagCode);
     const quint8 k = dealKind();
-    if (m_.focused() == F::mcbPlateTagCode && m_.text(F::mcbPlateTagCode) != m_.entryValue()) {
+    const bool clerksChange = m_.focused() == F::mcbPlateTagCode && m_.text(F::mcbPlateTagCode) != m_.entryValue();
+    if (clerksChange) {
         RebuildPlateTypeList();
         m_.setEntryValue(m_.text(F::mcbPlateTagCode));
     }
     m_.setCaption(F::dePlateIssueDate, PlateRules::IssueDateCaption(k));
     DefaultRegistrationPeriod();
+    // A new issue the clerk chose is dated today at once, as leaving the box
+    // dates it: the period and new expiration shown are those the deal
+    // stores, not ones worked out from the previous type's expiration.
+    if (clerksChange && plateKindIn(k, {KindN, KindNR}))
+        ResetIssueDate();
     s_.engine().ApplyDealStateToScreen();
     recheck({F::mcbPlateTagCode});
 }

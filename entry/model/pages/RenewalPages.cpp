@@ -2,6 +2,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
+#include "core/data/DealColumns.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/loader/LoaderRow.h"
@@ -455,7 +456,7 @@ void RenewalPages::renewalBeforeLoad(LoaderRow* row) {
     const auto f = [row](const char* name) { return row->fieldText(QString::fromLatin1(name)); };
     const QString status = session_.snapshot().TransactionStatus.str();
     issuedToday_ = false;
-    tradeMake_ = f("TradeMake");
+    tradeMake_ = f(DealColumns::SubstitutedTag);
     insName_ = f("InsCo");
     insCode_ = f("InsCode");
     const QString check = f("OwnCheck");
@@ -477,7 +478,7 @@ void RenewalPages::renewalBeforeLoad(LoaderRow* row) {
         expText_ = exp.left(4);
         model.setText(F::edRenNewExpirationYear, expText_);
     }
-    if (in(type(), {"SW", "ST"})) {
+    if (DealColumns::HoldsSubstitutedTag(type())) {
         model.setText(F::edRenTagNumber, f("Plate"));
         model.setText(F::edRenCurrentTagNumber, tradeMake_);
     } else {
@@ -508,9 +509,9 @@ void RenewalPages::renewalBeforeSave(LoaderRow* row) {
     put("ExemptCode", QString());
     put("InsCo", insName_);
     put("InsCode", insCode_);
-    if (in(type(), {"SW", "ST"})) {
+    if (DealColumns::HoldsSubstitutedTag(type())) {
         put("Plate", model.text(F::edRenTagNumber));
-        put("TradeMake", model.text(F::edRenCurrentTagNumber));
+        put(DealColumns::SubstitutedTag, model.text(F::edRenCurrentTagNumber));
     } else {
         put("Plate", model.text(F::edRenCurrentTagNumber));
     }

@@ -16,6 +16,11 @@ bool LoadAllowed(int allowedTag, int stationType, const QString& status, const Q
     return !control.trimmed().isEmpty();
 }
 
+bool DocumentsStored(const QString& frameControl, const QString& bundleId, const QString& shownControl) {
+    const QString shown = shownControl.trimmed();
+    return !shown.isEmpty() && frameControl.trimmed() == shown && !bundleId.trimmed().isEmpty();
+}
+
 QString ExtractBetween(const QString& text, const QString& startMarker, const QString& endMarker) {
     const qsizetype start = text.indexOf(startMarker);
     if (start < 0)

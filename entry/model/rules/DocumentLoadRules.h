@@ -3,7 +3,7 @@
 #include <QString>
 
 // The rules of the Documents page that need no widget: whether a shown deal's
-// pages are loaded in the background, the text between two markers of a host
+// pages are loaded in the background, whether the page holds them, the text between two markers of a host
 // reply, and the message of a successful document submission.
 namespace DocumentLoadRules {
 
@@ -12,6 +12,14 @@ namespace DocumentLoadRules {
 // present and none of X, XI, XU, MA, and a control number not blank.
 bool LoadAllowed(int allowedTag, int stationType, const QString& status, const QString& plateTagCode,
                  const QString& control);
+
+// Whether the Documents page holds the shown deal's stored pages: the frame
+// holds the deal shown (`frameControl` is the deal it loaded or saved last)
+// and the image service's bundle of it (`bundleId` not blank). "Submit Docs"
+// is enabled, and the tab marked stored, only then: a frame still holding
+// another deal's pages (after New, a switch of deal, or a deal that loads
+// nothing) holds none of the shown deal's.
+bool DocumentsStored(const QString& frameControl, const QString& bundleId, const QString& shownControl);
 
 // The text between the first `startMarker` and the first `endMarker` after
 // it; empty when either is missing.

@@ -128,7 +128,10 @@ std::vector<RuleRow> renewalEditable() {
             const bool on = p.en(F::gbOwnerInformation);
             p.direct(F::gbPhyAddress, on);
             p.direct(F::gbMailingAddress, on);
-            p.direct(F::edSoundex, on);
+            // Checked again as it goes or comes with the owner group: a
+            // substitute sticker, which hides it, shown after a type whose
+            // CustomerID was empty kept that box's refusal.
+            p.set(on, {F::edSoundex}, false);
         }),
         R("R15", {F::cbCounty, F::cbCountyM, F::ckbAddressChange, F::ckbAddressChangeM}, Always),
         R("R16", {F::edStreetAddress, F::edZip, F::cbCity, F::edState},

@@ -691,8 +691,7 @@ void TInqEntryForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TInqEntryForm::eventFilter(QObject* watched, QEvent* event) {
-    // The window's key rules are for its own boxes: the filter also sees the
-    // keys typed into the program's other windows and dialogs.
+    // The window's key rules are for its own boxes.
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (event->type() == QEvent::KeyPress && edit && isAncestorOf(edit)) {
         const QString text = static_cast<QKeyEvent*>(event)->text();

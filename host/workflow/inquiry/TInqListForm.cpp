@@ -113,7 +113,7 @@ void TInqListForm::buildWindow() {
     });
     InqListGrid->installEventFilter(this);
     // Alt+I, Alt+R and Alt+V go to the main window wherever the focus is.
-    qApp->installEventFilter(this);
+    WatchApplication();
     layout->addWidget(InqListGrid, 1);
 
     PopupMenu = new QMenu(this);

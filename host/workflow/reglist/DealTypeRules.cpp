@@ -53,6 +53,9 @@ bool WriteDealType(db::DataSet& t, int number) {
         t[DealColumns::OwnersTagExpiration].clear();
         t[DealColumns::OwnersTagNewExpiration].clear();
     }
+    if (DealColumns::HoldsSubstitutedTag(t["PlateTagCode"].asString().trimmed()) &&
+        !DealColumns::HoldsSubstitutedTag(codes->plateTagCode))
+        t[DealColumns::SubstitutedTag].clear();
     t["TransactionStatus"].setAsString(codes->transactionStatus);
     t["TransType"].setAsString(codes->transType);
     t["PlateTagCode"].setAsString(codes->plateTagCode);

@@ -32,5 +32,7 @@ bool IsCompletedTempTag(QChar status, const QString& plateTagCode);
 // Writes type `number`'s codes into the current row of `deal` (edit and
 // post): the three codes, the further fields of the type, the preliminary
 // reference cleared, PlateEmissionCode/EmisTestType cleared unless the type
-// sets them. False (nothing written) for a number without a type.
+// sets them; the owner's tag cleared when the new type issues one, and a
+// substitute tag's current tag when the new type holds none
+// (DealColumns). False (nothing written) for a number without a type.
 bool WriteDealType(db::DataSet& deal, int number);

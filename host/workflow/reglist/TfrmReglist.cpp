@@ -127,7 +127,7 @@ void TfrmReglist::buildWindow() {
         pmRegListMenu->UpdatePopup();
         pmRegListMenu->popup(lvRegListGrid->viewport()->mapToGlobal(at));
     });
-    qApp->installEventFilter(this);
+    WatchApplication();
     updateProviderActions();
 }
 

@@ -225,8 +225,7 @@ void TfRecordMaint::Build() {
 }
 
 bool TfRecordMaint::eventFilter(QObject* watched, QEvent* event) {
-    // The form also sees the events of other windows (the validating form
-    // watches the whole application); its key rules are for its own boxes.
+    // The key rules are for the form's own boxes.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isAncestorOf(widget)) return THoverValForm::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {

@@ -148,6 +148,50 @@ TEST_F(DefaultsFixture, SavePostsEditsAndDeletesOnlyItsTemplatesRow) {
     EXPECT_EQ(logic.LoadDefault("VehYear"), "");
 }
 
+// An insurer code an earlier editor cut to its box's four characters is
+// made whole by the insurer the template names; anything else stays.
+TEST(DefaultsEditorLogic, InsurerCodesCutToFourCharactersAreMadeWhole) {
+    const QList<QPair<QString, QString>> insurers{{"25178", "STATE FARM MUTUAL AUTO INS CO"},
+                                                  {"25168", "STATE FARM FIRE AND CASUALTY"},
+                                                  {"MAIF", "MARYLAND AUTOMOBILE INS FUND"},
+                                                  {"22063", "GOVERNMENT EMPLOYEES INS CO"},
+                                                  {"22064", "GOVERNMENT EMPLOYEES INS CO"}};
+    const struct {
+        const char *stored, *insurer, *whole;
+    } cases[] = {
+        {"2517", "STATE FARM MUTUAL AUTO INS CO", "25178"},
+        {"2517", "STATE FARM MUTUAL AUTO INS CO ", "25178"},
+        {"25178", "STATE FARM MUTUAL AUTO INS CO", "25178"}, // whole already
+        {"MAIF", "MARYLAND AUTOMOBILE INS FUND", "MAIF"},     // a four-character code of its own
+        {"2516", "STATE FARM MUTUAL AUTO INS CO", "2516"},    // not the named insurer's start
+        {"2517", "", "2517"},                                 // no insurer named
+        {"2517", "ACME MUTUAL", "2517"},                      // an insurer the table lacks
+        {"2206", "GOVERNMENT EMPLOYEES INS CO", "2206"},      // two codes of that name: not guessed
+        {"251", "STATE FARM MUTUAL AUTO INS CO", "251"},      // shorter than the old box: typed so
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TDefaultsEditorLogic::MendedInsurerCode(c.stored, c.insurer, insurers), c.whole)
+            << c.stored << " " << c.insurer;
+    // The box keeps as many characters as the deal's column holds.
+    EXPECT_EQ(TDefaultsEditorLogic::InsurerCodeWidth(), 8);
+}
+
+TEST_F(DefaultsFixture, TemplatesCutInsurerCodesAreMendedInTheCompanysTable) {
+    addInsurer("25178", "STATE FARM MUTUAL AUTO INS CO");
+    seed(5, "InsCo", "STATE FARM MUTUAL AUTO INS CO");
+    seed(5, "InsCode", "2517");
+    seed(6, "InsCo", "ACME MUTUAL");
+    seed(6, "InsCode", "AB12");
+    seed(7, "InsCode", "2517"); // no insurer named
+    db::Database& company = db::Database::dbCompany();
+    db::Database& data = db::Database::atPath(AppPaths->DataDir);
+    EXPECT_EQ(TDefaultsEditorLogic::MendInsurerCodes(company, data), 1);
+    EXPECT_EQ(stored(5), (QStringList{"InsCo=STATE FARM MUTUAL AUTO INS CO", "InsCode=25178"}));
+    EXPECT_EQ(stored(6), (QStringList{"InsCo=ACME MUTUAL", "InsCode=AB12"}));
+    EXPECT_EQ(stored(7), (QStringList{"InsCode=2517"}));
+    EXPECT_EQ(TDefaultsEditorLogic::MendInsurerCodes(company, data), 0) << "mended once";
+}
+
 TEST(DefaultsEditorLogic, PriceLimitOfTheCompany) {
     struct Case {
         const char* maxPrice;
@@ -292,7 +336,7 @@ TEST_F(DefaultsFixture, TypingAZipRemovesStateAndCountyUntilTheLookUp) {
 TEST_F(DefaultsFixture, InsurerSelectionFillsBothFieldsAndUnknownControlsAreRefused) {
     openForm();
     QString preselected;
-    TEditDefaultsForm::setInsurerSelector([&](const QString& preselect, QString& code, QString& name) {
+    TEditDefaultsForm::setInsurerSelector([&](QWidget*, const QString& preselect, QString& code, QString& name) {
         preselected = preselect;
         code = "ZZ99";
         name = "ZENITH INS";

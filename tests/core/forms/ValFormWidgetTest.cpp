@@ -12,10 +12,12 @@
 #include "core/forms/validation/TValGroup.h"
 #include "core/forms/validation/TValMasterGroup.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -303,4 +305,99 @@ TEST(ValForm, AFailingValidatorOnExitIsReported) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ui->texts(), QStringList{"lookup failed"});
     EXPECT_TRUE(f.b->hasFocus());
+}
+
+namespace {
+
+// A validating form whose own key rule drops "/" from what is typed, as the
+// new-deal dialog's rule drops it from its boxes; it counts the events of
+// other windows' objects its filter sees.
+class SlashlessForm : public TValForm {
+public:
+    QLineEdit* box = new QLineEdit(this);
+    int othersSeen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (widget != this && !isAncestorOf(widget)))
+            ++othersSeen;
+        if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) &&
+            static_cast<QKeyEvent*>(event)->text() == QLatin1String("/"))
+            return true;
+        return TValForm::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A form's event filter sees its own boxes' events, never another window's:
+// a key rule it writes there keeps to its own boxes, while it is open.
+TEST(ValForm, AFormsKeyRuleKeepsToItsOwnBoxes) {
+    SlashlessForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget other;
+    auto* path = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    path->setFocus();
+    form.othersSeen = 0;
+    testing_support::typeAsClerk(path, "/tmp/a-b.pdf");
+    EXPECT_EQ(path->text(), "/tmp/a-b.pdf");
+    EXPECT_EQ(form.othersSeen, 0) << "the form's filter saw another window's events";
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.box->setFocus();
+    testing_support::typeAsClerk(form.box, "/tmp/a-b.pdf");
+    EXPECT_EQ(form.box->text(), "tmpa-b.pdf");
+}
+
+namespace {
+
+// A validating form that watches the whole program (as the entry window and
+// the lists do) and counts the key presses of its own box its filter sees.
+class WatchingForm : public TValForm {
+public:
+    QLineEdit* box = new QLineEdit(this);
+    int ownKeysSeen = 0;
+    int othersKeysSeen = 0;
+
+    WatchingForm() { WatchApplication(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            ++(watched == box ? ownKeysSeen : othersKeysSeen);
+        return TValForm::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A form that watches the program sees every event once: its own boxes' keys
+// are not handed to its filter a second time, so a rule written there acts
+// once per key; it sees the other windows' keys too, and tells them apart.
+TEST(ValForm, AFormWatchingTheProgramSeesEachKeyOnce) {
+    WatchingForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.box->setFocus();
+    testing_support::typeAsClerk(form.box, "abc");
+    EXPECT_EQ(form.box->text(), "abc");
+    EXPECT_EQ(form.ownKeysSeen, 3) << "the form's own keys reached its filter more than once";
+
+    QWidget other;
+    auto* path = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    path->setFocus();
+    form.othersKeysSeen = 0;
+    testing_support::typeAsClerk(path, "xy");
+    EXPECT_EQ(form.othersKeysSeen, 2);
 }

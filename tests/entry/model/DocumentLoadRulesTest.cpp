@@ -1,5 +1,6 @@
-// Which shown deals load their pages, the text between two markers, and the
-// message after a document submission.
+// Which shown deals load their pages, whether the page holds the shown deal's
+// stored pages, the text between two markers, and the message after a
+// document submission.
 
 #include "entry/model/rules/DocumentLoadRules.h"
 
@@ -24,6 +25,23 @@ TEST(DocumentLoadRules, WhichDealsStartALoad) {
     for (const Case& c : cases)
         EXPECT_EQ(LoadAllowed(c.tag, c.station, c.status, c.type, c.control), c.load)
             << c.tag << ' ' << c.station << ' ' << c.status << ' ' << c.type << " '" << c.control << "'";
+}
+
+// Submit Docs is for the deal shown only: the frame must hold that deal and
+// its bundle at the service.
+TEST(DocumentLoadRules, TheShownDealsStoredPagesOnly) {
+    struct Case {
+        const char *frame, *bundle, *shown;
+        bool stored;
+    } cases[] = {
+        {"D0000064", "B-1", "D0000064", true},  {"D0000064 ", "B-1", "D0000064", true},
+        {"D0000064", "", "D0000064", false},    {"D0000064", "  ", "D0000064", false}, // loaded, nothing stored
+        {"D0000064", "B-1", "A0000003", false},                                        // another deal's pages
+        {"", "", "A0000003", false},            {"", "B-1", "", false},               // no deal shown
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentsStored(c.frame, c.bundle, c.shown), c.stored)
+            << "'" << c.frame << "' '" << c.bundle << "' '" << c.shown << "'";
 }
 
 TEST(DocumentLoadRules, ExtractBetween) {

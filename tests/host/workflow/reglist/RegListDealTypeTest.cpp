@@ -58,6 +58,34 @@ TEST_F(RegListDealTypeTest, TwoIncompleteDealsBecomeStandardRenewals) {
     EXPECT_EQ(dealValue("T1", "PlateTagCode"), "N");
 }
 
+// A substitute tag's or a renewal with replacement's current tag is kept in
+// TradeMake, a trade-in's make on every other type: it goes with a change to
+// any other type, and stays between the two.
+TEST_F(RegListDealTypeTest, TheSubstitutedTagGoesWithATypeThatHoldsNone) {
+    const struct {
+        const char *control, *from, *tradeMake;
+        int to;
+        const char* kept;
+    } cases[] = {
+        {"S1", "ST", "2DX4817", 1, ""},        // to a title registration
+        {"S2", "ST", "2DX4817", 4, ""},        // to a standard renewal
+        {"S3", "ST", "2DX4817", 6, ""},        // to a substitute sticker
+        {"S4", "SW", "2DX4817", 12, ""},       // to a tag only
+        {"S5", "SW", "2DX4817", 5, "2DX4817"}, // to a substitute tag: still the tag handed in
+        {"S6", "N", "HONDA", 4, "HONDA"},      // a title deal's trade-in make stays with it
+    };
+    for (const auto& c : cases)
+        addRegt({{"Control", c.control}, {"TransactionStatus", "J"}, {"TransType", "RENC"}, {"PlateTagCode", c.from},
+                 {"TradeMake", c.tradeMake}});
+    TfrmReglist& list = open();
+    for (const auto& c : cases) {
+        select({c.control});
+        list.typeChange->ApplyDealType(c.to);
+        EXPECT_EQ(dealValue(c.control, "PlateTagCode"), DealTypeCodesOf(c.to)->plateTagCode) << c.control;
+        EXPECT_EQ(dealValue(c.control, "TradeMake"), c.kept) << c.control << " " << c.from << " to " << c.to;
+    }
+}
+
 TEST_F(RegListDealTypeTest, PendingTempTagChangesInPlaceAndKeepsItsPlateUnlessTypeIsATag) {
     addRegt({{"Control", "P1"}, {"TransactionStatus", "P"}, {"PlateTagCode", "X"}, {"Plate", "T100001"},
              {"Lien1FirstName", "S1"}});

@@ -11,9 +11,11 @@
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/DocumentTransmitActions.h"
+#include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/exchange/TCacheValues.h"
 #include "host/standin/StandInRules.h"
+#include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/THost.h"
 #include "platform/Clock.h"
@@ -22,6 +24,7 @@
 #include "services/web/WebServiceStandIn.h"
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/TframeDocImaging.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
@@ -270,5 +273,100 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     loadShoot(form, "documents-submitted");
 
     // After the load the window closes on Exit; every worker is joined.
+    ASSERT_TRUE(entry_keys::exitDeal(entry));
+}
+
+// "Submit Docs" follows the deal shown. After the pages of a complete deal
+// were submitted, the deals that hold no documents show it disabled: an
+// unfinished deal the deal box shows, a Duplicate Registration and a Renewal
+// made by New. Pressed there it takes no click: the host gets no notice and
+// no deal is marked sent. Back on the submitted deal (the pages the window
+// holds are its own) it is enabled again and submits them once more.
+TEST(DocumentLoadInTheProgram, SubmitDocsFollowsTheDealShown) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
+    int newType = RegNew::dtDuplicateRegistration;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) { return ProgramClerk::NewDealOfType(modal, newType); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    HostStandIn& host = program.host();
+    addLoadDeal();
+    RunningProgram::addDeal({{"Control", "D0000065"}, {"StateCode", "MD01"}, {"TransactionStatus", "J"},
+                             {"TransType", "REGT"}, {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"},
+                             {"Own1FirstName", "LEE"}, {"Own1LastName", "ROY"}});
+    ASSERT_FALSE(storeBundle().isEmpty());
+    host.store().setRecord(ActiveCompany->QELCode, DocumentImageCountCollection, kLoadDeal, QString::number(kPages));
+
+    RegEntryWindow* entry = entry_keys::openDeals(program, {QString::fromLatin1(kLoadDeal), "D0000065"});
+    ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+    auto* frame = entry->findChild<TframeDocImaging*>();
+    auto* actions = entry->findChild<DocumentTransmitActions*>();
+    ASSERT_TRUE(frame && actions);
+    ASSERT_TRUE(waitFor([&] { return bool(entry->controller().ImagesLoaded) && frame->PageCount() == kPages; }))
+        << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(actions->actDocumentTransmit->isEnabled());
+    const auto submit = [&] {
+        clerk.boxes.clear();
+        entry_keys::click(entry, actions->DocumentTransmitBtn);
+        return waitFor([&] { return !clerk.boxes.isEmpty() && !QApplication::activeModalWidget(); });
+    };
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(clerk.boxes.value(0), QStringLiteral("%1 Images has been submitted to DMV successfully").arg(kPages));
+    EXPECT_EQ(RunningProgram::regt(kLoadDeal, "VehWeightOverride"), "2");
+
+    // A deal without documents: the button cannot be pressed, nothing is
+    // sent or marked.
+    const auto noNotice = [&](const QString& control, const std::string& step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(entry->session().currentControl(), control);
+        EXPECT_FALSE(actions->actDocumentTransmit->isEnabled());
+        EXPECT_FALSE(actions->DocumentTransmitBtn->isEnabled());
+        host.clearRequests();
+        clerk.boxes.clear();
+        entry_keys::click(entry, actions->DocumentTransmitBtn);
+        QCoreApplication::processEvents();
+        for (const StandInRequest& r : host.requests())
+            EXPECT_FALSE(r.request.contains("DOCU")) << r.request.toStdString();
+        EXPECT_TRUE(clerk.boxes.isEmpty()) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(RunningProgram::regt(control, "VehWeightOverride"), "");
+    };
+    testing_support::pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
+    ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == "D0000065"; }));
+    noNotice("D0000065", "an unfinished deal shown by the deal box");
+    testing_support::pressAsClerk(entry->ControlCombo, Qt::Key_PageUp);
+    ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == kLoadDeal; }));
+    EXPECT_TRUE(actions->actDocumentTransmit->isEnabled()) << "back on the deal whose pages the window holds";
+
+    for (const int type : {int(RegNew::dtDuplicateRegistration), int(RegNew::dtRenewal)}) {
+        newType = type;
+        const QString before = entry->session().currentControl();
+        entry_keys::click(entry, entry->actionList().NewBtn);
+        ASSERT_TRUE(waitFor([&] {
+            return entry->session().currentControl() != before && !QApplication::activeModalWidget();
+        })) << clerk.boxes.join('|').toStdString();
+        noNotice(entry->session().currentControl(), "a deal made by New, type " + std::to_string(type));
+    }
+
+    // Back on the submitted deal by the deal box: enabled, and it submits.
+    const int index = entry->ControlCombo->findText(QString::fromLatin1(kLoadDeal));
+    ASSERT_GE(index, 0);
+    while (entry->ControlCombo->currentIndex() > index) {
+        const int at = entry->ControlCombo->currentIndex();
+        testing_support::pressAsClerk(entry->ControlCombo, Qt::Key_PageUp);
+        ASSERT_TRUE(waitFor([&] { return entry->ControlCombo->currentIndex() == at - 1; }));
+    }
+    while (entry->ControlCombo->currentIndex() < index) {
+        const int at = entry->ControlCombo->currentIndex();
+        testing_support::pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
+        ASSERT_TRUE(waitFor([&] { return entry->ControlCombo->currentIndex() == at + 1; }));
+    }
+    ASSERT_EQ(entry->session().currentControl(), kLoadDeal);
+    ASSERT_TRUE(waitFor([&] { return actions->actDocumentTransmit->isEnabled(); }));
+    host.clearRequests();
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(clerk.boxes.value(0), QStringLiteral("%1 Images has been submitted to DMV successfully").arg(kPages));
+    int notices = 0;
+    for (const StandInRequest& r : host.requests())
+        notices += r.request.contains("DOCU") && r.request.contains("PRE-64");
+    EXPECT_EQ(notices, 1);
     ASSERT_TRUE(entry_keys::exitDeal(entry));
 }

@@ -139,7 +139,8 @@ void TInqEntryForm::buildWindow() {
     cbControl->installEventFilter(this);
     ReadyToGoLabel = new QLabel(this);
     PrintBtn = new QRadioButton(QStringLiteral("&Print"), this);
-    DisplayBtn = new QRadioButton(QStringLiteral("&Display"), this);
+    // "Displa&y" as on the list: "&Delete" takes Alt+D.
+    DisplayBtn = new QRadioButton(QStringLiteral("Displa&y"), this);
     band->addWidget(RecordStatusLabel);
     band->addWidget(cbControl);
     band->addWidget(ReadyToGoLabel);

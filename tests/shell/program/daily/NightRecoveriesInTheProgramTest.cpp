@@ -415,8 +415,9 @@ void nightsOfACompanyWithoutSettings(const QString& compType, const QString& nam
     ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 1 && !QApplication::activeModalWidget(); }, 120000))
         << nights.clerk.boxes.join('|').toStdString();
     const QString said =
-        name + " - Accounting Interface: not posted: its ADP settings are not filled in (User ID, Login "
-               "Password, Host DMS IP Address and Group Name). Enter them in Tools, Options, ADP Accounting, while " +
+        name +
+        " - Accounting Interface: not posted: its ADP settings are not filled in (User ID, Login Password, Host "
+        "DMS IP Address and Group Name). Enter them in Tools, Options, ADP Accounting, while " +
         name + " is the active company.";
     EXPECT_EQ(nights.nights[0].title, "Daily Processing Complete");
     EXPECT_EQ(nights.nights[0].failures, "") << nights.nights[0].failures.toStdString();

@@ -162,7 +162,9 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
 }
 
 // The inquiry window's Alt+T runs its "&Transmit" each time it is typed: with
-// nothing ready, the clerk is told so; the Tools menu stays shut.
+// nothing ready, the clerk is told so; the Tools menu stays shut. No two of
+// the inquiry windows' buttons share a letter: Alt+Y chooses Display and
+// Alt+P Print.
 TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
     // The new inquiry's number asked for is typed and taken with Return.
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
@@ -182,6 +184,8 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
     clicks::clickButton(newButton);
     ASSERT_TRUE(waitFor([] { return TInqEntryForm::Instance() && TInqEntryForm::Instance()->IsActiveForm(); }));
     TInqEntryForm* entry = TInqEntryForm::Instance();
+    EXPECT_EQ(altKeysShared(inquiries), QStringList());
+    EXPECT_EQ(altKeysShared(entry), QStringList());
     QWidget* inside = entry->focusWidget() ? entry->focusWidget() : entry->nextInFocusChain();
     focusIn(program.form(), inside);
     clerk.boxes.clear();
@@ -198,6 +202,15 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
         << clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(program.form().ToolsMenu->isVisible());
     closeToolsMenu(program.form());
+
+    // Print and Display take their own letters, none of the tool bar's.
+    clicks::press(inside, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("Display chosen by Alt+Y",
+                                             [entry] { return entry->DisplayBtn->isChecked(); }));
+    clicks::press(inside, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("Print chosen by Alt+P",
+                                             [entry] { return entry->PrintBtn->isChecked(); }));
+    EXPECT_EQ(clerk.boxes.count("No inquiries are ready to send"), 2) << clerk.boxes.join('|').toStdString();
 }
 
 // The inventory list's Alt+E ("&Edit") opens its edit modes, not the menu
@@ -252,7 +265,8 @@ TEST(MenuKeysInTheProgram, ToolBarButtonsAnswerTheLettersTheyUnderline) {
                                              [reports] { return reports->btnVR18->isChecked(); }))
         << clerk.boxes.join('|').toStdString();
     clicks::press(list->lvRegListGrid, Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(testing_support::waitForStep("the archive shown by Alt+A", [reports] { return reports->IsArchive(); }))
+    EXPECT_TRUE(
+        testing_support::waitForStep("the archive shown by Alt+A", [reports] { return reports->IsArchive(); }))
         << clerk.boxes.join('|').toStdString();
     clicks::press(list->lvRegListGrid, Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(testing_support::waitForStep("the current deals shown by Alt+C",

@@ -23,6 +23,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/standin/StandInFaults.h"
 #include "platform/Clock.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraGeneralOptions.h"

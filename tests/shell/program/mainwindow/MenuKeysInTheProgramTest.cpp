@@ -6,6 +6,7 @@
 // claims the key.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"

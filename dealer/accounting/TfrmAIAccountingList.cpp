@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/SlotGuard.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/controls/WrappedColumnDelegate.h"
 #include "dealer/accounting/TdlgAIAcctgTrans.h"
@@ -13,11 +14,9 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeySequence>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTextDocument>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace R = AccountingListRules;
@@ -45,14 +44,13 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Accounting List"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
+    auto* bar = new TQELToolBar(this);
     bar->setObjectName("ToolBar");
     auto button = [&](TQELToolBtn*& b, const char* name, const QString& caption, const QString& hint) {
         b = new TQELToolBtn(bar);
         b->setObjectName(name);
-        // The button paints its caption as it is: the "&" marks the Alt key.
-        b->setText(QString(caption).remove(QLatin1Char('&')));
-        b->setShortcut(QKeySequence::mnemonic(caption));
+        // The caption's "&" underlines the letter of the button's Alt key.
+        b->setText(caption);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setToolTip(hint);
         bar->addWidget(b);

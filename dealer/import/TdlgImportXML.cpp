@@ -3,6 +3,7 @@
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "dealer/import/TXMLImport.h"
 #include "platform/UiServices.h"
@@ -10,11 +11,9 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,12 +31,11 @@ TdlgImportXML::TdlgImportXML(TXMLImport& importer, QWidget* parent) : QDialog(pa
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
 
-    ToolBar = new QToolBar(this);
+    ToolBar = new TQELToolBar(this);
     auto button = [this](const QString& caption, const QString& hint, QStyle::StandardPixmap icon) {
         auto* b = new TQELToolBtn(ToolBar);
-        // The button paints its caption as it is: the "&" marks the Alt key.
-        b->setText(QString(caption).remove(QLatin1Char('&')));
-        b->setShortcut(QKeySequence::mnemonic(caption));
+        // The caption's "&" underlines the letter of the button's Alt key.
+        b->setText(caption);
         b->setToolTip(hint);
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

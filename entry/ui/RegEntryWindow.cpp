@@ -7,6 +7,7 @@
 #include "core/forms/controls/ControlEvents.h"
 #include "core/forms/controls/SlotGuard.h"
 #include "core/forms/controls/TCurrencyEdit.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/validation/TValGroup.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/pages/DealSession.h"
@@ -60,7 +61,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -271,7 +271,7 @@ void RegEntryWindow::buildShell() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    RegEntryToolBar = new QToolBar(this);
+    RegEntryToolBar = new TQELToolBar(this);
     RegEntryToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
     RegEntryToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ExitBtn = new QToolButton(RegEntryToolBar);
@@ -282,7 +282,7 @@ void RegEntryWindow::buildShell() {
     RegEntryToolBar->addWidget(ExitBtn);
     layout->addWidget(RegEntryToolBar);
 
-    SheetToolBar = new QToolBar(this);
+    SheetToolBar = new TQELToolBar(this);
     SheetToolBar->setObjectName(QStringLiteral("SheetToolBar"));
     ControlPanel = new QFrame(SheetToolBar);
     ControlPanel->setObjectName(QStringLiteral("ControlPanel"));

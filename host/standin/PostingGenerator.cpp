@@ -276,16 +276,18 @@ int Generate(HostStore& store, const QString& companyCode, const QDate& date, co
         c.elements.insert(e.value("SeqNo").trimmed(), e);
     const QList<Row> headers = tableRows(store, company, "HDR", TableDefs::tiAIPostTmpltHdr);
     const QList<Row> details = tableRows(store, company, "DTL", TableDefs::tiAIPostTmpltDtl);
-    if (c.elements.isEmpty() || headers.isEmpty() || details.isEmpty()) {
-        errorText = QStringLiteral("No posting templates are on file for company %1.").arg(company);
-        return 1;
-    }
+    // A day with nothing to post needs no templates: a company that has
+    // none set up is told there was nothing to post.
     QList<HostDealRecord> deals;
     for (const HostDealRecord& d : store.deals(company))
         if (d.state != "X" && d.date.toLocalTime().date() == date) deals << d;
     if (deals.isEmpty()) {
         errorText = QStringLiteral("No transactions were processed on %1.").arg(date.toString("MM/dd/yyyy"));
         return 3;
+    }
+    if (c.elements.isEmpty() || headers.isEmpty() || details.isEmpty()) {
+        errorText = QStringLiteral("No posting templates are on file for company %1.").arg(company);
+        return 1;
     }
 
     // Header.

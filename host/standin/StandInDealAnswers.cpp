@@ -394,7 +394,10 @@ void clearMessages(host::MemoryRow& row) {
     for (int i = 1; i <= 10; ++i) row.setFieldText(QString("Msg%1").arg(i), QString());
 }
 
-// The state's name and address differences of the deal's vehicle.
+// The state's name and address differences of the deal's vehicle. A deal
+// that names no owner (a renewal, a duplicate title) or gives no address has
+// nothing to differ from the state's: it is asked no decision, which would
+// offer its empty name or address to keep.
 void compareWithDmv(HostStore& store, const QString& account, host::MemoryRow& row) {
     const QJsonObject r = jsonRecord(store, account, DmvCollection, row.value("VehVIN"));
     if (r.isEmpty()) return;
@@ -402,13 +405,15 @@ void compareWithDmv(HostStore& store, const QString& account, host::MemoryRow& r
         return r.contains(key) && r.value(key).toString().trimmed().compare(row.value(field).trimmed(),
                                                                             Qt::CaseInsensitive) != 0;
     };
-    if (differs("Own1LastName", "lastName") || differs("Own1FirstName", "firstName")) {
+    const bool named = !row.value("Own1LastName").trimmed().isEmpty();
+    const bool addressed = !row.value("OwnAddress1").trimmed().isEmpty();
+    if (named && (differs("Own1LastName", "lastName") || differs("Own1FirstName", "firstName"))) {
         row.setFieldText("Own1LastName", r.value("lastName").toString());
         row.setFieldText("Own1FirstName", r.value("firstName").toString());
         row.setFieldText("OwnChg1", "1");
     }
-    if (differs("OwnAddress1", "address") || differs("OwnCity", "city") || differs("OwnState", "state") ||
-        differs("OwnZIP", "zip")) {
+    if (addressed && (differs("OwnAddress1", "address") || differs("OwnCity", "city") ||
+                      differs("OwnState", "state") || differs("OwnZIP", "zip"))) {
         row.setFieldText("OwnAddress1", r.value("address").toString());
         row.setFieldText("OwnCity", r.value("city").toString());
         row.setFieldText("OwnState", r.value("state").toString());

@@ -1,5 +1,6 @@
 #include "inventory/windows/PoCreateSheet.h"
 
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/validation/TValGroup.h"
 #include "inventory/windows/PoWidgets.h"
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace powidgets;
@@ -35,7 +35,7 @@ PoCreateSheet::PoCreateSheet(TfrmPoMain& window, TInvDM& dm, QWidget* parent)
                            {"IvCount", "Order Quantity", 13}});
     wipModel_->setReadOnly(true);
 
-    auto* bar = new QToolBar(this);
+    auto* bar = new TQELToolBar(this);
     bar->setObjectName("CreatePoToolBar");
     CreatePoNewToolBar = ToolButton(bar, "CreatePoNewToolBar", "&New");
     CreatePoViewAllToolBar = ToolButton(bar, "CreatePoViewAllToolBar", "&View All");

@@ -1,5 +1,6 @@
 #include "inventory/windows/PoLevelsSheet.h"
 
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/validation/TValGroup.h"
 #include "inventory/windows/PoWidgets.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace powidgets;
@@ -30,7 +30,7 @@ PoLevelsSheet::PoLevelsSheet(TfrmPoMain& window, TInvDM& dm, QWidget* parent)
                               {"IvStandardPack", "Standard Pack", 13}});
     levelsModel_->setReadOnly(true);
 
-    auto* bar = new QToolBar(this);
+    auto* bar = new TQELToolBar(this);
     bar->setObjectName("MaintainLevelsToolBar");
     MaintainLevelsExitButton = ToolButton(bar, "MaintainLevelsExitButton", "E&xit");
     gbMaintainLevels = new QGroupBox("Inventory Levels", this);

@@ -1,5 +1,6 @@
 #include "inventory/windows/PoReceiveSheet.h"
 
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/validation/TValGroup.h"
 #include "inventory/stock/InvShell.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace powidgets;
@@ -33,7 +33,7 @@ using namespace powidgets;
 PoReceiveSheet::PoReceiveSheet(TfrmPoMain& window, TInvDM& dm, QWidget* parent)
     : QWidget(parent), window_(window), dm_(dm) {
     setObjectName("ReceivePoSheet");
-    auto* bar = new QToolBar(this);
+    auto* bar = new TQELToolBar(this);
     bar->setObjectName("ReceivePoToolBar");
     ReceivePoSendBtn = ToolButton(bar, "ReceivePoSendBtn", "&Transmit");
     ReceivePoExitBtn = ToolButton(bar, "ReceivePoExitBtn", "E&xit");

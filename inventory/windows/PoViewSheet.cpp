@@ -1,5 +1,6 @@
 #include "inventory/windows/PoViewSheet.h"
 
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/orders/PoViewModel.h"
 #include "inventory/windows/PoWidgets.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace powidgets;
@@ -29,7 +29,7 @@ PoViewSheet::PoViewSheet(TfrmPoMain& window, TInvDM& dm, QWidget* parent)
                              {"IvReceiptCount", "Received", 10}});
     linesModel_->setReadOnly(true);
 
-    auto* bar = new QToolBar(this);
+    auto* bar = new TQELToolBar(this);
     bar->setObjectName("ViewPoToolBar");
     ViewPoPrintBtn = ToolButton(bar, "ViewPoPrintBtn", "&Print");
     ViewPoExitBtn = ToolButton(bar, "ViewPoExitBtn", "E&xit");

@@ -6,7 +6,6 @@
 
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -17,9 +16,8 @@ namespace powidgets {
 TQELToolBtn* ToolButton(QToolBar* bar, const QString& name, const QString& caption) {
     auto* b = new TQELToolBtn(bar);
     b->setObjectName(name);
-    // The button paints its caption as it is: the "&" marks the Alt key.
-    b->setText(QString(caption).remove(QLatin1Char('&')));
-    b->setShortcut(QKeySequence::mnemonic(caption));
+    // The caption's "&" underlines the letter of the button's Alt key.
+    b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(b);
     return b;

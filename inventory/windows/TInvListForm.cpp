@@ -5,6 +5,7 @@
 #include "core/data/TCompany.h"
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "inventory/stock/InvShell.h"
 #include "inventory/stock/InvStatus.h"
@@ -29,9 +30,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,15 +64,6 @@ void fitToolButton(QToolButton* b) {
     b->setMaximumHeight(65);
 }
 
-// The tool button paints its caption as it is: the "&" marking the Alt key
-// becomes the button's shortcut and is left out of the text.
-void setCaption(QAbstractButton* b, const QString& caption) {
-    QString text = caption;
-    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    b->setText(text); // (setting the text replaces the shortcut)
-    const int mark = caption.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
-    if (mark >= 0) b->setShortcut(QKeySequence(QStringLiteral("Alt+") + caption.at(mark + 1).toUpper()));
-}
 } // namespace
 
 TInvListForm* TInvListForm::Instance() { return instance; }
@@ -100,7 +90,7 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
         // An item list that cannot be read stays empty; the batch list shows.
     }
     if (remote_) {
-        setCaption(SendTransferBtn, QStringLiteral("Receive Tran&sfer"));
+        SendTransferBtn->setText(QStringLiteral("Receive Tran&sfer"));
         SendTransferBtn->setToolTip(QStringLiteral("Receive inventory that was transferred to this station."));
         SendTransferBtn->setEnabled(true);
     } else {
@@ -113,14 +103,14 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : THoverValForm(parent),
 // The tool bar: the Edit button with its menu of edit modes, then the
 // maintenance buttons (disabled until an edit mode is chosen) and Exit.
 void TInvListForm::buildToolBar() {
-    InvToolBar = new QToolBar(this);
+    InvToolBar = new TQELToolBar(this);
     InvToolBar->setObjectName(QStringLiteral("InvToolBar"));
     InvToolBar->setIconSize(QSize(32, 32));
     const auto button = [this](const char* name, const QString& caption, const QString& hint,
                                QStyle::StandardPixmap image) {
         auto* b = new TQELToolBtn(InvToolBar);
         b->setObjectName(QString::fromLatin1(name));
-        setCaption(b, caption);
+        b->setText(caption); // its "&" underlines the letter of its Alt key
         b->setToolTip(hint);
         b->setIcon(style()->standardIcon(image));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

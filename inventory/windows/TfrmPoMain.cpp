@@ -4,6 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/forms/controls/ControlEvents.h"
 #include "core/forms/controls/SlotGuard.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "core/forms/validation/EntryControl.h"
 #include "core/forms/validation/TValControlItem.h"
@@ -25,7 +26,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace powidgets;
@@ -102,7 +102,7 @@ TfrmPoMain::~TfrmPoMain() {
 // ---- building -----------------------------------------------------------------------------
 
 void TfrmPoMain::buildToolBar() {
-    PoToolBar = new QToolBar(this);
+    PoToolBar = new TQELToolBar(this);
     PoToolBar->setObjectName("PoToolBar");
     CreatePoBtn = ToolButton(PoToolBar, "CreatePoBtn", "&Create PO");
     ViewPoBtn = ToolButton(PoToolBar, "ViewPoBtn", "&View PO");

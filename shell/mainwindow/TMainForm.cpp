@@ -256,26 +256,47 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
+// Whether `a` is a command the child shows on buttons that are all hidden
+// now: the tool bar of another mode of the window (the registration list's
+// list commands while it shows its reports). Such a command keeps its key
+// only for letters no shown button of the child underlines.
+bool mainFormCommandOfHiddenBar(QAction* a, QWidget* child) {
+    bool onButton = false;
+    for (QObject* owner : a->associatedObjects()) {
+        auto* button = qobject_cast<QAbstractButton*>(owner);
+        if (!button || !(button == child || child->isAncestorOf(button))) continue;
+        if (button->isVisible()) return false;
+        onButton = true;
+    }
+    return onButton;
+}
+
 // The command of `child` that Qt would run for `key` were it not also a
 // menu's letter: an enabled, shown action with that shortcut whose widgets
-// are in the child, or an enabled, shown button whose caption or shortcut
-// carries it. Null when the child has none.
+// are in the child, else an enabled, shown button whose caption or shortcut
+// carries it, else an action with that shortcut whose buttons the child
+// hides. Null when the child has none.
 QObject* mainFormChildCommandOfKey(QWidget* child, const QKeySequence& key) {
     QList<QAction*> actions = child->actions();
     for (QAction* a : child->findChildren<QAction*>())
         if (!actions.contains(a)) actions << a;
-    for (QAction* a : std::as_const(actions)) {
-        if (!a->isEnabled() || !a->isVisible() || !a->shortcuts().contains(key)) continue;
-        for (QObject* owner : a->associatedObjects()) {
-            auto* w = qobject_cast<QWidget*>(owner);
-            if (w && (w == child || child->isAncestorOf(w)) && w->isVisible()) return a;
+    const auto actionOfKey = [&](bool ofHiddenBar) -> QAction* {
+        for (QAction* a : std::as_const(actions)) {
+            if (!a->isEnabled() || !a->isVisible() || !a->shortcuts().contains(key)) continue;
+            if (mainFormCommandOfHiddenBar(a, child) != ofHiddenBar) continue;
+            for (QObject* owner : a->associatedObjects()) {
+                auto* w = qobject_cast<QWidget*>(owner);
+                if (w && (w == child || child->isAncestorOf(w)) && w->isVisible()) return a;
+            }
         }
-    }
+        return nullptr;
+    };
+    if (QAction* shown = actionOfKey(false)) return shown;
     for (QAbstractButton* b : child->findChildren<QAbstractButton*>()) {
         if (!b->isEnabled() || !b->isVisible()) continue;
         if (b->shortcut() == key || QKeySequence::mnemonic(b->text()) == key) return b;
     }
-    return nullptr;
+    return actionOfKey(true);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(InvListFormTest, ListsShowBatchesWithCountersAndTheFirstBatchsItems) {
     EXPECT_EQ(form_->InvDetailGrid->rows()->rowCount(), 3);
     // Items wait for the host: Send Update is offered on a single station.
     EXPECT_TRUE(form_->SendTransferBtn->isEnabled());
-    EXPECT_EQ(form_->SendTransferBtn->text(), "Send Update");
+    EXPECT_EQ(form_->SendTransferBtn->text(), "&Send Update"); // "&" underlines the Alt key
     EXPECT_EQ(form_->SendTransferBtn->shortcut().toString(), "Alt+S");
 }
 

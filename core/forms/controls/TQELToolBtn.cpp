@@ -3,6 +3,7 @@
 #include "core/forms/controls/SlotGuard.h"
 
 #include <QPainter>
+#include <QStyle>
 
 TQELToolBtn::TQELToolBtn(QWidget* parent) : QToolButton(parent) {
     hotTrackFont_ = font();
@@ -75,7 +76,12 @@ void TQELToolBtn::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) {
         p.setFont(usesHotTrackFont() ? hotTrackFont_ : font());
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+        // The "&" of the caption underlines its Alt key where the style
+        // underlines them, as on every other button.
+        const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
+                                 ? Qt::TextShowMnemonic
+                                 : Qt::TextShowMnemonic | Qt::TextHideMnemonic;
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | mnemonic, text());
     }
     if (colors_.ButtonSeparatorColor.isValid()) {
         p.setPen(colors_.ButtonSeparatorColor);

@@ -7,7 +7,9 @@
 
 // The tool-bar button of the entry and list windows: painted with a vertical
 // gradient from a colour scheme, its image centred above its caption, and
-// with mouse enter and leave signals for the hover help.
+// with mouse enter and leave signals for the hover help. The "&" of its
+// caption underlines the letter of its Alt key, which the button answers as
+// a push button does.
 class TQELToolBtn : public QToolButton {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/controls/TQELToolBtn.h"
 #include "host/NmvtisServices.h"
 #include "host/exchange/HostSettings.h"
@@ -34,7 +35,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,7 +99,7 @@ db::Table& TInqEntryForm::table() const { return RegDataModule->InqTbl; }
 
 void TInqEntryForm::buildWindow() {
     auto* layout = new QVBoxLayout(this);
-    ToolBar = new QToolBar(this);
+    ToolBar = new TQELToolBar(this);
     // Tool buttons that report the mouse for the hover help, each named so
     // that the help tells them apart.
     const auto addButton = [this](QAction* a) {
@@ -139,7 +139,8 @@ void TInqEntryForm::buildWindow() {
     cbControl->installEventFilter(this);
     ReadyToGoLabel = new QLabel(this);
     PrintBtn = new QRadioButton(QStringLiteral("&Print"), this);
-    DisplayBtn = new QRadioButton(QStringLiteral("&Display"), this);
+    // "Displa&y" as on the list: "&Delete" takes Alt+D.
+    DisplayBtn = new QRadioButton(QStringLiteral("Displa&y"), this);
     band->addWidget(RecordStatusLabel);
     band->addWidget(cbControl);
     band->addWidget(ReadyToGoLabel);

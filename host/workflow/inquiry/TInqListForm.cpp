@@ -3,6 +3,7 @@
 #include "core/CoreHooks.h"
 #include "core/MainWindowServices.h"
 #include "core/forms/controls/ColumnFit.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/windows/MainWindowKeys.h"
 #include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBtn.h"
@@ -82,7 +83,7 @@ void TInqListForm::buildWindow() {
         return a;
     };
     const auto exit = [this] { close(); };
-    ToolBar = new QToolBar(this);
+    ToolBar = new TQELToolBar(this);
     NewBtn = action(ToolBar, "NewBtn", QStringLiteral("&New"), QStringLiteral("Alt+N"), &TInqListForm::NewClick);
     OpenBtn = action(ToolBar, "OpenBtn", QStringLiteral("&Open"), QStringLiteral("Alt+O"), &TInqListForm::OpenClick);
     DeleteBtn =
@@ -90,7 +91,7 @@ void TInqListForm::buildWindow() {
     TransmitBtn = action(ToolBar, "TransmitBtn", QStringLiteral("&Transmit"), QStringLiteral("Alt+T"),
                          &TInqListForm::TransmitClick);
     ExitBtn = action(ToolBar, "ExitBtn", QStringLiteral("E&xit"), QStringLiteral("Alt+X"), exit);
-    RptToolBar = new QToolBar(this);
+    RptToolBar = new TQELToolBar(this);
     PrintBtn =
         action(RptToolBar, "PrintBtn", QStringLiteral("&Print"), QStringLiteral("Alt+P"), &TInqListForm::PrintClick);
     DisplayBtn = action(RptToolBar, "DisplayBtn", QStringLiteral("Displa&y"), QStringLiteral("Alt+Y"),

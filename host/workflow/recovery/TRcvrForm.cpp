@@ -3,6 +3,7 @@
 #include "core/CommandTargets.h"
 #include "core/data/TCompany.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "host/exchange/HostSession.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/recovery/TRecovery.h"
@@ -15,14 +16,13 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 TRcvrForm::TRcvrForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("RcvrForm"));
     setWindowTitle(QStringLiteral("Recover Registration Record"));
     auto* layout = new QVBoxLayout(this);
-    tbRecover = new QToolBar(this);
+    tbRecover = new TQELToolBar(this);
     const auto button = [this](const QString& caption, const QString& hint, void (TRcvrForm::*handler)()) {
         QAction* a = tbRecover->addAction(caption);
         a->setToolTip(hint);

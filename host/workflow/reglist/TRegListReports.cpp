@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "host/ReportServices.h"
 #include "host/workflow/reglist/TRegListMarks.h"
 #include "host/workflow/reglist/TRegListReader.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 TRegListReports::TRegListReports(QWidget& parent, Window& list, const TRegListMarks& marks)
@@ -22,9 +22,9 @@ TRegListReports::TRegListReports(QWidget& parent, Window& list, const TRegListMa
     setObjectName(QStringLiteral("pnlReport"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    tbReportTypes = new QToolBar(this);
+    tbReportTypes = new TQELToolBar(this);
     tbReportTypes->setObjectName(QStringLiteral("tbReportTypes"));
-    tbReportOptions = new QToolBar(this);
+    tbReportOptions = new TQELToolBar(this);
     tbReportOptions->setObjectName(QStringLiteral("tbReportOptions"));
     box->addWidget(tbReportTypes);
     box->addWidget(tbReportOptions);

@@ -6,6 +6,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/windows/MainWindowKeys.h"
 #include "host/DealImportServices.h"
 #include "host/EntryFormServices.h"
@@ -22,7 +23,6 @@
 #include <QMdiSubWindow>
 #include <QStringList>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -72,7 +72,7 @@ TfrmReglist* TfrmReglist::Instance() {
 void TfrmReglist::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    tbRegToolBar = new QToolBar(this);
+    tbRegToolBar = new TQELToolBar(this);
     const auto action = [this](const QString& caption, const QString& shortcut, const QString& hint, auto handler) {
         auto* a = new QAction(caption, this);
         a->setShortcut(QKeySequence(shortcut));

@@ -4,6 +4,7 @@
 #include "core/data/TCompany.h"
 #include "core/forms/controls/ColumnFit.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/windows/TEditDefaultsForm.h"
 #include "core/config/TQELApplication.h"
 #include "platform/UiServices.h"
@@ -13,12 +14,10 @@
 #include "shell/admin/maintenance/TfMaintEditors.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -41,17 +40,12 @@ TfMaintView::TfMaintView(QWidget* owner) : QWidget(owner) {
     setObjectName("TfMaintView");
     setWindowTitle("Maintenance View");
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
+    auto* bar = new TQELToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto action = [&](const QString& name, const QString& text, const QString& hint) {
         QAction* a = bar->addAction(text);
         a->setObjectName(name);
         a->setToolTip(hint);
-        // The caption's Alt key, while the clerk works in this window (a
-        // hidden button's key does nothing).
-        a->setShortcut(QKeySequence::mnemonic(text));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
         return a;
     };
     tbtnNew = action("tbtnNew", "&New", "Create new item");

@@ -171,11 +171,12 @@ TEST_F(StandIn, RemoteFilesMessagesAndUpdates) {
     EXPECT_EQ(VorcomUpdatePending(), "");
     EXPECT_EQ(VorcomUpdateMessage(), "Version 5.13");
 
-    // The posting generation needs the company's templates on file; the
+    // A day with nothing to post says so before it looks for the company's
+    // templates (a day with deals and no templates: the posting tests); the
     // dealer-system connection needs a port.
     QString text;
-    EXPECT_EQ(VorcomGeneratePosting("QEL00123", "20261213", "ADP", "a", "b", "c", "d", "e", "f", text), 1);
-    EXPECT_EQ(text, "No posting templates are on file for company QEL00123.");
+    EXPECT_EQ(VorcomGeneratePosting("QEL00123", "20261213", "ADP", "a", "b", "c", "d", "e", "f", text), 3);
+    EXPECT_EQ(text, "No transactions were processed on 12/13/2026.");
     EXPECT_FALSE(VorcomSocketOpen("127.0.0.1", "0"));
 }
 

@@ -237,9 +237,13 @@ TEST_F(TransmitTest, NameAndAddressDifferencesAreDecided) {
 
 // The host asks each kind of deal only for what its page names: an address
 // change carries no vehicle, a duplicate title and a renewal no owner's
-// name or address; a title deal without its owner's name is refused.
+// name or address; a title deal without its owner's name is refused. A deal
+// that names no owner is asked no name or address decision, also when the
+// state holds a name and an address for its vehicle: there is no entered
+// name to keep against the state's.
 TEST_F(TransmitTest, EachKindOfDealIsAskedOnlyForWhatItsPageNames) {
-    const QList<std::pair<QString, QString>> noOwner{{"Own1LastName", ""}, {"OwnAddress1", ""}, {"OwnZIP", ""}};
+    const QList<std::pair<QString, QString>> noOwner{
+        {"Own1LastName", ""}, {"OwnAddress1", ""}, {"OwnZIP", ""}, {"VehVIN", "1HGCM82633A004352"}};
     const struct {
         const char* control;
         const char* transType;
@@ -267,6 +271,10 @@ TEST_F(TransmitTest, EachKindOfDealIsAskedOnlyForWhatItsPageNames) {
                 << dealValue(c.control, "Msg1").toStdString();
             EXPECT_TRUE(dealValue(c.control, "TransStat").startsWith("0"))
                 << dealValue(c.control, "TransStat").toStdString();
+            for (const QString& asked : decisions_.asked)
+                EXPECT_FALSE(asked.startsWith("name " + QString::fromLatin1(c.control)) ||
+                             asked.startsWith("address " + QString::fromLatin1(c.control)))
+                    << asked.toStdString();
             // An address change and a duplicate title put no plate on the vehicle.
             if (QString::fromLatin1(c.control).startsWith("MA") || QString::fromLatin1(c.control).startsWith("LR")) {
                 EXPECT_EQ(dealValue(c.control, "Plate"), "");

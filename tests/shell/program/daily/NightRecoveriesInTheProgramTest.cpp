@@ -23,6 +23,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/standin/StandInFaults.h"
 #include "platform/Clock.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraGeneralOptions.h"
@@ -366,12 +367,16 @@ TEST(NightRecoveriesInTheProgram, ADealCompletedWithTheEnteredNameAndAddressStay
         << nights.nights[2].notes.toStdString();
 }
 
-// A company set up from nothing on a station that posts to ADP: it has no
-// dealer-system settings, so the night posts nothing for it and says so
-// once, in words the clerk can act on; the night ends as complete, and the
-// demonstration company's posting is the same as ever. The next night says
-// it again, as long as the company has no settings.
-TEST(NightRecoveriesInTheProgram, ACompanyWithoutDealerSystemSettingsIsNotPostedAndTheNightSaysSo) {
+namespace {
+
+// A company of type `compType` set up from nothing on a station that posts
+// to ADP: it has no dealer-system settings, so the night posts nothing for
+// it and says so once, in words the clerk can act on; the night ends as
+// complete, and the demonstration company's posting is the same as ever.
+// The next night says it again, as long as the company has no settings.
+// Once its settings are filled in, a night with nothing to post for it ends
+// as complete without its posting templates.
+void nightsOfACompanyWithoutSettings(const QString& compType, const QString& name, const QString& code) {
     NightClerk nights;
     const InstalledDailyProcessing nightlyRun;
     plat::ScopedFixedClock clock(fixture_dates::shippedStickersDay());
@@ -390,20 +395,20 @@ TEST(NightRecoveriesInTheProgram, ACompanyWithoutDealerSystemSettingsIsNotPosted
         companies.open();
         companies.append();
         companies["CompanyId"].setAsInteger(id);
-        companies["Name1"].setAsString("SECOND MOTORS");
-        companies["QELCode"].setAsString("QEL00077");
-        companies["CompType"].setAsString("D");
+        companies["Name1"].setAsString(name);
+        companies["QELCode"].setAsString(code);
+        companies["CompType"].setAsString(compType);
         companies.post();
     })) << nights.clerk.boxes.join('|').toStdString();
-    program.host().ensureCompanyClerks("QEL00077");
+    program.host().ensureCompanyClerks(code);
     // The clerk works in the new company: its log-on opens its tables.
-    pickCompanyInOpenedList(program.form().CompanyCombo, "SECOND MOTORS");
-    ASSERT_TRUE(waitFor([] { return ActiveCompany->QELCode.trimmed() == "QEL00077"; }))
+    pickCompanyInOpenedList(program.form().CompanyCombo, name);
+    ASSERT_TRUE(waitFor([&code] { return ActiveCompany->QELCode.trimmed() == code; }))
         << nights.clerk.boxes.join('|').toStdString();
     // The next day's start opens it: the company the clerk last logged on to.
     program.stop();
     ASSERT_TRUE(program.start()) << nights.clerk.boxes.join('|').toStdString();
-    ASSERT_EQ(ActiveCompany->QELCode.trimmed(), "QEL00077");
+    ASSERT_EQ(ActiveCompany->QELCode.trimmed(), code);
     TMainForm& form = program.form();
 
     nights.rounds = {typeAndOk({{"DPTBox", clerksTimeOfDay(QTime(0, 0))}})};
@@ -411,19 +416,20 @@ TEST(NightRecoveriesInTheProgram, ACompanyWithoutDealerSystemSettingsIsNotPosted
     ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 1 && !QApplication::activeModalWidget(); }, 120000))
         << nights.clerk.boxes.join('|').toStdString();
     const QString said =
-        "SECOND MOTORS - Accounting Interface: not posted: its ADP settings are not filled in (User ID, Login "
-        "Password, Host DMS IP Address and Group Name). Enter them in Tools, Options, ADP Accounting, while "
-        "SECOND MOTORS is the active company.";
+        name +
+        " - Accounting Interface: not posted: its ADP settings are not filled in (User ID, Login Password, Host "
+        "DMS IP Address and Group Name). Enter them in Tools, Options, ADP Accounting, while " +
+        name + " is the active company.";
     EXPECT_EQ(nights.nights[0].title, "Daily Processing Complete");
     EXPECT_EQ(nights.nights[0].failures, "") << nights.nights[0].failures.toStdString();
     EXPECT_EQ(nights.nights[0].notes.count(said), 1) << nights.nights[0].notes.toStdString();
-    EXPECT_EQ(nights.nights[0].notes.count("SECOND MOTORS"), 2) << nights.nights[0].notes.toStdString();
+    EXPECT_EQ(nights.nights[0].notes.count(name), 2) << nights.nights[0].notes.toStdString();
     // The demonstration company is posted as ever (it has nothing to post).
     EXPECT_TRUE(nights.nights[0].notes.contains("Demo Motors - Accounting Interface: nothing posted."))
         << nights.nights[0].notes.toStdString();
     const QString log = QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"));
     EXPECT_EQ(log.count(said), 1) << log.toStdString();
-    EXPECT_FALSE(log.contains("No posting templates are on file for company QEL00077")) << log.toStdString();
+    EXPECT_FALSE(log.contains("No posting templates are on file for company " + code)) << log.toStdString();
 
     // The next night, the company still without its settings: said again,
     // once, and nothing failed.
@@ -435,4 +441,35 @@ TEST(NightRecoveriesInTheProgram, ACompanyWithoutDealerSystemSettingsIsNotPosted
     EXPECT_EQ(nights.nights[1].title, "Daily Processing Complete");
     EXPECT_EQ(nights.nights[1].failures, "") << nights.nights[1].failures.toStdString();
     EXPECT_EQ(nights.nights[1].notes.count(said), 1) << nights.nights[1].notes.toStdString();
+
+    // The company's settings filled in, as the options page stores them, and
+    // no posting templates: a night with nothing to post for it posts
+    // nothing and ends as complete, not failed for the templates.
+    db::Database::atPath(ActiveCompany->Folder)
+        .execSql("update AdpAcctgIntrfc set UserID = 'POSTER', LoginPassword = 'SECRET', HostDmsIpAddress = "
+                 "'127.0.0.1', GroupName = 'ACCTG', PostingTrigger = 'O', Enabled = 1");
+    clock->set(QDateTime(today.addDays(2), QTime(12, 0)));
+    nights.rounds = {typeAndOk({{"DPTBox", clerksTimeOfDay(QTime(0, 0))}})};
+    printer_clicks::openOptions(form);
+    ASSERT_TRUE(waitFor([&] { return nights.nights.size() == 3 && !QApplication::activeModalWidget(); }, 120000))
+        << nights.clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(nights.nights[2].title, "Daily Processing Complete") << nights.nights[2].failures.toStdString();
+    EXPECT_EQ(nights.nights[2].failures, "") << nights.nights[2].failures.toStdString();
+    EXPECT_TRUE(nights.nights[2].notes.contains(name + " - Accounting Interface: nothing posted."))
+        << nights.nights[2].notes.toStdString();
+    EXPECT_FALSE(QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "OvrNight.Log"))
+                     .contains("No posting templates are on file for company " + code));
+}
+
+} // namespace
+
+TEST(NightRecoveriesInTheProgram, ACompanyWithoutDealerSystemSettingsIsNotPostedAndTheNightSaysSo) {
+    nightsOfACompanyWithoutSettings("D", "SECOND MOTORS", "QEL00077");
+}
+
+// A salvage company set up from nothing posts nothing to a dealer system:
+// its nights end as complete, not failed for the posting templates it has
+// none of.
+TEST(NightRecoveriesInTheProgram, ASalvageCompanySetUpFromNothingIsNotPostedAndItsNightsEndComplete) {
+    nightsOfACompanyWithoutSettings("S", "HARBOR SALVAGE", "QEL00078");
 }

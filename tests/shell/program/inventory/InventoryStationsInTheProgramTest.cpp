@@ -178,7 +178,7 @@ TEST(InventoryStationsInTheProgram, RemoteStation) {
     TInvListForm* window = openInventory(program);
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->RemoteStation());
-    ASSERT_EQ(window->SendTransferBtn->text(), "Receive Transfer");
+    ASSERT_EQ(window->SendTransferBtn->text(), "Receive Tran&sfer");
     clicks::clickButton(window->SendTransferBtn);
     ASSERT_TRUE(waitFor([] {
         return db::Database::inventory().scalar("select count(*) from IvMaster where IvSerialLow = '000104'").toInt() ==

@@ -1,16 +1,21 @@
 // The Alt keys of the running program typed into the real windows: the
 // active window's own Alt key runs its command while the window is active
 // (the registration list's and the inquiry window's "&Transmit" on Alt+T, the
-// inventory list's "&Edit" on Alt+E), and the menu bar's letter opens its
-// menu when no window claims the key.
+// inventory list's "&Edit" on Alt+E, the letter a tool bar button
+// underlines), and the menu bar's letter opens its menu when no window
+// claims the key.
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
+#include "core/forms/controls/TQELToolBtn.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "host/workflow/inquiry/TInqListForm.h"
+#include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "inventory/windows/PoCreateSheet.h"
 #include "inventory/windows/TInvListForm.h"
+#include "inventory/windows/TfrmPoMain.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -19,7 +24,11 @@
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/StatusLineWatch.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMap>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -75,6 +84,24 @@ void closeToolsMenu(TMainForm& form) {
         QTest::keyClick(form.menuBar(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&form] { return form.menuBar()->activeAction() == nullptr; }));
     }
+}
+
+// The Alt keys two shown buttons of `window` share, each with the captions
+// of the buttons that take it: a button takes the key its caption
+// underlines, or that of the command it shows.
+QStringList altKeysShared(QWidget* window) {
+    QMap<QString, QStringList> owners;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible()) continue;
+        QKeySequence key = QKeySequence::mnemonic(b->text());
+        if (auto* tool = qobject_cast<QToolButton*>(b); tool && key.isEmpty() && tool->defaultAction())
+            key = tool->defaultAction()->shortcut();
+        if (!key.isEmpty()) owners[key.toString()] << b->text();
+    }
+    QStringList shared;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        if (it.value().size() > 1) shared << it.key() + ": " + it.value().join(", ");
+    return shared;
 }
 
 } // namespace
@@ -136,7 +163,9 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheRegistrationListAndOpensToolsWith
 }
 
 // The inquiry window's Alt+T runs its "&Transmit" each time it is typed: with
-// nothing ready, the clerk is told so; the Tools menu stays shut.
+// nothing ready, the clerk is told so; the Tools menu stays shut. No two of
+// the inquiry windows' buttons share a letter: Alt+Y chooses Display and
+// Alt+P Print.
 TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
     // The new inquiry's number asked for is typed and taken with Return.
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
@@ -156,6 +185,8 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
     clicks::clickButton(newButton);
     ASSERT_TRUE(waitFor([] { return TInqEntryForm::Instance() && TInqEntryForm::Instance()->IsActiveForm(); }));
     TInqEntryForm* entry = TInqEntryForm::Instance();
+    EXPECT_EQ(altKeysShared(inquiries), QStringList());
+    EXPECT_EQ(altKeysShared(entry), QStringList());
     QWidget* inside = entry->focusWidget() ? entry->focusWidget() : entry->nextInFocusChain();
     focusIn(program.form(), inside);
     clerk.boxes.clear();
@@ -172,6 +203,15 @@ TEST(MenuKeysInTheProgram, AltTTransmitsFromTheInquiryWindow) {
         << clerk.boxes.join('|').toStdString();
     EXPECT_FALSE(program.form().ToolsMenu->isVisible());
     closeToolsMenu(program.form());
+
+    // Print and Display take their own letters, none of the tool bar's.
+    clicks::press(inside, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("Display chosen by Alt+Y",
+                                             [entry] { return entry->DisplayBtn->isChecked(); }));
+    clicks::press(inside, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("Print chosen by Alt+P",
+                                             [entry] { return entry->PrintBtn->isChecked(); }));
+    EXPECT_EQ(clerk.boxes.count("No inquiries are ready to send"), 2) << clerk.boxes.join('|').toStdString();
 }
 
 // The inventory list's Alt+E ("&Edit") opens its edit modes, not the menu
@@ -191,4 +231,73 @@ TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
     EXPECT_FALSE(program.form().MessagesMenu->isVisible());
     QTest::keyClick(list->pmEditModes, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([list] { return !list->pmEditModes->isVisible(); }));
+}
+
+// A tool bar button underlines the letter of its Alt key and answers it, in
+// every window that has such buttons, and no two shown buttons of a window
+// share a letter. Reports > Registration: Alt+F presses "&Full Report",
+// Alt+T presses "Dup&Ttl App" (not the list's Transmit, whose bar is hidden),
+// Alt+A shows the archive and Alt+C the current deals again, Alt+X leaves
+// the reports. Purchase Order: Alt+C opens "&Create PO", the
+// sheet's Alt+X leaves it, and the window's Alt+X closes the window.
+TEST(MenuKeysInTheProgram, ToolBarButtonsAnswerTheLettersTheyUnderline) {
+    ProgramClerk clerk;
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    TMainForm& form = program.form();
+
+    typeCommandKey(form, "actRegReports");
+    ASSERT_TRUE(testing_support::waitForStep("the registration list in report mode by its key", [] {
+        return TfrmReglist::Instance() && TfrmReglist::Instance()->IsReportMode();
+    }));
+    TfrmReglist* list = TfrmReglist::Instance();
+    TRegListReports* reports = list->pnlReport;
+    EXPECT_EQ(reports->tbReportTypes->widgetForAction(reports->btnFullReport)->property("text").toString(),
+              "&Full Report");
+    EXPECT_EQ(altKeysShared(list), QStringList());
+    ASSERT_FALSE(reports->btnFullReport->isChecked());
+    clicks::press(list->lvRegListGrid, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("Full Report pressed by Alt+F",
+                                             [reports] { return reports->btnFullReport->isChecked(); }));
+    EXPECT_FALSE(form.FileMenu->isVisible());
+    if (form.FileMenu->isVisible()) QTest::keyClick(form.FileMenu, Qt::Key_Escape);
+    clicks::press(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("Dup Ttl App pressed by Alt+T",
+                                             [reports] { return reports->btnVR18->isChecked(); }))
+        << clerk.boxes.join('|').toStdString();
+    clicks::press(list->lvRegListGrid, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(
+        testing_support::waitForStep("the archive shown by Alt+A", [reports] { return reports->IsArchive(); }))
+        << clerk.boxes.join('|').toStdString();
+    clicks::press(list->lvRegListGrid, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("the current deals shown by Alt+C",
+                                             [reports] { return !reports->IsArchive(); }))
+        << clerk.boxes.join('|').toStdString();
+    const QPointer<TfrmReglist> alive(list);
+    clicks::press(list->lvRegListGrid, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("the reports left by Alt+X", [&alive] {
+        return !alive || !alive->isVisible() || !alive->IsReportMode();
+    }));
+
+    typeCommandKey(form, "actPurchaseOrder");
+    ASSERT_TRUE(testing_support::waitForStep("the purchase orders up by their key", [&form] {
+        return form.ChildWindow(ChildKind::PurchaseOrders) != nullptr;
+    })) << clerk.boxes.join('|').toStdString();
+    const QPointer<TfrmPoMain> po(qobject_cast<TfrmPoMain*>(form.ChildWindow(ChildKind::PurchaseOrders)));
+    ASSERT_TRUE(po);
+    EXPECT_EQ(po->CreatePoBtn->text(), "&Create PO");
+    EXPECT_EQ(altKeysShared(po), QStringList());
+    clicks::press(po, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(testing_support::waitForStep("Create PO opened by Alt+C",
+                                             [&po] { return po && po->CreatePoSheet->isVisible(); }))
+        << clerk.boxes.join('|').toStdString();
+    EXPECT_EQ(altKeysShared(po), QStringList());
+    clicks::press(po, Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(testing_support::waitForStep("Create PO left by its Alt+X", [&po] {
+        return po && !po->CreatePoSheet->isVisible() && po->PoToolBar->isVisible();
+    })) << clerk.boxes.join('|').toStdString();
+    clicks::press(po, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(testing_support::waitForStep("the purchase orders closed by Alt+X",
+                                             [&po] { return !po || !po->isVisible(); }))
+        << clerk.boxes.join('|').toStdString();
 }

@@ -137,7 +137,9 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
         if (name == QLatin1String("LienFee")) cents *= lienholders;
     if (fees.removeIf([](const auto& fee) { return fee.first == QLatin1String("LienFee") && fee.second == 0; }) > 0)
         row.setFieldText("LienFee", QString());
-    qint64 total = 0;
+    // An admin-flags deal is charged the amount due on the flags it clears
+    // (Fee2, in cents).
+    qint64 total = kind == "AF" ? row.value("Fee2").trimmed().toLongLong() : 0;
     QHash<QString, qint64> byName;
     for (const auto& [name, cents] : fees) {
         row.setFieldText(name, QString::number(name == QLatin1String(WholeDollarField) ? cents / 100 : cents));
@@ -661,6 +663,13 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
 
     // A real transaction.
     if (kind == "AF") {
+        // The amount due the deal carries from the state's record; the
+        // host's own record of the flags gives it when the deal carries none.
+        if (row.value("Fee2").trimmed().isEmpty())
+            row.setFieldText("Fee2", QString::number(qint64(
+                                         jsonRecord(store, account, FlagCollection, row.value("Plate"))
+                                             .value("feeCents")
+                                             .toDouble())));
         store.removeRecord(account, FlagCollection, row.value("Plate").trimmed().toUpper());
     } else if (const QJsonObject flags = jsonRecord(store, account, FlagCollection, row.value("Plate"));
                !flags.isEmpty()) {

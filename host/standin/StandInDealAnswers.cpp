@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
+
 namespace {
 
 constexpr const char* FeeCollection = "FeeSchedule";
@@ -596,8 +598,11 @@ void recordTransaction(HostStore& store, const StandInExchange& exchange, HostDe
 
 // The owner's address the clerk chose against the state's record ("Entered
 // Address", OwnCheck "A"), sent as a correction (PNDR, PNDS) after the host
-// accepted the deal: the address goes into the host's copy of the deal, which
-// a recovery gives back, and nothing else changes. The deal stays as the host
+// accepted the deal: the correction is the station's deal whole, so the
+// address goes into the host's copy of the deal, which a recovery gives back,
+// and with it each owner's name the correction carries (the name the clerk
+// chose, "Entered Name", or the state's, with its choice mark); nothing else
+// changes. The deal stays as the host
 // holds it (registered, pending, ...) with its day, fees and items: the
 // station keeps its deal as the transmit left it and reads no answer to the
 // follow-up. A deal the host holds no transaction of is refused.
@@ -621,6 +626,11 @@ int answerAddressFollowUp(StandInExchange& exchange, HostStore& store, const QSt
     }
     for (const char* f : {"OwnAddress1", "OwnAddress2", "OwnCity", "OwnCounty", "OwnState", "OwnZIP", "OwnCheck"})
         copy.setFieldText(f, row.value(f));
+    for (const auto& owner : {std::array<const char*, 4>{"Own1LastName", "Own1FirstName", "Own1MiddleName", "OwnChg1"},
+                              std::array<const char*, 4>{"Own2LastName", "Own2FirstName", "Own2MiddleName", "OwnChg2"}})
+        if (!row.value(owner[0]).trimmed().isEmpty())
+            for (const char* f : owner)
+                copy.setFieldText(f, row.value(f));
     QString kept;
     TParse().Build(copy, kept, hmkTransaction);
     known->lastAnswer = kept;

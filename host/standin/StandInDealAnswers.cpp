@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
+
 namespace {
 
 constexpr const char* FeeCollection = "FeeSchedule";
@@ -137,7 +139,9 @@ qint64 applyFees(HostStore& store, const QString& account, host::MemoryRow& row,
         if (name == QLatin1String("LienFee")) cents *= lienholders;
     if (fees.removeIf([](const auto& fee) { return fee.first == QLatin1String("LienFee") && fee.second == 0; }) > 0)
         row.setFieldText("LienFee", QString());
-    qint64 total = 0;
+    // An admin-flags deal is charged the amount due on the flags it clears
+    // (Fee2, in cents).
+    qint64 total = kind == "AF" ? row.value("Fee2").trimmed().toLongLong() : 0;
     QHash<QString, qint64> byName;
     for (const auto& [name, cents] : fees) {
         row.setFieldText(name, QString::number(name == QLatin1String(WholeDollarField) ? cents / 100 : cents));
@@ -594,8 +598,11 @@ void recordTransaction(HostStore& store, const StandInExchange& exchange, HostDe
 
 // The owner's address the clerk chose against the state's record ("Entered
 // Address", OwnCheck "A"), sent as a correction (PNDR, PNDS) after the host
-// accepted the deal: the address goes into the host's copy of the deal, which
-// a recovery gives back, and nothing else changes. The deal stays as the host
+// accepted the deal: the correction is the station's deal whole, so the
+// address goes into the host's copy of the deal, which a recovery gives back,
+// and with it each owner's name the correction carries (the name the clerk
+// chose, "Entered Name", or the state's, with its choice mark); nothing else
+// changes. The deal stays as the host
 // holds it (registered, pending, ...) with its day, fees and items: the
 // station keeps its deal as the transmit left it and reads no answer to the
 // follow-up. A deal the host holds no transaction of is refused.
@@ -619,6 +626,11 @@ int answerAddressFollowUp(StandInExchange& exchange, HostStore& store, const QSt
     }
     for (const char* f : {"OwnAddress1", "OwnAddress2", "OwnCity", "OwnCounty", "OwnState", "OwnZIP", "OwnCheck"})
         copy.setFieldText(f, row.value(f));
+    for (const auto& owner : {std::array<const char*, 4>{"Own1LastName", "Own1FirstName", "Own1MiddleName", "OwnChg1"},
+                              std::array<const char*, 4>{"Own2LastName", "Own2FirstName", "Own2MiddleName", "OwnChg2"}})
+        if (!row.value(owner[0]).trimmed().isEmpty())
+            for (const char* f : owner)
+                copy.setFieldText(f, row.value(f));
     QString kept;
     TParse().Build(copy, kept, hmkTransaction);
     known->lastAnswer = kept;
@@ -661,6 +673,13 @@ std::optional<int> StandInDealAnswers::Answer(StandInExchange& exchange, HostSto
 
     // A real transaction.
     if (kind == "AF") {
+        // The amount due the deal carries from the state's record; the
+        // host's own record of the flags gives it when the deal carries none.
+        if (row.value("Fee2").trimmed().isEmpty())
+            row.setFieldText("Fee2", QString::number(qint64(
+                                         jsonRecord(store, account, FlagCollection, row.value("Plate"))
+                                             .value("feeCents")
+                                             .toDouble())));
         store.removeRecord(account, FlagCollection, row.value("Plate").trimmed().toUpper());
     } else if (const QJsonObject flags = jsonRecord(store, account, FlagCollection, row.value("Plate"));
                !flags.isEmpty()) {

@@ -57,7 +57,7 @@ const QList<StandInDealKind>& StandInDealKinds::All() {
         {"LS", K::NoItems,      TitleWithLien,                                 false},
         {"UN", K::NoItems,      TitleWithLien,                                 false},
         {"CP", K::NoItems,      K::RegFee,                                     false}, // tag return (below)
-        {"AF", K::NoItems,      K::MiscFee,                                    false}, // admin flags
+        {"AF", K::NoItems,      K::NoFees,                                     false}, // admin flags: the amount due only
         {"SI", K::NoItems,      K::Surcharge,                                  false}, // record inspection
         {"X",  K::TempTag,      K::RegFee,                                     false}, // 60-day temporary tag
         {"XI", K::TempTag,      K::RegFee,                                     false}, // in-transit tag

@@ -20,9 +20,11 @@
 //   a transfer, a title only, a duplicate title, a salvage certificate), the
 //   registration fee on what registers it for a period, the transfer fee on
 //   a plate moved to another vehicle, the lien fee with a title; a substitute
-//   tag or sticker, a duplicate registration and the clearing of admin flags
-//   are charged their own fee (the miscellaneous fee), a record inspection
-//   its surcharge; an address change costs nothing. A tag return's answer
+//   tag or sticker and a duplicate registration are charged their own fee
+//   (the miscellaneous fee), a record inspection its surcharge; an
+//   admin-flags deal is charged no schedule fee, only the amount due on the
+//   flags it clears (its admin fee, Fee2, in the answer's total); an
+//   address change costs nothing. A tag return's answer
 //   states the registration fee of the tag returned, which the tag return
 //   report totals (the schedule's amount: nothing in the demonstration).
 // - a registration card comes with what registers the vehicle (an address

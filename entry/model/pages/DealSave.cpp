@@ -309,7 +309,7 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
         return meetRestore(*restored, showAgainWhenRefused, reason);
     }
     if (!s_.LocateDeal(snap_.Control))
-        return dealGone();
+        return dropped_.contains(snap_.Control.str()) ? SaveResult::DealGone : dealGone();
     dm_.FollowStoredDealDetail();
     s_.setChecking(false);
     // The rows and the loaders take the saved values as the values shown;
@@ -560,10 +560,10 @@ DealSave::SaveResult DealSave::meetRestore(const RestoreNote& restored, bool sho
                        "deal was open here.")
             .arg(control, restored.station.isEmpty() ? QStringLiteral("another station") : restored.station,
                  restored.archive, restored.at.toString(QStringLiteral("MM/dd/yyyy h:mm AP")));
-    if (!s_.LocateDeal(snap_.Control))
-        return dealGone(what + QStringLiteral(" That backup does not hold the deal, so your changes cannot be kept."));
-    dm_.FollowStoredDealDetail();
     MainWindow().LogError(what);
+    if (!s_.LocateDeal(snap_.Control))
+        return meetRestoreWithoutDeal(what, showAgainWhenRefused, reason);
+    dm_.FollowStoredDealDetail();
     const QString question =
         what + QStringLiteral(" The deal is now as that backup holds it; your changes are still on the screen.\n\n"
                               "Save your changes into the deal as restored?\n"
@@ -577,6 +577,71 @@ DealSave::SaveResult DealSave::meetRestore(const RestoreNote& restored, bool sho
     }
     showAgain_(control); // the deal as restored
     return SaveResult::Refused;
+}
+
+DealSave::SaveResult DealSave::meetRestoreWithoutDeal(const QString& what, bool showAgainWhenRefused,
+                                                      SaveReason reason) {
+    const QString control = snap_.Control.str();
+    const QString question =
+        what + QStringLiteral(" That backup does not hold the deal: it is no longer stored, but your changes are "
+                              "still on the screen.\n\n"
+                              "Store the deal again as it is on the screen, as deal %1?\n"
+                              "(No drops the deal and your changes.)")
+                   .arg(control);
+    if (plat::ui().ask(question, plat::MsgIcon::Warning, plat::BtnYes | plat::BtnNo, plat::BtnYes) != plat::BtnYes) {
+        // Whatever the form held for the deal goes back: no row holds it.
+        if (hooks_.giveBackHeldItems && heldItems() != EntryHooks::DealItems())
+            hooks_.giveBackHeldItems(heldItems(), control);
+        if (hooks_.giveBackOrphans)
+            hooks_.giveBackOrphans(control, {});
+        dropped_.insert(control);
+        MainWindow().LogError(QStringLiteral("Deal %1 was dropped by the clerk after the restore.").arg(control));
+        return SaveResult::DealGone;
+    }
+    {
+        // The rows as this station last stored them; the save below writes
+        // the clerk's changes over them.
+        db::Database& company = db::Database::dbCompany();
+        db::Transaction tx(company);
+        storeRowAgain(QStringLiteral("Regt"), regtRow_);
+        storeRowAgain(QStringLiteral("Regt2"), regt2Row_);
+        tx.commit();
+    }
+    for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.RegTbl), static_cast<db::DataSet*>(&dm_.Regt2Tbl)})
+        if (ds->active() && ds->state() == db::DataSetState::Browse)
+            ds->refresh();
+    if (!s_.LocateDeal(snap_.Control))
+        return dealGone();
+    dm_.FollowStoredDealDetail();
+    regtRow_.knowStored();
+    regt2Row_.knowStored();
+    // The stock the restore gave back is the deal's again; what another deal
+    // took meanwhile leaves it, and the clerk is told.
+    const QStringList lost = retakeHeldItems();
+    const SaveResult saved = save(showAgainWhenRefused, reason);
+    if (!lost.isEmpty()) {
+        if (hooks_.showIssuedInventory)
+            hooks_.showIssuedInventory();
+        plat::ui().showMessage(lost.join(u'\n'), plat::MsgIcon::Warning);
+    }
+    return saved;
+}
+
+void DealSave::storeRowAgain(const QString& table, const ShownDataSetRow& row) {
+    db::Database& company = db::Database::dbCompany();
+    const QHash<QString, QVariant>& known = row.values().known;
+    if (known.value(QStringLiteral("control")).toString().trimmed().isEmpty())
+        return; // the deal had no such row
+    QStringList columns;
+    QVariantList values;
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        if (!it.value().isNull()) {
+            columns << it.key();
+            values << it.value();
+        }
+    company.execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+                    values);
 }
 
 void DealSave::refuseSave(const db::RecordChanged& refusal, bool showAgain) {

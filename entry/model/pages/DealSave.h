@@ -209,9 +209,17 @@ private:
     // the save: nothing is written, and the clerk is told once what happened
     // (the station, the archive, when) and chooses: the changes written into
     // the deal as restored, or the deal shown as restored without them.
-    // The edit stays on the screen until the clerk has chosen. A deal the
-    // restore took away is told as gone.
+    // The edit stays on the screen until the clerk has chosen. Of a deal the
+    // restore took away the clerk chooses as meetRestoreWithoutDeal says.
     SaveResult meetRestore(const RestoreNote& restored, bool showAgainWhenRefused, SaveReason reason);
+    // The restore took the deal away (`what` says how): the clerk chooses
+    // between storing it again under its control number, as this station
+    // last stored it with the changes on the screen, and dropping it (its
+    // stock goes back; later saves of it say nothing more).
+    SaveResult meetRestoreWithoutDeal(const QString& what, bool showAgainWhenRefused, SaveReason reason);
+    // Inserts the row as this station knows it stored (none when the deal
+    // had no row in `table`).
+    static void storeRowAgain(const QString& table, const ShownDataSetRow& row);
     // Those its stored row holds (a salvage certificate only on a UN deal,
     // whose TradeTitle keeps it).
     EntryHooks::DealItems storedItems(const QString& control) const;
@@ -256,4 +264,5 @@ private:
     QList<HeldBack> heldBack_;     // the load's derived values, shown with the work
     bool staleRefusal_ = false;    // a refused stock change waits to show the deal again
     QString restoreSeen_;          // the last restore of the company when the deal was read
+    QSet<QString> dropped_;        // deals a restore took away that the clerk chose to drop
 };

@@ -28,6 +28,7 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraGeneralOptions.h"
 #include "shell/daily/TOvernightForm.h"
+#include "tests/common/TestSupport.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/NightlySchedule.h"
@@ -320,6 +321,17 @@ TEST(NightRecoveriesInTheProgram, ADealCompletedWithTheEnteredNameAndAddressStay
     EXPECT_EQ(nights.resolved, (QStringList{"Name Resolution", "Address Resolution"}));
     EXPECT_EQ(stored("Own1LastName"), "DOE");
     EXPECT_EQ(stored("OwnAddress1"), "5 ELM ST");
+    // The follow-up is the deal as the station holds it: the host's copy
+    // takes the name the clerk kept with the address.
+    const std::optional<HostDealRecord> followedUp = program.host().store().deal(account, control);
+    ASSERT_TRUE(followedUp);
+    EXPECT_FALSE(followedUp->lastAnswer.contains("SMYTHE")) << followedUp->lastAnswer.toStdString();
+    EXPECT_FALSE(followedUp->lastAnswer.contains("CHARLES")) << followedUp->lastAnswer.toStdString();
+    const auto recoveryErrors = [&control] {
+        return QString::fromLatin1(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
+            .split('\n')
+            .filter("Recovery of deal " + control);
+    };
 
     // The next night (the next day, the night moved to midnight in
     // Options): the deal is recovered from the host and stays complete.
@@ -345,6 +357,8 @@ TEST(NightRecoveriesInTheProgram, ADealCompletedWithTheEnteredNameAndAddressStay
     EXPECT_EQ(stored("TransactionStatus"), "T");
     EXPECT_EQ(nights.nights[1].title, "Daily Processing Complete") << nights.nights[1].failures.toStdString();
     EXPECT_FALSE(nights.nights[1].notes.contains(control)) << nights.nights[1].notes.toStdString();
+    // Host and station agree about the owner: no night logged an error of it.
+    EXPECT_EQ(recoveryErrors(), QStringList()) << recoveryErrors().join('\n').toStdString();
 
     // Another station corrects the deal that day: the host holds it pending,
     // as that station's correction leaves it. The night that recovers it

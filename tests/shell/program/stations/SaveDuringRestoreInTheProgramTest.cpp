@@ -62,6 +62,50 @@ void addRestoreDeal(const QString& control, const QString& last) {
                              {"LienNames", "N"},            {"NotaryDate", fixture_dates::storedTagDelivery()}});
 }
 
+// Another station (a process of its own, STATION2) restores `archive`,
+// holding the company's tables until the clerk's Exit (Alt+X) on `entry`
+// waits for them, then commits; returns once the other station has ended and
+// this station's boxes are answered. `boxesBefore` is the clerk's count of
+// boxes before the Exit.
+void restoreWhileExitWaits(RunningProgram& program, const QTemporaryDir& work, const QString& archive,
+                           RegEntryWindow* entry, ProgramClerk& clerk, int& boxesBefore) {
+    const QString holding = work.filePath("holding");
+    const QString go = work.filePath("go");
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kRestoreData, AppPaths->DataDir);
+    env.insert(kRestoreArchive, archive);
+    env.insert(kRestoreHolding, holding);
+    env.insert(kRestoreGo, go);
+    env.insert("PLOVAN_STATION", "STATION2");
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveDuringRestoreOtherStation.*"});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(holding) || other.state() == QProcess::NotRunning; }, 120000))
+        << "the other station never held the tables";
+    ASSERT_TRUE(QFile::exists(holding)) << other.readAll().toStdString();
+    bool waited = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(program.form().statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+            if (!text.startsWith("Waiting for the database:"))
+                return;
+            waited = true;
+            QFile told(go);
+            told.open(QIODevice::WriteOnly);
+        });
+    boxesBefore = clerk.boxes.size();
+    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+    const bool ended = waitFor([&] { return other.state() == QProcess::NotRunning; }, 120000);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(ended) << "the other station's restore never ended";
+    const QString output = QString::fromLocal8Bit(other.readAll());
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(waited) << "the save did not wait for the restore";
+    ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore && !QApplication::activeModalWidget(); }))
+        << "no box after the Exit: " << clerk.boxes.join('|').toStdString();
+}
+
 } // namespace
 
 // The other station's restore: it takes the company's tables, says so, and
@@ -121,41 +165,10 @@ TEST(SaveDuringRestoreInTheProgram, TheSaveSaysOnceWhatHappenedAndKeepsTheEditUn
         QPointer<RegEntryWindow> window(entry);
         entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "BELLAMY", false);
 
-        // The other station's restore, holding the tables until this
-        // station's save waits for them.
-        const QString holding = work.filePath("holding");
-        const QString go = work.filePath("go");
-        QProcess other;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kRestoreData, AppPaths->DataDir);
-        env.insert(kRestoreArchive, archive);
-        env.insert(kRestoreHolding, holding);
-        env.insert(kRestoreGo, go);
-        env.insert("PLOVAN_STATION", "STATION2");
-        other.setProcessEnvironment(env);
-        other.setProcessChannelMode(QProcess::MergedChannels);
-        other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveDuringRestoreOtherStation.*"});
-        ASSERT_TRUE(other.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return QFile::exists(holding) || other.state() == QProcess::NotRunning; }, 120000));
-        ASSERT_TRUE(QFile::exists(holding)) << other.readAll().toStdString();
-        bool waited = false;
-        const QMetaObject::Connection watch =
-            QObject::connect(program.form().statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
-                if (!text.startsWith("Waiting for the database:"))
-                    return;
-                waited = true;
-                QFile told(go);
-                told.open(QIODevice::WriteOnly);
-            });
-        const int boxesBefore = clerk.boxes.size();
-        entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-        ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 120000));
-        QObject::disconnect(watch);
-        const QString output = QString::fromLocal8Bit(other.readAll());
-        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-        EXPECT_TRUE(waited) << "the save did not wait for the restore";
-        ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore && !QApplication::activeModalWidget(); }))
-            << clerk.boxes.join('|').toStdString();
+        int boxesBefore = 0;
+        restoreWhileExitWaits(program, work, archive, entry, clerk, boxesBefore);
+        if (HasFatalFailure())
+            return;
 
         // One box, the truth in it, asked while the edit was on the screen.
         const QStringList told = clerk.boxes.mid(boxesBefore);
@@ -181,6 +194,62 @@ TEST(SaveDuringRestoreInTheProgram, TheSaveSaysOnceWhatHappenedAndKeepsTheEditUn
             EXPECT_TRUE(entry_keys::exitDeal(entry));
             EXPECT_EQ(RunningProgram::regtRow("A0000003"), restored);
             EXPECT_EQ(clerk.boxes.size(), boxesBefore + 1) << clerk.boxes.join('|').toStdString();
+        }
+    }
+}
+
+// A deal the backup does not hold: the backup is taken before the deal
+// A0000004 existed; the clerk opens it and types BELLAMY as the owner's last
+// name, and the other station restores the backup while the clerk's Exit
+// waits. The clerk is asked once, the station and the backup named, while
+// the window still shows BELLAMY. Yes stores the deal again under its
+// control number, as stored with BELLAMY, and Exit goes on; No drops it and
+// Exit goes on. Nothing else is said either way.
+TEST(SaveDuringRestoreInTheProgram, ADealTheBackupDoesNotHoldIsStoredAgainOrDroppedAsTheClerkChooses) {
+    const QString question = "Store the deal again as it is on the screen, as deal A0000004?";
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "Yes" : "No");
+        QTemporaryDir work;
+        ProgramClerk clerk;
+        if (!keep)
+            clerk.answerNo = question;
+        QString shownWhileAsked;
+        clerk.beforeBox = [&](QMessageBox* box) {
+            if (box->text().contains(question) && RegEntryWindow::Instance())
+                shownWhileAsked = RegEntryWindow::Instance()->session().model().text(F::edOwn1LastNameContinuation);
+        };
+        RunningProgram program;
+        ASSERT_TRUE(program.start());
+        program.form().showMaximized();
+        const QString archive = work.filePath("before.zip");
+        QString error;
+        ASSERT_TRUE(CompanyArchive::Write(AppPaths->DataDir, ActiveCompany->Folder, archive, error))
+            << error.toStdString();
+        addRestoreDeal("A0000004", "BELL");
+
+        RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000004"});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        QPointer<RegEntryWindow> window(entry);
+        entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "BELLAMY", false);
+        int boxesBefore = 0;
+        restoreWhileExitWaits(program, work, archive, entry, clerk, boxesBefore);
+        if (HasFatalFailure())
+            return;
+
+        EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << "Exit went on once the clerk chose";
+        const QStringList told = clerk.boxes.mid(boxesBefore);
+        ASSERT_EQ(told.size(), 1) << told.join("\n----\n").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Deal A0000004 was not saved: STATION2 restored the company's data from the "
+                                       "backup before.zip at "))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(question)) << told[0].toStdString();
+        EXPECT_EQ(shownWhileAsked, "BELLAMY");
+        if (keep) {
+            EXPECT_EQ(RunningProgram::regt("A0000004", "Own1LastName"), "BELLAMY");
+            EXPECT_EQ(RunningProgram::regt("A0000004", "OwnAddress1"), "5 ELM ST");
+            EXPECT_EQ(RunningProgram::regt("A0000004", "VehVIN"), "2T1BURHE0JC012345");
+        } else {
+            EXPECT_TRUE(RunningProgram::regtRow("A0000004").isEmpty());
         }
     }
 }

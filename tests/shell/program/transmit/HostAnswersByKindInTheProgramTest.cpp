@@ -2,7 +2,8 @@
 // from the registration list by the clerk's clicks and keys and committed in
 // the commit dialog as the clerk commits it: a plate, a sticker, a
 // registration card and fees only where the kind of deal takes them. An
-// admin-flags deal gets no sticker, a tag return no card and no fee (its
+// admin-flags deal gets no sticker and is charged its amount due alone (in
+// its total), a tag return no card and no fee (its
 // registration fee, which the tag return report totals, stated as 0), a
 // duplicate registration no sticker and no title fee, a title only no plate
 // and no registration fee, a renewal its sticker and registration fee and no
@@ -73,8 +74,10 @@ TEST(HostAnswersByKindInTheProgram, EachKindOfDealGetsOnlyWhatItTakes) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     addKindDeal("N0000001", {{"PlateTagCode", "N"}});
-    // The demonstration's flagged plate.
-    addKindDeal("AF000001", {{"PlateTagCode", "AF"}, {"Plate", "9XY1234"}, {"PlateType", "PAS"}});
+    // The demonstration's flagged plate, its two flags' amount due ($150.00)
+    // as the state's record gave it.
+    addKindDeal("AF000001", {{"PlateTagCode", "AF"}, {"Plate", "9XY1234"}, {"PlateType", "PAS"},
+                             {"DisabledCode", "2"}, {"Fee2", "15000"}});
     addKindDeal("CP000001", {{"PlateTagCode", "CP"}, {"Plate", "2DX4817"}, {"PlateExpDate", "20270131"}});
     addKindDeal("D0000001", {{"PlateTagCode", "D"}, {"TransType", "RENC"}, {"Plate", "2DX4818"}});
     addKindDeal("L0000001", {{"PlateTagCode", "L"}});
@@ -103,7 +106,7 @@ TEST(HostAnswersByKindInTheProgram, EachKindOfDealGetsOnlyWhatItTakes) {
         const char* total;   // EFTAmount
     } expected[] = {
         {"N0000001", true, true, true, "10000", "13500", "", "23500"},
-        {"AF000001", true, false, false, "", "", "3500", "3500"},
+        {"AF000001", true, false, false, "", "", "", "15000"},
         {"CP000001", true, false, false, "", "0", "", "0"},
         {"D0000001", true, false, true, "", "", "500", "500"},
         {"L0000001", false, false, false, "10000", "", "", "10000"},
@@ -124,6 +127,8 @@ TEST(HostAnswersByKindInTheProgram, EachKindOfDealGetsOnlyWhatItTakes) {
         EXPECT_EQ(RunningProgram::regt(e.control, "Fee5"), e.miscFee);
         EXPECT_EQ(RunningProgram::regt(e.control, "EFTAmount"), e.total);
     }
+    // The admin-flags deal is charged its amount due, its total that amount.
+    EXPECT_EQ(RunningProgram::regt("AF000001", "Fee2"), "15000");
     // The plates the host gave stay the vehicles' own where the deal carried one.
     EXPECT_EQ(RunningProgram::regt("AF000001", "Plate"), "9XY1234");
     EXPECT_EQ(RunningProgram::regt("D0000001", "Plate"), "2DX4818");

@@ -135,8 +135,9 @@ bool Stmt::step()
     // A statement not yet stepped can run again from its start when its
     // wait for a lock went elsewhere.
     const bool fromStart = !sqlite3_stmt_busy(s_);
-    // One that takes the write lock (a write outside a transaction, BEGIN
-    // EXCLUSIVE) first gives the other stations the turn it owes them.
+    // One that takes the write lock (a write outside a transaction, a
+    // transaction's BEGIN) first gives the other stations the turn it owes
+    // them.
     if (fromStart && !sqlite3_stmt_readonly(s_) && sqlite3_get_autocommit(c_->handle()))
         c_->lockWait_->GiveOwedTurn(s_);
     LockWait::Call call(*c_->lockWait_, fromStart, s_);
@@ -157,8 +158,9 @@ int Stmt::exec()
     while (step()) {
     }
     const int changed = sqlite3_changes(c_->handle());
-    // A write outside a transaction was its own commit. BEGIN EXCLUSIVE is
-    // a write too, but it has only just taken the lock: no turn owed there.
+    // A write outside a transaction was its own commit. A transaction's
+    // BEGIN is a write too, but it has only just taken the lock: no turn
+    // owed there.
     if (c_->depth_ == 0 && !sqlite3_stmt_readonly(s_) && sqlite3_get_autocommit(c_->handle()))
         c_->lockWait_->Committed();
     return changed;
@@ -501,9 +503,14 @@ void Connection::fail(int rc, const QString& context) const
 void Connection::begin()
 {
     if (depth_ == 0) {
-        // The whole lock at once, where the wait for it can leave the
-        // thread: nothing inside the transaction waits, its COMMIT included.
-        exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        // On the window thread the whole lock at once: its wait leaves the
+        // thread (where the program takes its waits elsewhere), and nothing
+        // inside the transaction waits, its COMMIT included. Elsewhere the
+        // write lock only: the other stations go on reading while the
+        // transaction runs, and its COMMIT waits for their reads on this
+        // thread, which holds no window.
+        exec(LockWait::OnTheWindowThread() ? QStringLiteral("BEGIN EXCLUSIVE")
+                                           : QStringLiteral("BEGIN IMMEDIATE"));
         lockWait_->NoteWriter();
     } else
         exec(QStringLiteral("SAVEPOINT plovan_sp%1").arg(depth_));

@@ -106,7 +106,7 @@ public:
     bool holdsTransaction() const;
     // The thread that ran the connection's last statement.
     std::thread::id lastUser() const { return lastUser_.load(std::memory_order_relaxed); }
-    void begin();    // BEGIN EXCLUSIVE or SAVEPOINT
+    void begin();    // BEGIN EXCLUSIVE (the window thread), BEGIN IMMEDIATE (any other) or SAVEPOINT
     void commit();   // COMMIT or RELEASE
     void rollback(); // ROLLBACK or ROLLBACK TO + RELEASE
 

@@ -47,8 +47,10 @@ class DataSet;
 // on its thread.
 //
 // The window thread never waits for another station where it cannot leave:
-// a transaction takes the whole lock of its file at its BEGIN (so nothing
-// inside it waits, its COMMIT included), and every other statement can run
+// a transaction there takes the whole lock of its file at its BEGIN (so
+// nothing inside it waits, its COMMIT included; the other stations' reads
+// wait for it meanwhile), one of any other thread only the write lock (see
+// db::Transaction), and every other statement can run
 // again from its start. What the callers keep to (db::Table, db::Query and
 // db::Transaction say it again): inside a transaction only its own
 // database's tables are read or written, and no statement runs while a read

@@ -5,11 +5,13 @@
 #include "platform/db/Transaction.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QSysInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -246,16 +248,26 @@ void LockWait::guardStaying(State& s)
                      : s.retryable ? QStringLiteral("(the schema read by a prepare)")
                                    : QStringLiteral("(a call straight into SQLite)");
     wait.why = s.retryable ? owner_.whyWaitStays(s.statement)
-                           : QStringLiteral("the statement had already run in part and cannot run again");
+                           : QStringLiteral("where it cannot run again from its start");
     wait.caller = Transaction::callerOnThisThread();
     guard(wait);
 }
 
-bool LockWait::mayHandOver(const State& s) const
+bool LockWait::WaitsLeaveThisThread()
 {
     const Database::BusyWaiter& waiter = Database::busyWaiter();
-    return s.retryable && waiter.takesThisThread && waiter.wait && waiter.takesThisThread() &&
-           owner_.mayWaitOffThread(s.statement);
+    return waiter.takesThisThread && waiter.wait && waiter.takesThisThread();
+}
+
+bool LockWait::OnTheWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return WaitsLeaveThisThread() || (app && QThread::currentThread() == app->thread());
+}
+
+bool LockWait::mayHandOver(const State& s) const
+{
+    return s.retryable && WaitsLeaveThisThread() && owner_.mayWaitOffThread(s.statement);
 }
 
 void LockWait::show()
@@ -326,8 +338,7 @@ void LockWait::Committed()
         return;
     const quint64 markBefore = turnMark(fd);
     const qint64 until = lockWaitClockMs() + MaxYieldMs;
-    const Database::BusyWaiter& waiter = Database::busyWaiter();
-    if (waiter.takesThisThread && waiter.wait && waiter.takesThisThread()) {
+    if (WaitsLeaveThisThread()) {
         owedUntilMs_ = until;
         owedMark_ = markBefore;
         return;

@@ -27,9 +27,11 @@ class Connection;
 // work), the handler gives up after HandOverAfterMs; the call then waits
 // through the waiter until the lock looks free (Pause, on a worker) and
 // runs the statement again, as often as needed up to the same bound. So
-// that a transaction never waits inside (the window thread's events may
-// not run while it is open), it takes the whole lock at its BEGIN, where
-// its wait can leave; a read block takes its read lock before its BEGIN.
+// that a transaction of the window thread never waits inside (its events
+// may not run while it is open), it takes the whole lock at its BEGIN,
+// where its wait can leave; a read block takes its read lock before its
+// BEGIN. A transaction of any other thread takes the write lock only, and
+// its COMMIT waits for the other stations' reads where it is.
 // A wait that cannot leave its thread all the same (another database's
 // transaction open on the thread, a statement of the connection stepping
 // beside it) is told to the staying-wait guard once it has lasted
@@ -102,6 +104,14 @@ public:
 
     // SQLite's busy handler (`self`: the LockWait).
     static int onBusy(void* self, int count);
+
+    // Whether the program takes the calling thread's waits elsewhere
+    // (Database::setBusyWaiter: the window thread's).
+    static bool WaitsLeaveThisThread();
+    // Whether the calling thread is the program's window thread (the
+    // application's, or one whose waits leave it): where the events a
+    // transaction must not see run.
+    static bool OnTheWindowThread();
 
     // After a commit: while another station waits, the waiters get the
     // next turn (see Turns above): owed where the thread's waits go

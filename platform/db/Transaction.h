@@ -9,23 +9,34 @@ class Connection;
 
 // A transaction on a database's connection, RAII: commit() makes it durable;
 // leaving the scope without commit() rolls it back. Transactions nest: the
-// outermost one is BEGIN EXCLUSIVE ... COMMIT, inner ones are savepoints
-// (rolled back alone; their work is durable only when the outermost commits).
+// outermost one is BEGIN ... COMMIT, inner ones are savepoints (rolled back
+// alone; their work is durable only when the outermost commits).
 // All datasets and queries of the same database file take part, whatever alias
 // they were opened through. Outside a transaction every post and delete is its
 // own commit.
 //
-// Waits for another station: the outermost transaction takes the whole lock
-// of its file at its BEGIN, waiting for the other stations' writers and
-// readers there (off the window thread, see Database), so nothing inside it
-// waits and its COMMIT goes through at once. Past the busy time-out the
-// BEGIN throws db::Error with ErrorCode::Busy and nothing is done. The rule
-// for what runs inside: read and write only this database's tables (another
-// database's statement would wait for its lock on the thread, inside the
-// transaction), run no statement while a read of the same database is still
-// handing out rows, and let no events run (the pump guard stops that). A
-// wait that stays on the window thread all the same stops the program's
-// debug build and the tests, naming the transaction by where it began.
+// Waits for another station, on the window thread (the application's, whose
+// waits the program takes elsewhere, see Database): the outermost
+// transaction takes the whole lock of its file at its BEGIN (BEGIN
+// EXCLUSIVE), waiting for the other stations' writers and readers there,
+// off the thread, so nothing inside it waits and its COMMIT goes through at
+// once. The cost: the other stations' reads wait for it to end, so a long
+// one (an import, a purge, a reference load, a migration, the nightly run's
+// bulk work: all of them run on the window thread) keeps them waiting its
+// whole length, told so in their status line, and past their busy time-out
+// they fail. The rule for what runs inside: read and write only this
+// database's tables (another database's statement would wait for its lock
+// on the thread, inside the transaction), run no statement while a read of
+// the same database is still handing out rows, and let no events run (the
+// pump guard stops that). A wait that stays on the window thread all the
+// same stops the program's debug build and the tests, naming the
+// transaction by where it began.
+// On any other thread (a worker, a program without windows) the outermost
+// transaction takes the write lock only (BEGIN IMMEDIATE): the other
+// stations read on while it runs, and its COMMIT waits on that thread for
+// the reads under way. Either way, past the busy time-out the wait throws
+// db::Error with ErrorCode::Busy: at the BEGIN nothing is done, and a COMMIT
+// that failed has rolled the transaction back.
 class Transaction {
 public:
     // `begunIn`/`begunAt`/`begunBy`: where it begins (filled in at the

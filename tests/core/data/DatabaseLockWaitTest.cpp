@@ -3,7 +3,9 @@
 // through; held past the bound, it fails with the busy error and nothing of
 // it is written. Every wait of the window thread lets its events run
 // meanwhile: a transaction's (at its BEGIN, its COMMIT never waits), a read
-// of rows in blocks, a script's and a connection's first statements.
+// of rows in blocks, a script's and a connection's first statements. A
+// transaction off the window thread lets the other stations read while it
+// runs, one of the window thread does not.
 #include "core/data/DatabaseLockWait.h"
 #include "platform/UiServices.h"
 #include "platform/db/Connection.h"
@@ -268,5 +270,71 @@ TEST(DatabaseLockWaitTest, EveryWaitOfTheWindowThreadLetsItsEventsRun) {
         db::Database::closeAll();
         plat::setUi(nullptr);
     }
+    UninstallDatabaseLockWait();
+}
+
+// Another station (a process of its own) reads the file while a
+// transaction of this station is open. One a worker runs takes the write
+// lock only: the read goes on at once, and the transaction's COMMIT waits
+// on the worker for the read to end, then goes through. One of the window
+// thread holds the whole lock from its BEGIN: the read waits for its end,
+// here past the reader's bound. (The window thread waits for the reader
+// without running its events: its transaction may be open.)
+TEST(DatabaseLockWaitTest, AnotherStationReadsWhileAWorkersTransactionRunsButNotWhileTheWindowThreads) {
+    InstallDatabaseLockWait();
+    QTemporaryDir dir;
+    db::Database& d = db::Database::atPath(dir.path());
+    d.execSql("create table Log (Val varchar(20))");
+    d.execSql("insert into Log values ('first')");
+    // The other station's read begun: what it said, once it read or gave up.
+    QProcess reader;
+    const auto readerSays = [&] {
+        reader.start(testing_support::testProgramDir() + "/db_test_helper",
+                     {"read", dir.path(), "Log", "300"});
+        EXPECT_TRUE(reader.waitForStarted()) << reader.errorString().toStdString();
+        EXPECT_TRUE(reader.waitForReadyRead(testing_support::scaledBound(10000)))
+            << "the other station said nothing";
+        return QString::fromLocal8Bit(reader.readLine().trimmed());
+    };
+
+    {
+        SCOPED_TRACE("a worker's transaction");
+        std::atomic<bool> inside{false}, commit{false}, committed{false};
+        std::thread worker([&] {
+            db::Transaction tx(d);
+            d.execSql("insert into Log values ('worker')");
+            inside = true;
+            while (!commit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            tx.commit();
+            committed = true;
+        });
+        ASSERT_TRUE(
+            testing_support::waitForStep("the worker's transaction began", [&] { return bool(inside); }));
+        EXPECT_EQ(readerSays(), "reading");
+        // The COMMIT meets the read and waits for it on the worker.
+        commit = true;
+        reader.write("release\n");
+        const bool done = testing_support::waitForStep("the worker's transaction committed",
+                                                       [&] { return bool(committed); });
+        worker.join();
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(testing_support::waitForStep("the other station ended",
+                                                 [&] { return reader.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(reader.readAll().trimmed(), "released");
+    }
+    {
+        SCOPED_TRACE("the window thread's transaction");
+        db::Transaction tx(d);
+        d.execSql("insert into Log values ('window')");
+        EXPECT_EQ(readerSays(), "busy");
+        // A read that went on all the same ends with its input. (Qt answers
+        // false for a process it saw end already.)
+        reader.closeWriteChannel();
+        ASSERT_TRUE(reader.state() == QProcess::NotRunning || reader.waitForFinished());
+        tx.commit();
+    }
+    EXPECT_EQ(d.scalar("select group_concat(Val, ' ') from Log").toString(), "first worker window");
+    db::Database::closeAll();
     UninstallDatabaseLockWait();
 }

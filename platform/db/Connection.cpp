@@ -362,7 +362,8 @@ QString Connection::whyWaitStays(sqlite3_stmt* current) const
             return QStringLiteral("beside the statement \"%1\" of the same database, which is still stepping")
                 .arg(QString::fromUtf8(sqlite3_sql(s)).simplified());
     const QString other = Database::transactionOpenOnThisThread();
-    return QStringLiteral("inside the transaction on %1").arg(other);
+    return other.isEmpty() ? QStringLiteral("though nothing keeps it on the thread")
+                           : QStringLiteral("inside the transaction on %1").arg(other);
 }
 
 bool Connection::holdsTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }

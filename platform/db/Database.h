@@ -154,7 +154,8 @@ public:
     static void setBusyWaiter(BusyWaiter waiter);
     static const BusyWaiter& busyWaiter();
     // A wait for another process's lock that cannot leave the thread that
-    // met it (see LockWait) and has lasted LockWait::HandOverAfterMs: the
+    // met it, or that stayed on a thread whose waits the waiter takes (see
+    // LockWait), and has lasted LockWait::HandOverAfterMs: the
     // database file, the statement, why it cannot leave ("inside the
     // transaction on ...", "beside the statement ..., which is still
     // stepping") and where the thread's innermost db::Transaction began

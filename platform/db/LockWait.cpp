@@ -206,7 +206,10 @@ int LockWait::onBusy(void* self, int count)
     if (count == 0) {
         s.attemptStartedMs = now;
         s.handOver = w->mayHandOver(s);
-        s.stays = !s.retryable || !w->owner_.mayWaitOffThread(s.statement);
+        // A thread whose waits leave it that sleeps here all the same, or a
+        // wait that could leave no thread, stays.
+        s.stays = !s.handOver &&
+                  (WaitsLeaveThisThread() || !s.retryable || !w->owner_.mayWaitOffThread(s.statement));
     }
     const qint64 waited = now - s.startedMs;
     if (waited >= w->boundMs_) {

@@ -34,9 +34,11 @@ class Connection;
 // its COMMIT waits for the other stations' reads where it is.
 // A wait that cannot leave its thread all the same (another database's
 // transaction open on the thread, a statement of the connection stepping
-// beside it) is told to the staying-wait guard once it has lasted
-// HandOverAfterMs (Database::setStayingWaitGuard), naming the statement,
-// why it stays and the transaction's caller.
+// beside it), and any wait of a thread whose waits leave it that sleeps
+// here rather than handing over, is told to the staying-wait guard once it
+// has lasted HandOverAfterMs (Database::setStayingWaitGuard), naming the
+// statement, why it stays and the transaction's caller: no wait sleeps in
+// SQLite's handler on the window thread longer than that unseen.
 //
 // Turns: SQLite has no queue, and a station committing in a loop would
 // take the lock again before a sleeping waiter looks. So a waiting station

@@ -24,10 +24,16 @@ Transaction::Transaction(Database& database, const char* begunIn, int begunAt, c
                   .arg(begunAt))
 {
     conn_ = &database.connection();
-    conn_->begin();
+    // Named as the caller while its BEGIN waits too.
+    openTransactions.push_back(this);
+    try {
+        conn_->begin();
+    } catch (...) {
+        leave();
+        throw;
+    }
     active_ = true;
     depth_ = conn_->depth();
-    openTransactions.push_back(this);
 }
 
 Transaction::~Transaction()

@@ -82,11 +82,41 @@ QString runningPumpName()
     return QStringLiteral("a run of pending events outside any event loop");
 }
 
+// The window thread's posted events that QCoreApplication::sendPostedEvents
+// runs without the dispatcher (queued calls, deferred deletes, the
+// program's own messages) pass the guard as each is delivered: an
+// application event filter, which sees every event for the objects of the
+// window thread. One delivered by a loop has passed the dispatcher's check
+// before.
+class PostedEventWatch : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MetaCall && type != QEvent::DeferredDelete && type < QEvent::User) return false;
+        if (!installedPumpGuard()) return false;
+        const QString what = type == QEvent::MetaCall         ? QStringLiteral("a queued call")
+                             : type == QEvent::DeferredDelete ? QStringLiteral("a deferred delete")
+                                                              : QStringLiteral("the posted event %1").arg(int(type));
+        guardPump(QStringLiteral("QCoreApplication::sendPostedEvents (%1 to %2 \"%3\")")
+                      .arg(what, QLatin1String(receiver->metaObject()->className()), receiver->objectName()));
+        return false;
+    }
+};
+
 // Every run of the window thread's events passes the guard: the dispatcher
 // says so before it delivers any (about to wait for events, or awake to
-// deliver those pending).
+// deliver those pending), and each posted event delivered outside it says
+// so itself.
 void hookWindowThreadDispatcher()
 {
+    static PostedEventWatch* postedEvents = nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !postedEvents) {
+        postedEvents = new PostedEventWatch;
+        postedEvents->setParent(app);
+        QObject::connect(postedEvents, &QObject::destroyed, [] { postedEvents = nullptr; });
+        app->installEventFilter(postedEvents);
+    }
     static QPointer<QAbstractEventDispatcher> hooked;
     const QCoreApplication* app = QCoreApplication::instance();
     QAbstractEventDispatcher* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;

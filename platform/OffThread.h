@@ -87,8 +87,10 @@ void pumpEventsHoldingInput(CallSite site = {});
 
 // The guard every run of the window thread's events passes first, told
 // which pump runs them: the waits and the pump above (named by their
-// call), and any other event loop that runs there (a dialog's exec named by
-// its window, any other loop by its level). Installed by the
+// call), any other event loop that runs there (a dialog's exec named by
+// its window, any other loop by its level), and a posted event (a queued
+// call, a deferred delete, the program's own messages) that
+// QCoreApplication::sendPostedEvents runs outside them. Installed by the
 // program's debug build and the tests (core/data/TransactionPumpGuard.h):
 // events that run while the window thread holds a transaction open could
 // write into it or find it half done, so the guard stops the program there.

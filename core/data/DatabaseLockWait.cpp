@@ -42,7 +42,8 @@ void showLockWait(const db::Database::BusyWait* wait) {
 } // namespace
 
 QString DatabaseLockWaitText(const QString& holder, const QString& file) {
-    return QStringLiteral("Waiting for the database: %1 holds a lock on %2. The program goes on once it lets go.")
+    return QStringLiteral("Waiting for the database: %1 holds a lock on %2. The program goes on once it lets go; "
+                          "what you type meanwhile is held until then.")
         .arg(holder, QDir::toNativeSeparators(file));
 }
 

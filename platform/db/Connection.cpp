@@ -134,7 +134,13 @@ bool Stmt::step()
 {
     // A statement not yet stepped can run again from its start when its
     // wait for a lock went elsewhere.
-    LockWait::Call call(*c_->lockWait_, !sqlite3_stmt_busy(s_), s_);
+    const bool fromStart = !sqlite3_stmt_busy(s_);
+    // One that takes the write lock (a write outside a transaction, a
+    // transaction's BEGIN) first gives the other stations the turn it owes
+    // them.
+    if (fromStart && !sqlite3_stmt_readonly(s_) && sqlite3_get_autocommit(c_->handle()))
+        c_->lockWait_->GiveOwedTurn(s_);
+    LockWait::Call call(*c_->lockWait_, fromStart, s_);
     for (;;) {
         const int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW)
@@ -143,7 +149,7 @@ bool Stmt::step()
             return false;
         sqlite3_reset(s_);
         if (!call.waitedElsewhere(rc))
-            c_->fail(rc);
+            c_->fail(rc, context_);
     }
 }
 
@@ -152,10 +158,11 @@ int Stmt::exec()
     while (step()) {
     }
     const int changed = sqlite3_changes(c_->handle());
-    // A write outside a transaction was its own commit. BEGIN IMMEDIATE is
-    // a write too, but it has only just taken the lock: no yielding there.
+    // A write outside a transaction was its own commit. A transaction's
+    // BEGIN is a write too, but it has only just taken the lock: no turn
+    // owed there.
     if (c_->depth_ == 0 && !sqlite3_stmt_readonly(s_) && sqlite3_get_autocommit(c_->handle()))
-        c_->lockWait_->YieldToWaiters();
+        c_->lockWait_->Committed();
     return changed;
 }
 
@@ -297,28 +304,29 @@ Connection::Connection(const QString& filePath, int busyTimeoutMs)
     static std::atomic<quint64> serials{0};
     serial_ = ++serials;
     sqlite3_preupdate_hook(db_, &Connection::onPreUpdate, this);
-    // The first statements read the file: a damaged file, a folder that cannot
-    // be written or a full disk show here, and are told by the file's name.
+}
+
+void Connection::start()
+{
+    if (started_)
+        return;
     // The page cache holds up to 32 MiB (SQLite's default, 2 MiB, is less
     // than a dealership's deal table, so every long read went to the file
     // again); it grows only with the pages read, and SQLite drops it at the
     // start of a transaction when another station has written the file.
-    const int prc = sqlite3_exec(db_,
-                                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
-                                 "PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF; "
-                                 "PRAGMA cache_size=-32768;",
-                                 nullptr, nullptr, nullptr);
-    if (prc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_close(db_);
-        db_ = nullptr;
-        const int primary = prc & 0xff;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-            throw DatabaseDamaged(filePath, msg);
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-            throw Error(busyText(filePath, busyTimeoutMs), ErrorCode::Busy);
-        throw Error(QStringLiteral("Cannot open the database %1: %2.").arg(filePath, msg));
+    try {
+        execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
+                                  "PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF; "
+                                  "PRAGMA cache_size=-32768;"));
+    } catch (const DatabaseDamaged&) {
+        throw;
+    } catch (const Error& e) {
+        if (e.code() == ErrorCode::Busy)
+            throw;
+        throw Error(QStringLiteral("Cannot open the database %1: %2.")
+                        .arg(file_, QString::fromUtf8(sqlite3_errmsg(db_))));
     }
+    started_ = true;
 }
 
 Connection::~Connection()
@@ -343,6 +351,19 @@ bool Connection::mayWaitOffThread(sqlite3_stmt* current) const
         if (s != current && sqlite3_stmt_busy(s))
             return false;
     return Database::transactionOpenOnThisThread().isEmpty();
+}
+
+QString Connection::whyWaitStays(sqlite3_stmt* current) const
+{
+    if (depth_ > 0 || holdsTransaction())
+        return QStringLiteral("inside the transaction on %1").arg(file_);
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+        if (s != current && sqlite3_stmt_busy(s))
+            return QStringLiteral("beside the statement \"%1\" of the same database, which is still stepping")
+                .arg(QString::fromUtf8(sqlite3_sql(s)).simplified());
+    const QString other = Database::transactionOpenOnThisThread();
+    return other.isEmpty() ? QStringLiteral("though nothing keeps it on the thread")
+                           : QStringLiteral("inside the transaction on %1").arg(other);
 }
 
 bool Connection::holdsTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
@@ -402,13 +423,31 @@ int Connection::exec(const QString& sql, const QVariantList& params)
 void Connection::execScript(const QString& sql)
 {
     lastUser_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    LockWait::Call call(*lockWait_, false);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (err)
-        sqlite3_free(err);
-    if (rc != SQLITE_OK)
-        fail(rc, sql);
+    const QByteArray text = sql.toUtf8();
+    const char* next = text.constData();
+    const char* const end = next + text.size();
+    // Each statement is prepared once the one before has run (it may make
+    // what the next one names).
+    while (next < end) {
+        sqlite3_stmt* s = nullptr;
+        const char* tail = nullptr;
+        {
+            LockWait::Call call(*lockWait_, true);
+            for (;;) {
+                const int rc = sqlite3_prepare_v2(db_, next, int(end - next), &s, &tail);
+                if (rc == SQLITE_OK)
+                    break;
+                if (s)
+                    sqlite3_finalize(s);
+                s = nullptr;
+                if (!call.waitedElsewhere(rc))
+                    fail(rc, sql);
+            }
+        }
+        next = tail ? tail : end;
+        if (s) // not only blanks or a comment
+            Stmt(this, s, true, sql).exec();
+    }
 }
 
 void Connection::clearCache()
@@ -465,7 +504,14 @@ void Connection::fail(int rc, const QString& context) const
 void Connection::begin()
 {
     if (depth_ == 0) {
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // On the window thread the whole lock at once: its wait leaves the
+        // thread (where the program takes its waits elsewhere), and nothing
+        // inside the transaction waits, its COMMIT included. Elsewhere the
+        // write lock only: the other stations go on reading while the
+        // transaction runs, and its COMMIT waits for their reads on this
+        // thread, which holds no window.
+        exec(LockWait::OnTheWindowThread() ? QStringLiteral("BEGIN EXCLUSIVE")
+                                           : QStringLiteral("BEGIN IMMEDIATE"));
         lockWait_->NoteWriter();
     } else
         exec(QStringLiteral("SAVEPOINT plovan_sp%1").arg(depth_));
@@ -491,7 +537,7 @@ void Connection::commit()
             throw;
         }
         depth_ = 0;
-        lockWait_->YieldToWaiters();
+        lockWait_->Committed();
         return;
     } else {
         exec(QStringLiteral("RELEASE plovan_sp%1").arg(depth_ - 1));

@@ -29,8 +29,9 @@ class LockWait;
 // goes out of scope, so no statement stays active between calls of the layer.
 class Stmt {
 public:
-    Stmt(Connection* c, sqlite3_stmt* s, bool owned) : c_(c), s_(s), owned_(owned) {}
-    Stmt(Stmt&& o) noexcept : c_(o.c_), s_(o.s_), owned_(o.owned_) { o.s_ = nullptr; }
+    Stmt(Connection* c, sqlite3_stmt* s, bool owned, QString context = {})
+        : c_(c), s_(s), owned_(owned), context_(std::move(context)) {}
+    Stmt(Stmt&& o) noexcept : c_(o.c_), s_(o.s_), owned_(o.owned_), context_(std::move(o.context_)) { o.s_ = nullptr; }
     Stmt(const Stmt&) = delete;
     ~Stmt();
     sqlite3_stmt* get() const { return s_; }
@@ -61,14 +62,23 @@ private:
     Connection* c_;
     sqlite3_stmt* s_;
     bool owned_; // not from the cache: finalized when done
+    QString context_; // what a failure names (a script's text), or nothing
 };
 
 class Connection {
 public:
+    // Opens the file without reading it: start() reads it.
     Connection(const QString& filePath, int busyTimeoutMs);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // The connection's first statements (its PRAGMAs), which read the file:
+    // a damaged file, a folder that cannot be written or a full disk show
+    // here, told by the file's name. Each may wait for another station's
+    // lock like any statement (off the window thread); done once, again
+    // only when a call failed. Database::connection() calls it.
+    void start();
 
     sqlite3* handle() const { return db_; }
     const QString& filePath() const { return file_; }
@@ -80,7 +90,9 @@ public:
     Stmt prepare(const QString& sql);
     // Prepares and runs one statement with positional values; returns rows changed.
     int exec(const QString& sql, const QVariantList& params = {});
-    // Runs SQL text without parameters (may hold several statements).
+    // Runs SQL text without parameters (may hold several statements), one
+    // statement after the other, each as exec() runs one (a wait for a
+    // lock left its thread and the statement run again).
     void execScript(const QString& sql);
     // Drops the cached statements (after structure changes).
     void clearCache();
@@ -94,7 +106,7 @@ public:
     bool holdsTransaction() const;
     // The thread that ran the connection's last statement.
     std::thread::id lastUser() const { return lastUser_.load(std::memory_order_relaxed); }
-    void begin();    // BEGIN IMMEDIATE or SAVEPOINT
+    void begin();    // BEGIN EXCLUSIVE (the window thread), BEGIN IMMEDIATE (any other) or SAVEPOINT
     void commit();   // COMMIT or RELEASE
     void rollback(); // ROLLBACK or ROLLBACK TO + RELEASE
 
@@ -148,12 +160,16 @@ private:
     // transaction open on the connection or on any other of the thread, no
     // other statement of the connection at work.
     bool mayWaitOffThread(sqlite3_stmt* current) const;
+    // Why a wait met by `current` cannot leave the thread, in a developer's
+    // words (for the staying-wait guard).
+    QString whyWaitStays(sqlite3_stmt* current) const;
     static void onPreUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
                             qint64 before, qint64 after);
 
     QString file_;
     std::unique_ptr<LockWait> lockWait_;
     sqlite3* db_ = nullptr;
+    bool started_ = false;
     QHash<QString, sqlite3_stmt*> cache_;
     QHash<sqlite3_stmt*, int> inUse_;
     int depth_ = 0;

@@ -257,6 +257,18 @@ QString& stationNameSlot()
 
 void Database::setBusyWaiter(BusyWaiter waiter) { waiterSlot() = std::move(waiter); }
 
+namespace {
+Database::StayingWaitGuard& stayingGuardSlot()
+{
+    static Database::StayingWaitGuard guard;
+    return guard;
+}
+} // namespace
+
+void Database::setStayingWaitGuard(StayingWaitGuard guard) { stayingGuardSlot() = std::move(guard); }
+
+const Database::StayingWaitGuard& Database::stayingWaitGuard() { return stayingGuardSlot(); }
+
 const Database::BusyWaiter& Database::busyWaiter() { return waiterSlot(); }
 
 void Database::setStationName(const QString& name) { stationNameSlot() = name; }
@@ -272,13 +284,20 @@ Connection& Database::connection()
     if (!QFileInfo(path_).isDir())
         throw Error(QStringLiteral("The folder %1 does not exist.").arg(path_), ErrorCode::NotFound);
     const QString file = filePath();
-    const QMutexLocker hold(&registry().lock);
-    auto& conns = registry().connections;
-    std::shared_ptr<Connection> c = conns.value(file).lock();
-    if (!c) {
-        c = std::make_shared<Connection>(file, busyTimeout_);
-        conns.insert(file, c);
+    std::shared_ptr<Connection> c;
+    {
+        const QMutexLocker hold(&registry().lock);
+        auto& conns = registry().connections;
+        c = conns.value(file).lock();
+        if (!c) {
+            c = std::make_shared<Connection>(file, busyTimeout_);
+            conns.insert(file, c);
+        }
     }
+    // Its first statements read the file and may wait for another
+    // station's lock: outside the registry's lock, so the wait can leave
+    // the thread.
+    c->start();
     conn_ = c;
     return *conn_;
 }

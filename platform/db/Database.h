@@ -34,17 +34,30 @@ class DataSet;
 // current call has returned.
 //
 // Stations share the files: a statement that meets another process's lock
-// (a transaction's BEGIN IMMEDIATE or COMMIT, a post outside a transaction, a
-// read while another commits) waits with back-off and tries again, taking
+// (a transaction's BEGIN, a post outside a transaction, a read while another
+// station's transaction runs) waits with back-off and tries again, taking
 // turns with the other waiting stations (see LockWait), up to the busy
 // time-out (DefaultBusyTimeoutMs: a loaded dealership's stations queue for
 // the file for seconds, not minutes). Only then does it fail with
-// ErrorCode::Busy; a transaction whose COMMIT fails is rolled back, so nothing
-// is half done. A wait longer than BusyWaitShownAfterMs is told to the
-// busy-wait observer with who holds the lock (the program shows it and the
-// busy cursor), and where the program takes a thread's waits elsewhere (the
-// busy waiter: the window thread's) a statement that can run again waits
-// there instead of on its thread.
+// ErrorCode::Busy; nothing of a transaction that could not begin is done. A
+// wait longer than BusyWaitShownAfterMs is told to the busy-wait observer
+// with who holds the lock (the program shows it and the busy cursor), and
+// where the program takes a thread's waits elsewhere (the busy waiter: the
+// window thread's) a statement that can run again waits there instead of
+// on its thread.
+//
+// The window thread never waits for another station where it cannot leave:
+// a transaction there takes the whole lock of its file at its BEGIN (so
+// nothing inside it waits, its COMMIT included; the other stations' reads
+// wait for it meanwhile), one of any other thread only the write lock (see
+// db::Transaction), and every other statement can run
+// again from its start. What the callers keep to (db::Table, db::Query and
+// db::Transaction say it again): inside a transaction only its own
+// database's tables are read or written, and no statement runs while a read
+// of the same database is still handing out rows (a visitor of a read never
+// writes). A wait that stays on its thread all the same is told to the
+// staying-wait guard, which the program's debug build and the tests install
+// to stop there.
 //
 // Names (aliases, tables, fields) are matched without regard to case; a ".db"
 // suffix of a table name is stripped wherever a name comes in.
@@ -140,6 +153,23 @@ public:
     };
     static void setBusyWaiter(BusyWaiter waiter);
     static const BusyWaiter& busyWaiter();
+    // A wait for another process's lock that cannot leave the thread that
+    // met it, or that stayed on a thread whose waits the waiter takes (see
+    // LockWait), and has lasted LockWait::HandOverAfterMs: the
+    // database file, the statement, why it cannot leave ("inside the
+    // transaction on ...", "beside the statement ..., which is still
+    // stepping") and where the thread's innermost db::Transaction began
+    // (empty when none). Told once per wait, on the waiting thread, which
+    // goes on waiting when the guard returns. Unset: nothing is told.
+    struct StayingWait {
+        QString file;
+        QString statement;
+        QString why;
+        QString caller;
+    };
+    using StayingWaitGuard = std::function<void(const StayingWait& wait)>;
+    static void setStayingWaitGuard(StayingWaitGuard guard);
+    static const StayingWaitGuard& stayingWaitGuard();
     // The name of this station, which a connection that takes the write
     // lock notes for the stations that wait for it. Empty until set.
     static void setStationName(const QString& name);

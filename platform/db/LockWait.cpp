@@ -2,13 +2,16 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QSysInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace db {
@@ -183,7 +187,8 @@ bool LockWait::Call::waitedElsewhere(int rc)
     ++s.attempts;
     const QString file = wait_.file_;
     const int attempt = s.attempts;
-    Database::busyWaiter().wait([file, attempt] { Pause(file, attempt); });
+    const bool whole = s.statement && !sqlite3_stmt_readonly(s.statement);
+    Database::busyWaiter().wait([file, attempt, whole] { Pause(file, attempt, whole); });
     return true;
 }
 
@@ -201,6 +206,10 @@ int LockWait::onBusy(void* self, int count)
     if (count == 0) {
         s.attemptStartedMs = now;
         s.handOver = w->mayHandOver(s);
+        // A thread whose waits leave it that sleeps here all the same, or a
+        // wait that could leave no thread, stays.
+        s.stays = !s.handOver &&
+                  (WaitsLeaveThisThread() || !s.retryable || !w->owner_.mayWaitOffThread(s.statement));
     }
     const qint64 waited = now - s.startedMs;
     if (waited >= w->boundMs_) {
@@ -223,16 +232,45 @@ int LockWait::onBusy(void* self, int count)
         s.handedOver = true;
         return 0;
     }
+    if (s.stays && !s.guarded && now - s.attemptStartedMs >= HandOverAfterMs)
+        w->guardStaying(s);
     const qint64 sleep = std::min<qint64>(backOffMs(count), w->boundMs_ - waited);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(sleep, 1)));
     return 1;
 }
 
-bool LockWait::mayHandOver(const State& s) const
+void LockWait::guardStaying(State& s)
+{
+    s.guarded = true;
+    const Database::StayingWaitGuard& guard = Database::stayingWaitGuard();
+    if (!guard)
+        return;
+    Database::StayingWait wait;
+    wait.file = file_;
+    wait.statement = s.statement ? QString::fromUtf8(sqlite3_sql(s.statement)).simplified()
+                     : s.retryable ? QStringLiteral("(the schema read by a prepare)")
+                                   : QStringLiteral("(a call straight into SQLite)");
+    wait.why = s.retryable ? owner_.whyWaitStays(s.statement)
+                           : QStringLiteral("where it cannot run again from its start");
+    wait.caller = Transaction::callerOnThisThread();
+    guard(wait);
+}
+
+bool LockWait::WaitsLeaveThisThread()
 {
     const Database::BusyWaiter& waiter = Database::busyWaiter();
-    return s.retryable && waiter.takesThisThread && waiter.wait && waiter.takesThisThread() &&
-           owner_.mayWaitOffThread(s.statement);
+    return waiter.takesThisThread && waiter.wait && waiter.takesThisThread();
+}
+
+bool LockWait::OnTheWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return WaitsLeaveThisThread() || (app && QThread::currentThread() == app->thread());
+}
+
+bool LockWait::mayHandOver(const State& s) const
+{
+    return s.retryable && WaitsLeaveThisThread() && owner_.mayWaitOffThread(s.statement);
 }
 
 void LockWait::show()
@@ -281,22 +319,52 @@ void LockWait::markTurnTaken()
     [[maybe_unused]] const ssize_t written = ::pwrite(waitFd_, &mark, sizeof mark, 0);
 }
 
-void LockWait::YieldToWaiters()
+void LockWait::waitForTurnTaken(int fd, quint64 markBefore, qint64 untilMs)
 {
-    const int fd = waitFile(false);
-    if (fd < 0)
-        return;
-    const quint64 markBefore = turnMark(fd);
-    for (int waited = 0; waited < MaxYieldMs; ++waited) {
+    for (bool first = true; lockWaitClockMs() < untilMs; first = false) {
         // Our own lock does not show here: only another process's.
         struct flock fl = firstByte(F_WRLCK);
         if (::fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK)
             return;
         // One waiter had its turn: the others wait for it now, not for us.
-        if (waited > 0 && turnMark(fd) != markBefore)
+        if (!first && turnMark(fd) != markBefore)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void LockWait::Committed()
+{
+    owedUntilMs_ = -1;
+    const int fd = waitFile(false);
+    if (fd < 0)
+        return;
+    const quint64 markBefore = turnMark(fd);
+    const qint64 until = lockWaitClockMs() + MaxYieldMs;
+    if (WaitsLeaveThisThread()) {
+        owedUntilMs_ = until;
+        owedMark_ = markBefore;
+        return;
+    }
+    waitForTurnTaken(fd, markBefore, until);
+}
+
+void LockWait::GiveOwedTurn(sqlite3_stmt* statement)
+{
+    const qint64 until = std::exchange(owedUntilMs_, -1);
+    if (until < 0 || lockWaitClockMs() >= until)
+        return;
+    // Where the wait cannot leave the thread the turn is not given: the
+    // window thread never waits for it.
+    const int fd = waitFd_;
+    const quint64 markBefore = owedMark_;
+    const Database::BusyWaiter& waiter = Database::busyWaiter();
+    if (fd < 0 || !waiter.wait || !owner_.mayWaitOffThread(statement))
+        return;
+    struct flock fl = firstByte(F_WRLCK);
+    if (::fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK)
+        return;
+    waiter.wait([fd, markBefore, until] { waitForTurnTaken(fd, markBefore, until); });
 }
 
 void LockWait::NoteWriter()
@@ -339,8 +407,11 @@ QString LockWait::HolderOf(const QString& file)
     return QStringLiteral("another program");
 }
 
-void LockWait::Pause(const QString& file, int attempt)
+void LockWait::Pause(const QString& file, int attempt, bool whole)
 {
+    const auto keepsOut = [whole](const HeldLock& lock) {
+        return keepsWriterOut(lock) || (whole && lock.covers(PendingByte, SharedLast));
+    };
     // Longer the more often the lock was found taken again: a holder the
     // lock table does not show (on another machine) is not asked for in a
     // tight loop.
@@ -350,7 +421,7 @@ void LockWait::Pause(const QString& file, int attempt)
         QList<HeldLock> locks;
         // A lock table that cannot be read (or a holder on another machine,
         // which it does not list) leaves the slice to pass.
-        if (heldLocks(file, locks) && std::none_of(locks.cbegin(), locks.cend(), keepsWriterOut))
+        if (heldLocks(file, locks) && std::none_of(locks.cbegin(), locks.cend(), keepsOut))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }

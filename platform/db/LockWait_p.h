@@ -26,18 +26,30 @@ class Connection;
 // transaction open on the thread, no other statement of the connection at
 // work), the handler gives up after HandOverAfterMs; the call then waits
 // through the waiter until the lock looks free (Pause, on a worker) and
-// runs the statement again, as often as needed up to the same bound.
-// Inside a transaction the wait stays where it is: only readers can hold a
-// connection up there (the write lock is its own), each for one statement,
-// and no event may run while a transaction is open.
+// runs the statement again, as often as needed up to the same bound. So
+// that a transaction of the window thread never waits inside (its events
+// may not run while it is open), it takes the whole lock at its BEGIN,
+// where its wait can leave; a read block takes its read lock before its
+// BEGIN. A transaction of any other thread takes the write lock only, and
+// its COMMIT waits for the other stations' reads where it is.
+// A wait that cannot leave its thread all the same (another database's
+// transaction open on the thread, a statement of the connection stepping
+// beside it), and any wait of a thread whose waits leave it that sleeps
+// here rather than handing over, is told to the staying-wait guard once it
+// has lasted HandOverAfterMs (Database::setStayingWaitGuard), naming the
+// statement, why it stays and the transaction's caller: no wait sleeps in
+// SQLite's handler on the window thread longer than that unseen.
 //
 // Turns: SQLite has no queue, and a station committing in a loop would
 // take the lock again before a sleeping waiter looks. So a waiting station
 // says so (a shared lock on the first byte of the side file "<database
 // file>-wait"), and a station that has just committed gives the waiters
-// the next turn (YieldToWaiters) before it goes on. A waiter that got the
+// the next turn before it takes the lock again. A waiter that got the
 // lock writes a new mark into the side file, so the committer goes on as
-// soon as one of them had its turn.
+// soon as one of them had its turn. A thread whose waits go elsewhere owes
+// the turn (Committed) and gives it at its next statement that takes the
+// lock (GiveOwedTurn), through the waiter like any wait of that statement;
+// any other thread gives it at once, on the thread.
 //
 // The holder: a connection that takes the write lock for a transaction
 // notes who it is (NoteWriter) in the side file "<database file>-writer":
@@ -56,6 +68,8 @@ class LockWait {
         bool handedOver = false;     // ... and has
         bool announced = false;      // the side file's lock says this station waits
         bool shown = false;          // the observer was told
+        bool stays = false;          // this run cannot leave the thread
+        bool guarded = false;        // ... and the staying-wait guard was told
     };
 
 public:
@@ -93,9 +107,22 @@ public:
     // SQLite's busy handler (`self`: the LockWait).
     static int onBusy(void* self, int count);
 
-    // After a commit: while another station waits, lets the file be until
-    // one of the waiters had its turn, for up to a few back-off periods.
-    void YieldToWaiters();
+    // Whether the program takes the calling thread's waits elsewhere
+    // (Database::setBusyWaiter: the window thread's).
+    static bool WaitsLeaveThisThread();
+    // Whether the calling thread is the program's window thread (the
+    // application's, or one whose waits leave it): where the events a
+    // transaction must not see run.
+    static bool OnTheWindowThread();
+
+    // After a commit: while another station waits, the waiters get the
+    // next turn (see Turns above): owed where the thread's waits go
+    // elsewhere, given at once on any other thread.
+    void Committed();
+    // Before `statement` (one that takes the write lock, at the start of
+    // its run) goes on: gives a turn owed since the last commit, waiting
+    // through the waiter, and forgets it.
+    void GiveOwedTurn(sqlite3_stmt* statement);
     // Notes this process as the holder of the write lock just taken.
     void NoteWriter();
 
@@ -107,8 +134,9 @@ public:
     // Blocks until the locks on `file` look free or PauseSliceMs has
     // passed, at least a back-off that grows with the `attempt` (the waits
     // handed over before): the wait a handed-over call runs on a worker.
-    // Touches no connection.
-    static void Pause(const QString& file, int attempt);
+    // A statement that takes the whole lock (`whole`: a write, BEGIN
+    // EXCLUSIVE) waits for the readers too. Touches no connection.
+    static void Pause(const QString& file, int attempt, bool whole);
 
     static constexpr int HandOverAfterMs = 40;
     static constexpr int PauseSliceMs = 250;
@@ -116,6 +144,10 @@ public:
 private:
     void end(State& s);
     void show();
+    void guardStaying(State& s);
+    // Lets the file be until one of the waiters had its turn or `untilMs`
+    // has come (`markBefore`: the side file's mark at the commit).
+    static void waitForTurnTaken(int fd, quint64 markBefore, qint64 untilMs);
     bool mayHandOver(const State& s) const;
     int waitFile(bool create);
     static quint64 turnMark(int fd);
@@ -128,6 +160,10 @@ private:
     State loose_; // of a call straight into SQLite
     int waitFd_ = -1;
     int writerFd_ = -1;
+    // A turn owed to the waiters since the last commit: until when, and the
+    // side file's mark then; untilMs < 0 when none is owed.
+    qint64 owedUntilMs_ = -1;
+    quint64 owedMark_ = 0;
 };
 
 } // namespace db

@@ -27,6 +27,13 @@ class Stmt;
 //
 // Field types of the result come from the declared types of the columns when
 // the column is a table column, else from the values.
+//
+// Waits for another station's lock: open() and execSql() can run again from
+// their start, so their wait leaves the window thread (the windows paint, the
+// clerk's keys are held). Inside a db::Transaction run only statements on the
+// transaction's own database, and none while a read of the same database
+// still hands out rows: such a wait would stay on the thread, and the
+// program's debug build and the tests stop there.
 class Query : public DataSet {
 public:
     Query();

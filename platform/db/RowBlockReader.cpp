@@ -11,15 +11,21 @@ namespace db {
 
 namespace {
 
-// A read transaction for one block: BEGIN (deferred, so only the shared lock
-// is taken by the first read) and COMMIT, which lets the lock go. Inside a
-// transaction of the connection the block reads within it.
+// A read transaction for one block: the shared lock, then BEGIN (deferred:
+// only the shared lock is held), and COMMIT, which lets the lock go. The
+// lock is taken by a statement stepping before the BEGIN, where a wait for
+// another station's lock can leave the thread; inside the transaction no
+// read waits. Inside a transaction of the connection the block reads
+// within it.
 class BlockTransaction {
 public:
     explicit BlockTransaction(Connection& c) : c_(c), own_(c.depth() == 0)
     {
-        if (own_)
-            c_.execScript(QStringLiteral("BEGIN"));
+        if (!own_)
+            return;
+        Stmt readLock = c_.prepare(QStringLiteral("PRAGMA schema_version"));
+        readLock.step();
+        c_.execScript(QStringLiteral("BEGIN"));
     }
     ~BlockTransaction()
     {

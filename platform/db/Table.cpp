@@ -420,7 +420,7 @@ qint64 Table::doPost(bool inserting, qint64 id, std::vector<QVariant>& row, cons
     if (sets.isEmpty())
         return id;
     vals << QVariant(qlonglong(id));
-    // The conflict check: inside the write transaction (BEGIN IMMEDIATE holds
+    // The conflict check: inside the write transaction (its BEGIN holds
     // the file's write lock, so no other station can write in between) the
     // stored row must still be the row edit() read. Comparing values instead of
     // a version column keeps the layout of existing tables.

@@ -76,6 +76,14 @@ struct RowChangeMark {
 // Text compares binary (case matters) except through a case-insensitive index
 // or LocateOption::CaseInsensitive.
 //
+// Waits for another station's lock: every call can run again from its start,
+// so its wait leaves the window thread (the windows paint, the clerk's keys
+// are held and the status line says so). Two things would keep a wait on
+// the thread, and the program's debug build and the tests stop there: a
+// call on another database's table inside a db::Transaction (see there),
+// and a call made while a read of the same database still hands out rows
+// (a visitor of readTexts that writes).
+//
 // The table holds no SQLite statement open between calls. It sees the writes of
 // other cursors and processes: before moving, it re-reads its order when the
 // table changed since (the current row stays current).

@@ -74,8 +74,8 @@ void TQELZipCodeUpdater::Run() {
             if (seedReplaced) {
                 try {
                     // The reference tables of TBLS are dropped, made again and
-                    // seeded in one transaction: another station reads the old
-                    // rows until the new ones are complete. The new seed file
+                    // seeded in one transaction: another station's reads wait
+                    // until the new ones are complete. The new seed file
                     // moves into TBLS only after the commit; cut off before,
                     // it waits in UPDATES and the next pass reloads from it.
                     TGenTable::DeferredSeedMoves moves;

@@ -103,7 +103,10 @@ TEST_F(DbTest, LockPastTheBusyTimeoutIsAnError)
     p.start(testing_support::testProgramDir() + "/db_test_helper", {"post", folder, "Log", "late", "1", "200"});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 3);
-    EXPECT_TRUE(p.readAllStandardOutput().startsWith("busy 1"));
+    // The transaction, begun on the window thread, holds the whole lock: the
+    // other process's read of the table, before its first post, waits for it
+    // too.
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith("busy 0"));
     hold.commit();
     EXPECT_EQ(base().scalar("select count(*) from Log").toInt(), 1);
 }

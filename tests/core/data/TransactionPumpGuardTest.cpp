@@ -1,9 +1,12 @@
 // Every test program runs with the guard of the program's debug build: a
 // run of the window thread's events while its database connection holds a
 // transaction open stops the program at once, naming the pump and the
-// database. The same pumps outside a transaction, and a worker's own
+// database, and so does a wait for another station's lock that cannot
+// leave the window thread, naming the statement and where its transaction
+// began. The same pumps outside a transaction, and a worker's own
 // transaction while the window thread waits for it, run on.
 #include "platform/OffThread.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -18,6 +21,7 @@
 #include <iterator>
 #include <thread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,6 +53,14 @@ const GuardedPump guardedPumps[] = {
      "an event loop \\(loop level [0-9]+, the program's main loop at 1\\)"},
     {"a plain run of the pending events", [] { QCoreApplication::processEvents(); },
      "a run of pending events outside any event loop"},
+    {"a queued call run by sendPostedEvents",
+     [] {
+         QObject target;
+         target.setObjectName("called");
+         QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
+         QCoreApplication::sendPostedEvents(&target);
+     },
+     "QCoreApplication::sendPostedEvents \\(a queued call to QObject \"called\"\\)"},
 };
 
 } // namespace
@@ -69,6 +81,36 @@ TEST(TransactionPumpGuardTest, APumpInsideATransactionStopsTheProgramNamingIt) {
             },
             std::string(pump.named) + " ran the window thread's events while its transaction on .*plovan\\.sqlite is open");
     }
+}
+
+// Another station holds the lock (a connection of its own in the dying
+// process) while the window thread waits where the wait cannot leave it:
+// inside a transaction on another database.
+TEST(TransactionPumpGuardTest, AWaitThatCannotLeaveTheWindowThreadStopsTheProgramNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir mine, theirs;
+    for (const QTemporaryDir* dir : {&mine, &theirs})
+        db::Database::atPath(dir->path()).execSql("CREATE TABLE Log (Val TEXT)");
+    db::Database::atPath(mine.path()).execSql("INSERT INTO Log VALUES ('read')");
+    db::Database::closeAll();
+    const auto otherStationHolds = [](db::Database& d, const char* lock) {
+        sqlite3* other = nullptr;
+        sqlite3_open(d.filePath().toUtf8().constData(), &other);
+        sqlite3_exec(other, lock, nullptr, nullptr, nullptr);
+    };
+    EXPECT_DEATH(
+        {
+            db::Database& mineDb = db::Database::atPath(mine.path());
+            db::Database& theirsDb = db::Database::atPath(theirs.path());
+            theirsDb.scalar("SELECT count(*) FROM Log");
+            otherStationHolds(theirsDb, "BEGIN EXCLUSIVE");
+            db::Transaction tx(mineDb);
+            mineDb.execSql("INSERT INTO Log VALUES ('half written')");
+            theirsDb.scalar("SELECT count(*) FROM Log");
+        },
+        "\"SELECT count\\(\\*\\) FROM Log\" waits on the window thread for another station's lock on "
+        ".*plovan\\.sqlite inside the transaction on .*plovan\\.sqlite \\(the transaction began in "
+        ".*TransactionPumpGuardTest\\.cpp:[0-9]+\\)");
 }
 
 TEST(TransactionPumpGuardTest, PumpsOutsideATransactionAndAWorkersOwnTransactionRunOn) {

@@ -18,6 +18,14 @@
 // takes the write lock of the folder's database for a transaction (as the
 // station named, or as a program that names none), writes one row, says
 // "holding", and on a line "release" commits, says "released" and ends.
+//   db_test_helper write <folder> <station> <statement>
+// does the same as the station named, its transaction running <statement>.
+//   db_test_helper read <folder> <table> [busyMs]
+// takes the read lock of the folder's database (a read of the table still
+// handing out its rows), says "reading", and on a line "release" (or at
+// the end of its input) ends the read, says "released" and ends; "busy"
+// (exit 3) when the database stayed locked past the busy time-out.
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Table.h"
@@ -79,12 +87,12 @@ int station(const QString& folder, const QString& table, const QString& keyField
     return 0;
 }
 
-int hold(const QString& folder, const QString& table, const QString& stationName)
+int hold(const QString& folder, const QString& stationName, const QString& statement)
 {
     db::Database::setStationName(stationName);
     db::Database& d = db::Database::atPath(folder);
     db::Transaction tx(d);
-    d.execSql(QStringLiteral("INSERT INTO %1 (Val) VALUES ('held')").arg(table));
+    d.execSql(statement);
     say(QStringLiteral("holding"));
     std::string raw;
     while (std::getline(std::cin, raw) && raw != "release") {
@@ -94,13 +102,44 @@ int hold(const QString& folder, const QString& table, const QString& stationName
     return 0;
 }
 
+int read(const QString& folder, const QString& table, int busyMs)
+{
+    try {
+        db::Database& d = db::Database::atPath(folder);
+        if (busyMs > 0)
+            d.setBusyTimeout(busyMs);
+        db::Stmt rows = d.connection().prepare(QStringLiteral("SELECT * FROM %1").arg(table));
+        rows.step();
+        say(QStringLiteral("reading"));
+        std::string raw;
+        while (std::getline(std::cin, raw) && raw != "release") {
+        }
+    } catch (const db::Error& e) {
+        if (e.code() != db::ErrorCode::Busy) {
+            say(QStringLiteral("error ") + e.message());
+            return 2;
+        }
+        say(QStringLiteral("busy"));
+        return 3;
+    }
+    say(QStringLiteral("released"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "hold")
+        return hold(
+            QString::fromLocal8Bit(argv[2]), argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString(),
+            QStringLiteral("INSERT INTO %1 (Val) VALUES ('held')").arg(QString::fromLocal8Bit(argv[3])));
+    if (argc == 5 && QByteArray(argv[1]) == "write")
         return hold(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                    argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString());
+                    QString::fromLocal8Bit(argv[4]));
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "read")
+        return read(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                    argc == 5 ? std::atoi(argv[4]) : 0);
     if (argc == 6 && QByteArray(argv[1]) == "station")
         return station(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                        QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));

@@ -4,6 +4,7 @@
 #include "host/exchange/HostLink.h"
 #include "host/standin/HostStandIn.h"
 #include "host/exchange/Vorcom32.h"
+#include "platform/db/Error.h"
 #include "shell/daily/ReferenceUpdates.h"
 #include "core/MainWindowServices.h"
 #include "shell/daily/TArchiveExceed.h"
@@ -426,7 +427,11 @@ namespace {
 QString gPauseDir;
 }
 
-TEST_F(ReferenceUpdatesTest, AnotherStationReadsTheOldMakeRowsWhileTheLoadRuns) {
+// The load (another process, its transaction begun on its window thread,
+// which takes the whole lock) paused half-way: this station's read of the
+// table waits for it, here past a short bound, and reads nothing meanwhile;
+// once the load has committed, it reads the new rows whole.
+TEST_F(ReferenceUpdatesTest, AnotherStationsReadWaitsForTheLoadAndGetsTheNewRowsWhole) {
     db::Database::atPath(AppPaths->TblsDir).execSql("insert into Make (DMVMakeCode, FullName) values ('OLDM', 'OLD')");
     publishSample(1);
     db::Database::closeAll();
@@ -447,7 +452,14 @@ TEST_F(ReferenceUpdatesTest, AnotherStationReadsTheOldMakeRowsWhileTheLoadRuns) 
     for (int i = 0; i < 1000 && !QFile::exists(root_.path() + "/paused"); ++i)
         ::usleep(10000);
     ASSERT_TRUE(QFile::exists(root_.path() + "/paused"));
-    EXPECT_EQ(rows(AppPaths->TblsDir, "Make"), 1);
+    db::Database& tbls = db::Database::atPath(AppPaths->TblsDir);
+    tbls.setBusyTimeout(300);
+    try {
+        ADD_FAILURE() << "read " << rows(AppPaths->TblsDir, "Make") << " rows of the table while its load ran";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::Busy) << e.message().toStdString();
+    }
+    tbls.setBusyTimeout(db::Database::DefaultBusyTimeoutMs);
     db::Database::closeAll();
     writeFile(root_.path() + "/go", "1");
     int status = 0;

@@ -11,7 +11,10 @@
 // of the deal's stock is refused at once and the deal shown again as stored
 // (two program processes on one data root); a save refused for another
 // station's change keeps the clerk on their page; Alt keys do what the
-// captions underline. Rows are compared whole before and after. Pictures are kept
+// captions underline; a save that meets another station's lock on the
+// company's database waits for it with the window's events running and the
+// clerk told that their keys are held, and stores the deal once the lock
+// goes. Rows are compared whole before and after. Pictures are kept
 // beside the test program (screens/).
 #include "core/forms/controls/TMapComboBox.h"
 #include "entry/model/fields/DealBinding.h"
@@ -21,6 +24,7 @@
 #include "entry/ui/SendToJyvAction.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/common/TestSupport.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
@@ -36,7 +40,9 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -657,4 +663,94 @@ TEST(EntrySaveInTheProgram, AltKeysDoWhatTheirCaptionsSayFromAnyBox) {
     EXPECT_EQ(jyv->actSendToJyv->text(), "&Send To Jyv");
     EXPECT_EQ(jyv->actSendToJyv->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
     ASSERT_TRUE(entry_keys::exitDeal(entry));
+}
+
+// Another station holds a lock on the company's database, a process of its
+// own: its transaction's write lock (it stores a deal of its own), or a read
+// still handing out the deal table's rows. The clerk types a policy number
+// into a deal and leaves it with Alt+X: the save waits for the lock, and
+// while it waits the window's events run and the status line names the
+// other station's process and tells the clerk that what they type is held.
+// Only once the status line said so does the other station let go: the save
+// goes through, the window closes, and the stored rows differ from those
+// before by the policy number alone; the other station's deal is stored.
+TEST(EntrySaveInTheProgram, ASaveThatMeetsAnotherStationsLockWaitsWithTheWindowRunningAndStoresTheDeal) {
+    const struct {
+        const char* what;
+        QStringList lock;   // the helper's command and its arguments after the folder
+        const char* held;   // what the helper says once it holds the lock
+        const char* policy; // what the clerk types
+        const char* theirs; // the deal the other station stores, or none
+    } locks[] = {{"the other station's write lock",
+                  {"write", "STATION2",
+                   "INSERT INTO Regt (Control, StateCode, TransactionStatus, TransType, Own1LastName) "
+                   "VALUES ('X0000090', 'MD01', 'I', 'REGT', 'GRAY')"},
+                  "holding",
+                  "P5555555",
+                  "X0000090"},
+                 {"the other station's read", {"read", "Regt"}, "reading", "P6666666", nullptr}};
+    ProgramClerk clerk([](QWidget* modal, QStringList&) { return ProgramClerk::NewTitleRegistration(modal); });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    RegEntryWindow* made = entry_keys::newDeal(program);
+    ASSERT_TRUE(made) << clerk.boxes.join('|').toStdString();
+    const QString control = made->session().currentControl();
+    ASSERT_TRUE(entry_keys::exitDeal(made));
+    QStatusBar* status = program.form().statusBar();
+    for (const auto& lock : locks) {
+        SCOPED_TRACE(lock.what);
+        RegEntryWindow* entry = entry_keys::openDeals(program, {control});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        entry_keys::typeKeys(entry, F::edVehPolicyNumber, lock.policy, false);
+        const QStringList before = saveRows(control);
+
+        QProcess other;
+        QStringList arguments = lock.lock;
+        arguments.insert(1, db::Database::dbCompany().path());
+        other.start(testing_support::testProgramDir() + "/db_test_helper", arguments);
+        ASSERT_TRUE(other.waitForStarted(10000)) << other.errorString().toStdString();
+        const qint64 otherProcess = other.processId();
+        ASSERT_TRUE(testing_support::waitForStep(
+            "the other station took its lock", [&] { return other.canReadLine(); },
+            [&] { return other.readAll().toStdString(); }));
+        ASSERT_EQ(other.readLine().trimmed(), lock.held);
+
+        // The other station lets go once the status line told the clerk
+        // that this one waits for it.
+        QStringList waits;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QString text = status->currentMessage();
+            if (!text.startsWith("Waiting for the database") || !waits.isEmpty())
+                return;
+            waits << text;
+            other.write("release\n");
+        });
+        watch.start(20);
+        entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+        ASSERT_TRUE(testing_support::waitForStep(
+            "the entry window closed by Alt+X once the other station let go",
+            [] { return RegEntryWindow::Instance() == nullptr; },
+            [&] {
+                return "status line: " + status->currentMessage().toStdString() +
+                       "; boxes: " + clerk.boxes.join('|').toStdString();
+            },
+            90000));
+        watch.stop();
+        ASSERT_TRUE(testing_support::waitForStep("the other station ended",
+                                                 [&] { return other.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(other.readAll().trimmed(), "released");
+        ASSERT_EQ(waits.size(), 1) << "the save never told the clerk that it waited";
+        EXPECT_TRUE(waits.first().contains(QString("(process %1)").arg(otherProcess)))
+            << waits.first().toStdString();
+        EXPECT_TRUE(waits.first().endsWith("what you type meanwhile is held until then."))
+            << waits.first().toStdString();
+        EXPECT_EQ(saveChanges(before, saveRows(control)),
+                  QStringList{QString("Regt.InsPolicy=") + lock.policy});
+        if (lock.theirs) {
+            EXPECT_EQ(RunningProgram::regt(lock.theirs, "Own1LastName"), "GRAY")
+                << "the other station's deal";
+        }
+    }
 }

@@ -53,33 +53,10 @@ TRegDataModule::TRegDataModule()
         {"regquery", &RegQuery},       {"temptagquery", &TempTagQuery}, {"qrytemptag", &qryTempTag},
     };
     TempTagQuery.setSql(QStringList{"Select * from REGT", "union", "Select * from RegtPurge"});
-    Regt2Tbl.setMasterSource(&RegTbl, "Control", "Control");
     RegQuery.setDataSource(&RegTbl);
 
-    WireDealTable(RegTbl);
+    WireDealCursor(RegTbl, Regt2Tbl);
     WireDealTable(RegImportTbl);
-    RegTbl.afterOpen = [this](db::DataSet&) { Regt2Tbl.open(); };
-    RegTbl.afterClose = [this](db::DataSet&) { Regt2Tbl.close(); };
-    const auto editDetail = [this](db::DataSet&) {
-        if (!Regt2Tbl.active() || Regt2Tbl.state() != db::DataSetState::Browse)
-            return;
-        // Editing a deal without a detail row starts one; the master link fills its Control.
-        FollowStoredDealDetail();
-        if (Regt2Tbl.isEmpty())
-            Regt2Tbl.append();
-        else
-            Regt2Tbl.edit();
-    };
-    RegTbl.beforeEdit = editDetail;
-    RegTbl.afterEdit = editDetail;
-    RegTbl.beforeCancel = [this](db::DataSet&) {
-        if (Regt2Tbl.active())
-            Regt2Tbl.cancel();
-    };
-    RegTbl.afterRefresh = [this](db::DataSet&) {
-        if (Regt2Tbl.active())
-            Regt2Tbl.refresh();
-    };
 
     DefTemplateTbl.beforeEdit = [](db::DataSet& ds) {
         if (ds["Id"].asInteger() == 0) {
@@ -188,18 +165,53 @@ void TRegDataModule::EnsureFavoriteColumns() {
 }
 
 void TRegDataModule::WireDealTable(db::Table& table) {
-    table.beforeDelete = [this](db::DataSet& ds) { DealBeforeDelete(ds); };
+    table.beforeDelete = [this](db::DataSet& ds) { DealBeforeDelete(ds, &Regt2Tbl); };
     table.afterDelete = [this](db::DataSet& ds) { DealAfterDelete(ds); };
 }
 
-void TRegDataModule::FollowStoredDealDetail() {
-    // Read from the file: inside a transaction the cursor trusts what it
-    // read before, and the row came from another station's commit.
-    if (Regt2Tbl.active() && Regt2Tbl.state() == db::DataSetState::Browse && Regt2Tbl.recNo() == 0)
-        Regt2Tbl.refresh();
+namespace {
+
+// Stands `details` on the detail row stored now when it stands on none.
+// Read from the file: inside a transaction the cursor trusts what it read
+// before, and the row came from another station's commit.
+void followStoredDetail(db::Table& details) {
+    if (details.active() && details.state() == db::DataSetState::Browse && details.recNo() == 0)
+        details.refresh();
 }
 
-void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
+} // namespace
+
+void TRegDataModule::WireDealCursor(db::Table& deals, db::Table& details) {
+    details.setMasterSource(&deals, "Control", "Control");
+    deals.beforeDelete = [this, &details](db::DataSet& ds) { DealBeforeDelete(ds, &details); };
+    deals.afterDelete = [this](db::DataSet& ds) { DealAfterDelete(ds); };
+    deals.afterOpen = [&details](db::DataSet&) { details.open(); };
+    deals.afterClose = [&details](db::DataSet&) { details.close(); };
+    const auto editDetail = [&details](db::DataSet&) {
+        if (!details.active() || details.state() != db::DataSetState::Browse)
+            return;
+        // Editing a deal without a detail row starts one; the master link fills its Control.
+        followStoredDetail(details);
+        if (details.isEmpty())
+            details.append();
+        else
+            details.edit();
+    };
+    deals.beforeEdit = editDetail;
+    deals.afterEdit = editDetail;
+    deals.beforeCancel = [&details](db::DataSet&) {
+        if (details.active())
+            details.cancel();
+    };
+    deals.afterRefresh = [&details](db::DataSet&) {
+        if (details.active())
+            details.refresh();
+    };
+}
+
+void TRegDataModule::FollowStoredDealDetail() { followStoredDetail(Regt2Tbl); }
+
+void TRegDataModule::DealBeforeDelete(db::DataSet& ds, db::Table* details) {
     const QString control = ds["Control"].asString();
     if (!IsUnattended()) {
         PendingAdminFlagsControl = ds["Lease1Character"].asString();
@@ -209,8 +221,8 @@ void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
             throw db::Abort(kept);
         }
     }
-    if (Regt2Tbl.active() && !Regt2Tbl.isEmpty() && Regt2Tbl.locate("Control", control))
-        Regt2Tbl.deleteRecord();
+    if (details && details->active() && !details->isEmpty() && details->locate("Control", control))
+        details->deleteRecord();
 }
 
 QString TRegDataModule::AdminFlagsKeepDeal(const QString& linkedControl) const {

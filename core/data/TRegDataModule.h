@@ -85,6 +85,15 @@ public:
     // edit; an edit of the empty cursor would start a second row.
     void FollowStoredDealDetail();
 
+    // Gives a cursor on the company's deals and one on their detail rows the
+    // rules of the deal tables: the detail follows the deal (opened and
+    // closed with it, standing on the deal's row), an edit of a deal starts
+    // the edit of its detail row (a new one when it has none), a cancel
+    // cancels it, and a deleted deal takes its detail row and its linked
+    // admin-flags deal with it unless the host has had that deal. RegTbl and
+    // every RunDealCursor are wired so; the module outlives both cursors.
+    void WireDealCursor(db::Table& deals, db::Table& details);
+
     // The dataset of that component name ("RegTbl", "InqTbl" ...), or nullptr.
     db::DataSet* FindDataSet(const QString& componentName) const;
 
@@ -234,7 +243,7 @@ public:
 
 private:
     void WireDealTable(db::Table& table);
-    void DealBeforeDelete(db::DataSet& ds);
+    void DealBeforeDelete(db::DataSet& ds, db::Table* details);
     void DealAfterDelete(db::DataSet& ds);
     void EnsureFavoriteColumns();
     // Opens `query` with `lines` and bound `params`, runs `read` over it, closes it.

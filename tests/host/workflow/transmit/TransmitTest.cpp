@@ -432,7 +432,7 @@ TEST_F(TransmitTest, RegistrationCardIsFetched) {
 TEST_F(TransmitTest, ForceNewPrlmAsksAgain) {
     addNewDeal("X0000002", "REGT",
                {{"PlateTagCode", "X"}, {"LeaseCheck", "2"}, {"LienA1MiddleName", "P9999999"}, {"OwnA2Suffix", "T1"}});
-    EXPECT_TRUE(THost::ForceNewPrlm());
+    EXPECT_TRUE(THost::ForceNewPrlm(deals()));
     decisions_.commits = {false};
     EXPECT_TRUE(transmit({"X0000002"}));
     EXPECT_EQ(decisions_.asked, QList<QString>{"commit X0000002"});
@@ -489,7 +489,7 @@ TEST_F(TransmitTest, LienAddressCheck) {
     for (const Case& c : cases) {
         addNewDeal(QString("LC%1").arg(++n), "REGT", c.values);
         QString entered, dmv;
-        EXPECT_EQ(THost::LienAddressMatches(entered, dmv), c.matches) << c.name;
+        EXPECT_EQ(THost::LienAddressMatches(deals(), entered, dmv), c.matches) << c.name;
     }
     // OK skips the deal and writes nothing; Ignore sends it.
     addNewDeal("LOK", "REGT", {{"TransactionStatus", "R"}, {"LienNames", "1"}, {"Lien1Code", "ZZ"}});

@@ -138,8 +138,11 @@ struct TransmitRun::DealStep {
 
 TransmitRun::TransmitRun(QStringList& controls) : controls_(controls) {}
 
+db::Table& TransmitRun::runDeal() { return deals_.Deal(); }
+db::Table& TransmitRun::runDetail() { return deals_.Detail(); }
+
 bool TransmitRun::Execute() {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     // Another station's run of this company would lose its replies when the
     // table is emptied below: the run holds the company's run lock throughout.
@@ -172,7 +175,7 @@ bool TransmitRun::Execute() {
 }
 
 QStringList TransmitRun::RefuseUnsendableDeals() {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     QStringList refused;
     for (const QString& control : controls_) {
         if (refused.contains(control) || !deal.locate("Control", control)) continue;
@@ -207,7 +210,7 @@ QStringList TransmitRun::RefuseUnsendableDeals() {
 }
 
 void TransmitRun::SendOneDeal(const QString& control) {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     if (!deal.locate("Control", control)) return;
     DealStep step;
     step.control = step.original = control;
@@ -290,7 +293,7 @@ void TransmitRun::SendOneDeal(const QString& control) {
 }
 
 void TransmitRun::RunDealStep(DealStep& step) {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     QString& control = step.control;
     const QString status = runField(deal, "TransactionStatus").left(1);
@@ -326,7 +329,7 @@ void TransmitRun::RunDealStep(DealStep& step) {
     }
     deal.post();
     if (kind == "AF") afSection9_ = runField(deal, "Section9");
-    RegDataModule->DocumentListOfDeal(control, deal, deals_.Detail());
+    RegDataModule->DocumentListOfDeal(control, deal, runDetail());
 
     const auto restoreType = [&] {
         if (deal.locate("Control", control) && runField(deal, "TransType") == "PRLM") {
@@ -375,7 +378,7 @@ void TransmitRun::RunDealStep(DealStep& step) {
 }
 
 bool TransmitRun::Send(DealStep& step, const QString& control) {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     openRunTable(reply);
     const bool real = runField(deal, "TransType") != "PRLM";
@@ -403,7 +406,7 @@ bool TransmitRun::Send(DealStep& step, const QString& control) {
 }
 
 bool TransmitRun::CommitPreliminary(DealStep& step) {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     const QString& control = step.control;
     bool commit = false;
@@ -462,7 +465,7 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
 }
 
 void TransmitRun::SettleAdminFlags(DealStep& step) {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     const QString& control = step.control;
     QString newControl;
@@ -500,12 +503,12 @@ void TransmitRun::CopyItsReply(const DealStep& step) {
     // for it) gives it messages; without one it keeps its own (an error
     // text the host gave instead of a reply).
     if (step.messagesFrom.isEmpty() || !locateLastReply(step.messagesFrom)) return;
-    if (!deals_.Deal().locate("Control", step.control)) return;
-    CopyMessages(deals_.Deal());
+    if (!runDeal().locate("Control", step.control)) return;
+    CopyMessages(runDeal());
 }
 
 void TransmitRun::PutBack(const DealStep& step) {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     toBrowse(deal);
     toBrowse(reply);
@@ -558,7 +561,7 @@ void TransmitRun::GiveBackClearedFields(const DealStep& step) {
 }
 
 void TransmitRun::KeepRefusalMessages(const DealStep& step) {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     if (!deal.locate("Control", step.original)) return;
     deal.edit();
     for (int i = 1; i <= 10; ++i) {
@@ -573,7 +576,7 @@ void TransmitRun::KeepRefusalMessages(const DealStep& step) {
 }
 
 void TransmitRun::ApplyFinalState() {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     // Document sections of every deal with a reply, the current deal last.
     const QString current = runField(deal, "Control");
@@ -584,7 +587,7 @@ void TransmitRun::ApplyFinalState() {
     if (reply.locate("Control", current)) replied << current;
     for (const QString& control : replied) {
         if (!deal.locate("Control", control) || !reply.locate("Control", control)) continue;
-        RegDataModule->DocumentSectionsOfDeal(control, reply, deals_.Detail());
+        RegDataModule->DocumentSectionsOfDeal(control, reply, runDetail());
     }
     if (!current.isEmpty()) deal.locate("Control", current);
 
@@ -633,7 +636,7 @@ QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QL
 }
 
 QStringList TransmitRun::PendingAfterRun() {
-    db::Table& deal = deals_.Deal();
+    db::Table& deal = runDeal();
     if (!deal.active()) return {};
     const QString current = runField(deal, "Control");
     QStringList pending;

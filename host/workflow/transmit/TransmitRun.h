@@ -142,6 +142,11 @@ private:
     void ApplyFinalState();
     void Summary();
 
+    // The run's own deal cursor (deals_), on which every step finds its
+    // deal, and the deal's detail row following it.
+    db::Table& runDeal();
+    db::Table& runDetail();
+
     void addAccepted(const QString& control);
     bool isAccepted(const QString& control) const;
     bool isVoid(const QString& control) const;

@@ -234,6 +234,10 @@ public:
     bool ChangeTempTagControl(QString& control, const QString& tableName, int number);
     void PendingDealsReminder();
     void UnsubmittedDocumentsReminder();
+    // The document sections of the deal `control` unpacked into its detail
+    // row and its document bundle asked for (the bundle's id kept there, the
+    // deal marked when it has documents), the deal found and written by its
+    // key through a cursor of its own (a step of a recovery run).
     void RequestDocumentBundle(const QString& control);
     // Why a deal whose linked admin-flags deal is `linkedControl` may not
     // be deleted ("" when it may): the host has had the admin-flags deal.

@@ -7,6 +7,7 @@
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/data/LesseeColumns.h"
+#include "core/data/RunDealCursor.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
 #include "platform/Clock.h"
@@ -354,33 +355,35 @@ void TRegDataModule::UnsubmittedDocumentsReminder() {
 // ---- document bundles ------------------------------------------------------------------------
 
 void TRegDataModule::RequestDocumentBundle(const QString& control) {
-    if (!RegTbl.active())
-        RegTbl.open();
-    if (!RegTbl.locate("Control", control))
+    // A step of a run (a recovery, the night's): the deal is found and
+    // written by its key through a cursor of its own, which the wait for the
+    // bundle's answer cannot move.
+    RunDealCursor run;
+    if (!run.Find(control))
         return; // nothing to ask for a deal that is not there
-    DocumentSectionsOfDeal(control, RegTbl, Regt2Tbl);
+    db::Table& deal = run.Deal();
+    db::Table& details = run.Detail();
+    DocumentSectionsOfDeal(control, deal, details);
 
-    const QString repPlateType = RegTbl["RepPlateType"].asString();
+    const QString repPlateType = deal["RepPlateType"].asString();
     const bool imagesFlag = repPlateType.size() > 4 && repPlateType[4] == 'Y';
-    const auto setOverride = [this](const char* value) {
-        RegTbl.edit();
-        RegTbl["VehWeightOverride"].setAsString(value);
-        RegTbl.post();
-        if (Regt2Tbl.state() != db::DataSetState::Browse)
-            Regt2Tbl.post();
+    const auto setOverride = [&deal](const char* value) {
+        deal.edit();
+        deal["VehWeightOverride"].setAsString(value);
+        deal.post();
     };
     const auto query = [&]() {
         if (!Hooks().queryDocumentBundle)
             return 0;
         const CoreHooks::Bundle bundle = Hooks().queryDocumentBundle(control);
-        if (Regt2Tbl.locate("Control", control)) {
-            Regt2Tbl.edit();
+        if (details.locate("Control", control)) {
+            details.edit();
         } else {
-            Regt2Tbl.append();
-            Regt2Tbl["Control"].setAsString(control);
+            details.append();
+            details["Control"].setAsString(control);
         }
-        Regt2Tbl["BundleID"].setAsString(bundle.bundleId);
-        Regt2Tbl.post();
+        details["BundleID"].setAsString(bundle.bundleId);
+        details.post();
         bool ok = false;
         const int files = bundle.fileCount.toInt(&ok);
         return ok ? files : 0;

@@ -97,10 +97,11 @@ protected:
         module_->EditListReady = true;
         controller_->FormActivate();
         EXPECT_EQ(session_->currentControl(), Control);
-        estimate_ = std::make_unique<FeeEstimate>(*session_, *controller_, *module_);
+        estimate_ = std::make_unique<FeeEstimate>(*session_, *controller_);
         FeeEstimate::Port& p = estimate_->port;
-        p.askValues = [this](const QString& cost, const QString& trade) -> std::optional<FeeEstimateValues> {
-            events << QString("dialog %1 %2 on %3").arg(cost, trade, deals()["Control"].asString());
+        p.askValues = [this](RunDealCursor& deal, const QString& cost,
+                             const QString& trade) -> std::optional<FeeEstimateValues> {
+            events << QString("dialog %1 %2 on %3").arg(cost, trade, deal.Deal()["Control"].asString());
             if (!answer)
                 return std::nullopt;
             return *answer;
@@ -358,7 +359,8 @@ TEST_F(FeeEstimateThroughTheHostTest, FailedWriteIsShownOnceAndSendsNothing) {
     addTempTag();
     open();
     // Another station deletes the deal while the dialog is open: the write fails.
-    estimate_->port.askValues = [this](const QString&, const QString&) -> std::optional<FeeEstimateValues> {
+    estimate_->port.askValues = [this](RunDealCursor&, const QString&,
+                                       const QString&) -> std::optional<FeeEstimateValues> {
         events << "dialog";
         db::Database::dbCompany().execSql("delete from Regt where Control = ?", {QString(Control)});
         return *answer;

@@ -5,6 +5,7 @@
 // save on closing with either button).
 #include "host/workflow/dialogs/FeeEstimateRules.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
+#include "core/data/RunDealCursor.h"
 #include "core/forms/validation/EntryControl.h"
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TDateMaskEdit.h"
@@ -123,7 +124,8 @@ protected:
 
 TEST_F(FeeEstimateDialogTest, LoadsTheDealAndEnablesOkWhenComplete) {
     addDeal({{"RepPlateType", "YNNB"}, {"TradeBody", "20250101/VA"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.windowTitle(), "Fee Estimation");
     EXPECT_EQ(code(form.mcbPlateTagCode), "N");
@@ -143,7 +145,8 @@ TEST_F(FeeEstimateDialogTest, LoadsTheDealAndEnablesOkWhenComplete) {
 
 TEST_F(FeeEstimateDialogTest, EmptyRepPlateTypeGetsTheRelationInTheFourthPlace) {
     addDeal();
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.WorkValue(), "YNN  ");
     choose(form.cbOwnerTypeAcquisitionRelation, "E");
@@ -154,7 +157,8 @@ TEST_F(FeeEstimateDialogTest, EmptyRepPlateTypeGetsTheRelationInTheFourthPlace) 
 
 TEST_F(FeeEstimateDialogTest, ShortRepPlateTypeIsPaddedWithBlanks) {
     addDeal({{"RepPlateType", "YN"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.WorkValue(), "YN   ");
     EXPECT_EQ(code(form.cbOwnerTypeAcquisitionRelation), "");
@@ -168,7 +172,8 @@ TEST_F(FeeEstimateDialogTest, NewIssueClearsTransferFieldsAndMakesThemOptional) 
     module_->Regt2Tbl.edit();
     module_->Regt2Tbl["OldPlateType"].setAsString("TK");
     module_->Regt2Tbl.post();
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     choose(form.mcbPlateTagCode, "T");
     EXPECT_FALSE(form.mcbRegistrationPeriod->isEnabled());
@@ -194,7 +199,8 @@ TEST_F(FeeEstimateDialogTest, NewIssueClearsTransferFieldsAndMakesThemOptional) 
 
 TEST_F(FeeEstimateDialogTest, NoneLienholdersEmptiesBothCodesAndMakesThemOptional) {
     addDeal({{"LienNames", "2"}, {"Lien1Code", "12345"}, {"Lien2Code", "67890"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_TRUE(form.btnOk->isEnabled());
     choose(form.mcbLienNames, "N");
@@ -212,7 +218,8 @@ TEST_F(FeeEstimateDialogTest, NoneLienholdersEmptiesBothCodesAndMakesThemOptiona
 
 TEST_F(FeeEstimateDialogTest, UnknownLienCodeKeepsOkOff) {
     addDeal({{"LienNames", "1"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     struct Case {
         const char* typed;
@@ -231,7 +238,8 @@ TEST_F(FeeEstimateDialogTest, UnknownLienCodeKeepsOkOff) {
 
 TEST_F(FeeEstimateDialogTest, NotApplicableWeightPassesTheBlankTest) {
     addDeal({{"VehGrossWeight", "0"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.mcbVehGVW->SelectedDescription(), "00N/A");
     EXPECT_TRUE(form.btnOk->isEnabled());
@@ -240,7 +248,8 @@ TEST_F(FeeEstimateDialogTest, NotApplicableWeightPassesTheBlankTest) {
 
 TEST_F(FeeEstimateDialogTest, CancelStillSavesTheDealWithTradeBodyAndRepPlateType) {
     addDeal({{"TradeBody", "20250101/VA"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     form.cbOwnerTypeAcquJudiriction->setCurrentIndex(form.cbOwnerTypeAcquJudiriction->findText("DE"));
     choose(form.cbOwnerTypeAcquisitionRelation, "F");
@@ -262,7 +271,8 @@ namespace {
 
 TEST_F(FeeEstimateDialogTest, DeactivatingTheDialogSavesTheDeal) {
     addDeal();
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -92,10 +92,13 @@ void TRegDataModule::SnapshotForCorrection(const QStringList& controls) {
     RegCorrTbl.open();
     RegCorrTbl.emptyTable();
     RegCorrTbl.refresh();
+    // Read by their keys through a cursor of its own: the Transmit whose
+    // follow-up this is leaves the windows' deal cursor to the windows.
+    RunDealCursor deals;
     for (const QString& control : controls) {
-        if (!RegTbl.locate("Control", control))
+        if (!deals.Find(control))
             continue;
-        copyReported([this] { TRecUtils::AppendRecord(RegTbl, RegCorrTbl); });
+        copyReported([this, &deals] { TRecUtils::AppendRecord(deals.Deal(), RegCorrTbl); });
         if (RegCorrTbl.locate("Control", control)) {
             RegCorrTbl.edit();
             RegCorrTbl["TransType"].setAsString("PNDR");
@@ -258,13 +261,16 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
         if (!Hooks().changeControlNumber || !Hooks().changeControlNumber(oldCode, codes.plateTagCode, newControl))
             return false;
 
-        if (!RegTbl.active())
-            RegTbl.open();
-        RegTbl.append();
+        // The new deal is written through a cursor of its own, after the
+        // question for its number.
+        RunDealCursor made;
+        auto& t = made.Deal();
+        if (!t.active())
+            t.open();
+        t.append();
         for (db::Field* source : qryTempTag.fields())
-            if (db::Field* target = RegTbl.findField(source->name()); target && target->type() != db::FieldType::AutoInc)
+            if (db::Field* target = t.findField(source->name()); target && target->type() != db::FieldType::AutoInc)
                 target->setValue(source->value());
-        auto& t = RegTbl;
         const auto clear = [&t](std::initializer_list<const char*> fields) {
             for (const char* f : fields)
                 t[f].clear();
@@ -293,7 +299,7 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
         clear({"InsType", "LeaseMailState", "LeaseCheck", "Lease1Sex", "Lease1Character", "Lease2Sex",
                "Lease2Character", "Fee3", "Own1TimeAddress1", "Own1TimeAddress2", "Own1TimeCity", "Own1TimeState",
                TempTagColumns::CoOwnerLicence});
-        RegTbl.post();
+        t.post();
         control = newControl;
         if (!unshownOwner.isEmpty())
             plat::ui().showMessage(QStringLiteral("Deal %1 keeps %2 as the lease's second owner, whom the entry form "
@@ -303,8 +309,7 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
                                    plat::MsgIcon::Information);
         return true;
     } catch (const std::exception&) {
-        if (RegTbl.state() != db::DataSetState::Browse && RegTbl.active())
-            RegTbl.cancel();
+        // The new deal's cursor, gone with the block, drops its unposted row.
         return false;
     }
 }

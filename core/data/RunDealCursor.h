@@ -12,7 +12,8 @@
 // entry form's Transmit and fee estimate, a back-out, a recovery, the
 // conversion of a temporary tag, the nightly run - finds its deal by key
 // here and reads and writes it here, never through the cursor the windows
-// move (the registration data module's RegTbl). A question to the clerk, the
+// move (core/shown/ShownDeal.h, which a run's room cannot reach: the build
+// refuses its header there). A question to the clerk, the
 // host exchange's pump or a wait between two steps of a run lets the
 // window's events run, and a window may stand its own cursor on another deal
 // meanwhile; nothing but the run moves this cursor, as SQLite gives each

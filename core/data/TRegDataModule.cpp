@@ -30,7 +30,7 @@ TRegDataModule::TRegDataModule()
     : RegTbl(Database::CompanyAlias, "Regt"), Regt2Tbl(Database::CompanyAlias, "Regt2"),
       RegCommTbl(Database::CompanyAlias, "RegtComm"), RegImportTbl(Database::CompanyAlias, "RegtImport"),
       RegPurgeTbl(Database::CompanyAlias, "RegtPurge"), RegCorrTbl(Database::CompanyAlias, "RegtCorr"),
-      RegXfrTbl(Database::CompanyAlias, "Regt"), InqTbl(Database::CompanyAlias, "Inquiry"),
+      InqTbl(Database::CompanyAlias, "Inquiry"),
       InqArchTbl(Database::CompanyAlias, "InquiryArch"), InqRegTbl(Database::CompanyAlias, "InquiryReg"),
       DefTemplateTbl(Database::CompanyAlias, "DefTemplate"), FindKeyTbl(Database::CompanyAlias, "DefTemplate"),
       DefaultsTbl(Database::CompanyAlias, "Default"), MakeTbl(Database::TblsAlias, "Make"),
@@ -42,9 +42,9 @@ TRegDataModule::TRegDataModule()
       qryTempTag(Database::CompanyAlias) {
     RegDataModule = this;
     byName_ = {
-        {"regtbl", &RegTbl},           {"regt2tbl", &Regt2Tbl},         {"regcommtbl", &RegCommTbl},
+        {"regcommtbl", &RegCommTbl},
         {"regimporttbl", &RegImportTbl}, {"regpurgetbl", &RegPurgeTbl}, {"regcorrtbl", &RegCorrTbl},
-        {"regxfrtbl", &RegXfrTbl},     {"inqtbl", &InqTbl},             {"inqarchtbl", &InqArchTbl},
+        {"inqtbl", &InqTbl},             {"inqarchtbl", &InqArchTbl},
         {"inqregtbl", &InqRegTbl},     {"deftemplatetbl", &DefTemplateTbl}, {"findkeytbl", &FindKeyTbl},
         {"defaultstbl", &DefaultsTbl}, {"maketbl", &MakeTbl},           {"bodytbl", &BodyTbl},
         {"platetbl", &PlateTbl},       {"vehicleclasstbl", &VehicleClassTbl}, {"companytbl", &CompanyTbl},
@@ -89,6 +89,17 @@ TRegDataModule::~TRegDataModule() {
 
 db::DataSet* TRegDataModule::FindDataSet(const QString& componentName) const {
     return byName_.value(componentName.toLower(), nullptr);
+}
+
+void TRegDataModule::RereadShownDeal() {
+    // A window's edit under way is the window's to post or cancel.
+    for (db::Table* t : {&RegTbl, &Regt2Tbl})
+        if (t->active() && t->state() == db::DataSetState::Browse)
+            t->refresh();
+}
+
+QString TRegDataModule::ShownDealField(const QString& field) {
+    return RegTbl.active() && !RegTbl.isEmpty() ? RegTbl[field].asString() : QString();
 }
 
 void TRegDataModule::SetDatabasePath(int which) {

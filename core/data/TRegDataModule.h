@@ -43,6 +43,13 @@ enum class NameAddressKind {
 // deal rows are deleted, and the deal-level services (look-ups, code texts,
 // corrections, document lists, reminders).
 class TRegDataModule {
+    // The deal table the windows show and its detail: reached only through
+    // ShownDeal (core/shown/ShownDeal.h), which only the windows' rooms may
+    // include. Declared first, as the module's other datasets follow them.
+    friend class ShownDeal;
+    db::Table RegTbl;   // Regt of the company; master of Regt2Tbl
+    db::Table Regt2Tbl; // Regt2, detail of RegTbl on Control
+
 public:
     TRegDataModule();
     ~TRegDataModule();
@@ -50,13 +57,12 @@ public:
     TRegDataModule& operator=(const TRegDataModule&) = delete;
 
     // ---- datasets ---------------------------------------------------------------
-    db::Table RegTbl;   // Regt of the company; master of Regt2Tbl
-    db::Table Regt2Tbl; // Regt2, detail of RegTbl on Control
+    // (The deal table the windows show is private, above: a run finds and
+    // writes its deals through a cursor of its own, core/data/RunDealCursor.h.)
     db::Table RegCommTbl;
     db::Table RegImportTbl;
     db::Table RegPurgeTbl;
     db::Table RegCorrTbl;
-    db::Table RegXfrTbl; // a second cursor on Regt
     db::Table InqTbl;
     db::Table InqArchTbl;
     db::Table InqRegTbl;
@@ -94,8 +100,18 @@ public:
     // every RunDealCursor are wired so; the module outlives both cursors.
     void WireDealCursor(db::Table& deals, db::Table& details);
 
-    // The dataset of that component name ("RegTbl", "InqTbl" ...), or nullptr.
+    // The dataset of that component name ("InqTbl", "MakeTbl" ...), or
+    // nullptr; the windows' deal cursor is none of them.
     db::DataSet* FindDataSet(const QString& componentName) const;
+
+    // The windows' deal cursor and its detail read their rows again, staying
+    // on the deal they stood on: a run wrote deals a window may show, and a
+    // cursor sees another's change of the row it stands on only when it
+    // moves. Nothing is written: a cursor a window is editing is left alone.
+    void RereadShownDeal();
+    // A field of the deal the windows' cursor stands on, as read ("" when
+    // it stands on none): for a lower layer that follows the deal shown.
+    QString ShownDealField(const QString& field);
 
     // ---- hand-over lists ----------------------------------------------------------
     // Control numbers handed from the registration list to the entry form on

@@ -5,6 +5,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TempTagColumns.h"
 #include "core/forms/validation/TValGroup.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/pages/DealSession.h"
@@ -334,17 +335,17 @@ bool EntryActions::deleteDealRow(const QString& control) {
         plat::ui().showMessage(kept, plat::MsgIcon::Error);
         return false;
     }
-    db::Transaction tx(dm_.RegTbl.database());
+    db::Transaction tx(ShownDeal::Table(dm_).database());
     try {
         ReleaseDealItems();
         // And whatever else is reserved for this deal number (an edit of
         // another station that never reached the row).
         if (s.hooks().giveBackOrphans)
             s.hooks().giveBackOrphans(control, {});
-        if (!dm_.Regt2Tbl.active())
-            dm_.Regt2Tbl.open();
+        if (!ShownDeal::Detail(dm_).active())
+            ShownDeal::Detail(dm_).open();
         if (s.LocateDeal(control))
-            dm_.RegTbl.deleteRecord();
+            ShownDeal::Table(dm_).deleteRecord();
         tx.commit();
     } catch (const db::Abort&) {
         // The data module refused (its message was shown); everything stays.

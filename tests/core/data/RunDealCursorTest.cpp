@@ -3,6 +3,7 @@
 // keeps the rules of the deal tables (the detail row follows and is written
 // with the deal, a deleted deal takes its detail row and its admin-flags deal).
 #include "core/data/RunDealCursor.h"
+#include "core/shown/ShownDeal.h"
 #include "tests/common/RegFixture.h"
 
 #include "platform/db/Database.h"
@@ -21,23 +22,24 @@ QString stored(const QString& table, const QString& control, const QString& fiel
 
 TEST_F(RunDealCursorTest, WritesTheDealItFoundWhereverTheWindowsCursorMoves) {
     for (const char* control : {"A1", "A2", "A3"})
-        addDeal(module_->RegTbl, {{"Control", control}, {"Own1LastName", QString("OWNER %1").arg(control)}});
+        addDeal(ShownDeal::Table(*module_),
+                {{"Control", control}, {"Own1LastName", QString("OWNER %1").arg(control)}});
     RunDealCursor run;
     ASSERT_TRUE(run.Find("A2"));
     // The windows move their cursor, as a question's events may.
-    ASSERT_TRUE(module_->RegTbl.locate("Control", "A1"));
+    ASSERT_TRUE(ShownDeal::Table(*module_).locate("Control", "A1"));
     run.Deal().edit();
     run.Deal()["Msg1"].setAsString("ANSWER OF A2");
     run.Deal().post();
-    ASSERT_TRUE(module_->RegTbl.locate("Control", "A3"));
+    ASSERT_TRUE(ShownDeal::Table(*module_).locate("Control", "A3"));
     EXPECT_TRUE(run.Found("A2"));
     EXPECT_FALSE(run.Found("A3"));
     EXPECT_EQ(stored("Regt", "A2", "Msg1"), "ANSWER OF A2");
     EXPECT_EQ(stored("Regt", "A1", "Msg1"), "");
     EXPECT_EQ(stored("Regt", "A3", "Msg1"), "");
     // What the run wrote, the windows read when they next stand on it.
-    ASSERT_TRUE(module_->RegTbl.locate("Control", "A2"));
-    EXPECT_EQ(module_->RegTbl["Msg1"].asString(), "ANSWER OF A2");
+    ASSERT_TRUE(ShownDeal::Table(*module_).locate("Control", "A2"));
+    EXPECT_EQ(ShownDeal::Table(*module_)["Msg1"].asString(), "ANSWER OF A2");
 
     // A number the company does not hold leaves the cursor where it was.
     EXPECT_FALSE(run.Find("NOSUCH"));
@@ -48,8 +50,8 @@ TEST_F(RunDealCursorTest, WritesTheDealItFoundWhereverTheWindowsCursorMoves) {
 }
 
 TEST_F(RunDealCursorTest, TheDetailRowFollowsAndIsWrittenWithTheDeal) {
-    addDeal(module_->RegTbl, {{"Control", "D1"}});
-    addDeal(module_->RegTbl, {{"Control", "D2"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "D1"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "D2"}});
     RunDealCursor run("D1");
     ASSERT_TRUE(run.Found("D1"));
     run.Deal().edit();
@@ -75,22 +77,22 @@ TEST_F(RunDealCursorTest, TheDetailRowFollowsAndIsWrittenWithTheDeal) {
 }
 
 TEST_F(RunDealCursorTest, ADeletedDealTakesItsDetailRowAndItsAdminFlagsDeal) {
-    addDeal(module_->RegTbl, {{"Control", "AF1"}, {"TransactionStatus", "N"}});
-    addDeal(module_->RegTbl, {{"Control", "D1"}, {"Lease1Character", "AF1"}});
-    addDeal(module_->RegTbl, {{"Control", "KEEP"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "AF1"}, {"TransactionStatus", "N"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "D1"}, {"Lease1Character", "AF1"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "KEEP"}});
     RunDealCursor run("D1");
     run.Deal().edit();
     run.Deal().post();
     ASSERT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt2 where Control = 'D1'").toInt(), 1);
-    ASSERT_TRUE(module_->RegTbl.locate("Control", "KEEP"));
+    ASSERT_TRUE(ShownDeal::Table(*module_).locate("Control", "KEEP"));
     ASSERT_TRUE(run.Find("D1"));
     run.Deal().deleteRecord();
     EXPECT_EQ(db::Database::dbCompany().scalar("select group_concat(Control) from Regt").toString(), "KEEP");
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt2").toInt(), 0);
 
     // The host has had the admin-flags deal: nothing goes.
-    addDeal(module_->RegTbl, {{"Control", "AF2"}, {"TransactionStatus", "P"}});
-    addDeal(module_->RegTbl, {{"Control", "D2"}, {"Lease1Character", "AF2"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "AF2"}, {"TransactionStatus", "P"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "D2"}, {"Lease1Character", "AF2"}});
     ASSERT_TRUE(run.Find("D2"));
     EXPECT_THROW(run.Deal().deleteRecord(), db::Abort);
     EXPECT_EQ(ui_->texts().last(), "Associated Admin Flags record cannot be deleted.");

@@ -7,6 +7,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/FeeEstimate.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
@@ -83,7 +84,8 @@ protected:
             values.append(v);
         }
         addRegt(values);
-        addDeal(module_->Regt2Tbl, {{"Control", Control}, {"PlateType", "TK"}, {"OldPlateType", "PC"}});
+        addDeal(ShownDeal::Detail(*module_),
+                {{"Control", Control}, {"PlateType", "TK"}, {"OldPlateType", "PC"}});
     }
 
     // The form with the deal shown and the estimate bound to the stand-in.
@@ -295,7 +297,7 @@ TEST_F(FeeEstimateThroughTheHostTest, LienholdersFollowTheTableAndTheNumberChose
         session_.reset();
         db::Database::dbCompany().execSql("delete from Regt");
         db::Database::dbCompany().execSql("delete from Regt2");
-        module_->RegTbl.refresh();
+        ShownDeal::Table(*module_).refresh();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/Clock.h"
 #include "tests/support/DealFixture.h"
 
@@ -99,9 +100,9 @@ protected:
             values.append(v);
         }
         addRegt(values);
-        module_->Regt2Tbl.edit();
-        module_->Regt2Tbl["PlateType"].setAsString("PC");
-        module_->Regt2Tbl.post();
+        ShownDeal::Detail(*module_).edit();
+        ShownDeal::Detail(*module_)["PlateType"].setAsString("PC");
+        ShownDeal::Detail(*module_).post();
         ASSERT_TRUE(deals().locate("Control", "A0000001"));
     }
 
@@ -169,9 +170,9 @@ TEST_F(FeeEstimateDialogTest, ShortRepPlateTypeIsPaddedWithBlanks) {
 
 TEST_F(FeeEstimateDialogTest, NewIssueClearsTransferFieldsAndMakesThemOptional) {
     addDeal({{"PlateTagCode", "T"}, {"RegMonths", ""}, {"PlateExpDate", "20270131"}, {"Lien2FirstName", "OLDVIN"}});
-    module_->Regt2Tbl.edit();
-    module_->Regt2Tbl["OldPlateType"].setAsString("TK");
-    module_->Regt2Tbl.post();
+    ShownDeal::Detail(*module_).edit();
+    ShownDeal::Detail(*module_)["OldPlateType"].setAsString("TK");
+    ShownDeal::Detail(*module_).post();
     RunDealCursor estimated("A0000001");
     TTempTagFrm form(*module_, estimated);
     show(form);

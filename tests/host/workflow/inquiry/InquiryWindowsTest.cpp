@@ -223,7 +223,7 @@ TEST_F(InquiryWindows, TransmitSendsArchivesTransfersAndPrints) {
 
 TEST_F(InquiryWindows, AReleasedTargetDealIsRefusedAndTheOthersGo) {
     logOn();
-    addDeal(module_->RegTbl, {{"Control", "A0000101"}, {"TransactionStatus", "P"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "A0000101"}, {"TransactionStatus", "P"}});
     add("Q1", "A0000101", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
     add("Q3", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
     TInqEntryForm& form = openEntry({{"Q1", 'M'}, {"Q3", 'M'}});
@@ -475,6 +475,7 @@ TEST_F(InquiryWindows, PicturesOfBothWindows) {
 
 #include "core/forms/windows/HoverHelpHook.h"
 #include "core/forms/controls/TQELToolBtn.h"
+#include "core/shown/ShownDeal.h"
 
 #include <QEnterEvent>
 

@@ -380,7 +380,7 @@ TEST_F(ReplyHandlingTest, SalvageCertificatesPrintAtEachAcceptedSendUntilOnePrin
         ui_->clear();
         reports_.printFails = fails;
         TransmitList accepted = list({"U1", "U2"});
-        ProcessAcceptedDeals(accepted);
+        ProcessAcceptedDeals(deals(), accepted);
         EXPECT_EQ(events_.filter("print 32"), QStringList{"print 32/1 U2"}) << fails;
         QStringList told{printedBefore};
         if (fails)

@@ -2,6 +2,7 @@
 // (fees, plates, references, admin flags, rejections, host down), with the
 // clerk's decisions scripted.
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "host/standin/PostingGenerator.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/transmit/THost.h"
@@ -358,7 +359,7 @@ public:
     QString standOn;
     bool CommitPreliminary(const QString& control, bool feeEstimateOnly) override {
         if (!standOn.isEmpty())
-            RegDataModule->RegTbl.locate("Control", standOn);
+            ShownDeal::Table(*RegDataModule).locate("Control", standOn);
         return ScriptedTransmitDecisions::CommitPreliminary(control, feeEstimateOnly);
     }
 };

@@ -22,8 +22,11 @@ class Table;
 // inquiry's transfer) finds and writes its deal by key through a cursor of
 // its own: core/data/RunDealCursor.h. This room is open only to the windows'
 // rooms (core/shown/CMakeLists.txt): the build refuses its header anywhere
-// else, and a run's room cannot reach the cursor at all. A run that wrote
-// deals a window shows lets the windows read them again with
+// else, so the rooms of Transmit, the recoveries, the night, the inquiries
+// and the new deal cannot reach the cursor at all. The entry form's own runs
+// live in the entry form's rooms, which may: they too take their deal by
+// key through a RunDealCursor, and a step added to them must. A run that
+// wrote deals a window shows lets the windows read them again with
 // TRegDataModule::RereadShownDeal.
 class ShownDeal {
 public:

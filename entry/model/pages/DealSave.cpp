@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <exception>
 #include <utility>
 
 using F = FieldId;
@@ -198,15 +199,32 @@ DealSave::Derived DealSave::derivedNow() {
     deriving_ = &out;
     const bool wasChecking = s_.checking();
     // The save events stand the windows' deal cursor on the shown deal to
-    // read it; no run writes through that cursor (core/shown/ShownDeal.h).
+    // read it. No run writes through that cursor (core/shown/ShownDeal.h),
+    // but a window may stand on another deal (the list on the deal marked)
+    // when a focus move in the form runs this: learning what a save would
+    // write leaves the cursor where it was.
+    db::Table& deals = ShownDeal::Table(dm_);
+    const db::Bookmark stoodOn =
+        deals.active() && deals.state() == db::DataSetState::Browse ? deals.bookmark() : db::Bookmark();
     struct Done {
         DealSave& save;
         bool checking;
+        db::Table& deals;
+        db::Bookmark stoodOn;
         ~Done() {
             save.deriving_ = nullptr;
             save.s_.setChecking(checking);
+            if (!stoodOn.isValid() || !deals.active() || deals.state() != db::DataSetState::Browse
+                || deals.bookmark() == stoodOn)
+                return;
+            try {
+                deals.gotoBookmark(stoodOn);
+            } catch (const std::exception& e) {
+                MainWindow().LogError(QStringLiteral("The deal table could not be put back on the deal it stood on: %1")
+                                          .arg(QString::fromLocal8Bit(e.what())));
+            }
         }
-    } done{*this, wasChecking};
+    } done{*this, wasChecking, deals, stoodOn};
     // The save events as a save runs them: the primary loader's, the title
     // loaders' after-save event, and the Regt2 loader's.
     TLoader* primary = loaders_.loader(s_.primaryLoader());

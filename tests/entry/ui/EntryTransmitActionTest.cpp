@@ -246,8 +246,9 @@ TEST_F(EntryTransmitActionTest, AFocusMoveDuringTheRunLeavesTheDealTableOnTheRun
     t.port.transmitOptions = [] { return 6; };
     QString standing;
     t.port.transmit = [&](QStringList& controls) {
-        // The run stands on the deal it sends; a question it asks lets the
-        // clerk's focus move in the form meanwhile.
+        // The windows' deal cursor stands on the deal sent (as the list's
+        // does on the deal marked); a question of the run lets the clerk's
+        // focus move in the form meanwhile.
         ShownDeal::Table(*module_).locate("Control", controls.value(0));
         QWidget* from = QApplication::focusWidget();
         if (!from)

@@ -4,6 +4,7 @@
 
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/shown/ShownDeal.h"
 #include "host/NmvtisServices.h"
 #include "host/VinServices.h"
 #include "host/workflow/inquiry/InquiryRules.h"
@@ -475,7 +476,6 @@ TEST_F(InquiryWindows, PicturesOfBothWindows) {
 
 #include "core/forms/windows/HoverHelpHook.h"
 #include "core/forms/controls/TQELToolBtn.h"
-#include "core/shown/ShownDeal.h"
 
 #include <QEnterEvent>
 

@@ -226,23 +226,6 @@ public:
         return true;
     }
 
-    // Answers the new-deal dialog with the deal type `type` (RegNew's
-    // numbers) by a click on its button, then Done.
-    static bool NewDealOfType(QWidget* modal, int type) {
-        auto* newDeal = qobject_cast<TRegNewForm*>(modal);
-        if (!newDeal)
-            return false;
-        QAbstractButton* button = newDeal->typeButtons.value(type);
-        if (!button || !button->isEnabled()) {
-            ADD_FAILURE() << "the new-deal dialog offers no deal type " << type;
-            QTest::mouseClick(newDeal->btnCancel, Qt::LeftButton);
-            return true;
-        }
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseClick(newDeal->btnDone, Qt::LeftButton);
-        return true;
-    }
-
     // Answers "Choose Transaction Type" (the registration list's Deal Type)
     // once: the type captioned `caption` clicked, then OK ("Deal Type " and
     // the caption kept in `boxes`).

@@ -546,7 +546,7 @@ void TransmitRun::GiveBackClearedFields(const DealStep& step) {
     static const QStringList sendOwn{"TransStat",  "DisabledCode", "Lien2Chg", "LienA1MiddleName", "Fee2",
                                      "Fee3",       "Fee4",         "Fee5",     "RegFee",           "LienFee",
                                      "TransferFee"};
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     if (!step.sent || step.original != step.control || !deal.locate("Control", step.control)) return;
     QList<int> emptied;
     for (int i = 0; i < deal.fieldCount() && i < step.before.size(); ++i) {

@@ -80,6 +80,33 @@ function(plovan_room target)
   set_property(GLOBAL APPEND PROPERTY PLOVAN_ROOMS ${target})
 endfunction()
 
+# plovan_room_open_to(<target> <room>...)
+# Opens the room of <target> to the rooms named only: a room not named is
+# refused its headers even when it links <target> (through another room it
+# links, say), and so is every room added later until someone names it. For
+# what one kind of room may reach and another may not, whatever the links
+# between them say: the windows' deal cursor (core/shown) is the windows'
+# rooms' and no run's.
+function(plovan_room_open_to target)
+  set_target_properties(${target} PROPERTIES PLOVAN_ROOM_OPEN_TO "${ARGN}")
+endfunction()
+
+# plovan_closed_rooms(<out> <target>)
+# The folders of the rooms open only to rooms named (plovan_room_open_to)
+# that do not name <target>: its includes of them are refused.
+function(plovan_closed_rooms out target)
+  get_property(rooms GLOBAL PROPERTY PLOVAN_ROOMS)
+  set(closed "")
+  foreach(other IN LISTS rooms)
+    get_target_property(open_to ${other} PLOVAN_ROOM_OPEN_TO)
+    if(open_to AND NOT target IN_LIST open_to AND NOT other STREQUAL target)
+      get_target_property(other_dir ${other} PLOVAN_ROOM_DIR)
+      list(APPEND closed ${other_dir})
+    endif()
+  endforeach()
+  set(${out} ${closed} PARENT_SCOPE)
+endfunction()
+
 # The folders of the rooms <target> reaches through the libraries it links.
 function(plovan_reached_rooms out target)
   set(seen "")
@@ -163,12 +190,17 @@ function(plovan_check_rooms)
     get_target_property(source_dir ${room} SOURCE_DIR)
     list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
     plovan_reached_rooms(allowed ${room})
+    plovan_closed_rooms(closed ${room})
+    if(closed)
+      list(REMOVE_ITEM allowed ${closed})
+    endif()
     list(JOIN sources "|" source_arg)
     list(JOIN allowed "|" allow_arg)
+    list(JOIN closed "|" closed_arg)
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/room_checks/${room}.stamp)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -DTARGET=${room} -DROOM=${dir} -DSOURCES=${source_arg}
-              -DALLOW=${allow_arg} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}
+              -DALLOW=${allow_arg} -DCLOSED=${closed_arg} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}
               -DROOMS=${rooms_arg} -DSTAMP=${stamp}
               -P ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake
       DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/PlovanIncludeCheck.cmake

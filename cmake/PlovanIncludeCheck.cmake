@@ -5,7 +5,8 @@
 # otherwise. A header (*.h) belongs to the room of its folder, so a header in
 # a folder that is no room is refused everywhere; another included file (the
 # tables of controls/*.def) belongs to the nearest of the ROOMS folders above
-# it.
+# it. The CLOSED folders are rooms open only to the rooms they name
+# (plovan_room_open_to), which do not name TARGET: a refusal says so.
 # Each include is judged by the file the compiler takes for it, however it is
 # written: a quoted include is looked for first beside the including file,
 # then, like one in angle brackets, from SOURCE_ROOT (the tree's include
@@ -49,6 +50,7 @@ endfunction()
 string(REPLACE "|" ";" sources "${SOURCES}")
 string(REPLACE "|" ";" allowed "${ALLOW}")
 string(REPLACE "|" ";" rooms "${ROOMS}")
+string(REPLACE "|" ";" closed "${CLOSED}")
 list(APPEND allowed "${ROOM}")
 set(found "")
 foreach(source IN LISTS sources)
@@ -84,7 +86,10 @@ foreach(source IN LISTS sources)
     while(NOT file MATCHES "\\.h$" AND folder AND NOT folder IN_LIST rooms)
       get_filename_component(folder "${folder}" DIRECTORY)
     endwhile()
-    if(NOT folder IN_LIST allowed)
+    if(folder IN_LIST closed)
+      string(APPEND found
+             "\n  ${source}:${number}: ${named} (${folder}/ is open only to the rooms it names, not to ${TARGET})")
+    elseif(NOT folder IN_LIST allowed)
       string(APPEND found "\n  ${source}:${number}: ${named} (${folder}/ is not a room that ${TARGET} links)")
     elseif(file MATCHES "_p\\.h$" AND NOT folder STREQUAL ROOM)
       string(APPEND found "\n  ${source}:${number}: ${named} (a header of ${folder}/'s own)")

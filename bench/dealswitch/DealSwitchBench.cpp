@@ -7,6 +7,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -61,7 +62,7 @@ struct Company {
         Settings->SetActiveCompanyId(1);
         company.reset(CreateActiveCompany());
         module = std::make_unique<TRegDataModule>();
-        module->RegTbl.open();
+        ShownDeal::Table(*module).open();
     }
 
     static void create(const QString& folder, const QList<db::TableDef>& defs) {

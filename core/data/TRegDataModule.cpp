@@ -30,7 +30,7 @@ TRegDataModule::TRegDataModule()
     : RegTbl(Database::CompanyAlias, "Regt"), Regt2Tbl(Database::CompanyAlias, "Regt2"),
       RegCommTbl(Database::CompanyAlias, "RegtComm"), RegImportTbl(Database::CompanyAlias, "RegtImport"),
       RegPurgeTbl(Database::CompanyAlias, "RegtPurge"), RegCorrTbl(Database::CompanyAlias, "RegtCorr"),
-      RegXfrTbl(Database::CompanyAlias, "Regt"), InqTbl(Database::CompanyAlias, "Inquiry"),
+      InqTbl(Database::CompanyAlias, "Inquiry"),
       InqArchTbl(Database::CompanyAlias, "InquiryArch"), InqRegTbl(Database::CompanyAlias, "InquiryReg"),
       DefTemplateTbl(Database::CompanyAlias, "DefTemplate"), FindKeyTbl(Database::CompanyAlias, "DefTemplate"),
       DefaultsTbl(Database::CompanyAlias, "Default"), MakeTbl(Database::TblsAlias, "Make"),
@@ -42,9 +42,9 @@ TRegDataModule::TRegDataModule()
       qryTempTag(Database::CompanyAlias) {
     RegDataModule = this;
     byName_ = {
-        {"regtbl", &RegTbl},           {"regt2tbl", &Regt2Tbl},         {"regcommtbl", &RegCommTbl},
+        {"regcommtbl", &RegCommTbl},
         {"regimporttbl", &RegImportTbl}, {"regpurgetbl", &RegPurgeTbl}, {"regcorrtbl", &RegCorrTbl},
-        {"regxfrtbl", &RegXfrTbl},     {"inqtbl", &InqTbl},             {"inqarchtbl", &InqArchTbl},
+        {"inqtbl", &InqTbl},             {"inqarchtbl", &InqArchTbl},
         {"inqregtbl", &InqRegTbl},     {"deftemplatetbl", &DefTemplateTbl}, {"findkeytbl", &FindKeyTbl},
         {"defaultstbl", &DefaultsTbl}, {"maketbl", &MakeTbl},           {"bodytbl", &BodyTbl},
         {"platetbl", &PlateTbl},       {"vehicleclasstbl", &VehicleClassTbl}, {"companytbl", &CompanyTbl},
@@ -53,33 +53,10 @@ TRegDataModule::TRegDataModule()
         {"regquery", &RegQuery},       {"temptagquery", &TempTagQuery}, {"qrytemptag", &qryTempTag},
     };
     TempTagQuery.setSql(QStringList{"Select * from REGT", "union", "Select * from RegtPurge"});
-    Regt2Tbl.setMasterSource(&RegTbl, "Control", "Control");
     RegQuery.setDataSource(&RegTbl);
 
-    WireDealTable(RegTbl);
+    WireDealCursor(RegTbl, Regt2Tbl);
     WireDealTable(RegImportTbl);
-    RegTbl.afterOpen = [this](db::DataSet&) { Regt2Tbl.open(); };
-    RegTbl.afterClose = [this](db::DataSet&) { Regt2Tbl.close(); };
-    const auto editDetail = [this](db::DataSet&) {
-        if (!Regt2Tbl.active() || Regt2Tbl.state() != db::DataSetState::Browse)
-            return;
-        // Editing a deal without a detail row starts one; the master link fills its Control.
-        FollowStoredDealDetail();
-        if (Regt2Tbl.isEmpty())
-            Regt2Tbl.append();
-        else
-            Regt2Tbl.edit();
-    };
-    RegTbl.beforeEdit = editDetail;
-    RegTbl.afterEdit = editDetail;
-    RegTbl.beforeCancel = [this](db::DataSet&) {
-        if (Regt2Tbl.active())
-            Regt2Tbl.cancel();
-    };
-    RegTbl.afterRefresh = [this](db::DataSet&) {
-        if (Regt2Tbl.active())
-            Regt2Tbl.refresh();
-    };
 
     DefTemplateTbl.beforeEdit = [](db::DataSet& ds) {
         if (ds["Id"].asInteger() == 0) {
@@ -112,6 +89,17 @@ TRegDataModule::~TRegDataModule() {
 
 db::DataSet* TRegDataModule::FindDataSet(const QString& componentName) const {
     return byName_.value(componentName.toLower(), nullptr);
+}
+
+void TRegDataModule::RereadShownDeal() {
+    // A window's edit under way is the window's to post or cancel.
+    for (db::Table* t : {&RegTbl, &Regt2Tbl})
+        if (t->active() && t->state() == db::DataSetState::Browse)
+            t->refresh();
+}
+
+QString TRegDataModule::ShownDealField(const QString& field) {
+    return RegTbl.active() && !RegTbl.isEmpty() ? RegTbl[field].asString() : QString();
 }
 
 void TRegDataModule::SetDatabasePath(int which) {
@@ -188,18 +176,53 @@ void TRegDataModule::EnsureFavoriteColumns() {
 }
 
 void TRegDataModule::WireDealTable(db::Table& table) {
-    table.beforeDelete = [this](db::DataSet& ds) { DealBeforeDelete(ds); };
+    table.beforeDelete = [this](db::DataSet& ds) { DealBeforeDelete(ds, &Regt2Tbl); };
     table.afterDelete = [this](db::DataSet& ds) { DealAfterDelete(ds); };
 }
 
-void TRegDataModule::FollowStoredDealDetail() {
-    // Read from the file: inside a transaction the cursor trusts what it
-    // read before, and the row came from another station's commit.
-    if (Regt2Tbl.active() && Regt2Tbl.state() == db::DataSetState::Browse && Regt2Tbl.recNo() == 0)
-        Regt2Tbl.refresh();
+namespace {
+
+// Stands `details` on the detail row stored now when it stands on none.
+// Read from the file: inside a transaction the cursor trusts what it read
+// before, and the row came from another station's commit.
+void followStoredDetail(db::Table& details) {
+    if (details.active() && details.state() == db::DataSetState::Browse && details.recNo() == 0)
+        details.refresh();
 }
 
-void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
+} // namespace
+
+void TRegDataModule::WireDealCursor(db::Table& deals, db::Table& details) {
+    details.setMasterSource(&deals, "Control", "Control");
+    deals.beforeDelete = [this, &details](db::DataSet& ds) { DealBeforeDelete(ds, &details); };
+    deals.afterDelete = [this](db::DataSet& ds) { DealAfterDelete(ds); };
+    deals.afterOpen = [&details](db::DataSet&) { details.open(); };
+    deals.afterClose = [&details](db::DataSet&) { details.close(); };
+    const auto editDetail = [&details](db::DataSet&) {
+        if (!details.active() || details.state() != db::DataSetState::Browse)
+            return;
+        // Editing a deal without a detail row starts one; the master link fills its Control.
+        followStoredDetail(details);
+        if (details.isEmpty())
+            details.append();
+        else
+            details.edit();
+    };
+    deals.beforeEdit = editDetail;
+    deals.afterEdit = editDetail;
+    deals.beforeCancel = [&details](db::DataSet&) {
+        if (details.active())
+            details.cancel();
+    };
+    deals.afterRefresh = [&details](db::DataSet&) {
+        if (details.active())
+            details.refresh();
+    };
+}
+
+void TRegDataModule::FollowStoredDealDetail() { followStoredDetail(Regt2Tbl); }
+
+void TRegDataModule::DealBeforeDelete(db::DataSet& ds, db::Table* details) {
     const QString control = ds["Control"].asString();
     if (!IsUnattended()) {
         PendingAdminFlagsControl = ds["Lease1Character"].asString();
@@ -209,8 +232,8 @@ void TRegDataModule::DealBeforeDelete(db::DataSet& ds) {
             throw db::Abort(kept);
         }
     }
-    if (Regt2Tbl.active() && !Regt2Tbl.isEmpty() && Regt2Tbl.locate("Control", control))
-        Regt2Tbl.deleteRecord();
+    if (details && details->active() && !details->isEmpty() && details->locate("Control", control))
+        details->deleteRecord();
 }
 
 QString TRegDataModule::AdminFlagsKeepDeal(const QString& linkedControl) const {

@@ -43,6 +43,13 @@ enum class NameAddressKind {
 // deal rows are deleted, and the deal-level services (look-ups, code texts,
 // corrections, document lists, reminders).
 class TRegDataModule {
+    // The deal table the windows show and its detail: reached only through
+    // ShownDeal (core/shown/ShownDeal.h), which only the windows' rooms may
+    // include. Declared first, as the module's other datasets follow them.
+    friend class ShownDeal;
+    db::Table RegTbl;   // Regt of the company; master of Regt2Tbl
+    db::Table Regt2Tbl; // Regt2, detail of RegTbl on Control
+
 public:
     TRegDataModule();
     ~TRegDataModule();
@@ -50,13 +57,12 @@ public:
     TRegDataModule& operator=(const TRegDataModule&) = delete;
 
     // ---- datasets ---------------------------------------------------------------
-    db::Table RegTbl;   // Regt of the company; master of Regt2Tbl
-    db::Table Regt2Tbl; // Regt2, detail of RegTbl on Control
+    // (The deal table the windows show is private, above: a run finds and
+    // writes its deals through a cursor of its own, core/data/RunDealCursor.h.)
     db::Table RegCommTbl;
     db::Table RegImportTbl;
     db::Table RegPurgeTbl;
     db::Table RegCorrTbl;
-    db::Table RegXfrTbl; // a second cursor on Regt
     db::Table InqTbl;
     db::Table InqArchTbl;
     db::Table InqRegTbl;
@@ -85,8 +91,27 @@ public:
     // edit; an edit of the empty cursor would start a second row.
     void FollowStoredDealDetail();
 
-    // The dataset of that component name ("RegTbl", "InqTbl" ...), or nullptr.
+    // Gives a cursor on the company's deals and one on their detail rows the
+    // rules of the deal tables: the detail follows the deal (opened and
+    // closed with it, standing on the deal's row), an edit of a deal starts
+    // the edit of its detail row (a new one when it has none), a cancel
+    // cancels it, and a deleted deal takes its detail row and its linked
+    // admin-flags deal with it unless the host has had that deal. RegTbl and
+    // every RunDealCursor are wired so; the module outlives both cursors.
+    void WireDealCursor(db::Table& deals, db::Table& details);
+
+    // The dataset of that component name ("InqTbl", "MakeTbl" ...), or
+    // nullptr; the windows' deal cursor is none of them.
     db::DataSet* FindDataSet(const QString& componentName) const;
+
+    // The windows' deal cursor and its detail read their rows again, staying
+    // on the deal they stood on: a run wrote deals a window may show, and a
+    // cursor sees another's change of the row it stands on only when it
+    // moves. Nothing is written: a cursor a window is editing is left alone.
+    void RereadShownDeal();
+    // A field of the deal the windows' cursor stands on, as read ("" when
+    // it stands on none): for a lower layer that follows the deal shown.
+    QString ShownDealField(const QString& field);
 
     // ---- hand-over lists ----------------------------------------------------------
     // Control numbers handed from the registration list to the entry form on
@@ -225,6 +250,10 @@ public:
     bool ChangeTempTagControl(QString& control, const QString& tableName, int number);
     void PendingDealsReminder();
     void UnsubmittedDocumentsReminder();
+    // The document sections of the deal `control` unpacked into its detail
+    // row and its document bundle asked for (the bundle's id kept there, the
+    // deal marked when it has documents), the deal found and written by its
+    // key through a cursor of its own (a step of a recovery run).
     void RequestDocumentBundle(const QString& control);
     // Why a deal whose linked admin-flags deal is `linkedControl` may not
     // be deleted ("" when it may): the host has had the admin-flags deal.
@@ -234,7 +263,7 @@ public:
 
 private:
     void WireDealTable(db::Table& table);
-    void DealBeforeDelete(db::DataSet& ds);
+    void DealBeforeDelete(db::DataSet& ds, db::Table* details);
     void DealAfterDelete(db::DataSet& ds);
     void EnsureFavoriteColumns();
     // Opens `query` with `lines` and bound `params`, runs `read` over it, closes it.

@@ -7,6 +7,7 @@
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/data/LesseeColumns.h"
+#include "core/data/RunDealCursor.h"
 #include "core/data/TRecUtils.h"
 #include "core/data/TRegDataModule.h"
 #include "platform/Clock.h"
@@ -91,10 +92,13 @@ void TRegDataModule::SnapshotForCorrection(const QStringList& controls) {
     RegCorrTbl.open();
     RegCorrTbl.emptyTable();
     RegCorrTbl.refresh();
+    // Read by their keys through a cursor of its own: the Transmit whose
+    // follow-up this is leaves the windows' deal cursor to the windows.
+    RunDealCursor deals;
     for (const QString& control : controls) {
-        if (!RegTbl.locate("Control", control))
+        if (!deals.Find(control))
             continue;
-        copyReported([this] { TRecUtils::AppendRecord(RegTbl, RegCorrTbl); });
+        copyReported([this, &deals] { TRecUtils::AppendRecord(deals.Deal(), RegCorrTbl); });
         if (RegCorrTbl.locate("Control", control)) {
             RegCorrTbl.edit();
             RegCorrTbl["TransType"].setAsString("PNDR");
@@ -257,13 +261,16 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
         if (!Hooks().changeControlNumber || !Hooks().changeControlNumber(oldCode, codes.plateTagCode, newControl))
             return false;
 
-        if (!RegTbl.active())
-            RegTbl.open();
-        RegTbl.append();
+        // The new deal is written through a cursor of its own, after the
+        // question for its number.
+        RunDealCursor made;
+        auto& t = made.Deal();
+        if (!t.active())
+            t.open();
+        t.append();
         for (db::Field* source : qryTempTag.fields())
-            if (db::Field* target = RegTbl.findField(source->name()); target && target->type() != db::FieldType::AutoInc)
+            if (db::Field* target = t.findField(source->name()); target && target->type() != db::FieldType::AutoInc)
                 target->setValue(source->value());
-        auto& t = RegTbl;
         const auto clear = [&t](std::initializer_list<const char*> fields) {
             for (const char* f : fields)
                 t[f].clear();
@@ -292,7 +299,7 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
         clear({"InsType", "LeaseMailState", "LeaseCheck", "Lease1Sex", "Lease1Character", "Lease2Sex",
                "Lease2Character", "Fee3", "Own1TimeAddress1", "Own1TimeAddress2", "Own1TimeCity", "Own1TimeState",
                TempTagColumns::CoOwnerLicence});
-        RegTbl.post();
+        t.post();
         control = newControl;
         if (!unshownOwner.isEmpty())
             plat::ui().showMessage(QStringLiteral("Deal %1 keeps %2 as the lease's second owner, whom the entry form "
@@ -302,8 +309,7 @@ bool TRegDataModule::ChangeTempTagControl(QString& control, const QString& table
                                    plat::MsgIcon::Information);
         return true;
     } catch (const std::exception&) {
-        if (RegTbl.state() != db::DataSetState::Browse && RegTbl.active())
-            RegTbl.cancel();
+        // The new deal's cursor, gone with the block, drops its unposted row.
         return false;
     }
 }
@@ -354,33 +360,35 @@ void TRegDataModule::UnsubmittedDocumentsReminder() {
 // ---- document bundles ------------------------------------------------------------------------
 
 void TRegDataModule::RequestDocumentBundle(const QString& control) {
-    if (!RegTbl.active())
-        RegTbl.open();
-    if (!RegTbl.locate("Control", control))
+    // A step of a run (a recovery, the night's): the deal is found and
+    // written by its key through a cursor of its own, which the wait for the
+    // bundle's answer cannot move.
+    RunDealCursor run;
+    if (!run.Find(control))
         return; // nothing to ask for a deal that is not there
-    DocumentSectionsOfDeal(control, RegTbl, Regt2Tbl);
+    db::Table& deal = run.Deal();
+    db::Table& details = run.Detail();
+    DocumentSectionsOfDeal(control, deal, details);
 
-    const QString repPlateType = RegTbl["RepPlateType"].asString();
+    const QString repPlateType = deal["RepPlateType"].asString();
     const bool imagesFlag = repPlateType.size() > 4 && repPlateType[4] == 'Y';
-    const auto setOverride = [this](const char* value) {
-        RegTbl.edit();
-        RegTbl["VehWeightOverride"].setAsString(value);
-        RegTbl.post();
-        if (Regt2Tbl.state() != db::DataSetState::Browse)
-            Regt2Tbl.post();
+    const auto setOverride = [&deal](const char* value) {
+        deal.edit();
+        deal["VehWeightOverride"].setAsString(value);
+        deal.post();
     };
     const auto query = [&]() {
         if (!Hooks().queryDocumentBundle)
             return 0;
         const CoreHooks::Bundle bundle = Hooks().queryDocumentBundle(control);
-        if (Regt2Tbl.locate("Control", control)) {
-            Regt2Tbl.edit();
+        if (details.locate("Control", control)) {
+            details.edit();
         } else {
-            Regt2Tbl.append();
-            Regt2Tbl["Control"].setAsString(control);
+            details.append();
+            details["Control"].setAsString(control);
         }
-        Regt2Tbl["BundleID"].setAsString(bundle.bundleId);
-        Regt2Tbl.post();
+        details["BundleID"].setAsString(bundle.bundleId);
+        details.post();
         bool ok = false;
         const int files = bundle.fileCount.toInt(&ok);
         return ok ? files : 0;

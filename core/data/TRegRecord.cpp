@@ -71,8 +71,8 @@ void TRegRecord::NewRegistration(db::Table& table, const QString& control, bool 
     regt2.post();
     regt2.close();
     tx.commit();
-    if (RegDataModule && RegDataModule->Regt2Tbl.active())
-        RegDataModule->Regt2Tbl.refresh();
+    if (RegDataModule)
+        RegDataModule->RereadShownDeal();
 }
 
 void TRegRecord::NewRenewal(db::Table& table, const QString& control) {
@@ -119,8 +119,7 @@ void ApplyDefaults(db::DataSet& dataSet, bool useTemplate1, bool overwrite) {
     }
 }
 
-void ApplyRepeatData(const QList<int>& categories) {
-    db::Table& deal = RegDataModule->RegTbl;
+void ApplyRepeatData(db::DataSet& deal, const QList<int>& categories) {
     if (!editing(deal))
         throw db::Error("Table must be in Edit or Insert mode to get repeats");
     db::Table repeats(db::Database::CompanyAlias, "RegRepeats");
@@ -141,8 +140,7 @@ void ApplyRepeatData(const QList<int>& categories) {
         throw ENoRepeatData("There is no repeat data stored for this screen.  No action will be performed.");
 }
 
-void SaveRepeatData() {
-    db::Table& deal = RegDataModule->RegTbl;
+void SaveRepeatData(const db::DataSet& deal) {
     db::Table repeats(db::Database::CompanyAlias, "RegRepeats");
     repeats.open();
     const QString tableFile = upperFileName(deal);

@@ -29,7 +29,9 @@ public:
 // Writes one template's defaults into the current row of dataSet (which must be
 // in edit or insert state). Without overwrite, fields holding a value stay.
 void ApplyDefaults(db::DataSet& dataSet, bool useTemplate1, bool overwrite);
-// Copies the saved repeat values of the categories into the current deal.
-void ApplyRepeatData(const QList<int>& categories);
-// Saves the current deal's values of categories 1 to 6 as repeat data.
-void SaveRepeatData();
+// Copies the saved repeat values of the categories into the deal row `deal`
+// stands on (in edit or insert state).
+void ApplyRepeatData(db::DataSet& deal, const QList<int>& categories);
+// Saves the values of categories 1 to 6 of the deal row `deal` stands on as
+// repeat data.
+void SaveRepeatData(const db::DataSet& deal);

@@ -31,7 +31,7 @@ DocumentTransmitActions::DocumentTransmitActions(RegEntryWindow& window) : QObje
     DocumentTransmit::Host host;
     host.submit = [](const QString& c, const QString& r) { return hostCall(false, c, r); };
     host.mark = [](const QString& c, const QString& r) { return hostCall(true, c, r); };
-    model_ = std::make_unique<DocumentTransmit>(window.session(), window.controller(), window.dataModule(), host);
+    model_ = std::make_unique<DocumentTransmit>(window.controller(), host);
 
     actDocumentTransmit = new QAction(QStringLiteral("Submit Docs"), &window);
     actDocumentTransmit->setObjectName(QStringLiteral("actDocumentTransmit"));

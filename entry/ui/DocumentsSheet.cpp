@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TQELApplication.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/db/Field.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/actions/RegEntryController.h"
@@ -40,7 +41,7 @@ DocumentsSheet::DocumentsSheet(RegEntryWindow& window, DocImagingFrame* frame)
         DocumentLoader::Deal deal;
         if (!window_.session().LocateDeal(control))
             return deal;
-        const db::Table& regt = window_.dataModule().RegTbl;
+        const db::Table& regt = ShownDeal::Table(window_.dataModule());
         deal.control = regt["Control"].asString();
         deal.status = regt["TransactionStatus"].asString();
         deal.plateTagCode = regt["PlateTagCode"].asString();

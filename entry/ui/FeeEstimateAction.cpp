@@ -31,7 +31,7 @@ QString code(QWidget* box) {
 
 FeeEstimateAction::FeeEstimateAction(RegEntryWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("FeeEstimateAction"));
-    model_ = std::make_unique<FeeEstimate>(window.session(), window.controller(), window.dataModule());
+    model_ = std::make_unique<FeeEstimate>(window.session(), window.controller());
 
     actEstimatedFees = new QAction(QStringLiteral("Estimate Fees"), &window);
     actEstimatedFees->setObjectName(QStringLiteral("actEstimatedFees"));
@@ -49,8 +49,9 @@ FeeEstimateAction::FeeEstimateAction(RegEntryWindow& window) : QObject(&window),
     connect(actEstimatedFees, &QAction::triggered, this, &FeeEstimateAction::btnEstimatedFeesClick);
 
     FeeEstimate::Port& port = model_->port;
-    port.askValues = [this](const QString& cost, const QString& tradeAmount) -> std::optional<FeeEstimateValues> {
-        TTempTagFrm dialog(window_.dataModule(), &window_);
+    port.askValues = [this](RunDealCursor& deal, const QString& cost,
+                            const QString& tradeAmount) -> std::optional<FeeEstimateValues> {
+        TTempTagFrm dialog(window_.dataModule(), deal, &window_);
         dialog.ceCost->SetCents(cost.trimmed().toLongLong());
         dialog.ceTradeAmount->SetCents(tradeAmount.trimmed().toLongLong());
         if (dialog.exec() != QDialog::Accepted)

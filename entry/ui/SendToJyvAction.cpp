@@ -15,7 +15,7 @@ using F = FieldId;
 
 SendToJyvAction::SendToJyvAction(RegEntryWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("SendToJyvAction"));
-    export_ = std::make_unique<JyvDealExport>(window.session(), window.dataModule());
+    export_ = std::make_unique<JyvDealExport>(window.session());
 
     actSendToJyv = new QAction(QStringLiteral("&Send To Jyv"), &window);
     actSendToJyv->setObjectName(QStringLiteral("actSendToJyv"));

@@ -576,8 +576,8 @@ void fillList(TInvItemList& items, const QString& sql, const QVariantList& param
 
 // The deal open in the registration data module has a first-lien change.
 bool dealHasLienChange() {
-    if (!RegDataModule || !RegDataModule->RegTbl.active() || RegDataModule->RegTbl.isEmpty()) return false;
-    return RegDataModule->RegTbl["Lien1Chg"].asString().compare("Y", Qt::CaseInsensitive) == 0;
+    return RegDataModule &&
+           RegDataModule->ShownDealField(QStringLiteral("Lien1Chg")).compare("Y", Qt::CaseInsensitive) == 0;
 }
 } // namespace
 

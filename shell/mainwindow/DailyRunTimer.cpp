@@ -4,6 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "host/exchange/TCacheValues.h"
 #include "platform/Clock.h"
 #include "platform/OffThread.h"
@@ -168,7 +169,7 @@ void DailyRunTimer::Tick() {
 
 DailyRunTimer::Result DailyRunTimer::RunWithTablesClosed(QString& thrown) {
     RegDataModule->CloseLookupTables();
-    RegDataModule->RegTbl.close();
+    ShownDeal::Table(*RegDataModule).close();
     if (Inventory().closeTables)
         Inventory().closeTables();
     unattended_ = true;

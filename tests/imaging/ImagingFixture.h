@@ -9,6 +9,7 @@
 #include "services/imaging/DocImageStore.h"
 #include "services/imaging/DocPageCodec.h"
 #include "tests/common/RegFixture.h"
+#include "core/shown/ShownDeal.h"
 
 #include <QDir>
 #include <QPainter>
@@ -34,8 +35,8 @@ public:
         FetchToken(cache, true, token);
         FetchTicket(cache, true, ticket);
         service().ResetControls();
-        addDeal(module_->RegTbl, {{"Control", kControl}, {"TransactionStatus", "P"}});
-        addDeal(module_->Regt2Tbl, {{"Control", kControl}});
+        addDeal(ShownDeal::Table(*module_), {{"Control", kControl}, {"TransactionStatus", "P"}});
+        addDeal(ShownDeal::Detail(*module_), {{"Control", kControl}});
         baseDir_ = AppPaths->DataRoot;
     }
 

@@ -2,6 +2,7 @@
 #include "InvFixture.h"
 #include "core/data/TCompany.h"
 #include "core/config/TSecurity.h"
+#include "core/shown/ShownDeal.h"
 #include "inventory/stock/InvStatus.h"
 #include "inventory/stock/SerialTemplates.h"
 #include "inventory/stock/TInvSelectionEngine.h"
@@ -194,8 +195,8 @@ TEST_F(InvFixture, ListAvailableFollowsTheLienRule) {
     dm_->ListAvailable(items, "VR");
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].Serial, "P00001");
-    module_->RegTbl.open();
-    addDeal(module_->RegTbl, {{"Control", "A0000001"}, {"Lien1Chg", "y"}});
+    ShownDeal::Table(*module_).open();
+    addDeal(ShownDeal::Table(*module_), {{"Control", "A0000001"}, {"Lien1Chg", "y"}});
     dm_->ListAvailable(items, "VR");
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].Serial, "L00001");

@@ -2,6 +2,7 @@
 
 #include "core/config/TQELIniFile.h"
 #include "core/config/TStringLibrary.h"
+#include "core/shown/ShownDeal.h"
 #include "host/exchange/HostLink.h"
 #include "host/exchange/HostSession.h"
 #include "host/exchange/HostSettings.h"
@@ -43,7 +44,7 @@ protected:
         setInventoryServices(&inventory_);
         setEntryFormServices(&entryForm_);
         setDesktopServices(&desktop_);
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         module_->RegCommTbl.open();
     }
 
@@ -62,11 +63,13 @@ protected:
         StringLib = oldLib_;
     }
 
-    db::Table& deals() { return module_->RegTbl; }
+    db::Table& deals() { return ShownDeal::Table(*module_); }
     db::Table& replies() { return module_->RegCommTbl; }
 
     // Appends a deal to Regt and leaves it current.
-    void addRegt(const QList<std::pair<QString, QString>>& values) { addDeal(module_->RegTbl, values); }
+    void addRegt(const QList<std::pair<QString, QString>>& values) {
+        addDeal(ShownDeal::Table(*module_), values);
+    }
     void addReply(const QList<std::pair<QString, QString>>& values) { addDeal(module_->RegCommTbl, values); }
     QString dealValue(const QString& control, const QString& field) {
         EXPECT_TRUE(deals().locate("Control", control)) << control.toStdString();

@@ -150,6 +150,14 @@ public:
     // When set, called with each message box once it is up, before it is
     // answered (a picture of it taken, say).
     std::function<void(QMessageBox*)> beforeBox;
+    // When set, called once with each modal window the clerk is to answer
+    // (a message box, a notice, a dialog), as soon as the display shows it
+    // and before any answer: what the clerk does while the question is up.
+    std::function<void(QWidget*)> whileAsked;
+    // When set, called with each modal window the clerk answered (`question`
+    // no longer shown), at once, while the program has not yet gone on
+    // from the answer: what the clerk does next.
+    std::function<void(QWidget* question)> afterAnswer;
     // The same for the notice box (the access notice of the start), whose
     // text is kept in `boxes` too and which is answered with its OK.
     std::function<void(NoticeBox*)> beforeNotice;
@@ -562,6 +570,19 @@ private:
         // mapped it closes before the display's keyboard focus ever moved.
         if (!modal->windowHandle() || !modal->windowHandle()->isExposed())
             return;
+        if (whileAsked && !modal->property("clerkWhileAsked").toBool()) {
+            modal->setProperty("clerkWhileAsked", true);
+            whileAsked(modal);
+            if (!modal->isVisible())
+                return;
+        }
+        const QPointer<QWidget> asked(modal);
+        answer(modal);
+        if (afterAnswer && (!asked || !asked->isVisible()))
+            afterAnswer(asked);
+    }
+    // Answers `modal`, which the display shows.
+    void answer(QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             // A box answered by a key shows its button pressed a moment
             // before it closes: it is answered once.

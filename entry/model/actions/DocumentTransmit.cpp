@@ -1,8 +1,7 @@
 #include "entry/model/actions/DocumentTransmit.h"
 
-#include "core/data/TRegDataModule.h"
+#include "core/data/RunDealCursor.h"
 #include "entry/model/actions/RegEntryController.h"
-#include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/DocumentLoadRules.h"
 #include "platform/UiServices.h"
 #include "platform/db/Database.h"
@@ -13,9 +12,8 @@ constexpr int kMaxPages = 30;
 const QString kPass = QStringLiteral("Pass");
 } // namespace
 
-DocumentTransmit::DocumentTransmit(DealSession& session, RegEntryController& controller, TRegDataModule& dataModule,
-                                   Host host)
-    : session_(session), controller_(controller), dm_(dataModule), host_(std::move(host)) {}
+DocumentTransmit::DocumentTransmit(RegEntryController& controller, Host host)
+    : controller_(controller), host_(std::move(host)) {}
 
 void DocumentTransmit::DocumentTransmitBtnClick(const QString& control, int pageCount) {
     if (!controller_.ImagesLoaded) {
@@ -23,20 +21,22 @@ void DocumentTransmit::DocumentTransmitBtnClick(const QString& control, int page
                                plat::MsgIcon::Information);
         return;
     }
-    if (!session_.LocateDeal(control))
+    RunDealCursor deal;
+    if (!deal.Find(control))
         return;
     if (pageCount > kMaxPages) {
         plat::ui().showMessage(QStringLiteral("Maximum 30 documents can be sent!"), plat::MsgIcon::Warning);
         return;
     }
-    const QString reference = dm_.RegTbl[QStringLiteral("LienA1MiddleName")].asString();
+    const QString reference = deal.Deal()[QStringLiteral("LienA1MiddleName")].asString();
     const QString result = host_.submit ? host_.submit(control, reference) : QStringLiteral("Failed");
     if (result != kPass) {
         plat::ui().showMessage(result, plat::MsgIcon::Error);
         return;
     }
-    if (session_.LocateDeal(control))
-        markReported();
+    // Still there once the host answered (another station may have deleted it).
+    if (deal.Find(control))
+        markReported(deal);
     plat::ui().showMessage(DocumentLoadRules::SubmittedMessage(replyMsg2()), plat::MsgIcon::Information);
 }
 
@@ -45,22 +45,23 @@ void DocumentTransmit::ManualDocumentTransmitBtnClick(const QString& control) {
                                       "directly and NOT uploaded via QEL?"),
                        plat::MsgIcon::Confirmation, plat::BtnYes | plat::BtnNo, plat::BtnNo) != plat::BtnYes)
         return;
-    if (!session_.LocateDeal(control))
+    RunDealCursor deal;
+    if (!deal.Find(control))
         return;
-    const QString reference = dm_.RegTbl[QStringLiteral("LienA1MiddleName")].asString();
+    const QString reference = deal.Deal()[QStringLiteral("LienA1MiddleName")].asString();
     const QString result = host_.mark ? host_.mark(control, reference) : QStringLiteral("Failed");
     if (result != kPass) {
         plat::ui().showMessage(result, plat::MsgIcon::Error);
         return;
     }
-    if (session_.LocateDeal(control))
-        markReported();
+    if (deal.Find(control))
+        markReported(deal);
     plat::ui().showMessage(QStringLiteral("Record marked as documents has been provided to DMV directly by dealer."),
                            plat::MsgIcon::Information);
 }
 
-void DocumentTransmit::markReported() {
-    db::Table& t = dm_.RegTbl;
+void DocumentTransmit::markReported(RunDealCursor& deal) {
+    db::Table& t = deal.Deal();
     t.edit();
     t[QStringLiteral("VehWeightOverride")].setAsString(QStringLiteral("2"));
     t.post();

@@ -3,13 +3,14 @@
 #include <QString>
 #include <functional>
 
-class DealSession;
 class RegEntryController;
-class TRegDataModule;
+class RunDealCursor;
 
 // "Submit Docs" and "Mark Docs": report a deal's documents to the state
 // through the host. The host calls are given by the window (the host layer
-// lies above this one); each returns the host's result text.
+// lies above this one); each returns the host's result text. The deal is
+// read and marked by its key through a cursor of its own (RunDealCursor),
+// never the windows' deal cursor, which the host exchange lets them move.
 class DocumentTransmit {
 public:
     struct Host {
@@ -18,7 +19,7 @@ public:
         std::function<QString(const QString& control, const QString& reference)> mark;
     };
 
-    DocumentTransmit(DealSession& session, RegEntryController& controller, TRegDataModule& dataModule, Host host);
+    DocumentTransmit(RegEntryController& controller, Host host);
 
     // Submits the pages of `control` (the frame holds `pageCount` pages).
     void DocumentTransmitBtnClick(const QString& control, int pageCount);
@@ -26,12 +27,11 @@ public:
     void ManualDocumentTransmitBtnClick(const QString& control);
 
 private:
-    // Sets the deal's VehWeightOverride to "2" (documents reported).
-    void markReported();
+    // Sets the VehWeightOverride of the deal `deal` stands on to "2"
+    // (documents reported).
+    static void markReported(RunDealCursor& deal);
     QString replyMsg2() const;
 
-    DealSession& session_;
     RegEntryController& controller_;
-    TRegDataModule& dm_;
     Host host_;
 };

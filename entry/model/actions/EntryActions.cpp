@@ -5,6 +5,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TempTagColumns.h"
 #include "core/forms/validation/TValGroup.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/fields/EntryHooks.h"
 #include "entry/model/pages/DealSession.h"
@@ -334,17 +335,17 @@ bool EntryActions::deleteDealRow(const QString& control) {
         plat::ui().showMessage(kept, plat::MsgIcon::Error);
         return false;
     }
-    db::Transaction tx(dm_.RegTbl.database());
+    db::Transaction tx(ShownDeal::Table(dm_).database());
     try {
         ReleaseDealItems();
         // And whatever else is reserved for this deal number (an edit of
         // another station that never reached the row).
         if (s.hooks().giveBackOrphans)
             s.hooks().giveBackOrphans(control, {});
-        if (!dm_.Regt2Tbl.active())
-            dm_.Regt2Tbl.open();
+        if (!ShownDeal::Detail(dm_).active())
+            ShownDeal::Detail(dm_).open();
         if (s.LocateDeal(control))
-            dm_.RegTbl.deleteRecord();
+            ShownDeal::Table(dm_).deleteRecord();
         tx.commit();
     } catch (const db::Abort&) {
         // The data module refused (its message was shown); everything stays.
@@ -356,8 +357,8 @@ bool EntryActions::deleteDealRow(const QString& control) {
 
 bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, bool& markedForDeletion) {
     DealSession& s = session_;
-    db::Table& t = dm_.RegTbl;
-    if (!s.LocateDeal(control))
+    db::Table& t = backout_.Deal();
+    if (!backout_.Find(control))
         return false;
     const QString type = t[QStringLiteral("PlateTagCode")].asString();
     const QString section9 = t[QStringLiteral("Section9")].asString();
@@ -368,7 +369,7 @@ bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, boo
     markBackout(choice, type, pre);
     // An accepted backout leaves the deal's row current.
     if (!sendBackout(control)) {
-        if (s.LocateDeal(control))
+        if (backout_.Find(control))
             putBackRefusedBackout(control, transType, status);
         return false;
     }
@@ -396,7 +397,7 @@ bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, boo
             s.hooks().showIssuedInventory();
     }
 
-    s.LocateDeal(control);
+    backout_.Find(control);
     t.edit();
     t[QStringLiteral("TitleNum")].clear();
     if (!pre)
@@ -410,7 +411,7 @@ bool EntryActions::BackOutDeal(const QString& control, const Choice& choice, boo
 }
 
 void EntryActions::markBackout(const Choice& choice, const QString& type, bool pre) {
-    db::Table& t = dm_.RegTbl;
+    db::Table& t = backout_.Deal();
     t.edit();
     t[QStringLiteral("TransType")].setAsString(DealBackout::BackoutTransType(choice.disposition));
     t[QStringLiteral("TransactionStatus")].setAsString(QStringLiteral("X"));
@@ -438,16 +439,16 @@ bool EntryActions::sendBackout(const QString& control) {
         MainWindow().LogError(QStringLiteral("Backout of %1 failed: unknown error").arg(control));
     }
     controller_.setHostBusy(false);
-    if (!session_.LocateDeal(control))
+    if (!backout_.Find(control))
         return false; // the deal is gone: nothing to put back
-    const db::Table& t = dm_.RegTbl;
+    const db::Table& t = backout_.Deal();
     return DealBackout::Succeeded(sent, threw, t[QStringLiteral("TransStat")].asString(),
                                   session_.engine().context().settings.stationType, t[QStringLiteral("Msg2")].asString());
 }
 
 void EntryActions::putBackRefusedBackout(const QString& control, const QString& transType, const QString& status) {
     DealSession& s = session_;
-    db::Table& t = dm_.RegTbl;
+    db::Table& t = backout_.Deal();
     plat::ui().setBusy(false);
     t.edit();
     t[QStringLiteral("TransType")].setAsString(transType);
@@ -462,7 +463,7 @@ void EntryActions::putBackRefusedBackout(const QString& control, const QString& 
 
 void EntryActions::disposePreCutover(const QString& control, const Choice& choice, const QString& type,
                                      bool& markedForDeletion) {
-    db::Table& t = dm_.RegTbl;
+    db::Table& t = backout_.Deal();
     t.edit();
     t[QStringLiteral("Own1Sex")].setAsString(QStringLiteral("1"));
     t[QStringLiteral("PlateIssueDate")].setAsString(plat::clock().today().toString(QStringLiteral("yyyyMMdd")));
@@ -491,8 +492,8 @@ void EntryActions::disposePreCutover(const QString& control, const Choice& choic
 
 void EntryActions::clearTempTagReissue(const QString& control) {
     DealSession& s = session_;
-    db::Table& t = dm_.RegTbl;
-    s.LocateDeal(control);
+    db::Table& t = backout_.Deal();
+    backout_.Find(control);
     t.edit();
     for (const char* f : {"Plate", TempTagColumns::CurrentStatus, "LeaseCheck", "RetiredCode", "Lease2Sex",
                           TempTagColumns::PoliceReport, TempTagColumns::PoliceJurisdiction})
@@ -513,8 +514,8 @@ void EntryActions::clearTempTagReissue(const QString& control) {
 
 void EntryActions::disposeInventory(int disposition, const QString& control, const QString& reasonCode) {
     DealSession& s = session_;
-    db::Table& t = dm_.RegTbl;
-    s.LocateDeal(control);
+    db::Table& t = backout_.Deal();
+    backout_.Find(control);
     const QString type = t[QStringLiteral("PlateTagCode")].asString();
     int plateId = t[QStringLiteral("PlateId")].asString().toInt();
     const QString plate = t[QStringLiteral("Plate")].asString();
@@ -531,7 +532,7 @@ void EntryActions::disposeInventory(int disposition, const QString& control, con
     // Each item is written to the deal as soon as the inventory took it, so
     // a failing call leaves the items not yet handled in the deal.
     const auto clear = [&](std::initializer_list<const char*> fields) {
-        s.LocateDeal(control);
+        backout_.Find(control);
         t.edit();
         for (const char* f : fields)
             t[QString::fromLatin1(f)].clear();
@@ -539,7 +540,7 @@ void EntryActions::disposeInventory(int disposition, const QString& control, con
     };
     const QStringList plateFields{"PlateId", "Plate", "PlateReserved", "PlateIssueDate"};
     const auto clearPlate = [&] {
-        s.LocateDeal(control);
+        backout_.Find(control);
         t.edit();
         for (const QString& f : plateFields)
             t[f].clear();
@@ -587,7 +588,7 @@ void EntryActions::disposeInventory(int disposition, const QString& control, con
             services_.setItemStatusQuiet(u'V', stickerId, QString(), QString(), QString(), control, when);
         if (unstickerId > 0)
             services_.setItemStatusQuiet(u'R', unstickerId, QString(), QString(), reasonCode, control, when);
-        s.LocateDeal(control);
+        backout_.Find(control);
         t.edit();
         t[QStringLiteral("PlateId")].setAsString(QString::number(plateId));
         t[QStringLiteral("StickerId")].setAsString(QString::number(stickerId));

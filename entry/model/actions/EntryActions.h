@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/RunDealCursor.h"
 #include "entry/model/actions/EntryActionServices.h"
 #include "entry/model/fields/ControlRegistry.h"
 
@@ -110,6 +111,10 @@ private:
     RegEntryController& controller_;
     TRegDataModule& dm_;
     EntryActionServices& services_;
+    // The back-out's own cursor on the deals it backs out, each found by its
+    // key: the host run and the stock's questions between its steps let the
+    // windows move their deal cursor, never this one.
+    RunDealCursor backout_;
     // The sticker and unsticker numbers held when the correction began.
     QString origSticker_;
     QString origUnsticker_;

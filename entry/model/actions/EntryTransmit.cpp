@@ -65,7 +65,9 @@ EntryTransmit::EntryTransmit(DealSession& session, RegEntryController& controlle
 bool EntryTransmit::tempTagCorrection() const { return session_.engine().context().tempTagCorrection; }
 int EntryTransmit::stationType() const { return session_.engine().context().settings.stationType; }
 
-QString EntryTransmit::row(const QString& field) const { return dm_.RegTbl[field].asString(); }
+QString EntryTransmit::row(const QString& field) const { return deals_.Deal()[field].asString(); }
+
+bool EntryTransmit::findDeal(const QString& control) { return deals_.Find(control); }
 
 bool EntryTransmit::TempTagExtensionAllowed() const {
     const QString type = session_.snapshot().PlateTagCode.str();
@@ -176,13 +178,14 @@ bool EntryTransmit::runChecks() {
         const QString newExpiration = model.storage(F::deTagStickerNewExpirationDate).trimmed();
         if (!newExpiration.isEmpty()) {
             snap.NewExpirationDate = newExpiration;
-            if (session_.LocateDeal(snap.Control) && row(QStringLiteral("PlateExpDate")) != newExpiration) {
-                dm_.RegTbl.edit();
-                dm_.RegTbl["PlateExpDate"].setAsString(newExpiration);
+            if (findDeal(snap.Control) && row(QStringLiteral("PlateExpDate")) != newExpiration) {
+                db::Table& deal = deals_.Deal();
+                deal.edit();
+                deal["PlateExpDate"].setAsString(newExpiration);
                 try {
-                    dm_.RegTbl.post();
+                    deal.post();
                 } catch (const std::exception& e) {
-                    dm_.RegTbl.cancel();
+                    deal.cancel();
                     MainWindow().LogError(QStringLiteral("The new expiration date of %1 was not stored: %2")
                                               .arg(snap.Control.str(), QString::fromLocal8Bit(e.what())));
                 }
@@ -289,7 +292,7 @@ void EntryTransmit::SendSingleClick() {
     const bool tempTag = tempTagCorrection();
     // A temporary tag's correction goes to the host from the deal's row: the
     // tag as it was issued comes back unless the host takes the correction.
-    const KeptDealRows issued = tempTag ? KeptDealRows::Of(dm_, session_.snapshot().Control.str()) : KeptDealRows();
+    const KeptDealRows issued = tempTag ? KeptDealRows::Of(session_.snapshot().Control.str()) : KeptDealRows();
     try {
         // A deal not saved (gone, or refused and shown again) is not sent.
         if (!(tempTag ? session_.SaveLoadersDirectly(DealSession::SaveReason::Send)
@@ -341,7 +344,7 @@ void EntryTransmit::keepIssuedUnlessAccepted(const KeptDealRows& issued) {
     if (issued.regt.isEmpty() || AcceptedInRun(issued.control))
         return;
     try {
-        issued.putBack(dm_);
+        issued.putBack();
     } catch (...) {
         const QString why = ErrorText(std::current_exception());
         MainWindow().LogError(QStringLiteral("Temporary tag %1 was not put back as issued: %2").arg(issued.control, why));
@@ -376,13 +379,13 @@ EntryTransmit::SendList EntryTransmit::WithLinkedDeals(const SendList& list) {
     SendList result = list;
     SendList atEnd, atFront;
     for (const auto& [control, letter] : list) {
-        if (!session_.LocateDeal(control))
+        if (!findDeal(control))
             continue;
         const QString linked = row(QStringLiteral("Lease1Character")).trimmed();
         if (linked.isEmpty() || linked == control)
             continue;
         const bool throughAdminFlags = row(QStringLiteral("PlateTagCode")) == QLatin1String("AF");
-        if (!session_.LocateDeal(linked) || row(QStringLiteral("TransactionStatus")) != QLatin1String("O"))
+        if (!findDeal(linked) || row(QStringLiteral("TransactionStatus")) != QLatin1String("O"))
             continue;
         (throughAdminFlags ? atEnd : atFront) << std::pair{linked, QChar(u'O')};
     }
@@ -402,7 +405,7 @@ EntryTransmit::SendList EntryTransmit::ReadyOnly(const SendList& list) {
     SendList ready;
     for (const auto& entry : list)
         if (letterIn(entry.second, "NORVWZ")
-            || (entry.second == u'P' && stationType() == 1 && session_.LocateDeal(entry.first)
+            || (entry.second == u'P' && stationType() == 1 && findDeal(entry.first)
                 && oneOf(row(QStringLiteral("PlateTagCode")), {"X", "XI"})))
             ready << entry;
     return ready;
@@ -431,7 +434,7 @@ QString EntryTransmit::PriorLienText(db::Table& inquiry) {
 
 bool EntryTransmit::priorLienInquiry() {
     const QString control = session_.snapshot().Control.str();
-    if (!session_.LocateDeal(control))
+    if (!findDeal(control))
         return true;
     const QString status = row(QStringLiteral("TransactionStatus"));
     const QString transType = row(QStringLiteral("TransType"));
@@ -504,7 +507,7 @@ void EntryTransmit::SendAllClick() {
         for (int i = 0; i < session_.list().count(); ++i) {
             const DealEditList::Item& item = session_.list().at(i);
             list << std::pair{item.control, item.status};
-            plates << (session_.LocateDeal(item.control) ? row(QStringLiteral("Plate")).trimmed() : QString());
+            plates << (findDeal(item.control) ? row(QStringLiteral("Plate")).trimmed() : QString());
         }
         list = OrderByPlate(list, plates);
         if (session_.list().count() != 1 || priorLienInquiry()) {
@@ -543,7 +546,7 @@ void EntryTransmit::commonTail(bool sent, bool transmitted, bool sendAll) {
             if (!session_.list().isEmpty()) {
                 if (transmitted)
                     controller_.RefreshControlList();
-                if (session_.LocateDeal(snap.Control)) {
+                if (findDeal(snap.Control)) {
                     for (int i = 0; i < int(snap.Msg.size()); ++i)
                         snap.Msg[size_t(i)] = row(QStringLiteral("Msg%1").arg(i + 1));
                     controller_.ShowMessages();
@@ -556,7 +559,7 @@ void EntryTransmit::commonTail(bool sent, bool transmitted, bool sendAll) {
     // Finally: the correction's end or the follow-up, and the window back.
     try {
         if (controller_.inCorrection()) {
-            if (transmitted && session_.LocateDeal(snap.Control)
+            if (transmitted && findDeal(snap.Control)
                 && row(QStringLiteral("TransStat")) == QLatin1String("0")) {
                 const QString status = row(QStringLiteral("TransactionStatus"));
                 const QString transType = row(QStringLiteral("TransType"));
@@ -605,14 +608,15 @@ void EntryTransmit::CollectAddressFollowUp() {
     followUp.clear();
     for (int i = 0; i < session_.list().count(); ++i) {
         const QString control = session_.list().at(i).control;
-        if (!session_.LocateDeal(control) || row(QStringLiteral("OwnCheck")) != QLatin1String("A")
+        if (!findDeal(control) || row(QStringLiteral("OwnCheck")) != QLatin1String("A")
             || !row(QStringLiteral("TransStat")).startsWith(u'0'))
             continue;
         if (row(QStringLiteral("QELL1")) == QLatin1String("X")) {
             // The host has the new address already: only the mark goes.
-            dm_.RegTbl.edit();
-            dm_.RegTbl["QELL1"].setAsString(QString());
-            dm_.RegTbl.post();
+            db::Table& deal = deals_.Deal();
+            deal.edit();
+            deal["QELL1"].setAsString(QString());
+            deal.post();
             continue;
         }
         followUp << control;
@@ -701,24 +705,25 @@ QString EntryTransmit::IssueNewTempTagDeal() {
                                plat::MsgIcon::Error);
         return QString();
     };
-    if (number.isEmpty() || session_.LocateDeal(number))
+    if (number.isEmpty() || findDeal(number))
         return refuse();
     // The new deal starts from what the clerk has entered.
-    if (!session_.SaveLoadersDirectly(DealSession::SaveReason::Send) || !session_.LocateDeal(old))
+    if (!session_.SaveLoadersDirectly(DealSession::SaveReason::Send) || !findDeal(old))
         return QString();
 
     db::Table& comm = dm_.RegCommTbl;
     if (!comm.active())
         comm.open();
-    db::Transaction tx(dm_.RegTbl.database());
+    db::Table& deal = deals_.Deal();
+    db::Transaction tx(deal.database());
     // Another station may have taken the number meanwhile.
-    if (session_.LocateDeal(number)) {
+    if (findDeal(number)) {
         tx.rollback();
         return refuse();
     }
-    session_.LocateDeal(old);
+    findDeal(old);
     dm_.EmptyRegtComm();
-    TRecUtils::AppendRecord(dm_.RegTbl, comm);
+    TRecUtils::AppendRecord(deal, comm);
     comm.edit();
     comm["Control"].setAsString(number);
     comm["TransactionStatus"].setAsString(QStringLiteral("J"));
@@ -729,10 +734,9 @@ QString EntryTransmit::IssueNewTempTagDeal() {
                               "EFTAmount"})
         comm[QLatin1String(field)].clear();
     comm.post();
-    TRecUtils::AppendRecord(comm, dm_.RegTbl);
+    TRecUtils::AppendRecord(comm, deal);
     dm_.EmptyRegtComm();
     tx.commit();
-    session_.LocateDeal(old);
     return number;
 }
 

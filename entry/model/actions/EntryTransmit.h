@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/RunDealCursor.h"
 #include "entry/model/actions/KeptDealRows.h"
 #include "entry/model/fields/ControlRegistry.h"
 
@@ -161,11 +162,18 @@ private:
     // True when the deal on screen is ready to go with this send (its check
     // mark in the edit list).
     bool shownDealReady() const;
+    // The deal `control` found by its key on the Transmit's own cursor,
+    // and a field of the deal it stands on.
+    bool findDeal(const QString& control);
     QString row(const QString& field) const;
 
     DealSession& session_;
     RegEntryController& controller_;
     TRegDataModule& dm_;
+    // The deals the Transmit reads and writes, each found by its key: never
+    // the windows' deal cursor, which a question or the host's pump lets the
+    // windows move (core/data/RunDealCursor.h).
+    RunDealCursor deals_;
     bool reprinting_ = false;
     QString namedFor_; // the deal whose missing fields the status area names
 };

@@ -3,7 +3,6 @@
 #include "core/data/DealColumns.h"
 #include "core/MainWindowServices.h"
 #include "core/config/ErrorText.h"
-#include "core/data/TRegDataModule.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/Clock.h"
@@ -32,8 +31,8 @@ QString storageDate(const QDate& date) { return date.isValid() ? date.toString(Q
 
 } // namespace
 
-FeeEstimate::FeeEstimate(DealSession& session, RegEntryController& controller, TRegDataModule& dataModule)
-    : session_(session), controller_(controller), dm_(dataModule) {}
+FeeEstimate::FeeEstimate(DealSession& session, RegEntryController& controller)
+    : session_(session), controller_(controller) {}
 
 QDate FeeEstimate::PlateExpDateOf(const QDate& date, int months) {
     // QDate::addMonths keeps the day, or takes the month's last day when the
@@ -41,7 +40,7 @@ QDate FeeEstimate::PlateExpDateOf(const QDate& date, int months) {
     return date.isValid() ? date.addMonths(months) : QDate();
 }
 
-bool FeeEstimate::locate(const QString& control) { return session_.LocateDeal(control); }
+bool FeeEstimate::locate(const QString& control) { return deal_.Find(control); }
 
 void FeeEstimate::setWindowEnabled(bool enabled) {
     if (port.setBarsEnabled)
@@ -69,14 +68,15 @@ void FeeEstimate::btnEstimatedFeesClick() {
         // The deal as the clerk sees it first (a deal gone meanwhile is
         // reported by the save).
         if (session_.SaveCurrentDeal(DealSession::SaveReason::Send)) {
-            kept = KeptDealRows::Of(dm_, session_.snapshot().Control.str());
-            if (kept.regt.isEmpty())
+            kept = KeptDealRows::Of(session_.snapshot().Control.str());
+            if (kept.regt.isEmpty() || !locate(kept.control))
                 throw std::runtime_error("the deal is no longer in the registration table");
             restoreDue = true;
             controller_.ClearMessages();
 
             const std::optional<FeeEstimateValues> values =
-                port.askValues ? port.askValues(dm_.RegTbl["Cost"].asString(), dm_.RegTbl["TradeAmount"].asString())
+                port.askValues ? port.askValues(deal_, deal_.Deal()["Cost"].asString(),
+                                                deal_.Deal()["TradeAmount"].asString())
                                : std::nullopt;
             if (values) {
                 writeValues(*values);
@@ -93,7 +93,7 @@ void FeeEstimate::btnEstimatedFeesClick() {
         try {
             // The deal as it was before the estimate, field by field; the
             // host's message lines (the fee breakdown) stay.
-            kept.putBack(dm_);
+            kept.putBack();
         } catch (...) {
             fail(QStringLiteral("The deal's values after the fee estimate"), true);
         }
@@ -113,8 +113,8 @@ void FeeEstimate::btnEstimatedFeesClick() {
 
 void FeeEstimate::writeValues(const FeeEstimateValues& v) {
     const QString control = session_.snapshot().Control.str();
-    db::Table& t = dm_.RegTbl;
-    db::Table& t2 = dm_.Regt2Tbl;
+    db::Table& t = deal_.Deal();
+    db::Table& t2 = deal_.Detail();
     db::Transaction tx(t.database());
     if (!locate(control))
         throw std::runtime_error("the deal is no longer in the registration table");
@@ -205,7 +205,7 @@ void FeeEstimate::writeLienholder(int which, const QString& code) {
         q.close();
         return;
     }
-    db::Table& t = dm_.RegTbl;
+    db::Table& t = deal_.Deal();
     const auto set = [&t, which](const char* field, const QString& value) {
         t[QString::fromLatin1(field).arg(which)].setAsString(value);
     };
@@ -221,15 +221,15 @@ void FeeEstimate::writeLienholder(int which, const QString& code) {
 }
 
 void FeeEstimate::markAndSend(const KeptDealRows& kept) {
-    db::Table& t = dm_.RegTbl;
+    db::Table& t = deal_.Deal();
     if (!locate(kept.control))
         throw std::runtime_error("the deal is no longer in the registration table");
     t.edit();
     try {
         t["TransType"].setAsString(QStringLiteral("PRLM"));
         t["Own1TimeState"].setAsString(QStringLiteral("FEE"));
-        if (dm_.Regt2Tbl.active() && dm_.Regt2Tbl.state() != db::DataSetState::Browse)
-            dm_.Regt2Tbl.cancel(); // nothing of the second row changes here
+        if (deal_.Detail().active() && deal_.Detail().state() != db::DataSetState::Browse)
+            deal_.Detail().cancel(); // nothing of the second row changes here
         t.post();
     } catch (...) {
         if (t.state() != db::DataSetState::Browse)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/RunDealCursor.h"
 #include "entry/model/actions/KeptDealRows.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@ namespace db {
 class Table;
 }
 class RegEntryController;
-class TRegDataModule;
 
 // What the clerk confirmed in the fee-estimation dialog: the codes of its
 // boxes, the amounts in cents as text, the expiration date.
@@ -62,10 +62,12 @@ struct FeeEstimateValues {
 class FeeEstimate {
 public:
     struct Port {
-        // Runs the dialog over the deal row the data module stands on, with
-        // the sales price and trade-in (cents) filled in; nullopt on Cancel.
-        // Default: nullopt (cancelled).
-        std::function<std::optional<FeeEstimateValues>(const QString& cost, const QString& tradeAmount)> askValues;
+        // Runs the dialog over the deal `deal` stands on (the estimate's own
+        // cursor, never the windows'), with the sales price and trade-in
+        // (cents) filled in; nullopt on Cancel. Default: nullopt (cancelled).
+        std::function<std::optional<FeeEstimateValues>(RunDealCursor& deal, const QString& cost,
+                                                       const QString& tradeAmount)>
+            askValues;
         // Sends the control numbers in one host run. Default: false, nothing sent.
         std::function<bool(QStringList& controls)> transmit;
         // The Transmit button, the entry toolbar and the sheet toolbar.
@@ -73,7 +75,7 @@ public:
         std::function<void(bool enabled)> setBarsEnabled;
     };
 
-    FeeEstimate(DealSession& session, RegEntryController& controller, TRegDataModule& dataModule);
+    FeeEstimate(DealSession& session, RegEntryController& controller);
 
     Port port;
 
@@ -96,5 +98,7 @@ private:
 
     DealSession& session_;
     RegEntryController& controller_;
-    TRegDataModule& dm_;
+    // The estimate's own cursor on the deal: the dialog, the writes and the
+    // send's preparation find the deal here by its key.
+    RunDealCursor deal_;
 };

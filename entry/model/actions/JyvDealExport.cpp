@@ -2,8 +2,8 @@
 
 #include "core/config/TGlobal.h"
 #include "core/data/LesseeColumns.h"
+#include "core/data/RunDealCursor.h"
 #include "core/data/TCompany.h"
-#include "core/data/TRegDataModule.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
 
@@ -230,8 +230,7 @@ void ShowJyvReply(const JyvDealReply& reply, JyvDealServices& services) {
         plat::ui().showMessage(reply.errorMessage, plat::MsgIcon::Error);
 }
 
-JyvDealExport::JyvDealExport(DealSession& session, TRegDataModule& dataModule)
-    : session_(session), dm_(dataModule) {}
+JyvDealExport::JyvDealExport(DealSession& session) : session_(session) {}
 
 bool JyvDealExport::actSendToJyvExecute() {
     const QString control = session_.currentControl().trimmed();
@@ -245,8 +244,10 @@ bool JyvDealExport::actSendToJyvExecute() {
     }
     // The service gets what the screen shows: the focused field's exit runs
     // and the deal is saved before its row is read.
-    if (!session_.SaveCurrentDeal(DealSession::SaveReason::Send) || !session_.LocateDeal(control)) return false;
-    const RegtFieldReader read = [this](const QString& name) { return dm_.RegTbl[name].asString(); };
+    // The deal sent is read by its key through a cursor of its own.
+    RunDealCursor deal;
+    if (!session_.SaveCurrentDeal(DealSession::SaveReason::Send) || !deal.Find(control)) return false;
+    const RegtFieldReader read = [&deal](const QString& name) { return deal.Deal()[name].asString(); };
     const JyvSender sender = JyvSenderNow();
     const QString region = services->region();
     const JyvDealRequest request =

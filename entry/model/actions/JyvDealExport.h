@@ -6,7 +6,6 @@
 #include <functional>
 
 class DealSession;
-class TRegDataModule;
 
 // The entry form's "&Send To Jyv": a temporary-tag deal handed to the maker's
 // title-processing service, which answers with a web address the form opens
@@ -104,7 +103,7 @@ void ShowJyvReply(const JyvDealReply& reply, JyvDealServices& services);
 
 class JyvDealExport {
 public:
-    JyvDealExport(DealSession& session, TRegDataModule& dataModule);
+    explicit JyvDealExport(DealSession& session);
 
     // Saves the shown deal (the focused field's exit first), builds its JSON
     // object and request from the row as saved, sends it and acts on the
@@ -114,5 +113,4 @@ public:
 
 private:
     DealSession& session_;
-    TRegDataModule& dm_;
 };

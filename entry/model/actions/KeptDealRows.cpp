@@ -1,6 +1,7 @@
 #include "entry/model/actions/KeptDealRows.h"
 
-#include "core/data/TRegDataModule.h"
+#include "core/data/RunDealCursor.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
@@ -16,19 +17,15 @@ KeptDealRows::Row keptRowOf(const db::Table& t) {
     return row;
 }
 
-bool locateKeptDeal(db::Table& t, const QString& control) {
-    if (!t.active()) t.open();
-    return !t.isEmpty() && !control.isEmpty() && t.locate(QStringLiteral("Control"), control);
-}
-
 } // namespace
 
-KeptDealRows KeptDealRows::Of(TRegDataModule& dm, const QString& control) {
+KeptDealRows KeptDealRows::Of(const QString& control) {
     KeptDealRows kept;
     kept.control = control;
-    if (!locateKeptDeal(dm.RegTbl, control)) return kept;
-    kept.regt = keptRowOf(dm.RegTbl);
-    if (locateKeptDeal(dm.Regt2Tbl, control)) kept.regt2 = keptRowOf(dm.Regt2Tbl);
+    RunDealCursor deal;
+    if (!deal.Find(control)) return kept;
+    kept.regt = keptRowOf(deal.Deal());
+    if (!deal.Detail().isEmpty()) kept.regt2 = keptRowOf(deal.Detail());
     return kept;
 }
 
@@ -37,16 +34,14 @@ bool KeptDealRows::HostAnswerField(const QString& field) {
     return message.match(field).hasMatch();
 }
 
-void KeptDealRows::putBack(TRegDataModule& dm) const {
-    db::Table& t = dm.RegTbl;
-    db::Table& t2 = dm.Regt2Tbl;
+void KeptDealRows::putBack() const {
     if (regt.isEmpty()) return;
-    if (t2.active() && t2.state() != db::DataSetState::Browse) t2.cancel();
-    db::Transaction tx(t.database());
-    if (!locateKeptDeal(t, control)) return;
-    putBackRow(t, regt);
-    if (!regt2.isEmpty() && t2.active() && t2.locate(QStringLiteral("Control"), control))
-        putBackRow(t2, regt2);
+    RunDealCursor deal;
+    db::Transaction tx(db::Database::dbCompany());
+    if (!deal.Find(control)) return;
+    putBackRow(deal.Deal(), regt);
+    if (!regt2.isEmpty() && deal.Detail().locate(QStringLiteral("Control"), control))
+        putBackRow(deal.Detail(), regt2);
     tx.commit();
 }
 

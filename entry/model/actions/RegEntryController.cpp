@@ -2,6 +2,7 @@
 
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/fields/EntryKeys.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/rules/ComboDefaults.h"
@@ -65,7 +66,7 @@ FieldId RegEntryController::sheetOf(EntryPage page) {
 QString RegEntryController::regtField(const QString& control, const QString& field) const {
     if (!session_.LocateDeal(control))
         return {};
-    return dm_.RegTbl[field].asString();
+    return ShownDeal::Table(dm_)[field].asString();
 }
 
 // ---- life cycle ---------------------------------------------------------------------------
@@ -171,9 +172,9 @@ void RegEntryController::RefreshControlList() {
         const QString control = s.list().at(i).control;
         if (!s.LocateDeal(control))
             continue;
-        if (!inCorrection() && dm_.RegTbl["TransStat"].asString().startsWith(u'0'))
+        if (!inCorrection() && ShownDeal::Table(dm_)["TransStat"].asString().startsWith(u'0'))
             continue;
-        const QString status = dm_.RegTbl["TransactionStatus"].asString();
+        const QString status = ShownDeal::Table(dm_)["TransactionStatus"].asString();
         kept.insert(control, status.isEmpty() ? QChar() : status.at(0));
     }
     s.list().assign(kept);
@@ -232,7 +233,7 @@ void RegEntryController::itmSaveAsRepeatClick() {
         return;
     if (!session_.LocateDeal(session_.currentControl()))
         return;
-    SaveRepeatData();
+    SaveRepeatData(ShownDeal::Table(dm_));
 }
 
 bool RegEntryController::ChangeControlNumber(const QString& newNumber) {
@@ -289,10 +290,10 @@ void RegEntryController::RepeatDataClick(bool allPages) {
     const QList<int> categories = RepeatCategories(s.model().activePage(), allPages);
     if (!s.SaveCurrentDeal() || !s.LocateDeal(s.currentControl()))
         return;
-    db::Table& deal = dm_.RegTbl;
+    db::Table& deal = ShownDeal::Table(dm_);
     deal.edit();
     try {
-        ApplyRepeatData(categories);
+        ApplyRepeatData(deal, categories);
         if (s.snapshot().DealKind == DealPredicates::KindNR && deal["PlateTagCode"].asString().isEmpty())
             deal["PlateTagCode"].setAsString(QStringLiteral("NR"));
         deal.post();

@@ -4,6 +4,7 @@
 #include "core/config/TextLines.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/loader/LoaderRow.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/lookups/CityOverflow.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/db/Field.h"
@@ -61,7 +62,8 @@ void AddressPages::installCityEvents() {
         const QString key = CityOverflow::keyOf(field);
         EntryHooks::LoaderItemEvents ev;
         ev.onLoad = [this, field](FieldModel& m, FieldId id, const QString& value) {
-            const QString section9 = dm_.RegTbl.active() ? dm_.RegTbl["Section9"].asString() : QString();
+            const QString section9 =
+                ShownDeal::Table(dm_).active() ? ShownDeal::Table(dm_)["Section9"].asString() : QString();
             m.setText(id, CityOverflow::loadCity(field, value, section9));
         };
         ev.onSaveEx = [this, key, loader = r.loader, box = r.control](TLoader* sender, EntryControl* control,
@@ -233,7 +235,8 @@ void AddressPages::edtACMZIPExit() { place_.ClearPlace(F::edtACMZIP, F::cbbACMCi
 
 void AddressPages::ldrLesseeAfterLoad() {
     FieldModel& m = session_.model();
-    const QString zip = dm_.RegTbl.active() ? dm_.RegTbl["LeaseZIP"].asString() : m.text(F::edLesseeZip);
+    const QString zip = ShownDeal::Table(dm_).active() ? ShownDeal::Table(dm_)["LeaseZIP"].asString()
+                                                       : m.text(F::edLesseeZip);
     place_.CompleteFromZip(zip, F::cbLesseeCity, F::edLesseeState, F::cbLesseeCounty);
 }
 
@@ -261,7 +264,8 @@ void AddressPages::ApplyTempTagLesseeCounty() {
     FieldModel& m = session_.model();
     if (!isTempTag() || m.code(F::mcbLesseeType) != QLatin1String("I"))
         return;
-    const QString stored = dm_.RegTbl.active() ? dm_.RegTbl["LeaseCounty"].asString() : m.text(F::cbLesseeCounty);
+    const QString stored = ShownDeal::Table(dm_).active() ? ShownDeal::Table(dm_)["LeaseCounty"].asString()
+                                                          : m.text(F::cbLesseeCounty);
     place_.ApplyTempTagLesseeCounty(m.text(F::edLesseeState).trimmed(), stored, F::cbLesseeCounty);
 }
 
@@ -430,7 +434,8 @@ void AddressPages::installAddressChange() {
 
     TLoader* l = session_.loaders().loader(LoaderId::ldrAddCh);
     l->OnAfterLoad = [this](TLoader*) {
-        const QString check = dm_.RegTbl.active() ? dm_.RegTbl["OwnCheck"].asString() : QString();
+        const QString check =
+            ShownDeal::Table(dm_).active() ? ShownDeal::Table(dm_)["OwnCheck"].asString() : QString();
         session_.model().setChecked(F::chkDEMA, check.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
         recheck({F::cbbACMCity});
     };

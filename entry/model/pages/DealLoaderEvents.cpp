@@ -4,6 +4,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/data/TableDefs.h"
 #include "core/data/TempTagColumns.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/pages/AdminFlagsPage.h"
 #include "entry/model/pages/DealSave.h"
@@ -434,7 +435,7 @@ void DealLoaderEvents::regt2AfterLoad() {
 
 void DealLoaderEvents::titleBeforeSave() {
     s_.setChecking(false);
-    if (dm_.RegTbl["Control"].asString() != snap_.Control.str())
+    if (ShownDeal::Table(dm_)["Control"].asString() != snap_.Control.str())
         s_.LocateDeal(snap_.Control);
     const QString beneType = model_.code(F::mcbBeneType);
     const DealRules::BeneficiaryRow bene = DealRules::BeneficiaryToRow(

@@ -5,6 +5,7 @@
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/DateMaskLogic.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/fields/ControlCaption.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/pages/DealSession.h"
@@ -35,15 +36,17 @@ bool sameHeld(const QString& shown, const QString& value) {
 
 } // namespace
 
-DealSave::DealSave(DealSession& session, TRegDataModule& dataModule, std::function<void(const QString&)> showAgain)
+DealSave::DealSave(DealSession& session, TRegDataModule& dataModule,
+                   std::function<void(const QString&)> showAgain)
     : s_(session), dm_(dataModule), showAgain_(std::move(showAgain)), model_(session.model()),
-      snap_(session.snapshot()), hooks_(session.hooks()), loaders_(session.loaders()), regtRow_(dm_.RegTbl),
-      regt2Row_(dm_.Regt2Tbl) {}
+      snap_(session.snapshot()), hooks_(session.hooks()), loaders_(session.loaders()),
+      regtRow_(ShownDeal::Table(dm_)), regt2Row_(ShownDeal::Detail(dm_)) {}
 
 QString DealSave::regt(const QString& field) const { return regtRow_.fieldText(field); }
 
 QString DealSave::regt2(const QString& field) const {
-    return dm_.Regt2Tbl.active() && !dm_.Regt2Tbl.isEmpty() ? regt2Row_.fieldText(field) : QString();
+    return ShownDeal::Detail(dm_).active() && !ShownDeal::Detail(dm_).isEmpty() ? regt2Row_.fieldText(field)
+                                                                                : QString();
 }
 
 void DealSave::followClerk() {
@@ -195,12 +198,12 @@ DealSave::Derived DealSave::derivedNow() {
     Derived out;
     deriving_ = &out;
     const bool wasChecking = s_.checking();
-    // The save events stand the deal table on the shown deal to read it. The
-    // table is the whole window's: a focus move while a host run waits for
-    // the clerk's answer on another deal runs this, and the run goes on
-    // writing into the row it stood on. Learning what a save would write
-    // leaves the table where it was.
-    db::Table& deals = dm_.RegTbl;
+    // The save events stand the windows' deal cursor on the shown deal to
+    // read it. No run writes through that cursor (core/shown/ShownDeal.h),
+    // but a window may stand on another deal (the list on the deal marked)
+    // when a focus move in the form runs this: learning what a save would
+    // write leaves the cursor where it was.
+    db::Table& deals = ShownDeal::Table(dm_);
     const db::Bookmark stoodOn =
         deals.active() && deals.state() == db::DataSetState::Browse ? deals.bookmark() : db::Bookmark();
     struct Done {
@@ -300,7 +303,7 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
         return SaveResult::Saved;
     beginWork();
 
-    db::Transaction tx(dm_.RegTbl.database());
+    db::Transaction tx(ShownDeal::Table(dm_).database());
     // The write lock is this station's now: a restore another station was
     // making has committed, and is seen.
     if (const std::optional<RestoreNote> restored = RestoreNote::Last(db::Database::dbCompany());
@@ -327,7 +330,8 @@ DealSave::SaveResult DealSave::save(bool showAgainWhenRefused, SaveReason reason
                 item->OriValue = value;
         regtRow_.restoreValues(shownRegt);
         regt2Row_.restoreValues(shownRegt2);
-        for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.Regt2Tbl), static_cast<db::DataSet*>(&dm_.RegTbl)})
+        for (db::DataSet* ds : {static_cast<db::DataSet*>(&ShownDeal::Detail(dm_)),
+                                static_cast<db::DataSet*>(&ShownDeal::Table(dm_))})
             if (ds->active() && ds->state() != db::DataSetState::Browse)
                 ds->cancel();
         tx.rollback();
@@ -410,7 +414,7 @@ bool DealSave::stockChangedElsewhere() const {
         if (differs(company.scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control}),
                     regtRow_.knownText(field)))
             return true;
-    return dm_.Regt2Tbl.active() && !dm_.Regt2Tbl.isEmpty()
+    return ShownDeal::Detail(dm_).active() && !ShownDeal::Detail(dm_).isEmpty()
            && differs(company.scalar(QStringLiteral("select PlateType from Regt2 where Control = ?"), {control}),
                       regt2Row_.knownText(QStringLiteral("PlateType")));
 }
@@ -428,7 +432,8 @@ void DealSave::refuseStaleStockChange() {
         retakeStoredItems(control);
         // The tables' rows are read again: the deal's detail row stays where
         // it was (the same deal) and would show what it held before.
-        for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.RegTbl), static_cast<db::DataSet*>(&dm_.Regt2Tbl)})
+        for (db::DataSet* ds : {static_cast<db::DataSet*>(&ShownDeal::Table(dm_)),
+                                static_cast<db::DataSet*>(&ShownDeal::Detail(dm_))})
             if (ds->active() && ds->state() == db::DataSetState::Browse)
                 ds->refresh();
         refuseSave(db::RecordChanged(false), true);
@@ -552,9 +557,7 @@ DealSave::SaveResult DealSave::meetRestore(const RestoreNote& restored, bool sho
     restoreSeen_ = restored.mark;
     const QString control = snap_.Control.str();
     // The rows as the restore left them.
-    for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.RegTbl), static_cast<db::DataSet*>(&dm_.Regt2Tbl)})
-        if (ds->active() && ds->state() == db::DataSetState::Browse)
-            ds->refresh();
+    dm_.RereadShownDeal();
     const QString what =
         QStringLiteral("Deal %1 was not saved: %2 restored the company's data from the backup %3 at %4 while the "
                        "deal was open here.")
@@ -607,9 +610,7 @@ DealSave::SaveResult DealSave::meetRestoreWithoutDeal(const QString& what, bool 
         storeRowAgain(QStringLiteral("Regt2"), regt2Row_);
         tx.commit();
     }
-    for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.RegTbl), static_cast<db::DataSet*>(&dm_.Regt2Tbl)})
-        if (ds->active() && ds->state() == db::DataSetState::Browse)
-            ds->refresh();
+    dm_.RereadShownDeal();
     if (!s_.LocateDeal(snap_.Control))
         return dealGone();
     dm_.FollowStoredDealDetail();

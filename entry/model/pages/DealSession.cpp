@@ -16,6 +16,7 @@
 #include "entry/model/pages/TempTagPage.h"
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -69,8 +70,9 @@ DealSession::DealSession(TRegDataModule& dataModule, ScreenContext context, QObj
     engine_.bindChangeEvents();
     if (!engine_.context().dealField) {
         engine_.context().dealField = [this](const QString& control, const QString& field) {
-            return control == snap_.Control.str() && dm_.RegTbl.active() && !dm_.RegTbl.isEmpty()
-                           && dm_.RegTbl["Control"].asString() == control
+            return control == snap_.Control.str() && ShownDeal::Table(dm_).active() &&
+                           !ShownDeal::Table(dm_).isEmpty() &&
+                           ShownDeal::Table(dm_)["Control"].asString() == control
                        ? regt(field)
                        : QString();
         };
@@ -277,7 +279,7 @@ void DealSession::ResetPageValues() {
 }
 
 bool DealSession::LocateDeal(const QString& control) {
-    db::Table& t = dm_.RegTbl;
+    db::Table& t = ShownDeal::Table(dm_);
     if (!t.active())
         t.open();
     if (t.isEmpty() || control.isEmpty())

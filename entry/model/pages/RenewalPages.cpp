@@ -7,6 +7,7 @@
 #include "core/data/TRegDataModule.h"
 #include "core/forms/loader/LoaderRow.h"
 #include "core/forms/validation/TValControlItem.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/lookups/InsurerLookup.h"
 #include "entry/model/lookups/PlaceLookup.h"
 #include "entry/model/pages/DealSession.h"
@@ -44,9 +45,9 @@ int RenewalPages::renewalClassGroup() const {
 }
 
 int RenewalPages::defaultRenewalYear() const {
-    const bool tempTitle = dm_.RegTbl.active() && !dm_.RegTbl.isEmpty() &&
-                           (dm_.RegTbl["PlateEmissionCode"].asString() == QLatin1String("Y") ||
-                            dm_.RegTbl["EmisTestType"].asString() == QLatin1String("Y"));
+    const bool tempTitle = ShownDeal::Table(dm_).active() && !ShownDeal::Table(dm_).isEmpty() &&
+                           (ShownDeal::Table(dm_)["PlateEmissionCode"].asString() == QLatin1String("Y") ||
+                            ShownDeal::Table(dm_)["EmisTestType"].asString() == QLatin1String("Y"));
     return RenewalRules::DefaultRenewalYear(tempTitle, renewalClassGroup(), today());
 }
 
@@ -240,9 +241,9 @@ void RenewalPages::stSetNewExpiration() {
     m.setText(F::edRegistrationPeriod, months);
     // Posted at once, to the row of the shown deal.
     if (session_.LocateDeal(session_.snapshot().Control)) {
-        dm_.RegTbl.edit();
-        dm_.RegTbl["RegMonths"].setAsString(months);
-        dm_.RegTbl.post();
+        ShownDeal::Table(dm_).edit();
+        ShownDeal::Table(dm_)["RegMonths"].setAsString(months);
+        ShownDeal::Table(dm_).post();
     }
     expText_ = storageOf(newDate);
 }

@@ -9,6 +9,7 @@
 #include "core/forms/loader/TLoader.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/config/TQELApplication.h"
+#include "core/data/RunDealCursor.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/validation/TValControlItem.h"
 #include "core/forms/validation/TValGroup.h"
@@ -56,7 +57,8 @@ void buildStateList(TMapComboBox* box) {
 
 } // namespace
 
-TTempTagFrm::TTempTagFrm(TRegDataModule& module, QWidget* owner) : TValForm(owner), module_(module) {
+TTempTagFrm::TTempTagFrm(TRegDataModule& module, RunDealCursor& deal, QWidget* owner)
+    : TValForm(owner), module_(module), deal_(deal) {
     setObjectName(QStringLiteral("TempTagFrm"));
     setWindowTitle(QStringLiteral("Fee Estimation"));
     ValidationJump = false;
@@ -199,7 +201,7 @@ void TTempTagFrm::buildValidation() {
 void TTempTagFrm::buildLoaders() {
     // The loaders: the deal row, and the vehicle classes of its second row.
     loader_ = new TLoader(this);
-    loader_->setDataSet(&module_.RegTbl);
+    loader_->setDataSet(&deal_.Deal());
     const std::pair<QWidget*, const char*> dealFields[] = {
         {mcbVehTaxExempt, "ExemptNumber"},
         {mcbLienNames, "LienNames"},
@@ -237,7 +239,7 @@ void TTempTagFrm::buildLoaders() {
         row->setFieldText("RepPlateType", workValue_);
     };
     classLoader_ = new TLoader(this);
-    classLoader_->setDataSet(&module_.Regt2Tbl);
+    classLoader_->setDataSet(&deal_.Detail());
     classLoader_->Add(mcbTagStickerPreviousVehicleClass, "OldPlateType");
     classLoader_->Add(mcbTagStickerNewVehicleClass, "PlateType");
 }
@@ -286,7 +288,7 @@ TValControlItem* TTempTagFrm::validate(QWidget* control, Field field) {
 
 void TTempTagFrm::LoadDeal() {
     loader_->Load();
-    if (module_.Regt2Tbl.active() && !module_.Regt2Tbl.isEmpty()) {
+    if (deal_.Detail().active() && !deal_.Detail().isEmpty()) {
         classLoader_->OnBeforeLoad = [this](TLoader*) { Checking = false; };
         classLoader_->OnAfterLoad = [this](TLoader*) { Checking = true; };
         classLoader_->Load();

@@ -10,6 +10,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RunDealCursor;
 class TCurrencyEdit;
 class TDateMaskEdit;
 class TLoader;
@@ -20,8 +21,9 @@ class TValGroup;
 class TValMasterGroup;
 
 // "Fee Estimation": the values a host fee estimate needs, collected for the
-// deal the registration module's RegTbl and Regt2Tbl are positioned on. One
-// validation group enables OK; the first loader moves the deal row, the
+// deal the estimate's own deal cursor stands on (its Regt row and its Regt2
+// row; never the windows' deal cursor, which the dialog's events may move).
+// One validation group enables OK; the first loader moves the deal row, the
 // second the two vehicle classes of the deal's second row (loaded only).
 // The rules (items, enabling, which field is required, the relation work
 // value, TradeBody) are FeeEstimateRules; this form binds them.
@@ -33,7 +35,8 @@ class TValMasterGroup;
 class TTempTagFrm : public TValForm {
     Q_OBJECT
 public:
-    explicit TTempTagFrm(TRegDataModule& module, QWidget* owner = nullptr);
+    // `module` gives the lists; `deal` stands on the deal estimated.
+    TTempTagFrm(TRegDataModule& module, RunDealCursor& deal, QWidget* owner = nullptr);
     ~TTempTagFrm() override;
 
     TCurrencyEdit* ceCost = nullptr;
@@ -91,6 +94,7 @@ private:
     void Recheck(std::initializer_list<QWidget*> controls);
 
     TRegDataModule& module_;
+    RunDealCursor& deal_;
     TLoader* loader_ = nullptr;
     TLoader* classLoader_ = nullptr;
     TValMasterGroup* master_ = nullptr;

@@ -18,6 +18,7 @@
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "platform/UiServices.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QAction>
@@ -568,7 +569,10 @@ void TInqEntryForm::TransmitBtnClick() {
     QPointer<TInqEntryForm> self(this);
     try {
         SaveInquiry();
-        const QStringList references = InqTransferCheck(Items(), table(), RegDataModule->RegXfrTbl);
+        // The deals the answers go to, read by their keys through a cursor
+        // of the check's own.
+        db::Table deals(QString::fromLatin1(db::Database::CompanyAlias), QStringLiteral("Regt"));
+        const QStringList references = InqTransferCheck(Items(), table(), deals);
         if (references.isEmpty()) {
             plat::ui().showMessage(QStringLiteral("No inquiries are ready to send"), plat::MsgIcon::Information);
             // Nothing was sent: the window stays usable.

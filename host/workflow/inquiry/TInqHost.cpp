@@ -177,7 +177,7 @@ void TInqHost::TransferAnswers(QStringList& references, db::Table& table) {
             TInqTransfer::Transfer(table);
             table.gotoBookmark(row);
         }
-        if (RegDataModule && RegDataModule->RegTbl.active()) RegDataModule->RegTbl.refresh();
+        if (RegDataModule) RegDataModule->RereadShownDeal();
 
         // Another station may have archived the same reference meanwhile: the
         // free reference is taken again inside the move's transaction.

@@ -438,7 +438,9 @@ void TInqTransfer::Transfer(db::DataSet& answerRow) {
                             enhancedBody, vehicleClass);
 
     const QString control = a["Requestor"];
-    db::Table& deals = RegDataModule->RegXfrTbl;
+    // The deal is found and written by its key through a cursor of the
+    // transfer's own.
+    db::Table deals(QString::fromLatin1(db::Database::CompanyAlias), QStringLiteral("Regt"));
     deals.open();
     try {
         db::Transaction tx(deals.database());
@@ -465,5 +467,5 @@ void TInqTransfer::Transfer(db::DataSet& answerRow) {
         throw;
     }
     deals.close();
-    if (RegDataModule->Regt2Tbl.active()) RegDataModule->Regt2Tbl.refresh();
+    RegDataModule->RereadShownDeal();
 }

@@ -1,6 +1,7 @@
 #include "host/workflow/newreg/TRegNewDeal.h"
 
 #include "core/config/TGlobal.h"
+#include "core/data/RunDealCursor.h"
 #include "core/data/TRegDataModule.h"
 #include "core/data/TRegRecord.h"
 #include "host/ReportServices.h"
@@ -23,13 +24,6 @@ QString referenceCondition(const QStringList& references, QVariantMap& params) {
         params.insert(name, references[i]);
     }
     return terms.join(QStringLiteral(" or "));
-}
-
-db::Table& newDealTable() {
-    db::Table& t = RegDataModule->RegTbl;
-    if (!t.active()) t.open();
-    t.refresh();
-    return t;
 }
 
 void writeValues(db::Table& t, const QMap<QString, QString>& values) {
@@ -125,7 +119,12 @@ TRegNewDeal::PreloadOutcome TRegNewDeal::Preload(const RegNew::State& s, int pre
 
 bool TRegNewDeal::Done(const RegNew::State& s, bool preloaded, bool fastEntry, bool completeExisting) {
     const RegNew::DealTypeRow row = RegNew::RowOf(s.type);
-    db::Table& t = newDealTable();
+    // The new deal is made and written by its key through a cursor of its
+    // own: the VIN's decoding between two writes may let the windows' events
+    // run, which move the windows' deal cursor.
+    RunDealCursor made;
+    db::Table& t = made.Deal();
+    t.open();
     if (t.locate(QStringLiteral("Control"), s.control)) {
         if (!completeExisting) return false;
     } else {

@@ -7,8 +7,9 @@
 
 // The table work of the "New Transaction" dialog: the preload (inquiry rows
 // in InquiryReg.db, the host exchange, the success test, the print-out of the
-// answers) and Done (the deal's row made or completed). No widgets: the
-// dialog calls it and shows the outcome.
+// answers) and Done (the deal's row made or completed, found and written by
+// its key through a deal cursor of its own). No widgets: the dialog calls it
+// and shows the outcome.
 //
 // Two stations share the company's tables: the preload removes and reads only
 // the inquiry rows of its own control number (references control number +

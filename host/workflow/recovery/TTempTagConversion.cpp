@@ -1,6 +1,7 @@
 #include "host/workflow/recovery/TTempTagConversion.h"
 
 #include "core/data/DealColumns.h"
+#include "core/data/RunDealCursor.h"
 #include "core/data/TCompany.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TRecUtils.h"
@@ -80,7 +81,11 @@ bool TTempTagConversion::RecoverDeal(const QString& control) {
     } session;
     bool accepted = false;
     if (HostOpen(ActiveCompany ? ActiveCompany->QELCode : QString(), 0) == 0) {
-        TRecovery::SetRecoveryTables(&comm, &RegDataModule->RegTbl);
+        // The deal brought back is written by its key through a cursor of
+        // the recovery's own.
+        RunDealCursor deals;
+        deals.Deal().open();
+        TRecovery::SetRecoveryTables(&comm, &deals.Deal());
         // No pending list: the daily processing's list file is not this
         // request's to rewrite.
         TRecovery::SendRecoveryRequests(nullptr);
@@ -99,7 +104,12 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
     TRegDataModule& m = *RegDataModule;
     const bool converting = control != old;
     if (converting && !confirmed) return {};
-    if (control.isEmpty() || holds(m.RegTbl, control)) {
+    // The conversion's deals, found and written by their keys through a
+    // cursor of its own: the host's session and the questions between its
+    // steps cannot move it.
+    RunDealCursor run;
+    db::Table& deals = run.Deal();
+    if (control.isEmpty() || holds(deals, control)) {
         if (converting) {
             plat::ui().showMessage(QLatin1String(DuplicateText), plat::MsgIcon::Error);
             return {};
@@ -115,10 +125,10 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
     m.EmptyRegtComm();
     if (!converting) {
         if (!RecoverDeal(old)) return {};
-        if (!holds(m.RegTbl, old)) return old;
-        m.RegTbl.edit();
-        m.RegTbl["UnUsed"].setAsString(QStringLiteral("N"));
-        m.RegTbl.post();
+        if (!holds(deals, old)) return old;
+        deals.edit();
+        deals["UnUsed"].setAsString(QStringLiteral("N"));
+        deals.post();
         return old;
     }
 
@@ -126,7 +136,7 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
     // its document bundle into Regt2): a conversion refused after it puts
     // both back, so it changes nothing.
     db::Table details(QString::fromLatin1(db::Database::CompanyAlias), QStringLiteral("Regt2"));
-    const StoredRow dealBefore = storedRow(m.RegTbl, old);
+    const StoredRow dealBefore = storedRow(deals, old);
     const StoredRow detailsBefore = storedRow(details, old);
     if (!RecoverDeal(old)) return {};
 
@@ -136,27 +146,27 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
         // The number is checked before anything is marked, in one piece of
         // work with the marks and the new deal: another station may have
         // taken it while the host answered.
-        db::Transaction tx(m.RegTbl.database());
-        if (holds(m.RegTbl, control))
+        db::Transaction tx(deals.database());
+        if (holds(deals, control))
             refusal = QLatin1String(DuplicateText);
-        else if (!holds(m.RegTbl, old) || !holds(comm, old))
+        else if (!holds(deals, old) || !holds(comm, old))
             refusal = QStringLiteral("Temporary tag %1 was not brought back to this station (%2); nothing was "
                                      "converted.")
                           .arg(old, holds(comm, old) && !comm["Msg10"].asString().trimmed().isEmpty()
                                         ? comm["Msg10"].asString().trimmed()
                                         : QStringLiteral("the host's copy was not written"));
         if (!refusal.isEmpty()) {
-            restoreRow(m.RegTbl, old, dealBefore);
+            restoreRow(deals, old, dealBefore);
             restoreRow(details, old, detailsBefore);
             tx.commit();
         } else {
-            holds(m.RegTbl, old);
-            m.RegTbl.edit();
-            m.RegTbl["LeaseCheck"].setAsString(QStringLiteral("7"));
-            m.RegTbl["UnUsed"].setAsString(QStringLiteral("N"));
-            m.RegTbl.post();
+            holds(deals, old);
+            deals.edit();
+            deals["LeaseCheck"].setAsString(QStringLiteral("7"));
+            deals["UnUsed"].setAsString(QStringLiteral("N"));
+            deals.post();
             holds(comm, old);
-            TRecUtils::CopyRecord(m.RegTbl, comm);
+            TRecUtils::CopyRecord(deals, comm);
             if (holds(m.RegPurgeTbl, old)) {
                 m.RegPurgeTbl.edit();
                 m.RegPurgeTbl["LeaseCheck"].setAsString(QStringLiteral("7"));
@@ -175,7 +185,7 @@ QString TTempTagConversion::Run(const QString& old, const QString& control, bool
                   "LienA1MiddleName"})
                 comm[f].clear();
             comm.post();
-            TRecUtils::AppendRecord(comm, m.RegTbl);
+            TRecUtils::AppendRecord(comm, deals);
             tx.commit();
         }
     }

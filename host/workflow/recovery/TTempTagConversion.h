@@ -3,15 +3,17 @@
 #include <QString>
 
 // The table work of turning a completed 60-day temporary tag into a title and
-// registration deal (conversion) or of correcting it, on the registration
-// data module's tables: RegTbl (deals), RegCommTbl (host messages) and
-// RegPurgeTbl (archive). Both ways bring the temporary-tag deal back from the
-// host first. The dialogs stay with the registration list; this class asks
-// nothing but shows its errors through UiServices.
+// registration deal (conversion) or of correcting it: the deals (Regt) found
+// and written by their keys through cursors of its own (RunDealCursor, never
+// the windows' deal cursor), and the registration data module's RegCommTbl
+// (host messages) and RegPurgeTbl (archive). Both ways bring the
+// temporary-tag deal back from the host first. The dialogs stay with the
+// registration list; this class asks nothing but shows its errors through
+// UiServices.
 class TTempTagConversion {
 public:
     // One recovery request for `control`: an RCVR row in RegCommTbl, sent in
-    // a session of its own, the deal brought back written into RegTbl. True
+    // a session of its own, the deal brought back written into Regt. True
     // when the host accepted it; otherwise "Recovery Failed" with the host's
     // second message line is shown. Without a session nothing is sent.
     // Under the company's TransmitRunLock (re-entrant inside Run); while
@@ -23,9 +25,9 @@ public:
     // the dialog closed with OK (ignored when correcting). Returns the number
     // of the deal to open afterwards (empty: none).
     //
-    // Converting to a number RegTbl already holds, or to an empty one, shows
+    // Converting to a number Regt already holds, or to an empty one, shows
     // "Blank or duplicate control numbers not allowed" and changes nothing. A
-    // correction of a deal RegTbl holds sends nothing. The recovery and the
+    // correction of a deal Regt holds sends nothing. The recovery and the
     // emptying of RegtComm afterwards run under the company's TransmitRunLock
     // (another station transmitting: told, nothing changed, empty result).
     // A conversion checks the number again once the host brought the tag

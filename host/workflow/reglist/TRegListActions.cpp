@@ -3,6 +3,7 @@
 #include "core/MainWindowServices.h"
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "host/DealImportServices.h"
 #include "host/EntryFormServices.h"
 #include "host/InventoryServices.h"
@@ -95,7 +96,7 @@ void TRegListActions::actDeleteExecute() {
             plat::ui().showMessage(RegListKeptMessage(row.status()), plat::MsgIcon::Information);
             continue;
         }
-        db::DataSet& deal = RegDataModule->RegTbl;
+        db::DataSet& deal = ShownDeal::Table(*RegDataModule);
         // The deal is found and judged once the write lock is held: while
         // this station waited for it, another one may have moved the deal
         // on, deleted it or restored the company's tables, and a row read

@@ -1,6 +1,7 @@
 #include "host/workflow/reglist/TRegListPopup.h"
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "core/data/TRegRecord.h"
 #include "host/workflow/dialogs/TfrmControlChg.h"
 #include "host/workflow/reglist/RegListRules.h"
@@ -41,7 +42,8 @@ void TRegListPopup::itDeselectAllClick() {
 
 void TRegListPopup::itSaveAsRepeatClick() {
     const QList<int> rows = marks_.Rows();
-    if (!rows.isEmpty() && TRegListReader::LocateDeal(model_.rowAt(rows.first()).control())) SaveRepeatData();
+    if (!rows.isEmpty() && TRegListReader::LocateDeal(model_.rowAt(rows.first()).control()))
+        SaveRepeatData(ShownDeal::Table(*RegDataModule));
 }
 
 void TRegListPopup::ShowInformationboxClick() {
@@ -63,7 +65,7 @@ void TRegListPopup::itChangeControlNumberClick() {
     dialog.exec();
     const QString number = dialog.NewControlNumber();
     if (number.isEmpty() || !TRegListReader::LocateDeal(row.control())) return;
-    db::Table& t = RegDataModule->RegTbl;
+    db::Table& t = ShownDeal::Table(*RegDataModule);
     t.edit();
     t["Control"].setAsString(number);
     t.post();

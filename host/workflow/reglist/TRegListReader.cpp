@@ -5,13 +5,14 @@
 #include "core/data/DealListMirror.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/Clock.h"
 #include "platform/db/TextMirror.h"
 
 #include <vector>
 
 TRegListReader::Context TRegListReader::CurrentContext() {
-    return {RegDataModule ? RegDataModule->RegTbl.tableName().toLower() : QString(), plat::clock().today(),
+    return {RegDataModule ? ShownDeal::Table(*RegDataModule).tableName().toLower() : QString(), plat::clock().today(),
             CompanyType(), Settings ? Settings->StationType() : 0};
 }
 
@@ -21,7 +22,7 @@ int TRegListReader::CompanyType() {
 
 bool TRegListReader::LocateDeal(const QString& control) {
     if (!RegDataModule || control.isEmpty()) return false;
-    db::Table& t = RegDataModule->RegTbl;
+    db::Table& t = ShownDeal::Table(*RegDataModule);
     if (!t.active()) t.open();
     return !t.isEmpty() && t.locate(QStringLiteral("Control"), control);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The rows of the registration list read from the company's deals: the deal
-// table's deals (RegTbl, the archive in report mode) or the filter's answer,
+// table's deals (ShownDeal, the archive in report mode) or the filter's answer,
 // each row built as its deal is read. A plain class: no widgets.
 class TRegListReader {
 public:
@@ -24,7 +24,7 @@ public:
     static Context CurrentContext();
     // The active company's type (0 without one).
     static int CompanyType();
-    // The data module's deal table (RegTbl) opened and standing on the deal
+    // The windows' deal cursor (ShownDeal) opened and standing on the deal
     // `control`; false when it holds no such deal.
     static bool LocateDeal(const QString& control);
 

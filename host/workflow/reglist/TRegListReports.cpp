@@ -4,6 +4,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TRegDataModule.h"
 #include "core/forms/controls/TQELToolBar.h"
+#include "core/shown/ShownDeal.h"
 #include "host/ReportServices.h"
 #include "host/workflow/reglist/TRegListMarks.h"
 #include "host/workflow/reglist/TRegListReader.h"
@@ -108,7 +109,7 @@ bool TRegListReports::IsArchive() const {
 void TRegListReports::ShowArchive(bool archive) {
     (archive ? btnArchive : btnCurrent)->setChecked(true);
     if (!RegDataModule) return;
-    db::Table& t = RegDataModule->RegTbl;
+    db::Table& t = ShownDeal::Table(*RegDataModule);
     const QString wanted = archive ? QStringLiteral("RegtPurge") : QStringLiteral("Regt");
     if (t.tableName().compare(wanted, Qt::CaseInsensitive) == 0) return;
     t.close();
@@ -174,7 +175,7 @@ void TRegListReports::ReportOutput(int output) {
 
 bool TRegListReports::ShowRegCard(const QString& control) {
     if (!RegDataModule) return false;
-    db::Query cert(RegDataModule->Regt2Tbl.database());
+    db::Query cert(ShownDeal::Detail(*RegDataModule).database());
     cert.setSql(QStringLiteral("SELECT CertFile FROM Regt2 WHERE Control = :control"));
     cert.setParam(QStringLiteral("control"), control);
     cert.open();

@@ -16,7 +16,7 @@ class TRegListMarks;
 // fetches the deal's registration card and shows it, or asks the host for it
 // again; "Salvage Cert" shows or prints the deals' salvage certificates, a
 // certificate printed before only when the clerk says so. While "&Archive" is pressed the list shows the archived deals
-// (RegTbl re-pointed at RegtPurge), and the reports and state forms read them.
+// (the windows' deal cursor, ShownDeal, re-pointed at RegtPurge), and the reports and state forms read them.
 // "D&MV Form" (tlbEFormLink) is the list's own command, wired by the window.
 class TRegListReports : public QWidget {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     // The report query over the marked deals (their numbers into
     // `controls`, row order), on the archive while "&Archive" is pressed.
     TRegReportQuery BuildReportQuery(QStringList& controls) const;
-    // Re-points RegTbl at the current ("Regt") or archived ("RegtPurge")
+    // Re-points the windows' deal cursor (ShownDeal) at the current ("Regt") or archived ("RegtPurge")
     // deals and rebuilds the list; nothing when it already points there.
     void ShowArchive(bool archive);
     bool IsArchive() const;

@@ -1,6 +1,7 @@
 #include "host/workflow/reglist/TRegListShownRows.h"
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "host/workflow/reglist/TRegListMarks.h"
 #include "platform/db/Database.h"
 
@@ -15,7 +16,7 @@ TRegListShownRows::TRegListShownRows(TRegListModel& model, QWidget& view, TRegLi
 void TRegListShownRows::RefreshFull(int column, int direction) {
     if (!RegDataModule) return;
     TRegListModel& model = model_;
-    db::Table& t = RegDataModule->RegTbl;
+    db::Table& t = ShownDeal::Table(*RegDataModule);
     if (!t.active()) t.open();
     const TRegListReader::Context context = TRegListReader::CurrentContext();
     std::vector<qint64> changed;

@@ -3,6 +3,7 @@
 #include "core/config/TGlobal.h"
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/recovery/TTempTagConversion.h"
 #include "host/workflow/reglist/DealTypeRules.h"
@@ -41,7 +42,7 @@ int TRegListTypeChange::CurrentDealType() {
     if (rows.isEmpty() || !RegDataModule) return 1;
     const TRegListRow& row = model_.rowAt(rows.first());
     // Looked up without moving the table.
-    db::Table& t = RegDataModule->RegTbl;
+    db::Table& t = ShownDeal::Table(*RegDataModule);
     if (!t.active()) t.open();
     const QVariant values =
         t.lookup(QStringLiteral("Control"), row.control(), QStringLiteral("PlateEmissionCode;EmisTestType;TransType"));
@@ -55,7 +56,7 @@ bool TRegListTypeChange::ApplyDealType(int number) {
     if (!codes || !RegDataModule) return false;
     const QString statusText = TRegDataModule::StatusText(codes->transactionStatus);
     bool completedTempTag = false;
-    db::Table& t = RegDataModule->RegTbl;
+    db::Table& t = ShownDeal::Table(*RegDataModule);
     TRegListModel& model = model_;
     for (int r : marks_.Rows()) {
         const TRegListRow row = model.rowAt(r);

@@ -8,6 +8,7 @@
 #include "core/forms/controls/TQELListView.h"
 #include "core/forms/controls/TQELToolBar.h"
 #include "core/forms/windows/MainWindowKeys.h"
+#include "core/shown/ShownDeal.h"
 #include "host/DealImportServices.h"
 #include "host/EntryFormServices.h"
 #include "host/ReportServices.h"
@@ -44,10 +45,10 @@ TfrmReglist::TfrmReglist(QWidget* parent)
                                                  *model, *typeChange);
     buildWindow();
     if (RegDataModule) {
-        RegDataModule->RegTbl.close();
-        RegDataModule->RegTbl.setFilter(QString());
-        RegDataModule->RegTbl.setFiltered(false);
-        RegDataModule->RegTbl.open();
+        ShownDeal::Table(*RegDataModule).close();
+        ShownDeal::Table(*RegDataModule).setFilter(QString());
+        ShownDeal::Table(*RegDataModule).setFiltered(false);
+        ShownDeal::Table(*RegDataModule).open();
     }
     SetReportMode(false);
 }
@@ -55,11 +56,12 @@ TfrmReglist::TfrmReglist(QWidget* parent)
 TfrmReglist::~TfrmReglist() {
     if (openReglist == this) openReglist = nullptr;
     // The deal table never stays on the archive after the window.
-    if (RegDataModule &&
-        RegDataModule->RegTbl.tableName().compare(QLatin1String("RegtPurge"), Qt::CaseInsensitive) == 0) {
+    if (RegDataModule && ShownDeal::Table(*RegDataModule)
+                                 .tableName()
+                                 .compare(QLatin1String("RegtPurge"), Qt::CaseInsensitive) == 0) {
         try {
-            RegDataModule->RegTbl.close();
-            RegDataModule->RegTbl.setTableName(QStringLiteral("Regt"));
+            ShownDeal::Table(*RegDataModule).close();
+            ShownDeal::Table(*RegDataModule).setTableName(QStringLiteral("Regt"));
         } catch (const std::exception&) {
         }
     }
@@ -356,7 +358,7 @@ void TfrmReglist::closeEvent(QCloseEvent* event) {
     if (pnlReport->IsArchive()) pnlReport->ShowArchive(false);
     if (RegDataModule) {
         RegDataModule->EditList.clear();
-        RegDataModule->RegTbl.close();
+        ShownDeal::Table(*RegDataModule).close();
     }
     MainWindow().ChildFormClosed(ChildKind::RegistrationList);
 }

@@ -17,6 +17,7 @@
 #include "host/workflow/transmit/TransmitDecisions.h"
 #include "platform/FolvexLibrary.h"
 #include "platform/UiServices.h"
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
@@ -70,9 +71,6 @@ const char* const TempRegistration = "select * from RegtComm where " ACCEPTED " 
 
 namespace {
 
-db::Table& dealTable() {
-    return RegDataModule->RegTbl;
-}
 db::Table& replyTable() {
     return RegDataModule->RegCommTbl;
 }
@@ -81,8 +79,8 @@ QString str(const db::DataSet& ds, const char* name) {
     return ds[name].asString();
 }
 
-bool findDeal(const QString& control) {
-    return dealTable().locate("Control", control);
+bool findDeal(db::Table& deal, const QString& control) {
+    return deal.locate("Control", control);
 }
 bool findReply(const QString& control) {
     return replyTable().locate("Control", control);
@@ -94,20 +92,20 @@ void showError(const QString& text) {
     plat::ui().showMessage(text, plat::MsgIcon::Error);
 }
 
-void copyReplyOverDeal() {
+void copyReplyOverDeal(db::Table& deal) {
     try {
-        TRecUtils::CopyRecord(replyTable(), dealTable());
+        TRecUtils::CopyRecord(replyTable(), deal);
     } catch (const std::exception& e) {
-        if (dealTable().state() != db::DataSetState::Browse) dealTable().cancel();
+        if (deal.state() != db::DataSetState::Browse) deal.cancel();
         showError(QString("Exception in CopyRecord: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
 // The reply takes the deal's inventory values and reference numbers.
-void takeDealInventory() {
+void takeDealInventory(const db::Table& deal) {
     for (const char* f :
          {"Version", "PlateId", "StickerId", "UnstickerId", "TradeTitle", "QEL1", "QEL2", "QEL3"})
-        replyTable()[f].setValue(dealTable()[f].value());
+        replyTable()[f].setValue(deal[f].value());
 }
 
 // A warning box of this handling (the printer prompts), under the arrow cursor.
@@ -159,12 +157,12 @@ bool rows(const char* sql) {
     return rows(QString::fromLatin1(sql));
 }
 
-void decisions(TransmitList& accepted) {
+void decisions(db::Table& deal, TransmitList& accepted) {
     db::Table& reply = replyTable();
     for (reply.first(); !reply.eof(); reply.next()) {
         if (!str(reply, "TransStat").startsWith('0')) continue;
         const QString control = str(reply, "Control");
-        if (!findDeal(control)) continue;
+        if (!findDeal(deal, control)) continue;
         const db::Bookmark here = reply.bookmark();
         if (str(reply, "OwnChg1").startsWith('1')) transmitDecisions().DecideName(control, 0);
         reply.gotoBookmark(here);
@@ -186,8 +184,7 @@ void decisions(TransmitList& accepted) {
     reply.first();
 }
 
-void printing(const TransmitList& accepted) {
-    db::Table& deal = dealTable();
+void printing(const db::Table& deal, const TransmitList& accepted) {
     const QString dealKind = str(deal, "PlateTagCode");
     const int type = companyType();
     QStringList failed;
@@ -340,8 +337,7 @@ void openFetchedCard(const QString& certFile, const QString& path) {
 
 } // namespace
 
-void CopyMessages() {
-    db::Table& deal = dealTable();
+void CopyMessages(db::Table& deal) {
     db::Table& reply = replyTable();
     deal.edit();
     for (int i = 1; i <= 10; ++i) {
@@ -372,16 +368,15 @@ void UpdateInventoryStatus(QChar letter) {
     inventoryServices().SetRecStatus(letter, rec, str(reply, "Control").left(8));
 }
 
-void ApplyFinalState(const TransmitList& accepted) {
-    db::Table& deal = dealTable();
+void ApplyFinalState(db::Table& deal, const TransmitList& accepted) {
     db::Table& reply = replyTable();
     for (const TransmitListEntry& entry : accepted) {
-        if (!findDeal(entry.control) || !findReply(entry.control)) continue;
+        if (!findDeal(deal, entry.control) || !findReply(entry.control)) continue;
         // A preliminary answer registers nothing: it never finishes a deal.
         if (str(reply, "TransType") == "PRLM") continue;
         if (str(reply, "TransStat").startsWith('0')) {
             reply.edit();
-            takeDealInventory();
+            takeDealInventory(deal);
             const QString type = str(reply, "TransType");
             QChar inventory;
             QString newType;
@@ -402,7 +397,7 @@ void ApplyFinalState(const TransmitList& accepted) {
             if (!newType.isEmpty()) reply["TransType"].setAsString(newType);
             if (!newStatus.isEmpty()) reply["TransactionStatus"].setAsString(newStatus);
             reply.post();
-            copyReplyOverDeal();
+            copyReplyOverDeal(deal);
         } else {
             const QString status = str(deal, "TransactionStatus");
             QString next;
@@ -425,17 +420,17 @@ void ApplyFinalState(const TransmitList& accepted) {
     }
 }
 
-void ProcessAcceptedDeals(TransmitList& accepted) {
-    decisions(accepted);
-    printing(accepted);
-    ApplyFinalState(accepted);
+void ProcessAcceptedDeals(db::Table& deal, TransmitList& accepted) {
+    decisions(deal, accepted);
+    printing(deal, accepted);
+    ApplyFinalState(deal, accepted);
 }
 
-void ProcessVoidDeals(const TransmitList& voidList) {
+void ProcessVoidDeals(db::Table& deal, const TransmitList& voidList) {
     for (const TransmitListEntry& entry : voidList) {
-        if (!findDeal(entry.control) || !findReply(entry.control)) continue;
+        if (!findDeal(deal, entry.control) || !findReply(entry.control)) continue;
         const QString status = str(replyTable(), "TransStat");
-        if (!status.isEmpty() && status.startsWith('0')) copyReplyOverDeal();
+        if (!status.isEmpty() && status.startsWith('0')) copyReplyOverDeal(deal);
     }
 }
 
@@ -472,7 +467,7 @@ QString ShowCardInViewer(const QString& path) {
 
 void FetchRegistrationCards() {
     db::Table& reply = replyTable();
-    db::Query cert(RegDataModule->Regt2Tbl.database());
+    db::Query cert(db::Database::dbCompany());
     cert.setSql("SELECT CertFile FROM Regt2 WHERE Control = :control");
     for (; !reply.eof(); reply.next()) {
         // Only a registered transaction has a card or a tag: a refusal or a

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Table;
+}
+
 // What happens to the host's replies after the deals of a transmit run were
 // sent (THost::SendDeal appends one reply row to RegtComm per send): the
 // clerk settles name and address differences, the accepted transactions get
@@ -12,11 +16,13 @@
 // and the plate and sticker inventory is updated. Void deals are handled on
 // their own.
 //
-// All routines work on the registration data module's tables: the deal is the
-// current row of RegTbl (Regt), the reply the current row of RegCommTbl
-// (RegtComm), both open. GUI thread only; the decisions go through
-// TransmitDecisions, prints through ReportServices, inventory through
-// InventoryServices, so each can be replaced in tests.
+// The deal is the current row of `deal`, the run's own cursor on Regt (a
+// RunDealCursor's table, never the windows' cursor: see
+// core/data/RunDealCursor.h), which the routines move to each deal they
+// handle by its key; the reply is the current row of the registration data
+// module's RegCommTbl (RegtComm). Both open. GUI thread only; the decisions
+// go through TransmitDecisions, prints through ReportServices, inventory
+// through InventoryServices, so each can be replaced in tests.
 
 // One entry of the transmit run's accepted or void list. `mark` 4: the clerk
 // chose the entered address for the deal (the address follow-up).
@@ -26,16 +32,17 @@ struct TransmitListEntry {
 };
 using TransmitList = QList<TransmitListEntry>;
 
-// The deal row takes Msg1..Msg10 of the current reply row (posted); when the
-// reply's OwnNames is "2", the reply's OwnConnect := its OwnSurvivor (posted).
-void CopyMessages();
+// The deal row `deal` stands on takes Msg1..Msg10 of the current reply row
+// (posted); when the reply's OwnNames is "2", the reply's OwnConnect := its
+// OwnSurvivor (posted).
+void CopyMessages(db::Table& deal);
 
 // The post-processing of accepted deals: decisions over every accepted reply,
 // the printing steps (errors swallowed, each logged to the error log with its
 // step; the salvage certificates by SalvageCertificates::PrintAfterSend),
 // then the final state of each entry of `accepted` (below). Entries whose
 // deal chose the entered address get mark 4.
-void ProcessAcceptedDeals(TransmitList& accepted);
+void ProcessAcceptedDeals(db::Table& deal, TransmitList& accepted);
 
 // The final-state step alone, for each entry whose deal and reply row are both
 // found (a preliminary answer, reply TransType "PRLM", is passed over: it
@@ -47,12 +54,12 @@ void ProcessAcceptedDeals(TransmitList& accepted);
 // posted, then copied over the deal ("Exception in CopyRecord: %s" shown on a
 // failure, the loop goes on). Other replies: the deal's V becomes N (PEND,
 // RENI) or R, W becomes O. Both: a non-empty QEL1 moves into PlateType.
-void ApplyFinalState(const TransmitList& accepted);
+void ApplyFinalState(db::Table& deal, const TransmitList& accepted);
 
 // For each control of `voidList` whose deal and reply exist and whose reply
 // TransStat begins with "0": the reply is copied over the deal (a failure is
 // shown and the loop goes on).
-void ProcessVoidDeals(const TransmitList& voidList);
+void ProcessVoidDeals(db::Table& deal, const TransmitList& voidList);
 
 // The warning for a temporary-tag deal whose reply confirms no tag of its
 // plate (control, the reply's tag number, the plate): nothing was printed.

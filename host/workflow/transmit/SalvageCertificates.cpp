@@ -1,9 +1,9 @@
 #include "host/workflow/transmit/SalvageCertificates.h"
 
 #include "core/data/SalvageCertificateMark.h"
-#include "core/data/TRegDataModule.h"
 #include "host/workflow/transmit/ArrowCursor.h"
 #include "platform/UiServices.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 namespace SalvageCertificates {
@@ -30,7 +30,7 @@ struct Certificate {
 };
 
 db::Database& company() {
-    return RegDataModule->RegTbl.database();
+    return db::Database::dbCompany();
 }
 
 // `sql` narrowed to the deals of `certificates`, bound by name.

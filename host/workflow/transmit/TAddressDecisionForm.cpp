@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TAddressDecisionForm::TAddressDecisionForm(const QString& control, QWidget* parent) : QDialog(parent) {
+TAddressDecisionForm::TAddressDecisionForm(const QString& control, QWidget* parent)
+    : QDialog(parent), found_(deal_.Find(control)) {
     setWindowTitle("Address Resolution");
     auto* grid = new QGridLayout(this);
     lblControl = new QLabel("Control Number: " + control, this);
@@ -44,14 +45,14 @@ TAddressDecisionForm::TAddressDecisionForm(const QString& control, QWidget* pare
     if (RegDataModule) {
         lblOwner->setText(TransmitDecisionRules::OwnerLabel(RegDataModule->RegCommTbl));
         DMVAddrMemo->setPlainText(TransmitDecisionRules::AddressLines(RegDataModule->RegCommTbl).join('\n'));
-        EnteredAddrMemo->setPlainText(TransmitDecisionRules::AddressLines(RegDataModule->RegTbl).join('\n'));
+        if (found_) EnteredAddrMemo->setPlainText(TransmitDecisionRules::AddressLines(deal_.Deal()).join('\n'));
     }
 }
 
 void TAddressDecisionForm::done(int result) {
     if (!written_ && RegDataModule) {
         written_ = true;
-        TransmitDecisionRules::ApplyAddressDecision(UseEnteredRadioBtn->isChecked(), RegDataModule->RegTbl,
+        TransmitDecisionRules::ApplyAddressDecision(found_ && UseEnteredRadioBtn->isChecked(), deal_.Deal(),
                                                     RegDataModule->RegCommTbl);
     }
     QDialog::done(result);

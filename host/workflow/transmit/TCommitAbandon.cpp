@@ -3,6 +3,8 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegDataModule.h"
 #include "host/workflow/transmit/TransmitDecisionRules.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -128,8 +130,13 @@ void TCommitAbandon::setFeeEstimateOnly(bool on) {
 void TCommitAbandon::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (control_.isEmpty()) return;
-    lblDeal->setText(
-        TransmitDecisionRules::CommitDealText(control_, RegDataModule ? &RegDataModule->RegTbl : nullptr));
+    // The deal as stored, read by its key through a cursor of the dialog's
+    // own (empty when it is gone).
+    db::Query deal(db::Database::dbCompany());
+    deal.setSql(QStringLiteral("select * from Regt where Control = :control"));
+    deal.setParam(QStringLiteral("control"), control_);
+    deal.open();
+    lblDeal->setText(TransmitDecisionRules::CommitDealText(control_, &deal));
     lblDeal->show();
     lblInformation->setText(
         "You have chosen to proceed with following inventory and fee. Please confirm and press "
@@ -140,7 +147,7 @@ void TCommitAbandon::showEvent(QShowEvent* event) {
     ticks_ = 0;
     if (RegDataModule) {
         const auto view =
-            TransmitDecisionRules::CommitFeeView(RegDataModule->RegCommTbl, RegDataModule->RegTbl,
+            TransmitDecisionRules::CommitFeeView(RegDataModule->RegCommTbl, deal,
                                                  ActiveCompany ? int(ActiveCompany->CompType) : 0);
         edPlate->setText(view.plate);
         edSticker->setText(view.sticker);

@@ -11,8 +11,8 @@ class QTimer;
 
 // The commit dialog ("Confirmation") of an accepted preliminary reply: the
 // plate and sticker the host will issue and its fees, from the current reply
-// row of RegtComm (the current deal row of Regt for a title service's MVA
-// discount). OK and Cancel are enabled only after 30 ticks of `tmrButtons`
+// row of RegtComm (the deal as stored, read by its key, for its owner's name
+// and a title service's MVA discount). OK and Cancel are enabled only after 30 ticks of `tmrButtons`
 // (TickMs() each, counted from 1 at every showing). Accepted: commit; any other
 // close: abandon. As a fee estimate (setFeeEstimateOnly) OK and Cancel are
 // hidden, the amounts show as dollars ("$255.00"), and the view closes by

@@ -43,9 +43,8 @@ QString joinedAddress(const QStringList& parts) {
     return trimmed.join(' ');
 }
 
-// Compares lien `n` (1 or 2) of the current deal with the lienholder list.
-bool lienMatches(int n, QString& entered, QString& dmvRecord) {
-    const db::Table& deal = RegDataModule->RegTbl;
+// Compares lien `n` (1 or 2) of the deal `deal` stands on with the lienholder list.
+bool lienMatches(const db::Table& deal, int n, QString& entered, QString& dmvRecord) {
     const QString p = QString("Lien%1").arg(n);
     entered = joinedAddress({deal[p + "Address"].asString(), deal[p + "ZIP"].asString(),
                              deal[p + "City"].asString(), deal[p + "State"].asString()});
@@ -61,12 +60,12 @@ bool lienMatches(int n, QString& entered, QString& dmvRecord) {
 
 } // namespace
 
-bool THost::LienAddressMatches(QString& entered, QString& dmvRecord) {
-    const QString names = RegDataModule->RegTbl["LienNames"].asString().trimmed().toUpper();
+bool THost::LienAddressMatches(const db::Table& deal, QString& entered, QString& dmvRecord) {
+    const QString names = deal["LienNames"].asString().trimmed().toUpper();
     if (names == "N") return true;
-    if (!lienMatches(1, entered, dmvRecord)) return false;
+    if (!lienMatches(deal, 1, entered, dmvRecord)) return false;
     if (names == "1") return true;
-    return lienMatches(2, entered, dmvRecord);
+    return lienMatches(deal, 2, entered, dmvRecord);
 }
 
 QString THost::LienWarningText(const QString& control, const QString& entered, const QString& dmvRecord) {
@@ -76,8 +75,7 @@ QString THost::LienWarningText(const QString& control, const QString& entered, c
            "\n\nClick 'OK' to stop transmitting the transaction or 'Ignore' to \nproceed.";
 }
 
-bool THost::NeedsAdminFeeDecision() {
-    const db::Table& deal = RegDataModule->RegTbl;
+bool THost::NeedsAdminFeeDecision(const db::Table& deal) {
     db::Table& reply = RegDataModule->RegCommTbl;
     if (Settings && Settings->StationType() == 1) return false;
     if (!(fieldText(deal, "TransactionStatus") < "P")) return false;
@@ -86,15 +84,13 @@ bool THost::NeedsAdminFeeDecision() {
     return TGlobal::IsPositiveNumber(fieldText(reply, "DisabledCode"));
 }
 
-bool THost::ForceNewPrlm() {
-    const db::Table& deal = RegDataModule->RegTbl;
+bool THost::ForceNewPrlm(const db::Table& deal) {
     return fieldText(deal, "PlateTagCode") == "X" && fieldText(deal, "LeaseCheck") == "2" &&
            !fieldText(deal, "LienA1MiddleName").isEmpty() && fieldText(deal, "TransType") != "BACK";
 }
 
-void THost::CreateAdminFeeRegistration(const QString& newControl) {
+void THost::CreateAdminFeeRegistration(db::Table& deal, const QString& newControl) {
     const db::Table& reply = RegDataModule->RegCommTbl;
-    db::Table& deal = RegDataModule->RegTbl;
     const QString flagged = fieldText(reply, "Control");
     const QString plate = fieldText(reply, "TradeMake").trimmed().isEmpty() ? fieldText(reply, "Plate") : fieldText(reply, "TradeMake");
     const QString plateType =
@@ -155,8 +151,7 @@ QStringList noticeReplyLines(const db::DataSet& reply) {
 
 } // namespace
 
-bool THost::SendDeal(SendOutcome* outcome) {
-    db::Table& deal = RegDataModule->RegTbl;
+bool THost::SendDeal(db::Table& deal, SendOutcome* outcome) {
     db::Table& reply = RegDataModule->RegCommTbl;
     openIfClosed(reply);
     PrepareDealForSend(deal);
@@ -213,12 +208,7 @@ bool THost::SendDeal(SendOutcome* outcome) {
             outcome->reason = NoReplyReason(result, errorText);
         }
     }
-    // The pump runs the window's events, which may stand the deal table on
-    // another deal: the caller goes on with this one.
-    const QString control = fieldText(deal, "Control");
     ProcessPendingEventsDuringSend();
-    if (!control.isEmpty() && deal.state() == db::DataSetState::Browse && fieldText(deal, "Control") != control)
-        deal.locate("Control", control);
     return accepted;
 }
 

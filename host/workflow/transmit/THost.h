@@ -3,10 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Table;
+}
+
 // The host exchanges of the registration workflow. A class with class
-// methods only: it holds no state between calls. Every method works on the
-// registration data module's tables (the deal is the current row of RegTbl,
-// replies go to RegCommTbl) and runs on the GUI thread.
+// methods only: it holds no state between calls. The deal a method works on
+// is the current row of the run's own deal cursor (`deal`, a RunDealCursor's
+// table: never the windows' cursor, see core/data/RunDealCursor.h); replies
+// go to the registration data module's RegCommTbl. GUI thread.
 //
 // While a request is with the host, pending events are processed with user
 // input excluded: the screen repaints, but no second command can start in the
@@ -38,23 +43,24 @@ public:
     // (nothing touched).
     static bool Transmit(QStringList& controls);
 
-    // The lien address check of the current deal: true when LienNames is "N"
-    // or the entered lien address(es) equal those of the lienholder list
-    // (Lien) without case; otherwise false with the first differing pair (a
-    // code missing from the list has an empty DMV address).
-    static bool LienAddressMatches(QString& entered, QString& dmvRecord);
+    // The lien address check of the deal `deal` stands on: true when
+    // LienNames is "N" or the entered lien address(es) equal those of the
+    // lienholder list (Lien) without case; otherwise false with the first
+    // differing pair (a code missing from the list has an empty DMV address).
+    static bool LienAddressMatches(const db::Table& deal, QString& entered, QString& dmvRecord);
     // The text of the lien warning for `control`.
     static QString LienWarningText(const QString& control, const QString& entered, const QString& dmvRecord);
-    // The current reply row reports open admin flags for a pending deal
-    // (never at a station of type 1, never for an AF deal or a linked one).
-    static bool NeedsAdminFeeDecision();
+    // The current reply row reports open admin flags for the pending deal
+    // `deal` stands on (never at a station of type 1, never for an AF deal or
+    // a linked one).
+    static bool NeedsAdminFeeDecision(const db::Table& deal);
     // A 60-day tag deal with a reference and LeaseCheck "2" asks again.
-    static bool ForceNewPrlm();
+    static bool ForceNewPrlm(const db::Table& deal);
     // A new AF deal `newControl` for the flagged deal of the current reply
-    // row; it stays the current deal row.
-    static void CreateAdminFeeRegistration(const QString& newControl);
+    // row, made through `deal`, which stands on it afterwards.
+    static void CreateAdminFeeRegistration(db::Table& deal, const QString& newControl);
 
-    // Sends the current deal row: prepares it (PrepareDealForSend), exchanges
+    // Sends the deal row `deal` stands on: prepares it (PrepareDealForSend), exchanges
     // it (HostSendRcv into RegtComm) and applies the first reply rules:
     // - a reply: an empty reply TransactionStatus is taken from the second
     //   character of TransStat (P -> N, R -> R, X -> X), or from the deal's
@@ -80,7 +86,9 @@ public:
         // (Msg1.. joined), the error text, or what happened to the request.
         QString reason;
     };
-    static bool SendDeal(SendOutcome* outcome = nullptr);
+    // The pump after the exchange may move the windows' cursor; `deal` still
+    // stands on the deal sent when it returns.
+    static bool SendDeal(db::Table& deal, SendOutcome* outcome = nullptr);
     // The reason of a send that brought no reply, by the library's result
     // (`errorText` for result 2).
     static QString NoReplyReason(quint8 result, const QString& errorText);

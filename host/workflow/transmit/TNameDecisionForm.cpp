@@ -12,7 +12,7 @@
 #include <QRadioButton>
 
 TNameDecisionForm::TNameDecisionForm(const QString& control, int owner, QWidget* parent)
-    : QDialog(parent), owner_(owner) {
+    : QDialog(parent), owner_(owner), found_(deal_.Find(control)) {
     setWindowTitle("Name Resolution");
     auto* grid = new QGridLayout(this);
     lblControl = new QLabel("Control Number: " + control, this);
@@ -60,8 +60,7 @@ TNameDecisionForm::TNameDecisionForm(const QString& control, int owner, QWidget*
     if (RegDataModule) {
         DMVNameMemo->setPlainText(
             TransmitDecisionRules::NameLines(RegDataModule->RegCommTbl, owner).join('\n'));
-        EnteredNameMemo->setPlainText(
-            TransmitDecisionRules::NameLines(RegDataModule->RegTbl, owner).join('\n'));
+        if (found_) EnteredNameMemo->setPlainText(TransmitDecisionRules::NameLines(deal_.Deal(), owner).join('\n'));
     }
     updateState();
 }
@@ -78,8 +77,8 @@ void TNameDecisionForm::updateState() {
 void TNameDecisionForm::done(int result) {
     if (!written_ && RegDataModule) {
         written_ = true;
-        TransmitDecisionRules::ApplyNameDecision(owner_, UseEnteredRadioBtn->isChecked(), reason(),
-                                                 RegDataModule->RegTbl, RegDataModule->RegCommTbl);
+        TransmitDecisionRules::ApplyNameDecision(owner_, found_ && UseEnteredRadioBtn->isChecked(), reason(),
+                                                 deal_.Deal(), RegDataModule->RegCommTbl);
     }
     QDialog::done(result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/RunDealCursor.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -10,10 +12,11 @@ class QPushButton;
 class QRadioButton;
 
 // "Name Resolution" for the owner (0) or co-owner (1): the DMV record's name
-// (current reply row of RegtComm) against the entered one (current deal row of
-// Regt). Choosing the entered name needs a reason before "E&xit" enables. On
-// closing it writes the choice into the reply row
-// (TransmitDecisionRules::ApplyNameDecision).
+// (current reply row of RegtComm) against the entered one (the deal `control`
+// as stored, read by its key through a cursor of the dialog's own). Choosing
+// the entered name needs a reason before "E&xit" enables. On closing it
+// writes the choice into the reply row (TransmitDecisionRules::ApplyNameDecision);
+// a deal no longer stored shows no entered name and keeps the DMV's.
 class TNameDecisionForm : public QDialog {
 public:
     TNameDecisionForm(const QString& control, int owner, QWidget* parent = nullptr);
@@ -35,5 +38,7 @@ public:
 private:
     void updateState();
     int owner_;
+    RunDealCursor deal_;
+    bool found_ = false;
     bool written_ = false;
 };

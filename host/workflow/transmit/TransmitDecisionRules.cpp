@@ -6,6 +6,7 @@
 #include "core/data/TRegDataModule.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 #include <QLocale>
@@ -150,7 +151,7 @@ QString TakeDefaultAdminControl() {
 
 bool ControlNumberInUse(const QString& control) {
     if (!RegDataModule || control.trimmed().isEmpty()) return false;
-    db::Query q(RegDataModule->RegTbl.database());
+    db::Query q(db::Database::dbCompany());
     q.setSql("SELECT COUNT(*) AS N FROM Regt WHERE Control = :control");
     q.setParam("control", control.trimmed());
     q.open();

@@ -1,5 +1,6 @@
 #include "host/workflow/transmit/TransmitDecisions.h"
 
+#include "core/data/RunDealCursor.h"
 #include "core/data/TRegDataModule.h"
 #include "host/workflow/transmit/ArrowCursor.h"
 #include "host/workflow/transmit/TAddressDecisionForm.h"
@@ -64,13 +65,18 @@ bool ScriptedTransmitDecisions::CommitPreliminary(const QString& control, bool f
 void ScriptedTransmitDecisions::DecideAddress(const QString& control) {
     asked << "address " + control;
     const bool entered = addressUseEntered.isEmpty() ? false : addressUseEntered.takeFirst();
-    TransmitDecisionRules::ApplyAddressDecision(entered, RegDataModule->RegTbl, RegDataModule->RegCommTbl);
+    // The deal as stored, found by its key through a cursor of its own.
+    RunDealCursor deal;
+    const bool found = deal.Find(control);
+    TransmitDecisionRules::ApplyAddressDecision(found && entered, deal.Deal(), RegDataModule->RegCommTbl);
 }
 
 void ScriptedTransmitDecisions::DecideName(const QString& control, int owner) {
     asked << QString("name %1 %2").arg(control).arg(owner);
     const NameAnswer answer = names.isEmpty() ? NameAnswer{} : names.takeFirst();
-    TransmitDecisionRules::ApplyNameDecision(owner, answer.useEntered, answer.reason, RegDataModule->RegTbl,
+    RunDealCursor deal;
+    const bool found = deal.Find(control);
+    TransmitDecisionRules::ApplyNameDecision(owner, found && answer.useEntered, answer.reason, deal.Deal(),
                                              RegDataModule->RegCommTbl);
 }
 

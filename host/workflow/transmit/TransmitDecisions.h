@@ -10,9 +10,11 @@
 // interface. The program's answer is the modal dialogs (WidgetTransmitDecisions,
 // the default); tests register ScriptedTransmitDecisions.
 //
-// Every decision reads the current deal row of the company's Regt table (the
-// entered values) and the current reply row of RegtComm (the DMV record) of
-// the registration data module, and writes only into the reply row.
+// Every decision reads the deal it is asked about as stored, found by its key
+// through a cursor of its own (the entered values: never the windows' deal
+// cursor, which the dialog's events may move), and the current reply row of
+// the registration data module's RegtComm (the DMV record), and writes only
+// into the reply row.
 class TransmitDecisions {
 public:
     virtual ~TransmitDecisions() = default;

@@ -22,7 +22,6 @@
 
 namespace {
 
-db::Table& dealTable() { return RegDataModule->RegTbl; }
 db::Table& replyTable() { return RegDataModule->RegCommTbl; }
 
 QString runField(const db::DataSet& ds, const char* name) { return ds[name].asString(); }
@@ -70,7 +69,7 @@ QList<QVariant> valuesOf(const db::DataSet& ds) {
 
 // Points the deal's detail row (Regt2) at another control number.
 void moveDetailRow(const QString& from, const QString& to) {
-    db::Query details(dealTable().database());
+    db::Query details(db::Database::dbCompany());
     details.setSql("update Regt2 set Control = :n where Control = :o");
     details.setParam("n", to);
     details.setParam("o", from);
@@ -79,8 +78,7 @@ void moveDetailRow(const QString& from, const QString& to) {
 
 // The FINQ rename of the current deal: "T" + the control number, at most 8
 // characters. False (and an error shown) when another deal holds that number.
-bool renameFinalInquiry(QString& control) {
-    db::Table& deal = dealTable();
+bool renameFinalInquiry(db::Table& deal, QString& control) {
     const QString renamed = ("T" + control).left(8);
     db::Query other(deal.database());
     other.setSql("select Control from Regt where Control = :c");
@@ -104,15 +102,6 @@ bool renameFinalInquiry(QString& control) {
     deal.locate("Control", renamed);
     control = renamed;
     return true;
-}
-
-// The deal table is the whole program's, and a question asked of the clerk
-// runs the window's events (a focus move of the entry form's reads its
-// deal): the step's writes go into the row of its own deal again, never into
-// the one the table was left on.
-void standOnDealAgain(const QString& control) {
-    if (!dealTable().locate("Control", control))
-        throw db::Error(QString("Deal %1 is no longer in the registration table.").arg(control));
 }
 
 // Why a step failed, in the clerk's words where the codec named a character.
@@ -149,8 +138,11 @@ struct TransmitRun::DealStep {
 
 TransmitRun::TransmitRun(QStringList& controls) : controls_(controls) {}
 
+db::Table& TransmitRun::runDeal() { return deals_.Deal(); }
+db::Table& TransmitRun::runDetail() { return deals_.Detail(); }
+
 bool TransmitRun::Execute() {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     // Another station's run of this company would lose its replies when the
     // table is emptied below: the run holds the company's run lock throughout.
@@ -183,7 +175,7 @@ bool TransmitRun::Execute() {
 }
 
 QStringList TransmitRun::RefuseUnsendableDeals() {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     QStringList refused;
     for (const QString& control : controls_) {
         if (refused.contains(control) || !deal.locate("Control", control)) continue;
@@ -218,13 +210,14 @@ QStringList TransmitRun::RefuseUnsendableDeals() {
 }
 
 void TransmitRun::SendOneDeal(const QString& control) {
-    if (!dealTable().locate("Control", control)) return;
+    db::Table& deal = runDeal();
+    if (!deal.locate("Control", control)) return;
     DealStep step;
     step.control = step.original = control;
-    step.before = valuesOf(dealTable());
+    step.before = valuesOf(deal);
     // A fee estimate asks for the host's preliminary answer on purpose.
-    const bool estimate = runField(dealTable(), "TransType") == "PRLM" &&
-                          runField(dealTable(), "Own1TimeState").startsWith("FE", Qt::CaseInsensitive);
+    const bool estimate = runField(deal, "TransType") == "PRLM" &&
+                          runField(deal, "Own1TimeState").startsWith("FE", Qt::CaseInsensitive);
     if (estimate) estimates_ << control;
     struct EstimateAnswered {
         TransmitRun& run;
@@ -246,7 +239,7 @@ void TransmitRun::SendOneDeal(const QString& control) {
         why = failureText(std::current_exception());
     }
     if (threw) {
-        toBrowse(dealTable());
+        toBrowse(deal);
         toBrowse(replyTable());
     }
     const QString& number = step.control;
@@ -300,23 +293,22 @@ void TransmitRun::SendOneDeal(const QString& control) {
 }
 
 void TransmitRun::RunDealStep(DealStep& step) {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     QString& control = step.control;
     const QString status = runField(deal, "TransactionStatus").left(1);
     if (status == "P" || status == "R") {
         QString entered, dmv;
-        if (!THost::LienAddressMatches(entered, dmv)) {
+        if (!THost::LienAddressMatches(deal, entered, dmv)) {
             ArrowCursor arrow;
             const plat::UiButton b = plat::ui().ask(THost::LienWarningText(control, entered, dmv),
                                                     plat::MsgIcon::Warning, plat::BtnOk | plat::BtnIgnore,
                                                     plat::BtnOk);
             if (b != plat::BtnIgnore) return;
-            standOnDealAgain(control);
         }
     }
     if (runField(deal, "TransactionStatus") == "T" && runField(deal, "TransType") == "FINQ") {
-        if (!renameFinalInquiry(control)) return;
+        if (!renameFinalInquiry(deal, control)) return;
     }
     deal.edit();
     if (runField(deal, "RepPlateType").isEmpty()) deal["RepPlateType"].setAsString("YN");
@@ -330,14 +322,14 @@ void TransmitRun::RunDealStep(DealStep& step) {
         step.savedType = runField(deal, "TransType");
         deal["TransType"].setAsString("PRLM");
     }
-    if (THost::ForceNewPrlm()) {
+    if (THost::ForceNewPrlm(deal)) {
         deal["LienA1MiddleName"].clear();
         step.savedType = runField(deal, "TransType");
         deal["TransType"].setAsString("PRLM");
     }
     deal.post();
     if (kind == "AF") afSection9_ = runField(deal, "Section9");
-    RegDataModule->DocumentListOfDeal(control, deal, RegDataModule->Regt2Tbl);
+    RegDataModule->DocumentListOfDeal(control, deal, runDetail());
 
     const auto restoreType = [&] {
         if (deal.locate("Control", control) && runField(deal, "TransType") == "PRLM") {
@@ -378,7 +370,7 @@ void TransmitRun::RunDealStep(DealStep& step) {
         }
     }
     if (!result && step.messagesFrom == control && locateLastReply(control) && deal.locate("Control", control) &&
-        THost::NeedsAdminFeeDecision())
+        THost::NeedsAdminFeeDecision(deal))
         SettleAdminFlags(step);
     // A committed deal the host did not accept is put back by the caller.
     restoreType();
@@ -386,14 +378,14 @@ void TransmitRun::RunDealStep(DealStep& step) {
 }
 
 bool TransmitRun::Send(DealStep& step, const QString& control) {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     openRunTable(reply);
     const bool real = runField(deal, "TransType") != "PRLM";
     const int before = reply.recordCount();
     THost::SendOutcome outcome;
     if (control == step.control) step.sent = true;
-    const bool accepted = THost::SendDeal(&outcome);
+    const bool accepted = THost::SendDeal(deal, &outcome);
     const bool replied = reply.active() && reply.recordCount() > before;
     if (replied) step.messagesFrom = control;
     if (control == step.control) {
@@ -414,7 +406,7 @@ bool TransmitRun::Send(DealStep& step, const QString& control) {
 }
 
 bool TransmitRun::CommitPreliminary(DealStep& step) {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     const QString& control = step.control;
     bool commit = false;
@@ -426,11 +418,8 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
         commit = true;
     } else {
         estimate = sameRunText(runField(deal, "Own1TimeState"), "FE");
-        {
-            ArrowCursor arrow;
-            commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
-        }
-        standOnDealAgain(control);
+        ArrowCursor arrow;
+        commit = transmitDecisions().CommitPreliminary(control, estimate) && !estimate;
     }
     if (!commit) {
         deal.locate("Control", control);
@@ -444,7 +433,7 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
         // breakdown) go into the deal. An abandoned commit copies nothing,
         // and its preliminary answer leaves the run's replies: the printing
         // after the run would take its plate and tag for registered ones.
-        if (estimate && locateLastReply(control)) CopyMessages();
+        if (estimate && locateLastReply(control)) CopyMessages(deal);
         if (!estimate) {
             step.cancelled = true;
             removeReplies(control);
@@ -476,7 +465,7 @@ bool TransmitRun::CommitPreliminary(DealStep& step) {
 }
 
 void TransmitRun::SettleAdminFlags(DealStep& step) {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     const QString& control = step.control;
     QString newControl;
@@ -487,7 +476,7 @@ void TransmitRun::SettleAdminFlags(DealStep& step) {
     }
     newControl = newControl.trimmed();
     if ((choice != 1 && choice != 2) || newControl.isEmpty()) return;
-    THost::CreateAdminFeeRegistration(newControl);
+    THost::CreateAdminFeeRegistration(deal, newControl);
     step.adminDeal = newControl;
     controls_.append(newControl);
     if (Send(step, newControl)) {
@@ -514,12 +503,12 @@ void TransmitRun::CopyItsReply(const DealStep& step) {
     // for it) gives it messages; without one it keeps its own (an error
     // text the host gave instead of a reply).
     if (step.messagesFrom.isEmpty() || !locateLastReply(step.messagesFrom)) return;
-    if (!dealTable().locate("Control", step.control)) return;
-    CopyMessages();
+    if (!runDeal().locate("Control", step.control)) return;
+    CopyMessages(runDeal());
 }
 
 void TransmitRun::PutBack(const DealStep& step) {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     toBrowse(deal);
     toBrowse(reply);
@@ -547,7 +536,7 @@ void TransmitRun::PutBack(const DealStep& step) {
     if (step.original != step.control) moveDetailRow(step.control, step.original);
     deal.locate("Control", step.original);
     if (step.adminAccepted && locateLastReply(step.adminDeal) && deal.locate("Control", step.original))
-        CopyMessages();
+        CopyMessages(deal);
     deal.locate("Control", step.original);
 }
 
@@ -557,7 +546,7 @@ void TransmitRun::GiveBackClearedFields(const DealStep& step) {
     static const QStringList sendOwn{"TransStat",  "DisabledCode", "Lien2Chg", "LienA1MiddleName", "Fee2",
                                      "Fee3",       "Fee4",         "Fee5",     "RegFee",           "LienFee",
                                      "TransferFee"};
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     if (!step.sent || step.original != step.control || !deal.locate("Control", step.control)) return;
     QList<int> emptied;
     for (int i = 0; i < deal.fieldCount() && i < step.before.size(); ++i) {
@@ -572,7 +561,7 @@ void TransmitRun::GiveBackClearedFields(const DealStep& step) {
 }
 
 void TransmitRun::KeepRefusalMessages(const DealStep& step) {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     if (!deal.locate("Control", step.original)) return;
     deal.edit();
     for (int i = 1; i <= 10; ++i) {
@@ -587,7 +576,7 @@ void TransmitRun::KeepRefusalMessages(const DealStep& step) {
 }
 
 void TransmitRun::ApplyFinalState() {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     db::Table& reply = replyTable();
     // Document sections of every deal with a reply, the current deal last.
     const QString current = runField(deal, "Control");
@@ -598,12 +587,12 @@ void TransmitRun::ApplyFinalState() {
     if (reply.locate("Control", current)) replied << current;
     for (const QString& control : replied) {
         if (!deal.locate("Control", control) || !reply.locate("Control", control)) continue;
-        RegDataModule->DocumentSectionsOfDeal(control, reply, RegDataModule->Regt2Tbl);
+        RegDataModule->DocumentSectionsOfDeal(control, reply, runDetail());
     }
     if (!current.isEmpty()) deal.locate("Control", current);
 
-    if (opened_ && !accepted_.isEmpty()) ProcessAcceptedDeals(accepted_);
-    if (!voids_.isEmpty()) ProcessVoidDeals(voids_);
+    if (opened_ && !accepted_.isEmpty()) ProcessAcceptedDeals(deal, accepted_);
+    if (!voids_.isEmpty()) ProcessVoidDeals(deal, voids_);
     if (!current.isEmpty()) deal.locate("Control", current);
     if (runField(deal, "PlateTagCode") == "AF") {
         deal.edit();
@@ -647,7 +636,7 @@ QString TransmitRun::StatusText(int sent, const QList<Unsent>& refused, const QL
 }
 
 QStringList TransmitRun::PendingAfterRun() {
-    db::Table& deal = dealTable();
+    db::Table& deal = runDeal();
     if (!deal.active()) return {};
     const QString current = runField(deal, "Control");
     QStringList pending;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/RunDealCursor.h"
 #include "host/workflow/transmit/ReplyHandling.h"
 
 #include <QString>
@@ -8,6 +9,13 @@
 
 // One run of THost::Transmit: the deals of a list sent in one host session,
 // each in a step of its own, then the replies handled together.
+//
+// The run reads and writes its deals through a cursor of its own
+// (RunDealCursor), found by key, and hands that cursor to every step, send
+// and reply handling: the questions to the clerk (the lien warning, the
+// commit, the name and address decisions, the admin flags) and the pump
+// between two host exchanges run the windows' events, which move the
+// windows' deal cursor but never this one.
 //
 // A deal ends a run holding only what the host gave it for that deal. When
 // the real transaction after the clerk's commit is refused, gets no answer or
@@ -134,11 +142,19 @@ private:
     void ApplyFinalState();
     void Summary();
 
+    // The run's own deal cursor (deals_), on which every step finds its
+    // deal, and the deal's detail row following it.
+    db::Table& runDeal();
+    db::Table& runDetail();
+
     void addAccepted(const QString& control);
     bool isAccepted(const QString& control) const;
     bool isVoid(const QString& control) const;
 
     QStringList& controls_;
+    // The run's own cursor on the deals: every deal of the run is found and
+    // written here.
+    RunDealCursor deals_;
     TransmitList accepted_;
     TransmitList voids_;
     QString afSection9_;

@@ -1,6 +1,7 @@
 #include "tests/common/RegFixture.h"
 
 #include "platform/IoError.h"
+#include "core/shown/ShownDeal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,17 +142,17 @@ TEST_F(CompanyTest, DeleteFolderTreeStaysInsideTheDataFolder) {
 TEST_F(CompanyTest, SwitchReopensOpenCompanyTablesOnly) {
     company_->SetLoadListener(TCompany::LoadListener::RegistrationModule,
                               [this](TCompany&) { module_->SwitchCompany(); });
-    addDeal(module_->RegTbl, {{"Control", "C1000001"}});
-    ASSERT_TRUE(module_->RegTbl.active());
+    addDeal(ShownDeal::Table(*module_), {{"Control", "C1000001"}});
+    ASSERT_TRUE(ShownDeal::Table(*module_).active());
     ASSERT_FALSE(module_->InqTbl.active());
     int refreshed = 0;
     Hooks().refreshRegistrationList = [&] { ++refreshed; };
     company_->Load(2);
-    EXPECT_TRUE(module_->RegTbl.active());
+    EXPECT_TRUE(ShownDeal::Table(*module_).active());
     EXPECT_FALSE(module_->InqTbl.active());
-    EXPECT_EQ(module_->RegTbl.recordCount(), 0);
+    EXPECT_EQ(ShownDeal::Table(*module_).recordCount(), 0);
     EXPECT_EQ(db::Database::dbCompany().path(), QDir::cleanPath(AppPaths->DataDir + "Company 2"));
     EXPECT_EQ(refreshed, 1);
     company_->Load(1);
-    EXPECT_EQ(module_->RegTbl.recordCount(), 1);
+    EXPECT_EQ(ShownDeal::Table(*module_).recordCount(), 1);
 }

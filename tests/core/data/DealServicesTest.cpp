@@ -1,6 +1,7 @@
 #include "tests/common/RegFixture.h"
 
 #include "core/data/TRegRecord.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
 };
 
 TEST_F(DealServicesTest, CorrectionBeginSnapshotRestore) {
-    auto& deal = module_->RegTbl;
+    auto& deal = ShownDeal::Table(*module_);
     addDeal(deal, {{"Control", "C1"}, {"TransType", "RENC"}, {"TransactionStatus", "P"}, {"OwnCheck", "X"}});
     addDeal(deal, {{"Control", "C2"}, {"TransType", "REGT"}, {"TransactionStatus", "P"}});
     ASSERT_TRUE(deal.locate("Control", "C1"));
@@ -47,12 +48,12 @@ TEST_F(DealServicesTest, CorrectionBeginSnapshotRestore) {
 }
 
 TEST_F(DealServicesTest, DocumentListPackAndUnpack) {
-    auto& deal = module_->RegTbl;
+    auto& deal = ShownDeal::Table(*module_);
     addDeal(deal, {{"Control", "C1"}, {"TransactionStatus", "I"}});
     deal.edit();
-    module_->Regt2Tbl.post();
+    ShownDeal::Detail(*module_).post();
     deal.post();
-    module_->DocumentListOfDeal("C1", deal, module_->Regt2Tbl);
+    module_->DocumentListOfDeal("C1", deal, ShownDeal::Detail(*module_));
     EXPECT_EQ(deal["Section9"].asString(), "");
 
     module_->PendingSection9Extras = "EXTRA|1@";
@@ -60,7 +61,7 @@ TEST_F(DealServicesTest, DocumentListPackAndUnpack) {
     deal["TransactionStatus"].setAsString("P");
     deal["ExtraTax"].setAsString("LOANER");
     deal["Section9"].setAsString("OLDA|12 OLD RD@");
-    auto& detail = module_->Regt2Tbl;
+    auto& detail = ShownDeal::Detail(*module_);
     detail["TradeTitle1"].setAsString(" T1 ");
     detail["CertFile"].setAsString("card.pdf");
     detail["CSId"].setAsString("ID9");
@@ -78,9 +79,9 @@ TEST_F(DealServicesTest, DocumentListPackAndUnpack) {
 
     deal.edit();
     deal["Section9"].setAsString("REGCARD|card2.pdf@TempTag|temp.pdf@plttyp|PAS@COSGN|A|B|C@LIENUPDT|YES");
-    module_->Regt2Tbl.post();
+    ShownDeal::Detail(*module_).post();
     deal.post();
-    module_->DocumentSectionsOfDeal("C1", deal, module_->Regt2Tbl);
+    module_->DocumentSectionsOfDeal("C1", deal, ShownDeal::Detail(*module_));
     EXPECT_EQ(regt2("C1", "CertFile"), "temp.pdf");
     EXPECT_EQ(regt2("C1", "PlateType"), "PAS");
     EXPECT_EQ(regt2("C1", "TradeTitle1"), "");
@@ -90,7 +91,7 @@ TEST_F(DealServicesTest, DocumentListPackAndUnpack) {
 }
 
 TEST_F(DealServicesTest, TemporaryTagBecomesANewDeal) {
-    auto& deal = module_->RegTbl;
+    auto& deal = ShownDeal::Table(*module_);
     addDeal(deal, {{"Control", "TT1"}, {"PlateTagCode", "X"}, {"TransactionStatus", "T"}, {"TradeCond", "S"},
                    {"Section9", "REGCARD|x@"}, {"Msg1", "HOST"}, {"Own1Type", "L"}, {"OwnNames", "1"},
                    {"LeaseName", "LESSEE"}, {"LeaseAddress", "1 ROAD"}, {"Lease1Character", "Z"},
@@ -181,7 +182,7 @@ TEST_F(DealServicesTest, ALeaseMadeANewDealKeepsItsLessee) {
          {"Deal N0000007 keeps ADA OKAFOR as the lease's second owner, whom the entry form of a lease does not "
           "show; check its owner and lessee before sending it."}},
     };
-    auto& deal = module_->RegTbl;
+    auto& deal = ShownDeal::Table(*module_);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,7 +214,7 @@ TEST_F(DealServicesTest, ALeaseMadeANewDealKeepsItsLessee) {
 }
 
 TEST_F(DealServicesTest, RemindersOncePerDay) {
-    auto& deal = module_->RegTbl;
+    auto& deal = ShownDeal::Table(*module_);
     addDeal(deal, {{"Control", "OLD"}, {"TransactionStatus", "P"}, {"DMVDate", "20260401"}});
     addDeal(deal, {{"Control", "NEW"}, {"TransactionStatus", "P"}, {"DMVDate", "20260515"}});
     module_->PendingDealsReminder();
@@ -237,14 +238,16 @@ TEST_F(DealServicesTest, RemindersOncePerDay) {
 TEST_F(DealServicesTest, TitleServiceIsRemindedAfterTenDays) {
     db::Database::atPath(AppPaths->DataDir).execSql("update Company set CompType = 'L' where CompanyId = 1");
     company_->Load(1);
-    addDeal(module_->RegTbl, {{"Control", "A"}, {"TransactionStatus", "P"}, {"DMVDate", "20260505"}});
+    addDeal(ShownDeal::Table(*module_),
+            {{"Control", "A"}, {"TransactionStatus", "P"}, {"DMVDate", "20260505"}});
     module_->PendingDealsReminder();
     EXPECT_EQ(ui_->texts(), QStringList({"You have 1 deals pending over 10 days."}));
 }
 
 TEST_F(DealServicesTest, DocumentBundleMarksDealsWithFiles) {
-    addDeal(module_->RegTbl, {{"Control", "B1"}, {"Section9", "REGCARD|c.pdf@"}, {"RepPlateType", "ABCDY"}});
-    addDeal(module_->RegTbl, {{"Control", "B2"}});
+    addDeal(ShownDeal::Table(*module_),
+            {{"Control", "B1"}, {"Section9", "REGCARD|c.pdf@"}, {"RepPlateType", "ABCDY"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "B2"}});
     QStringList asked;
     Hooks().queryDocumentBundle = [&](const QString& control) {
         asked << control;

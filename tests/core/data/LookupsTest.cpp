@@ -1,6 +1,7 @@
 #include "tests/common/RegFixture.h"
 
 #include "core/data/TRegRecord.h"
+#include "core/shown/ShownDeal.h"
 
 using LookupsTest = RegFixture;
 
@@ -97,7 +98,8 @@ TEST_F(LookupsTest, PlateTagCodeTextReadsTheDealAndTheCompany) {
     EXPECT_EQ(module_->PlateTagCodeText("LD"), "Title Only");
     EXPECT_EQ(module_->PlateTagCodeText("n"), "");
     EXPECT_EQ(module_->PlateTagCodeText("GW"), "Tag Transfer Renewal");
-    addDeal(module_->RegTbl, {{"Control", "C1"}, {"EmisTestType", "Y"}, {"PlateEmissionCode", "Y"}});
+    addDeal(ShownDeal::Table(*module_),
+            {{"Control", "C1"}, {"EmisTestType", "Y"}, {"PlateEmissionCode", "Y"}});
     EXPECT_EQ(module_->PlateTagCodeText("NR"), "30 Day Metal Tag");
     EXPECT_EQ(module_->PlateTagCodeText("N"), "Temp Title Reg");
     company_->Load(2);
@@ -105,23 +107,23 @@ TEST_F(LookupsTest, PlateTagCodeTextReadsTheDealAndTheCompany) {
 }
 
 TEST_F(LookupsTest, OwnerDisplayName) {
-    addDeal(module_->RegTbl,
+    addDeal(ShownDeal::Table(*module_),
             {{"Control", "C1"}, {"Own1Type", "I"}, {"Own1LastName", "SMITH"}, {"Own1FirstName", "JOHN"},
              {"Own1MiddleName", "A"}});
     EXPECT_EQ(module_->OwnerDisplayName(), "SMITH, JOHN A");
-    module_->RegTbl.edit();
-    module_->RegTbl["Own1MiddleName"].clear();
-    module_->RegTbl.post();
+    ShownDeal::Table(*module_).edit();
+    ShownDeal::Table(*module_)["Own1MiddleName"].clear();
+    ShownDeal::Table(*module_).post();
     EXPECT_EQ(module_->OwnerDisplayName(), "SMITH, JOHN");
-    module_->RegTbl.edit();
-    module_->RegTbl["Own1Type"].setAsString("B");
-    module_->RegTbl.post();
+    ShownDeal::Table(*module_).edit();
+    ShownDeal::Table(*module_)["Own1Type"].setAsString("B");
+    ShownDeal::Table(*module_).post();
     EXPECT_EQ(module_->OwnerDisplayName(), "SMITH");
-    module_->RegTbl.edit();
-    module_->RegTbl["Own1Type"].setAsString("I");
-    module_->RegTbl["Own1FirstName"].setAsString("CHRISTOPHER WELLINGT");
-    module_->RegTbl["Own1MiddleName"].setAsString("ON");
-    module_->RegTbl.post();
+    ShownDeal::Table(*module_).edit();
+    ShownDeal::Table(*module_)["Own1Type"].setAsString("I");
+    ShownDeal::Table(*module_)["Own1FirstName"].setAsString("CHRISTOPHER WELLINGT");
+    ShownDeal::Table(*module_)["Own1MiddleName"].setAsString("ON");
+    ShownDeal::Table(*module_).post();
     EXPECT_EQ(module_->OwnerDisplayName(), "SMITH, CHRISTOPHER WELLINGTON");
 }
 
@@ -206,10 +208,10 @@ TEST_F(LookupsTest, OpenTempTagsAreThePendingTemporaryTagsOnly) {
     for (const Case& c : cases) {
         db::Database::dbCompany().execSql("delete from Regt");
         // Deals of the company before it that do not count.
-        addDeal(module_->RegTbl, deal("C0000001", "X", "T"));
-        addDeal(module_->RegTbl, deal("C0000002", "N", "P"));
-        addDeal(module_->RegTbl, deal("C0000003", "", "I"));
-        addDeal(module_->RegTbl, deal("C0000004", c.plateTagCode, c.status));
+        addDeal(ShownDeal::Table(*module_), deal("C0000001", "X", "T"));
+        addDeal(ShownDeal::Table(*module_), deal("C0000002", "N", "P"));
+        addDeal(ShownDeal::Table(*module_), deal("C0000003", "", "I"));
+        addDeal(ShownDeal::Table(*module_), deal("C0000004", c.plateTagCode, c.status));
         EXPECT_EQ(module_->HasOpenTempTags(), c.counts) << c.plateTagCode << "/" << c.status;
     }
     db::Database::dbCompany().execSql("drop table Regt");

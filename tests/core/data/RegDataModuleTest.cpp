@@ -1,9 +1,11 @@
 #include "tests/common/RegFixture.h"
+#include "core/shown/ShownDeal.h"
 
 using RegDataModuleTest = RegFixture;
 
 TEST_F(RegDataModuleTest, DatasetsAreFoundByComponentName) {
-    EXPECT_EQ(module_->FindDataSet("RegTbl"), &module_->RegTbl);
+    // The windows' deal cursor is no table a data update may load into.
+    EXPECT_EQ(module_->FindDataSet("RegTbl"), nullptr);
     EXPECT_EQ(module_->FindDataSet("qrytemptag"), &module_->qryTempTag);
     EXPECT_EQ(module_->FindDataSet("NoSuchTbl"), nullptr);
     const QString before = db::Database::dbCompany().path();
@@ -12,22 +14,22 @@ TEST_F(RegDataModuleTest, DatasetsAreFoundByComponentName) {
 }
 
 TEST_F(RegDataModuleTest, DetailRowFollowsTheDeal) {
-    addDeal(module_->RegTbl, {{"Control", "C1"}});
-    module_->RegTbl.edit();
-    EXPECT_EQ(module_->Regt2Tbl.state(), db::DataSetState::Insert);
-    module_->Regt2Tbl["TradeTitle1"].setAsString("T-1");
-    module_->Regt2Tbl.post();
-    module_->RegTbl.post();
+    addDeal(ShownDeal::Table(*module_), {{"Control", "C1"}});
+    ShownDeal::Table(*module_).edit();
+    EXPECT_EQ(ShownDeal::Detail(*module_).state(), db::DataSetState::Insert);
+    ShownDeal::Detail(*module_)["TradeTitle1"].setAsString("T-1");
+    ShownDeal::Detail(*module_).post();
+    ShownDeal::Table(*module_).post();
     db::Table regt2(db::Database::CompanyAlias, "Regt2");
     regt2.open();
     ASSERT_TRUE(regt2.locate("Control", "C1"));
     EXPECT_EQ(regt2["TradeTitle1"].asString(), "T-1");
-    module_->RegTbl.close();
-    EXPECT_FALSE(module_->Regt2Tbl.active());
+    ShownDeal::Table(*module_).close();
+    EXPECT_FALSE(ShownDeal::Detail(*module_).active());
 }
 
 TEST_F(RegDataModuleTest, AdminFlagsDeleteRule) {
-    auto& regt = module_->RegTbl;
+    auto& regt = ShownDeal::Table(*module_);
     addDeal(regt, {{"Control", "AF1"}, {"TransactionStatus", "P"}});
     addDeal(regt, {{"Control", "D1"}, {"Lease1Character", "AF1"}});
     ASSERT_TRUE(regt.locate("Control", "D1"));
@@ -39,11 +41,11 @@ TEST_F(RegDataModuleTest, AdminFlagsDeleteRule) {
     ASSERT_TRUE(regt.locate("Control", "AF1"));
     regt.edit();
     regt["TransactionStatus"].setAsString("N");
-    module_->Regt2Tbl.post();
+    ShownDeal::Detail(*module_).post();
     regt.post();
     ASSERT_TRUE(regt.locate("Control", "D1"));
     regt.edit();
-    module_->Regt2Tbl.post();
+    ShownDeal::Detail(*module_).post();
     regt.post();
     regt.deleteRecord();
     EXPECT_EQ(regt.recordCount(), 0);
@@ -53,7 +55,7 @@ TEST_F(RegDataModuleTest, AdminFlagsDeleteRule) {
 TEST_F(RegDataModuleTest, UnattendedDeleteKeepsTheAttachedDeal) {
     RecordingMainWindow window;
     window.unattended = true;
-    auto& regt = module_->RegTbl;
+    auto& regt = ShownDeal::Table(*module_);
     addDeal(regt, {{"Control", "AF1"}, {"TransactionStatus", "P"}});
     addDeal(regt, {{"Control", "D1"}, {"Lease1Character", "AF1"}});
     ASSERT_TRUE(regt.locate("Control", "D1"));
@@ -63,7 +65,7 @@ TEST_F(RegDataModuleTest, UnattendedDeleteKeepsTheAttachedDeal) {
 }
 
 TEST_F(RegDataModuleTest, MissingAttachedDealDeletesOnlyTheDeal) {
-    auto& regt = module_->RegTbl;
+    auto& regt = ShownDeal::Table(*module_);
     addDeal(regt, {{"Control", "D1"}, {"Lease1Character", "ZZ9"}});
     addDeal(regt, {{"Control", "D2"}});
     ASSERT_TRUE(regt.locate("Control", "D1"));

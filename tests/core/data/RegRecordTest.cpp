@@ -1,6 +1,7 @@
 #include "tests/common/RegFixture.h"
 
 #include "core/data/TRegRecord.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
                         "values (1, 'REGT.DB', 'OwnState', 'MD')");
         module_->OpenLookupTables();
         module_->DefTemplateTbl.first();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
     }
     plat::ScopedFixedClock clock_{RecordNoon};
 };
@@ -29,8 +30,8 @@ TEST_F(RegRecordTest, NewRegistrationTakesFixedValuesThenTheTemplate) {
          {std::tuple{1, "I", "PEND"}, std::tuple{2, "J", "REGT"}}) {
         Settings->SetRegProcType_New(procType);
         const QString control = QString("N%1").arg(procType);
-        TRegRecord::NewRegistration(module_->RegTbl, control, false);
-        auto& t = module_->RegTbl;
+        TRegRecord::NewRegistration(ShownDeal::Table(*module_), control, false);
+        auto& t = ShownDeal::Table(*module_);
         ASSERT_TRUE(t.locate("Control", control));
         EXPECT_EQ(t["TransactionStatus"].asString(), status);
         EXPECT_EQ(t["TransType"].asString(), transType);
@@ -49,21 +50,21 @@ TEST_F(RegRecordTest, NewRegistrationTakesFixedValuesThenTheTemplate) {
 TEST_F(RegRecordTest, SalvageDealsAndDealsWithoutDefaults) {
     company_->Load(2);
     auto& company = db::Database::dbCompany();
-    ASSERT_TRUE(module_->RegTbl.active());
-    TRegRecord::NewRegistration(module_->RegTbl, "S1", true);
-    ASSERT_TRUE(module_->RegTbl.locate("Control", "S1"));
-    EXPECT_EQ(module_->RegTbl["VehicleStatus"].asString(), "U");
-    EXPECT_EQ(module_->RegTbl["LienNames"].asString(), "N");
-    EXPECT_EQ(module_->RegTbl["VehOdomStatus"].asString(), "A");
+    ASSERT_TRUE(ShownDeal::Table(*module_).active());
+    TRegRecord::NewRegistration(ShownDeal::Table(*module_), "S1", true);
+    ASSERT_TRUE(ShownDeal::Table(*module_).locate("Control", "S1"));
+    EXPECT_EQ(ShownDeal::Table(*module_)["VehicleStatus"].asString(), "U");
+    EXPECT_EQ(ShownDeal::Table(*module_)["LienNames"].asString(), "N");
+    EXPECT_EQ(ShownDeal::Table(*module_)["VehOdomStatus"].asString(), "A");
     EXPECT_EQ(company.scalar("select count(*) from Regt2").toInt(), 1);
 }
 
 TEST_F(RegRecordTest, RenewalAndInquiry) {
     Settings->SetUserID("CLERK1");
-    TRegRecord::NewRenewal(module_->RegTbl, "R1");
-    ASSERT_TRUE(module_->RegTbl.locate("Control", "R1"));
-    EXPECT_EQ(module_->RegTbl["TransType"].asString(), "RENC");
-    EXPECT_EQ(module_->RegTbl["TransactionStatus"].asString(), "J");
+    TRegRecord::NewRenewal(ShownDeal::Table(*module_), "R1");
+    ASSERT_TRUE(ShownDeal::Table(*module_).locate("Control", "R1"));
+    EXPECT_EQ(ShownDeal::Table(*module_)["TransType"].asString(), "RENC");
+    EXPECT_EQ(ShownDeal::Table(*module_)["TransactionStatus"].asString(), "J");
     EXPECT_EQ(db::Database::dbCompany().scalar("select count(*) from Regt2").toInt(), 0);
 
     module_->InqTbl.open();
@@ -76,13 +77,13 @@ TEST_F(RegRecordTest, RenewalAndInquiry) {
 }
 
 TEST_F(RegRecordTest, ApplyDefaultsNeedsEditStateAndKeepsValuesWithoutOverwrite) {
-    addDeal(module_->RegTbl, {{"Control", "C1"}, {"VehOdomStatus", "X"}});
-    EXPECT_THROW(ApplyDefaults(module_->RegTbl, true, true), db::Error);
-    module_->RegTbl.edit();
-    ApplyDefaults(module_->RegTbl, true, false);
-    EXPECT_EQ(module_->RegTbl["VehOdomStatus"].asString(), "X");
-    EXPECT_EQ(module_->RegTbl["OwnState"].asString(), "MD");
-    module_->RegTbl.cancel();
+    addDeal(ShownDeal::Table(*module_), {{"Control", "C1"}, {"VehOdomStatus", "X"}});
+    EXPECT_THROW(ApplyDefaults(ShownDeal::Table(*module_), true, true), db::Error);
+    ShownDeal::Table(*module_).edit();
+    ApplyDefaults(ShownDeal::Table(*module_), true, false);
+    EXPECT_EQ(ShownDeal::Table(*module_)["VehOdomStatus"].asString(), "X");
+    EXPECT_EQ(ShownDeal::Table(*module_)["OwnState"].asString(), "MD");
+    ShownDeal::Table(*module_).cancel();
 }
 
 TEST_F(RegRecordTest, RepeatData) {
@@ -91,18 +92,18 @@ TEST_F(RegRecordTest, RepeatData) {
                                           std::pair{"OwnExempt", 4}, std::pair{"VehColor", 5}})
         company.execSql("insert into RegRepeats (TableName, FieldName, FieldCategory) values ('REGT.DB', ?, ?)",
                         {field, category});
-    auto& deal = module_->RegTbl;
+    auto& deal = ShownDeal::Table(*module_);
     addDeal(deal, {{"Control", "C1"}, {"VehVIN", "12345678901234567"}, {"VehMake", "FORD"}, {"OwnCity", "  "}});
-    SaveRepeatData();
+    SaveRepeatData(deal);
     EXPECT_EQ(company.scalar("select RepeatValue from RegRepeats where FieldName = 'VehVIN'").toString(),
               "12345678?01??????");
     EXPECT_EQ(company.scalar("select RepeatValue from RegRepeats where FieldName = 'OwnExempt'").toString(), "N");
 
     addDeal(deal, {{"Control", "C2"}, {"OwnCity", "KEEP"}, {"VehColor", "RED"}});
-    EXPECT_THROW(ApplyRepeatData({1, 2, 3}), db::Error);
+    EXPECT_THROW(ApplyRepeatData(deal, {1, 2, 3}), db::Error);
     deal.edit();
-    EXPECT_THROW(ApplyRepeatData({1, 2}), ENoRepeatData);
-    ApplyRepeatData({1, 2, 3, 4, 5});
+    EXPECT_THROW(ApplyRepeatData(deal, {1, 2}), ENoRepeatData);
+    ApplyRepeatData(deal, {1, 2, 3, 4, 5});
     EXPECT_EQ(deal["OwnCity"].asString(), "KEEP");
     EXPECT_EQ(deal["VehVIN"].asString(), "12345678?01??????");
     EXPECT_EQ(deal["OwnExempt"].asString(), "N");

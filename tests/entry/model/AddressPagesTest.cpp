@@ -4,6 +4,7 @@
 // Change page's handlers and save.
 
 #include "core/config/TQELApplication.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/lookups/CityOverflow.h"
 #include "entry/model/pages/AddressPages.h"
 #include "entry/model/pages/DealSession.h"
@@ -31,7 +32,7 @@ class AddressPagesTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         auto& tbls = db::Database::atPath(AppPaths->TblsDir);
         const char* rows[][4] = {{"21201", "BALTIMORE", "BALTIMORE CITY", "MD"},
                                  {"21740", "HAGERSTOWN", "WASHINGTON", "MD"},

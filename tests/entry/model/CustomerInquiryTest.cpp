@@ -4,6 +4,7 @@
 // lines and the stops marker.
 
 #include "core/config/TQELApplication.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/CustomerInquiry.h"
 #include "entry/model/pages/DealSession.h"
 #include "tests/common/RegFixture.h"
@@ -36,7 +37,7 @@ class CustomerInquiryTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         testing_support::writeFile(AppPaths->TblsDir + "/County.dat",
                                    "ALLEGANY\r\nBALTIMORE CITY\r\nBALTIMORE COUNTY\r\nFREDERICK\r\n");
         testing_support::writeFile(AppPaths->TblsDir + "/StateCode.dat", "DE\r\nMD\r\nOC\r\nVA\r\n");

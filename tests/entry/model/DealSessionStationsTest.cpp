@@ -7,6 +7,7 @@
 // the other station is not written.
 
 #include "core/data/TCompany.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/common/RegFixture.h"
@@ -103,7 +104,7 @@ TEST(DealSessionStationB, ChangesAndSavesTheDeal) {
     {
         std::unique_ptr<TCompany> company(CreateActiveCompany());
         TRegDataModule module;
-        module.RegTbl.open();
+        ShownDeal::Table(module).open();
         const std::unique_ptr<DealSession> session = dealerSession(module);
         DealSession& s = *session;
         showDeal(s);

@@ -4,6 +4,7 @@
 // the same deal while it is shown.
 
 #include "core/data/TCompany.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
@@ -95,7 +96,7 @@ protected:
 
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
     }
     void TearDown() override {
         session_.reset();

@@ -3,6 +3,7 @@
 // kind, and nothing of one deal left in the boxes of the next.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
@@ -14,7 +15,7 @@ class DealSwitchDefaultsTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
     }
     void TearDown() override {
         controller_.reset();

@@ -4,6 +4,7 @@
 // Remove, Print and Correction.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/EntryActions.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
@@ -108,7 +109,7 @@ class EntryActionsTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
     }
     void TearDown() override {
         actions_.reset();

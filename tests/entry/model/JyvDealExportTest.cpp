@@ -8,6 +8,7 @@
 #include "core/config/DealerSystemIds.h"
 #include "core/config/TStringLibrary.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
@@ -354,7 +355,7 @@ class JyvDealExportTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         // The program's identity texts the request carries.
         testing_support::writeFile(root_.path() + "/WOXSR.txt",
                                    "[STRINGTABLE]\r\n19002=Plovan 5.12a\r\n19005=PLOVAN 5.12a\r\n");
@@ -428,7 +429,7 @@ TEST_F(JyvDealExportTest, SendsTheDealAsTheScreenShowsIt) {
     FakeJyvServices services;
     services.regionValue = "TEST";
     services.reply.launchUrl = "https://jyv.example/launch?deal=D000001";
-    JyvDealExport exporter(*session_, *module_);
+    JyvDealExport exporter(*session_);
 
     // Without the service installed nothing is sent and the clerk is told.
     EXPECT_FALSE(exporter.actSendToJyvExecute());

@@ -4,6 +4,7 @@
 // one fills, clears, asks and rebuilds.
 
 #include "core/data/TableDefs.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/PlateClassStock.h"
 #include "entry/model/pages/PlatePage.h"
@@ -210,7 +211,7 @@ protected:
     }
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         db::Database& tbls = db::Database::atPath(AppPaths->TblsDir);
         for (const auto& [code, name] : {std::pair{"A", "PASSENGER"}, std::pair{"M", "MULTIPURPOSE"},
                                          std::pair{"E", "TRUCK"}})

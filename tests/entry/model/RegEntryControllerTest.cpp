@@ -4,6 +4,7 @@
 // panels, the deal stepping keys, the key filter and repeat data.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
 #include "platform/UiServices.h"
@@ -26,7 +27,7 @@ class RegEntryControllerTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
     }
     void TearDown() override {
         controller_.reset();
@@ -465,7 +466,7 @@ TEST_F(RegEntryControllerTest, RepeatDataFillsTheDealAndFixesAnEmptyNr) {
     session_->model().setActivePage(EntryPage::Vehicle);
     c.RepeatDataClick(false);
     EXPECT_EQ(ui_->texts(), QStringList{"There is no repeat data stored for this screen.  No action will be performed."});
-    EXPECT_EQ(module_->RegTbl.state(), db::DataSetState::Browse);
+    EXPECT_EQ(ShownDeal::Table(*module_).state(), db::DataSetState::Browse);
     EXPECT_EQ(controllerRegtValue("R1", "VehMake"), "FORD");
 
     db.execSql("insert into RegRepeats (TableName, FieldName, FieldCategory, RepeatValue) "

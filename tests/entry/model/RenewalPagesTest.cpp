@@ -4,6 +4,7 @@
 // boxes, the company's own address, and the dealer duplicate box.
 
 #include "core/data/TCompany.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/RenewalPages.h"
 #include "platform/db/Query.h"
@@ -27,7 +28,7 @@ class RenewalPagesTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
     }
     void TearDown() override {
         session_.reset();

@@ -5,6 +5,7 @@
 
 #include "core/config/TQELApplication.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -35,7 +36,7 @@ class AddressPagesWindowTest : public RegFixture, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         db::Database::atPath(AppPaths->TblsDir)
             .execSql("insert into ZipCity (ZipCode, City, County, State) values ('21740', 'HAGERSTOWN', 'WASHINGTON', 'MD')");
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");

@@ -8,6 +8,7 @@
 // PLOVAN_SCREENSHOT_DIR when set.
 
 #include "core/config/TQELApplication.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -36,7 +37,7 @@ protected:
         testing_support::writeFile(
             AppPaths->TblsDir + "/County.dat",
             "ALLEGANY\r\nANNE ARUNDEL\r\nBALTIMORE CITY\r\nBALTIMORE COUNTY\r\nFREDERICK\r\n");
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         logOn();
     }
     void TearDown() override {

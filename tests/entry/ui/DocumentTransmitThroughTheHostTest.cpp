@@ -9,6 +9,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/transmit/THost.h"
 #include "tests/support/DealFixture.h"
+#include "core/shown/ShownDeal.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -24,7 +25,7 @@ protected:
         addRegt({{"Control", "E0000001"}, {"StateCode", "MD01"}, {"TransactionStatus", "T"},
                  {"TransType", "REGT"}, {"PlateTagCode", "N"}, {"LienA1MiddleName", "PRE-1"},
                  {"VehWeightOverride", "1"}, {"Own1Type", "I"}, {"OwnNames", "1"}});
-        addDeal(module_->Regt2Tbl, {{"Control", "E0000001"}});
+        addDeal(ShownDeal::Detail(*module_), {{"Control", "E0000001"}});
         area_ = new QMdiArea;
         area_->resize(1000, 700);
         area_->show();

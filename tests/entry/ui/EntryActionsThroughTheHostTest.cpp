@@ -4,6 +4,7 @@
 // clerk confirms the local delete and both rows of the deal are gone.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -64,7 +65,7 @@ TEST_F(EntryActionsThroughTheHostTest, DeleteOfAPendingDealBacksItOutAndDeletesI
              {"VehVIN", "2T1BURHE0JC012345"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "DOE"},
              {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"}, {"OwnState", "MD"},
              {"OwnZIP", "21204"}, {"LienNames", "N"}});
-    addDeal(module_->Regt2Tbl, {{"Control", "E0000001"}, {"PlateType", "PAS"}});
+    addDeal(ShownDeal::Detail(*module_), {{"Control", "E0000001"}, {"PlateType", "PAS"}});
     decisions_.commits = {true};
     QStringList controls{"E0000001"};
     ASSERT_TRUE(THost::Transmit(controls));

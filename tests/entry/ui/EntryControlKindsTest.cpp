@@ -9,6 +9,7 @@
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "platform/UiServices.h"
@@ -48,7 +49,7 @@ class EntryControlKindsTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         for (const char* control : {"K1", "K2", "K3"}) {
             const bool renewal = QLatin1String(control) == QLatin1String("K3");
             db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");

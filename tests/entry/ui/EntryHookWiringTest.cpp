@@ -3,6 +3,7 @@
 // and shows the real behaviour behind it.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/pages/RenewalPages.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -41,7 +42,7 @@ class EntryHookWiringTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
         EntryWindowFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         for (const char* control : {"A1", "R1"})
             addEntryDeal({{"Control", control}, {"PlateTagCode", control == QLatin1String("A1") ? "N" : "SR"},
                           {"TransType", "REGT"}, {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},

@@ -9,6 +9,7 @@
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/FieldKeyBindings.h"
 #include "entry/model/pages/DealSession.h"
@@ -87,7 +88,7 @@ class EntryRoundTripTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         QMap<QString, QChar> list;
         for (const Kind& k : kinds()) {
             db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");

@@ -3,6 +3,7 @@
 // address follow-up sent only once the transmit handler has returned.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/EntryTransmit.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
@@ -32,7 +33,7 @@ class EntryTransmitActionTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
         EntryWindowFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         for (const char* control : {"V1", "V2"})
             addEntryDeal({{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
                           {"TransactionStatus", "N"}, {"Own1Type", "I"}, {"OwnNames", "1"},
@@ -245,14 +246,15 @@ TEST_F(EntryTransmitActionTest, AFocusMoveDuringTheRunLeavesTheDealTableOnTheRun
     t.port.transmitOptions = [] { return 6; };
     QString standing;
     t.port.transmit = [&](QStringList& controls) {
-        // The run stands on the deal it sends; a question it asks lets the
-        // clerk's focus move in the form meanwhile.
-        module_->RegTbl.locate("Control", controls.value(0));
+        // The windows' deal cursor stands on the deal sent (as the list's
+        // does on the deal marked); a question of the run lets the clerk's
+        // focus move in the form meanwhile.
+        ShownDeal::Table(*module_).locate("Control", controls.value(0));
         QWidget* from = QApplication::focusWidget();
         if (!from)
             return false;
         QTest::keyClick(from, Qt::Key_Tab);
-        standing = module_->RegTbl["Control"].asString();
+        standing = ShownDeal::Table(*module_)["Control"].asString();
         return false;
     };
     ASSERT_EQ(window_->session().currentControl(), "V1");

@@ -7,6 +7,7 @@
 
 #include "core/MainWindowServices.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/FeeEstimate.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
@@ -83,7 +84,8 @@ protected:
             values.append(v);
         }
         addRegt(values);
-        addDeal(module_->Regt2Tbl, {{"Control", Control}, {"PlateType", "TK"}, {"OldPlateType", "PC"}});
+        addDeal(ShownDeal::Detail(*module_),
+                {{"Control", Control}, {"PlateType", "TK"}, {"OldPlateType", "PC"}});
     }
 
     // The form with the deal shown and the estimate bound to the stand-in.
@@ -97,10 +99,11 @@ protected:
         module_->EditListReady = true;
         controller_->FormActivate();
         EXPECT_EQ(session_->currentControl(), Control);
-        estimate_ = std::make_unique<FeeEstimate>(*session_, *controller_, *module_);
+        estimate_ = std::make_unique<FeeEstimate>(*session_, *controller_);
         FeeEstimate::Port& p = estimate_->port;
-        p.askValues = [this](const QString& cost, const QString& trade) -> std::optional<FeeEstimateValues> {
-            events << QString("dialog %1 %2 on %3").arg(cost, trade, deals()["Control"].asString());
+        p.askValues = [this](RunDealCursor& deal, const QString& cost,
+                             const QString& trade) -> std::optional<FeeEstimateValues> {
+            events << QString("dialog %1 %2 on %3").arg(cost, trade, deal.Deal()["Control"].asString());
             if (!answer)
                 return std::nullopt;
             return *answer;
@@ -294,7 +297,7 @@ TEST_F(FeeEstimateThroughTheHostTest, LienholdersFollowTheTableAndTheNumberChose
         session_.reset();
         db::Database::dbCompany().execSql("delete from Regt");
         db::Database::dbCompany().execSql("delete from Regt2");
-        module_->RegTbl.refresh();
+        ShownDeal::Table(*module_).refresh();
     }
 }
 
@@ -358,7 +361,8 @@ TEST_F(FeeEstimateThroughTheHostTest, FailedWriteIsShownOnceAndSendsNothing) {
     addTempTag();
     open();
     // Another station deletes the deal while the dialog is open: the write fails.
-    estimate_->port.askValues = [this](const QString&, const QString&) -> std::optional<FeeEstimateValues> {
+    estimate_->port.askValues = [this](RunDealCursor&, const QString&,
+                                       const QString&) -> std::optional<FeeEstimateValues> {
         events << "dialog";
         db::Database::dbCompany().execSql("delete from Regt where Control = ?", {QString(Control)});
         return *answer;

@@ -7,6 +7,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"
@@ -27,7 +28,7 @@ class FieldKeysWindowTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
         addDeal(regt, {{"Control", "K1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
                        {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},

@@ -3,6 +3,7 @@
 // with its deal and whole again on reload; the next deal sent never carries it.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/standin/StandInDealAnswers.h"
@@ -40,7 +41,7 @@ protected:
                      {"VehVIN", "2T1BURHE0JC012345"}, {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "DOE"},
                      {"Own1FirstName", "JANE"}, {"OwnAddress1", "5 ELM ST"}, {"OwnCity", "TOWSON"},
                      {"OwnState", "MD"}, {"OwnZIP", "21204"}, {"LienNames", "N"}});
-            addDeal(module_->Regt2Tbl, {{"Control", control}, {"PlateType", "PAS"}});
+            addDeal(ShownDeal::Detail(*module_), {{"Control", control}, {"PlateType", "PAS"}});
         }
     }
     void TearDown() override {

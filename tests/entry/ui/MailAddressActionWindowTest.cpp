@@ -7,6 +7,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
+#include "core/shown/ShownDeal.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -41,7 +42,7 @@ class MailAddressActionWindowTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
         addDeal(regt, {{"Control", "M1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
                        {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"Own1FirstName", "JOHN"},

@@ -4,6 +4,7 @@
 // deal hides never comes to the front, and the Renewal/Sub, Duplicate and
 // Address Change pages keep their boxes in their groups, side by side.
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/fields/ControlCaption.h"
 #include "entry/model/fields/DealBinding.h"
 #include "entry/model/fields/PageLayout.h"
@@ -32,7 +33,7 @@ class PageLayoutWindowTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
         db::Table regt2(QString::fromLatin1(db::Database::CompanyAlias), "Regt2");
         for (const auto& [control, code] :

@@ -7,6 +7,7 @@
 
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -75,7 +76,7 @@ class PartyPagesWindowTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
     }
     void TearDown() override {
         shown_.close();

@@ -3,6 +3,7 @@
 // buttons that follow correction mode and the state forms, and Exit.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/actions/EntryActions.h"
 #include "entry/model/actions/RegEntryController.h"
 #include "entry/model/pages/DealSession.h"
@@ -42,7 +43,7 @@ class RegEntryActionListTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
         EntryWindowFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         addEntryDeal({{"Control", "W1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"}, {"TransactionStatus", "T"},
                       {"Own1Type", "I"}, {"OwnNames", "1"}, {"Own1LastName", "PUBLIC"}});
     }

@@ -11,6 +11,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/validation/TValGroup.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/UiServices.h"
 #include "tests/support/EntryWindowFixture.h"
 
@@ -75,7 +76,7 @@ class RegEntryWindowTest : public EntryWindowFixture {
 protected:
     void SetUp() override {
         EntryWindowFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         for (const auto& [control, status] : {std::pair{"W1", "I"}, std::pair{"W2", "N"}})
             addEntryDeal({{"Control", control}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
                           {"TransactionStatus", status}, {"Own1Type", "I"}, {"OwnNames", "1"},

@@ -5,6 +5,7 @@
 // set, the two pages are saved as pictures there for review.
 
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
@@ -29,7 +30,7 @@ class VehiclePageWindowTest : public RegFixture {
 protected:
     void SetUp() override {
         RegFixture::SetUp();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         db::Table regt(QString::fromLatin1(db::Database::CompanyAlias), "Regt");
         addDeal(regt, {{"Control", "V1"}, {"PlateTagCode", "N"}, {"TransType", "REGT"},
                        {"TransactionStatus", "I"}, {"Own1Type", "I"}, {"OwnNames", "1"},

@@ -19,6 +19,7 @@
 #include "printing/dmv/TfrmPrintPDFs.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/RegFixture.h"
+#include "core/shown/ShownDeal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,7 +128,7 @@ protected:
         }
     }
     void deal(const QString& control, const QString& code, const QString& beneficiary = {}) {
-        addDeal(module_->RegTbl, {{"Control", control},
+        addDeal(ShownDeal::Table(*module_), {{"Control", control},
                                   {"TransactionStatus", "I"},
                                   {"PlateTagCode", code},
                                   {"Plate", "P" + control},

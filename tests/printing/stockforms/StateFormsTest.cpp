@@ -8,6 +8,7 @@
 
 #include "host/ReportServices.h"
 #include "host/workflow/transmit/ReplyHandling.h"
+#include "core/data/RunDealCursor.h"
 #include "core/data/TRegDataModule.h"
 #include "printing/stockforms/FormPictures.h"
 #include "printing/hub/HubReportServices.h"
@@ -739,11 +740,11 @@ TEST_F(StateForms, AnAcceptedDamageDealPrintsItsVR28AfterTheTransmit) {
         reply[column].setAsString(value);
     reply.post();
     reply.close();
-    RegDataModule->RegTbl.open();
+    RunDealCursor deal("LD1");
     RegDataModule->RegCommTbl.open();
     InstallHubReportServices(*hub_);
     TransmitList accepted{{"LD1", 0}};
-    ProcessAcceptedDeals(accepted);
+    ProcessAcceptedDeals(deal.Deal(), accepted);
     RemoveHubReportServices();
 
     EXPECT_EQ(ui_->texts(), QStringList{"Hit OK when printer is ready for VR-28 Forms"});

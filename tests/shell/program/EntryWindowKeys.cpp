@@ -226,6 +226,14 @@ void click(RegEntryWindow* entry, QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
+bool clickWhileBusy(RegEntryWindow* entry, FieldId field) {
+    QWidget* box = entry ? entry->binder().widget(field) : nullptr;
+    if (!box || !box->isVisible())
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    return true;
+}
+
 void backToWindow(RegEntryWindow* entry) { activate(entry->window()); }
 
 void press(RegEntryWindow* entry, int key, Qt::KeyboardModifiers modifiers) {

@@ -48,6 +48,12 @@ void focus(RegEntryWindow* entry, QWidget* w);
 // `w` (a button, a check box, a line box) clicked with the mouse once it is
 // in view; a disabled one takes no click, as on the screen.
 void click(RegEntryWindow* entry, QWidget* w);
+// The clerk's click into the box of `field` where the window shows it, at
+// once and without waiting for what it brings, whatever stands in front of
+// the window: as a clerk clicks into the form while the program works (a
+// question the program asks keeps the click from the window). True when the
+// box was shown to be clicked.
+bool clickWhileBusy(RegEntryWindow* entry, FieldId field);
 // The window made the active one again after a question or message closed,
 // as the window manager makes it; its focus is the one the program left.
 void backToWindow(RegEntryWindow* entry);

@@ -5,10 +5,12 @@
 // save on closing with either button).
 #include "host/workflow/dialogs/FeeEstimateRules.h"
 #include "host/workflow/dialogs/TTempTagFrm.h"
+#include "core/data/RunDealCursor.h"
 #include "core/forms/validation/EntryControl.h"
 #include "core/forms/controls/TCurrencyEdit.h"
 #include "core/forms/controls/TDateMaskEdit.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/Clock.h"
 #include "tests/support/DealFixture.h"
 
@@ -98,9 +100,9 @@ protected:
             values.append(v);
         }
         addRegt(values);
-        module_->Regt2Tbl.edit();
-        module_->Regt2Tbl["PlateType"].setAsString("PC");
-        module_->Regt2Tbl.post();
+        ShownDeal::Detail(*module_).edit();
+        ShownDeal::Detail(*module_)["PlateType"].setAsString("PC");
+        ShownDeal::Detail(*module_).post();
         ASSERT_TRUE(deals().locate("Control", "A0000001"));
     }
 
@@ -123,7 +125,8 @@ protected:
 
 TEST_F(FeeEstimateDialogTest, LoadsTheDealAndEnablesOkWhenComplete) {
     addDeal({{"RepPlateType", "YNNB"}, {"TradeBody", "20250101/VA"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.windowTitle(), "Fee Estimation");
     EXPECT_EQ(code(form.mcbPlateTagCode), "N");
@@ -143,7 +146,8 @@ TEST_F(FeeEstimateDialogTest, LoadsTheDealAndEnablesOkWhenComplete) {
 
 TEST_F(FeeEstimateDialogTest, EmptyRepPlateTypeGetsTheRelationInTheFourthPlace) {
     addDeal();
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.WorkValue(), "YNN  ");
     choose(form.cbOwnerTypeAcquisitionRelation, "E");
@@ -154,7 +158,8 @@ TEST_F(FeeEstimateDialogTest, EmptyRepPlateTypeGetsTheRelationInTheFourthPlace) 
 
 TEST_F(FeeEstimateDialogTest, ShortRepPlateTypeIsPaddedWithBlanks) {
     addDeal({{"RepPlateType", "YN"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.WorkValue(), "YN   ");
     EXPECT_EQ(code(form.cbOwnerTypeAcquisitionRelation), "");
@@ -165,10 +170,11 @@ TEST_F(FeeEstimateDialogTest, ShortRepPlateTypeIsPaddedWithBlanks) {
 
 TEST_F(FeeEstimateDialogTest, NewIssueClearsTransferFieldsAndMakesThemOptional) {
     addDeal({{"PlateTagCode", "T"}, {"RegMonths", ""}, {"PlateExpDate", "20270131"}, {"Lien2FirstName", "OLDVIN"}});
-    module_->Regt2Tbl.edit();
-    module_->Regt2Tbl["OldPlateType"].setAsString("TK");
-    module_->Regt2Tbl.post();
-    TTempTagFrm form(*module_);
+    ShownDeal::Detail(*module_).edit();
+    ShownDeal::Detail(*module_)["OldPlateType"].setAsString("TK");
+    ShownDeal::Detail(*module_).post();
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     choose(form.mcbPlateTagCode, "T");
     EXPECT_FALSE(form.mcbRegistrationPeriod->isEnabled());
@@ -194,7 +200,8 @@ TEST_F(FeeEstimateDialogTest, NewIssueClearsTransferFieldsAndMakesThemOptional) 
 
 TEST_F(FeeEstimateDialogTest, NoneLienholdersEmptiesBothCodesAndMakesThemOptional) {
     addDeal({{"LienNames", "2"}, {"Lien1Code", "12345"}, {"Lien2Code", "67890"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_TRUE(form.btnOk->isEnabled());
     choose(form.mcbLienNames, "N");
@@ -212,7 +219,8 @@ TEST_F(FeeEstimateDialogTest, NoneLienholdersEmptiesBothCodesAndMakesThemOptiona
 
 TEST_F(FeeEstimateDialogTest, UnknownLienCodeKeepsOkOff) {
     addDeal({{"LienNames", "1"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     struct Case {
         const char* typed;
@@ -231,7 +239,8 @@ TEST_F(FeeEstimateDialogTest, UnknownLienCodeKeepsOkOff) {
 
 TEST_F(FeeEstimateDialogTest, NotApplicableWeightPassesTheBlankTest) {
     addDeal({{"VehGrossWeight", "0"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     EXPECT_EQ(form.mcbVehGVW->SelectedDescription(), "00N/A");
     EXPECT_TRUE(form.btnOk->isEnabled());
@@ -240,7 +249,8 @@ TEST_F(FeeEstimateDialogTest, NotApplicableWeightPassesTheBlankTest) {
 
 TEST_F(FeeEstimateDialogTest, CancelStillSavesTheDealWithTradeBodyAndRepPlateType) {
     addDeal({{"TradeBody", "20250101/VA"}});
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     form.cbOwnerTypeAcquJudiriction->setCurrentIndex(form.cbOwnerTypeAcquJudiriction->findText("DE"));
     choose(form.cbOwnerTypeAcquisitionRelation, "F");
@@ -262,7 +272,8 @@ namespace {
 
 TEST_F(FeeEstimateDialogTest, DeactivatingTheDialogSavesTheDeal) {
     addDeal();
-    TTempTagFrm form(*module_);
+    RunDealCursor estimated("A0000001");
+    TTempTagFrm form(*module_, estimated);
     show(form);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

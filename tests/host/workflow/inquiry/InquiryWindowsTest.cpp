@@ -4,6 +4,7 @@
 
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/forms/controls/TQELListView.h"
+#include "core/shown/ShownDeal.h"
 #include "host/NmvtisServices.h"
 #include "host/VinServices.h"
 #include "host/workflow/inquiry/InquiryRules.h"
@@ -223,7 +224,7 @@ TEST_F(InquiryWindows, TransmitSendsArchivesTransfersAndPrints) {
 
 TEST_F(InquiryWindows, AReleasedTargetDealIsRefusedAndTheOthersGo) {
     logOn();
-    addDeal(module_->RegTbl, {{"Control", "A0000101"}, {"TransactionStatus", "P"}});
+    addDeal(ShownDeal::Table(*module_), {{"Control", "A0000101"}, {"TransactionStatus", "P"}});
     add("Q1", "A0000101", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "O"}, {"BatchSeq", "M"}});
     add("Q3", "", {{"TitleReq", kWindowsKnownTitle}, {"TransferOption", "N"}, {"BatchSeq", "M"}});
     TInqEntryForm& form = openEntry({{"Q1", 'M'}, {"Q3", 'M'}});

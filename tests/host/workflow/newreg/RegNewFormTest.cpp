@@ -8,6 +8,7 @@
 #include "core/data/TCompany.h"
 #include "core/data/TRegRecord.h"
 #include "core/forms/controls/TMapComboBox.h"
+#include "core/shown/ShownDeal.h"
 #include "host/ReportServices.h"
 #include "host/VinServices.h"
 #include "host/workflow/newreg/TRegNewDeal.h"
@@ -125,8 +126,8 @@ TEST_F(RegNewForm, CancelGivesBackOnlyTheUntouchedNumber) {
 }
 
 TEST_F(RegNewForm, AnExistingControlNumberAndTabReturnsFiveWithoutChange) {
-    module_->RegTbl.open();
-    TRegRecord::NewRegistration(module_->RegTbl, "E0000001", false);
+    ShownDeal::Table(*module_).open();
+    TRegRecord::NewRegistration(ShownDeal::Table(*module_), "E0000001", false);
     const QString before = dealValue("E0000001", "TransType");
     open();
     control("E0000001");
@@ -143,9 +144,9 @@ TEST_F(RegNewForm, AnExistingControlNumberAndTabReturnsFiveWithoutChange) {
 TEST_F(RegNewForm, TheOfferedNumberIsOneNoDealHolds) {
     ActiveCompany->UseAutoControl = true;
     ActiveCompany->SetNextControlNumber("A0000001");
-    module_->RegTbl.open();
-    TRegRecord::NewRegistration(module_->RegTbl, "A0000001", false); // imported
-    TRegRecord::NewRegistration(module_->RegTbl, "A0000004", false); // typed by hand
+    ShownDeal::Table(*module_).open();
+    TRegRecord::NewRegistration(ShownDeal::Table(*module_), "A0000001", false); // imported
+    TRegRecord::NewRegistration(ShownDeal::Table(*module_), "A0000004", false); // typed by hand
     module_->RegPurgeTbl.open();
     addDeal(module_->RegPurgeTbl, {{"Control", "A0000002"}, {"TransactionStatus", "T"}}); // archived
     open();
@@ -172,8 +173,8 @@ TEST_F(RegNewForm, TheOfferedNumberIsOneNoDealHolds) {
 // told the deal opens instead, and the dialog ends with 5. Also when another
 // station made the deal after the number was offered.
 TEST_F(RegNewForm, DoneOnAnExistingNumberChangesNothingAndOpensTheDeal) {
-    module_->RegTbl.open();
-    TRegRecord::NewRegistration(module_->RegTbl, "E0000002", false);
+    ShownDeal::Table(*module_).open();
+    TRegRecord::NewRegistration(ShownDeal::Table(*module_), "E0000002", false);
     db::Database::dbCompany().execSql(
         "update Regt set TransType = 'REGT', MsgInd = 'ADPC', PlateTagCode = 'X', TransactionStatus = 'J' "
         "where Control = 'E0000002'");
@@ -198,7 +199,7 @@ TEST_F(RegNewForm, DoneOnAnExistingNumberChangesNothingAndOpensTheDeal) {
     ActiveCompany->SetNextControlNumber("E0000003");
     open();
     ASSERT_EQ(form_->ControlNumberBox->text(), "E0000003");
-    TRegRecord::NewRegistration(module_->RegTbl, "E0000003", false);
+    TRegRecord::NewRegistration(ShownDeal::Table(*module_), "E0000003", false);
     db::Database::dbCompany().execSql("update Regt set MsgInd = 'ADPC' where Control = 'E0000003'");
     QTest::mouseClick(form_->btnDone, Qt::LeftButton);
     EXPECT_EQ(form_->result(), 5);

@@ -5,6 +5,7 @@
 #include "host/standin/StandInDealAnswers.h"
 #include "host/standin/StandInRecoveryAnswers.h"
 #include "host/workflow/transmit/THost.h"
+#include "core/data/RunDealCursor.h"
 #include "host/workflow/recovery/TRecovery.h"
 #include "tests/support/DealFixture.h"
 #include "tests/common/RecordingMainWindow.h"
@@ -65,14 +66,18 @@ protected:
         HostClose();
         return ok;
     }
-    // Sends RCVR rows for `controls` from RegtComm into Regt.
+    // Sends RCVR rows for `controls` from RegtComm into Regt, through a deal
+    // cursor of the recovery's own as every recovery of the program.
     bool recover(const QStringList& controls, QStringList* pending = nullptr, QStringList* completeChanged = nullptr) {
         module_->EmptyRegtComm();
         for (const QString& c : controls)
             TRecovery::AppendRequestRow(replies(), c, "Unsent");
         HostOpen("QEL00001", 0);
-        TRecovery::SetRecoveryTables(&replies(), &deals());
+        RunDealCursor recovered;
+        recovered.Deal().open();
+        TRecovery::SetRecoveryTables(&replies(), &recovered.Deal());
         const bool problem = TRecovery::SendRecoveryRequests(pending, completeChanged);
+        TRecovery::SetRecoveryTables(nullptr, nullptr);
         HostClose();
         return problem;
     }

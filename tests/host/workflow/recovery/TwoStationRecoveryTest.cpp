@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "tests/common/RecordingMainWindow.h"
 #include "tests/support/DealFixture.h"
+#include "core/shown/ShownDeal.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ protected:
         FreeCacheValues();
         company_.reset(CreateActiveCompany());
         module_ = std::make_unique<TRegDataModule>();
-        module_->RegTbl.open();
+        ShownDeal::Table(*module_).open();
         module_->RegCommTbl.open();
     }
     QTemporaryDir rootB_;

@@ -1,4 +1,5 @@
 #include "core/forms/controls/TDateMaskEdit.h"
+#include "core/shown/ShownDeal.h"
 #include "host/DealImportServices.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
 #include "host/workflow/reglist/TRegTypeForm.h"
@@ -54,7 +55,7 @@ protected:
                                                   {"NotaryDate", notary},
                                                   {"Own1LastName", "OWNER " + control}};
         values << more;
-        addDeal(module_->RegTbl, values);
+        addDeal(ShownDeal::Table(*module_), values);
     }
     // The window shown at a clerk's size with its deals listed.
     TfrmReglist& open() {
@@ -473,7 +474,7 @@ TEST_F(RegListWindowTest, AFilteredListShowsEachNewDealsOwnType) {
     TfrmReglist& list = open();
     EXPECT_EQ(shownTypes(), types);
     for (const QString& standing : QStringList{"N1", "R1", "N2"}) {
-        ASSERT_TRUE(module_->RegTbl.locate("Control", standing));
+        ASSERT_TRUE(ShownDeal::Table(*module_).locate("Control", standing));
         QTest::mouseClick(list.cbxShowConverted, Qt::LeftButton);
         ASSERT_TRUE(list.cbxFilter->isChecked());
         EXPECT_EQ(shownTypes(), types) << standing.toStdString();

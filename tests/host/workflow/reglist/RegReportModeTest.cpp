@@ -4,6 +4,7 @@
 #include "host/workflow/reglist/TRegListReports.h"
 #include "host/workflow/transmit/SalvageCertificates.h"
 #include "tests/support/RegListHostFixture.h"
+#include "core/shown/ShownDeal.h"
 
 #include <QAction>
 
@@ -113,14 +114,14 @@ TEST_F(RegReportModeTest, ArchiveShowsArchivedDealsAndLeavingReportModeSwitchesB
     addDeal(module_->RegPurgeTbl, {{"Control", "OLD1"}, {"TransactionStatus", "T"}});
     TfrmReglist& list = openReports();
     list.pnlReport->btnArchive->trigger();
-    EXPECT_EQ(module_->RegTbl.tableName(), "RegtPurge");
+    EXPECT_EQ(ShownDeal::Table(*module_).tableName(), "RegtPurge");
     ASSERT_EQ(list.model->rowCount(), 1);
     EXPECT_EQ(list.model->rowAt(0).control(), "OLD1");
     select({"OLD1"});
     list.pnlReport->ReportOutput(0);
     EXPECT_EQ(events_.filter("print"), QStringList{"print 13/0 OLD1"});
     list.SetReportMode(false);
-    EXPECT_EQ(module_->RegTbl.tableName(), "Regt");
+    EXPECT_EQ(ShownDeal::Table(*module_).tableName(), "Regt");
     EXPECT_TRUE(list.pnlReport->btnCurrent->isChecked());
     EXPECT_EQ(list.model->rowAt(0).control(), "A1");
 }
@@ -129,7 +130,7 @@ TEST_F(RegReportModeTest, ReportExitSwitchesBackAndCloses) {
     TfrmReglist& list = openReports();
     list.pnlReport->ShowArchive(true);
     list.pnlReport->ReportExit();
-    EXPECT_EQ(module_->RegTbl.tableName(), "Regt");
+    EXPECT_EQ(ShownDeal::Table(*module_).tableName(), "Regt");
 }
 
 TEST_F(RegReportModeTest, RegCardWithoutFileIsAskedOfTheHostWithTheFlag) {

@@ -58,7 +58,7 @@ TEST_F(ReplyHandlingTest, FinalStateByReplyTransactionType) {
                   {"Plate", "1AB2345"},
                   {"Sticker", "S99"},
                   {"Msg1", "DONE"}});
-        ApplyFinalState(list({control}));
+        ApplyFinalState(deals(), list({control}));
         EXPECT_EQ(dealValue(control, "TransType"), c.newType) << n;
         EXPECT_EQ(dealValue(control, "TransactionStatus"), c.newStatus) << n;
         EXPECT_EQ(dealValue(control, "Msg1"), "DONE") << n; // the reply was copied over the deal
@@ -93,7 +93,7 @@ TEST_F(ReplyHandlingTest, UnacceptedRepliesBackOffReservedDeals) {
         const QString control = QString("B%1").arg(++n);
         addRegt({{"Control", control}, {"TransactionStatus", c.status}, {"TransType", c.type}});
         addReply({{"Control", control}, {"TransStat", "2R"}, {"TransactionStatus", "X"}});
-        ApplyFinalState(list({control}));
+        ApplyFinalState(deals(), list({control}));
         EXPECT_EQ(dealValue(control, "TransactionStatus"), c.expected) << n;
     }
     EXPECT_TRUE(inventory_.events.isEmpty());
@@ -104,7 +104,7 @@ TEST_F(ReplyHandlingTest, PlateTypeCodeMovesIntoPlateType) {
     addReply({{"Control", "Q1"}, {"TransStat", "0P"}, {"TransType", "PEND"}});
     addRegt({{"Control", "Q2"}, {"TransactionStatus", "V"}, {"QEL1", "MC"}, {"PlateType", "OLD"}});
     addReply({{"Control", "Q2"}, {"TransStat", "1R"}});
-    ApplyFinalState(list({"Q1", "Q2"}));
+    ApplyFinalState(deals(), list({"Q1", "Q2"}));
     EXPECT_EQ(dealValue("Q1", "PlateType"), "PAS");
     EXPECT_EQ(dealValue("Q1", "QEL1"), "");
     EXPECT_EQ(dealValue("Q2", "PlateType"), "MC");
@@ -117,7 +117,7 @@ TEST_F(ReplyHandlingTest, FailingCopyIsReportedAndTheLoopGoesOn) {
     addReply({{"Control", "C1"}, {"TransStat", "0R"}, {"TransType", "REGT"}});
     addReply({{"Control", "C2"}, {"TransStat", "0R"}, {"TransType", "REGT"}});
     deals().setReadOnly(true);
-    ApplyFinalState(list({"C1", "C2"}));
+    ApplyFinalState(deals(), list({"C1", "C2"}));
     deals().setReadOnly(false);
     const QStringList texts = ui_->texts();
     ASSERT_EQ(texts.size(), 2);
@@ -133,7 +133,7 @@ TEST_F(ReplyHandlingTest, VoidDealsTakeOnlyAcceptedReplies) {
         addRegt({{"Control", control}, {"TransactionStatus", "N"}});
         addReply({{"Control", control}, {"TransStat", stat}, {"TransactionStatus", "X"}, {"Msg1", "VOIDED"}});
     }
-    ProcessVoidDeals(list({"V1", "V2", "V3", "MISSING"}));
+    ProcessVoidDeals(deals(), list({"V1", "V2", "V3", "MISSING"}));
     EXPECT_EQ(dealValue("V1", "TransactionStatus"), "X");
     EXPECT_EQ(dealValue("V1", "Msg1"), "VOIDED");
     EXPECT_EQ(dealValue("V2", "TransactionStatus"), "N");
@@ -147,7 +147,7 @@ TEST_F(ReplyHandlingTest, MessagesAreCopiedAndTheSurvivorLinked) {
               {"Msg10", "LINE 10"},
               {"OwnNames", "2"},
               {"OwnSurvivor", "J"}});
-    CopyMessages();
+    CopyMessages(deals());
     EXPECT_EQ(dealValue("M1", "Msg1"), "LINE 1");
     EXPECT_EQ(dealValue("M1", "Msg4"), "");
     EXPECT_EQ(dealValue("M1", "Msg10"), "LINE 10");
@@ -172,7 +172,7 @@ TEST_F(ReplyHandlingTest, DecisionsAreAskedForAcceptedRepliesInOrder) {
     decisions_.addressUseEntered = {true};
     decisions_.names = {{true, 2}, {false, -1}};
     TransmitList accepted = list({"D1", "D2"});
-    ProcessAcceptedDeals(accepted);
+    ProcessAcceptedDeals(deals(), accepted);
     EXPECT_EQ(decisions_.asked, (QList<QString>{"name D1 0", "name D1 1", "address D1"}));
     EXPECT_EQ(accepted[0].mark, 4);
     EXPECT_EQ(accepted[1].mark, 0);
@@ -220,7 +220,7 @@ TEST_F(ReplyHandlingTest, DealerPrintingStepsInOrder) {
               {"Plate", "T123"},
               {"VehType", "P"}});
     TransmitList accepted = list({"R1", "R2", "R3"});
-    ProcessAcceptedDeals(accepted);
+    ProcessAcceptedDeals(deals(), accepted);
     plat::setUi(&ui_.get());
     EXPECT_EQ(
         events_,
@@ -243,7 +243,7 @@ TEST_F(ReplyHandlingTest, SettingsGateThePrints) {
               {"OwnDwellAddr2", "APT 2"}});
     reports_.printOnCompletion = true;
     TransmitList accepted = list({"G1"});
-    ProcessAcceptedDeals(accepted);
+    ProcessAcceptedDeals(deals(), accepted);
     EXPECT_EQ(events_,
               (QStringList{"print 21/1 G1", "print 17/1 G1", "forms Company.db RegtComm.db 1 G1", "close"}));
     EXPECT_EQ(ui_->texts(), (QStringList{"Hit OK when printer is ready for Receipt",
@@ -260,7 +260,7 @@ TEST_F(ReplyHandlingTest, ErrorsWhilePrintingAreLoggedToldAndTheFinalStateStillR
     addRegt({{"Control", "T1"}, {"TransactionStatus", "N"}});
     addReply({{"Control", "T1"}, {"TransStat", "0R"}, {"TransType", "REGT"}, {"PlateTagCode", "CP"}});
     TransmitList accepted = list({"T1"});
-    ProcessAcceptedDeals(accepted);
+    ProcessAcceptedDeals(deals(), accepted);
     setReportServices(&reports_);
     throwing.query.close();
     EXPECT_EQ(dealValue("T1", "TransactionStatus"), "T");
@@ -347,7 +347,7 @@ TEST_F(ReplyHandlingTest, TemporaryTagsOfDealsWithoutVehicleTypeOrConfirmedTag) 
               {"OwnA2Suffix", "T9990001"},
               {"Plate", "T2604418"}});
     TransmitList accepted = list({"V1", "V2", "V3"});
-    ProcessAcceptedDeals(accepted);
+    ProcessAcceptedDeals(deals(), accepted);
     EXPECT_EQ(events_, (QStringList{"print 27/1 V1", "close"}));
     EXPECT_EQ(ui_->texts(),
               (QStringList{QString::fromLatin1(TempTagNotPrintedText).arg("V2", "", ""),
@@ -380,7 +380,7 @@ TEST_F(ReplyHandlingTest, SalvageCertificatesPrintAtEachAcceptedSendUntilOnePrin
         ui_->clear();
         reports_.printFails = fails;
         TransmitList accepted = list({"U1", "U2"});
-        ProcessAcceptedDeals(accepted);
+        ProcessAcceptedDeals(deals(), accepted);
         EXPECT_EQ(events_.filter("print 32"), QStringList{"print 32/1 U2"}) << fails;
         QStringList told{printedBefore};
         if (fails)
@@ -428,7 +428,7 @@ TEST_F(SalvageReplyTest, SalvageCompanyGetsTemporaryTagsThroughTheTagQueries) {
               {"TransactionStatus", "R"},
               {"PlateTagCode", "LR"}});
     TransmitList accepted = list({"S1", "S2", "S3"});
-    ProcessAcceptedDeals(accepted);
+    ProcessAcceptedDeals(deals(), accepted);
     EXPECT_EQ(events_, (QStringList{"print 26/1 S3", "print 27/1 S1", "print 30/1 S2", "close"}));
 }
 

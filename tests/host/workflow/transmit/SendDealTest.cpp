@@ -71,7 +71,7 @@ TEST_F(SendDealTest, ReplyStatusRules) {
         addPendingDeal(control, c.dealStatus);
         rule(control, c.action, c.payload, c.result);
         const int before = replies().recordCount();
-        EXPECT_EQ(THost::SendDeal(), c.accepted) << c.name;
+        EXPECT_EQ(THost::SendDeal(deals()), c.accepted) << c.name;
         if (c.replyStatus == "-") {
             EXPECT_EQ(replies().recordCount(), before) << c.name;
         } else {
@@ -85,14 +85,14 @@ TEST_F(SendDealTest, ReplyStatusRules) {
 TEST_F(SendDealTest, ResultZeroReservesPendingDeals) {
     standIn().setFault(standin_fault::SendResult, "0");
     addPendingDeal("Z1", "N");
-    EXPECT_FALSE(THost::SendDeal());
+    EXPECT_FALSE(THost::SendDeal(deals()));
     EXPECT_EQ(dealValue("Z1", "TransactionStatus"), "V");
 }
 
 TEST_F(SendDealTest, ErrorTextGoesIntoTheFirstMessageLine) {
     addPendingDeal("E1", "N");
     rule("E1", StandInRule::ErrorText, "TITLE HOST DOWN");
-    EXPECT_FALSE(THost::SendDeal());
+    EXPECT_FALSE(THost::SendDeal(deals()));
     EXPECT_EQ(dealValue("E1", "Msg1"), "TITLE HOST DOWN");
     EXPECT_EQ(dealValue("E1", "Msg2"), "");
     EXPECT_EQ(dealValue("E1", "TransactionStatus"), "N");
@@ -110,7 +110,7 @@ TEST_F(SendDealTest, FailedCardRequestSaysSoAndTurnsTheUpdateBackIntoARegistrati
                  {"LienNames", "N"}});
         rule(control, StandInRule::Overlay, "TransStat=" + replyState);
         ui_->clear();
-        EXPECT_FALSE(THost::SendDeal());
+        EXPECT_FALSE(THost::SendDeal(deals()));
         EXPECT_EQ(replyValue(control, "TransType"), "UPDT"); // the card request went out as an update
         EXPECT_EQ(ui_->texts(), QStringList{"Reg card not available"});
         EXPECT_EQ(dealValue(control, "TransType"), "REGT");
@@ -140,7 +140,7 @@ TEST_F(SendDealTest, PreparedRequestMatchesHandWrittenFixture) {
              {"VehVIN", "1HGCM82633A004352"},
              {"Msg1", "OLD REPLY"},
              {"TransStat", "1R"}});
-    THost::SendDeal();
+    THost::SendDeal(deals());
     const QList<StandInRequest> requests = standIn().requests();
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests.last().request, host_testing::fixture("prepared_deal_request.txt"));

@@ -2,6 +2,7 @@
 // (fees, plates, references, admin flags, rejections, host down), with the
 // clerk's decisions scripted.
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "host/standin/PostingGenerator.h"
 #include "host/standin/StandInDealAnswers.h"
 #include "host/workflow/transmit/THost.h"
@@ -366,7 +367,7 @@ public:
     QString standOn;
     bool CommitPreliminary(const QString& control, bool feeEstimateOnly) override {
         if (!standOn.isEmpty())
-            RegDataModule->RegTbl.locate("Control", standOn);
+            ShownDeal::Table(*RegDataModule).locate("Control", standOn);
         return ScriptedTransmitDecisions::CommitPreliminary(control, feeEstimateOnly);
     }
 };
@@ -440,7 +441,7 @@ TEST_F(TransmitTest, RegistrationCardIsFetched) {
 TEST_F(TransmitTest, ForceNewPrlmAsksAgain) {
     addNewDeal("X0000002", "REGT",
                {{"PlateTagCode", "X"}, {"LeaseCheck", "2"}, {"LienA1MiddleName", "P9999999"}, {"OwnA2Suffix", "T1"}});
-    EXPECT_TRUE(THost::ForceNewPrlm());
+    EXPECT_TRUE(THost::ForceNewPrlm(deals()));
     decisions_.commits = {false};
     EXPECT_TRUE(transmit({"X0000002"}));
     EXPECT_EQ(decisions_.asked, QList<QString>{"commit X0000002"});
@@ -497,7 +498,7 @@ TEST_F(TransmitTest, LienAddressCheck) {
     for (const Case& c : cases) {
         addNewDeal(QString("LC%1").arg(++n), "REGT", c.values);
         QString entered, dmv;
-        EXPECT_EQ(THost::LienAddressMatches(entered, dmv), c.matches) << c.name;
+        EXPECT_EQ(THost::LienAddressMatches(deals(), entered, dmv), c.matches) << c.name;
     }
     // OK skips the deal and writes nothing; Ignore sends it.
     addNewDeal("LOK", "REGT", {{"TransactionStatus", "R"}, {"LienNames", "1"}, {"Lien1Code", "ZZ"}});

@@ -26,6 +26,7 @@
 #include "host/standin/HostStandIn.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "core/data/TRegDataModule.h"
+#include "core/shown/ShownDeal.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowWriteListener.h"
@@ -733,7 +734,7 @@ TEST(TempTagRecordInTheProgram, AClickDuringTheNewNumbersCopyWaitsForTheTransmit
 
     auto* transmit = entry->findChild<QToolButton*>("TransmitBtn");
     ASSERT_TRUE(transmit);
-    db::Database& deals = RegDataModule->RegTbl.database();
+    db::Database& deals = ShownDeal::Table(*RegDataModule).database();
     // Lands the click when the copy writes the new number into its row.
     struct LandsTheClick : db::RowWriteListener {
         QPointer<QToolButton> button;

@@ -16,7 +16,9 @@
 // cannot receive is refused where the clerk types it; Reports >
 // Registration's "Reg Card" opens the card in the program's own viewer; a
 // two-step deal says, in the list and on the entry form, that a second
-// Transmit completes it.
+// Transmit completes it. A click into the entry form during every question
+// of a Transmit of three deals leaves every deal's rows whole, each as the
+// same Transmit without the clicks leaves it.
 // Pictures of the list at 1366x768 are kept beside the test program
 // (screens/).
 #include "core/MainWindowServices.h"
@@ -49,6 +51,9 @@
 
 #include <QDir>
 #include <QHash>
+#include <QMap>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +64,7 @@
 #include <QTreeView>
 #include <QListWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <poppler-qt6.h>
 
@@ -562,4 +568,139 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
         << RunningProgram::regt("W0000001", "TransactionStatus").toStdString() << " " << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(RunningProgram::regt("W0000001", "TransStat"), "0R");
     EXPECT_EQ(status->currentMessage(), "Transmit: 1 sent, 0 refused, 0 failed");
+}
+
+namespace {
+
+// Every deal of the company as stored, by control number: its Regt and its
+// Regt2 row, each field "Name=value" in table order.
+QMap<QString, QStringList> everyStoredDeal() {
+    QMap<QString, QStringList> rows;
+    const QString controls =
+        db::Database::dbCompany().scalar("select group_concat(Control, ',') from Regt").toString();
+    for (const QString& control : controls.split(',', Qt::SkipEmptyParts))
+        rows.insert(control, RunningProgram::regtRow(control) + RunningProgram::regt2Row(control));
+    return rows;
+}
+
+// The fields in which two stored rows of a deal differ, "Name: before -> after".
+QStringList rowDifferences(const QStringList& before, const QStringList& after) {
+    QStringList differ;
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const QString a = before.value(i), b = after.value(i);
+        if (a != b) differ << QString("%1 -> %2").arg(a, b.section('=', 1));
+    }
+    return differ;
+}
+
+// The stored deals after one Transmit from the entry form on a fresh data
+// root, on the fixed day: the form is handed the deal it shows (not yet
+// complete, so its boxes take the clerk's clicks) and three deals ready to
+// send; two more deals stay in the list. Alt+T, Send All, every commit with
+// Enter, the typed owner kept where the state's record differs. With
+// `clickIntoTheForm` the clerk clicks into the form's Street box while each
+// question of the run is up (the question keeps that click from the form)
+// and again as soon as it has answered it, before the run goes on (`asked`
+// gets each question's title or text). The rows as stored before the
+// Transmit go to `before`, the run's summary to `summary`.
+QMap<QString, QStringList> threeDealsSent(bool clickIntoTheForm, QMap<QString, QStringList>& before,
+                                          QStringList& asked, QString& summary) {
+    QStringList resolved;
+    ProgramClerk clerk([&resolved](QWidget* modal, QStringList& boxes) {
+        return list_keys::answerTransmitDialogs(modal, boxes) || ProgramClerk::KeepTypedCustomer(modal, resolved);
+    });
+    bool transmitting = false;
+    QStringList clickedWhileAsked, clickedAfterAnswer;
+    if (clickIntoTheForm) {
+        clerk.whileAsked = [&](QWidget* question) {
+            if (!transmitting)
+                return;
+            const auto* box = qobject_cast<QMessageBox*>(question);
+            asked << (box ? box->text() : question->windowTitle());
+            if (entry_keys::clickWhileBusy(RegEntryWindow::Instance(), FieldId::edOwn1Street))
+                clickedWhileAsked << asked.last();
+        };
+        clerk.afterAnswer = [&](QWidget*) {
+            RegEntryWindow* entry = RegEntryWindow::Instance();
+            if (!transmitting || !entry)
+                return;
+            entry_keys::click(entry, entry->binder().widget(FieldId::edOwn1Street));
+            clickedAfterAnswer << asked.value(asked.size() - 1);
+        };
+    }
+    RunningProgram program;
+    program.printers().addPrinter("Office", {{"Auto", 7}});
+    if (!program.startAfter([] {
+            addDeal("C0000001", "CARTER", {{"TransactionStatus", "I"}, {"OwnAddress1", "1 OAK ST"}});
+            addDeal("C0000002", "DUNN", {{"OwnAddress1", "2 ELM ST"}});
+            addDeal("C0000003", "ELLIS", {{"VehVIN", "3VWFE21C04M000001"}, {"OwnAddress1", "3 ASH ST"}});
+            addDeal("C0000004", "FOX", {{"OwnAddress1", "4 FIR ST"}});
+            addDeal("C0000005", "GRANT", {{"TransactionStatus", "T"}, {"TransStat", "0R"}, {"Plate", "2DM0001"}});
+            addDeal("C0000006", "HALE", {{"OwnAddress1", "6 OAK ST"}});
+        })) {
+        ADD_FAILURE() << "the program did not start";
+        return {};
+    }
+    RegEntryWindow* entry = entry_keys::openDeals(program, {"C0000001", "C0000002", "C0000003", "C0000004"});
+    if (!entry) {
+        ADD_FAILURE() << "the entry window did not come up: " << clerk.boxes.join('|').toStdString();
+        return {};
+    }
+    entry_keys::focus(entry, entry->binder().widget(FieldId::edOwn1Street));
+    before = everyStoredDeal();
+    transmitting = true;
+    summary = entry_keys::transmitByAltT(program, entry);
+    transmitting = false;
+    EXPECT_EQ(clickedWhileAsked, asked) << "a question came up without the form's Street box to click into";
+    // Transmit Options, answered by its key (Alt+A), closes a moment after
+    // the answer, before the run's first step.
+    EXPECT_EQ(clickedAfterAnswer, asked.filter(QRegularExpression("^(?!Transmit Options$)")))
+        << "a question answered left no form to click into";
+    const QMap<QString, QStringList> after = everyStoredDeal();
+    program.stop();
+    return after;
+}
+
+} // namespace
+
+// A question of a Transmit run lets the windows' events run: the clerk's
+// click into the entry form as the question goes has the form read the deal
+// it shows, which stands the windows' deal cursor on that deal while the run
+// is between two steps. The entry form shows a deal not yet complete and
+// sends the three ready deals it was handed while the clerk clicks into it
+// during every question of the run (Transmit Options, each commit, each
+// printer prompt): every deal of the company is stored whole, every column
+// of its Regt and Regt2 rows, as the same Transmit without the clicks leaves
+// it on a data root of its own, and the deals the form was not handed are
+// as before the Transmit.
+TEST(TransmitRunInTheProgram, AClickIntoTheEntryFormDuringEveryQuestionLeavesEachDealItsOwnRows) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
+    QMap<QString, QStringList> before, untouchedBefore;
+    QStringList asked, notAsked;
+    QString summary, untouchedSummary;
+    const QMap<QString, QStringList> clickedThrough = threeDealsSent(true, before, asked, summary);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const QMap<QString, QStringList> untouched = threeDealsSent(false, untouchedBefore, notAsked, untouchedSummary);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+    EXPECT_EQ(summary, "Transmit: 3 sent, 0 refused, 0 failed");
+    EXPECT_EQ(untouchedSummary, summary);
+    EXPECT_TRUE(asked.contains("Transmit Options")) << asked.join('|').toStdString();
+    EXPECT_GE(asked.filter("Confirmation").size(), 3) << asked.join('|').toStdString();
+    ASSERT_EQ(before, untouchedBefore) << "the two data roots began alike";
+    EXPECT_EQ(clickedThrough.keys(), before.keys());
+    for (const QString& control : before.keys()) {
+        EXPECT_EQ(clickedThrough.value(control), untouched.value(control))
+            << control.toStdString() << " differs from the Transmit without clicks in: "
+            << rowDifferences(untouched.value(control), clickedThrough.value(control)).join("; ").toStdString();
+        // The form saves the deal it shows as the Transmit begins; the
+        // deals it was not handed stay as they were.
+        if (control >= "C0000002" && control <= "C0000004") {
+            EXPECT_NE(clickedThrough.value(control), before.value(control)) << control.toStdString();
+        } else if (control != "C0000001") {
+            EXPECT_EQ(clickedThrough.value(control), before.value(control))
+                << control.toStdString() << " changed: "
+                << rowDifferences(before.value(control), clickedThrough.value(control)).join("; ").toStdString();
+        }
+    }
 }

@@ -20,6 +20,7 @@
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
@@ -31,6 +32,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -47,9 +51,9 @@ QStringList numbersListed(TfrmReglist* list) {
 // its end (Home, Shift+End), typed over.
 void numbersRetype(QLineEdit* box, const QString& text) {
     QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClick(box, Qt::Key_Home);
-    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClicks(box, text);
+    pressAsClerk(box, Qt::Key_Home);
+    pressAsClerk(box, Qt::Key_End, Qt::ShiftModifier);
+    typeAsClerk(box, text);
 }
 
 } // namespace

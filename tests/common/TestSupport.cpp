@@ -50,9 +50,26 @@ EventWait::EventWait(int ms) : ticksLeft_((scaledBound(ms) + 9) / 10) {
 
 EventWait::~EventWait() = default;
 
+namespace {
+
+// The test whose waits were ended (endWaitsOfThisTest).
+const ::testing::TestInfo* waitsEndedIn = nullptr;
+
+} // namespace
+
+void endWaitsOfThisTest() { waitsEndedIn = ::testing::UnitTest::GetInstance()->current_test_info(); }
+
+bool waitsOfThisTestEnded() {
+    return waitsEndedIn && waitsEndedIn == ::testing::UnitTest::GetInstance()->current_test_info();
+}
+
 bool EventWait::next() {
     if (ticksLeft_ <= 0)
         return false;
+    if (waitsOfThisTestEnded()) {
+        QCoreApplication::processEvents();
+        return false;
+    }
     if (!ticker_) {
         QTest::qWait(10);
         --ticksLeft_;

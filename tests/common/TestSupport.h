@@ -141,6 +141,16 @@ private:
     std::unique_ptr<Ticker> ticker_; // none on a thread without an event loop
 };
 
+// Ends every wait of the test under way: from now on each wait handles the
+// events that came and answers at once, as if its bound had passed. For a
+// step the test's clerk failed inside its own timer: the program then stands
+// where nothing the test waits for comes, and the test ends there, its
+// failure naming the step, instead of at each wait's bound. The next test
+// waits again.
+void endWaitsOfThisTest();
+// True once endWaitsOfThisTest was called in the test under way.
+bool waitsOfThisTestEnded();
+
 // Runs the event loop until `done` answers true or `ms` have passed, and
 // answers whether it did. Use it as ASSERT_TRUE(waitFor(...)) or EXPECT_TRUE:
 // QTest's QTRY_* macros record into QTest's own result and only return, so

@@ -120,7 +120,10 @@ inline void pickCompanyInOpenedList(QComboBox* box, const QString& name) {
 // returns true (or leaves it and returns false). `other` runs inside the
 // clerk's timer, which does not fire again until it returns: a dialog whose
 // answer opens another modal window is answered from a single-shot timer of
-// its own.
+// its own. A step of an answer that fails (a wait that did not come, a
+// window that does not offer what the answer takes) ends the test at once:
+// the clerk answers nothing more, closes every modal window it then meets
+// and ends the test's waits, and the failure names the step and the window.
 class ProgramClerk : public QObject {
 public:
     using OtherDialog = std::function<bool(QWidget* modal, QStringList& boxes)>;
@@ -570,18 +573,59 @@ private:
         // mapped it closes before the display's keyboard focus ever moved.
         if (!modal->windowHandle() || !modal->windowHandle()->isExposed())
             return;
+        if (failed_) {
+            leave(modal);
+            return;
+        }
         if (whileAsked && !modal->property("clerkWhileAsked").toBool()) {
             modal->setProperty("clerkWhileAsked", true);
             whileAsked(modal);
             if (!modal->isVisible())
                 return;
         }
+        // A failed step is not tried again at the next tick, each time
+        // waiting out its bound, until the test's time runs out.
+        const std::string answering = testing_support::describedWidget(modal);
+        const int failuresBefore = failuresOfThisTest();
         const QPointer<QWidget> asked(modal);
         answer(modal);
+        if (failuresOfThisTest() > failuresBefore) {
+            failed_ = true;
+            ADD_FAILURE() << "the test's clerk failed a step of its answer to " << answering
+                          << " (above): it answers nothing more, and the test ends here";
+            testing_support::endWaitsOfThisTest();
+            return;
+        }
         if (afterAnswer && (!asked || !asked->isVisible()))
             afterAnswer(asked);
     }
-    // Answers `modal`, which the display shows.
+
+    // The failures the test under way has recorded so far.
+    static int failuresOfThisTest() {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        if (!test)
+            return 0;
+        int failed = 0;
+        for (int i = 0; i < test->result()->total_part_count(); ++i)
+            if (test->result()->GetTestPartResult(i).failed())
+                ++failed;
+        return failed;
+    }
+
+    // After a failed step, `modal` closed as the clerk closes a window he
+    // gives up on: Escape, and the title bar's close button for one that
+    // Escape leaves up, so that the program unwinds to the test.
+    void leave(QWidget* modal) {
+        if (modal != leaving_) {
+            leaving_ = modal;
+            escapes_ = 0;
+        }
+        if (++escapes_ <= 3)
+            testing_support::pressAsClerk(modal, Qt::Key_Escape);
+        else
+            clicks::clickCloseButton(modal);
+    }
+
     void answer(QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             // A box answered by a key shows its button pressed a moment
@@ -690,6 +734,9 @@ private:
     QPointer<QWidget> shownPreview_;
     QPointer<QMessageBox> keyAnswered_;
     int logonPictureCount_ = 0;
+    bool failed_ = false;          // a step of an answer failed
+    QPointer<QWidget> leaving_;    // the window being closed after it
+    int escapes_ = 0;              // the Escapes it was given
 };
 
 using testing_support::waitFor;

@@ -206,7 +206,14 @@ TEST(DatabaseLockWaitTest, TheWaitNamesWhoHoldsTheLockWhileTheWindowsRun) {
                                        << screen.statuses.join(" | ").toStdString();
         EXPECT_EQ(screen.shown, 1);
         EXPECT_FALSE(screen.cursor);
-        EXPECT_TRUE(holder.waitForFinished()) << "the helper did not end";
+        // The wait ran the window thread's events: the helper's end may have
+        // been taken in already, and waitForFinished answers false for a
+        // process that is no longer running.
+        EXPECT_TRUE(holder.state() == QProcess::NotRunning ||
+                    holder.waitForFinished(testing_support::scaledBound(30000)))
+            << "the helper did not end";
+        EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
         EXPECT_EQ(d.scalar("select group_concat(Val, ' ') from Log").toString(), "held mine");
         db::Database::closeAll();
         plat::setUi(nullptr);

@@ -9,6 +9,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
 
@@ -84,7 +85,7 @@ TEST_P(AddressPagesWindowTest, TypingAZipFillsThePage) {
     zip->setFocus();
     m.focus(c.zip);
     ASSERT_EQ(m.focused(), c.zip);
-    QTest::keyClicks(zip, "21740");
+    testing_support::typeAsClerk(zip, "21740");
     QCoreApplication::processEvents();
     EXPECT_EQ(state->text(), "MD");
     EXPECT_EQ(city->currentText(), "HAGERSTOWN");

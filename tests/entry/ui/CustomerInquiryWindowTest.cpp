@@ -14,6 +14,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ShownEntryWindow.h"
 #include "tests/support/InquiryFixture.h"
 
@@ -89,8 +90,7 @@ protected:
             << edit->isVisible();
         edit->selectAll();
         if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        testing_support::typeAsClerk(edit, text);
         auto* target = w()->findChild<QPushButton*>(ControlRegistry::nameOf(button));
         ASSERT_TRUE(target);
         ASSERT_TRUE(target->isEnabled()) << "the .I. button is enabled";

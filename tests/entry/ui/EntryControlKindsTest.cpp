@@ -13,6 +13,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
 
@@ -98,9 +99,9 @@ protected:
         for (const Key& k : keys) {
             QWidget* focused = QApplication::focusWidget();
             if (k.key != Qt::Key_unknown)
-                QTest::keyClick(focused, k.key);
+                testing_support::pressAsClerk(focused, Qt::Key(k.key));
             else
-                QTest::keyClick(focused, k.text.toLatin1());
+                testing_support::typeAsClerk(focused, k.text);
         }
     }
 

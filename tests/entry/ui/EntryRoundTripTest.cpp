@@ -15,6 +15,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
 
@@ -163,10 +164,7 @@ protected:
         return box;
     }
 
-    static void type(const QString& text) {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
+    static void type(const QString& text) { testing_support::typeAsClerk(QApplication::focusWidget(), text); }
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
     // A value at the field's full width for the kind of box: typed, or

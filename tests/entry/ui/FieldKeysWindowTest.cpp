@@ -11,6 +11,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
 
@@ -99,7 +100,7 @@ TEST_F(FieldKeysWindowTest, TypedCharactersFollowTheFieldsKeyHandler) {
         ASSERT_TRUE(w);
         // What the deal holds is typed over.
         QTest::keyClick(keyTarget(w), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(keyTarget(w), QString::fromLatin1(c.typed));
+        testing_support::typeAsClerk(keyTarget(w), QString::fromLatin1(c.typed));
         EXPECT_EQ(model().text(c.field), QString::fromLatin1(c.shown));
     }
     // Backspace still edits a number field.

@@ -5,6 +5,7 @@
 #include "entry/model/pages/DealSession.h"
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
 #include "core/shown/ShownDeal.h"
@@ -33,6 +34,15 @@ QStringList droppedItems(QComboBox* box) {
     testing_support::waitForStep(
         "the list of " + box->objectName().toStdString() + " closed on Escape",
         [box] { return !box->view()->isVisible(); }, 5000);
+    // The offscreen display hands the closed list's window the activation
+    // once the list is gone; the box's window is made the active one again,
+    // as the window manager makes it when a list closes.
+    testing_support::runQueuedWork();
+    QWidget* window = box->window();
+    window->activateWindow();
+    testing_support::waitForStep(
+        "the window of " + box->objectName().toStdString() + " active again once its list closed",
+        [window] { return window->isActiveWindow(); }, 5000);
     return texts;
 }
 
@@ -87,7 +97,7 @@ TEST_F(MailAddressActionWindowTest, TheListOffersWhatTheMailingStreetAllowsEachT
     // A mailing street typed: the next opening offers the update instead.
     QTest::mouseClick(street, Qt::LeftButton, Qt::NoModifier, street->rect().center());
     ASSERT_TRUE(waitFor([&] { return street->hasFocus(); }));
-    QTest::keyClicks(street, "PO BOX 12");
+    testing_support::typeAsClerk(street, "PO BOX 12");
     EXPECT_EQ(droppedItems(action), (QStringList{"NONE", "UPDATE MAILING ADDRESS"}));
 
     // The street emptied again: back to the delete.

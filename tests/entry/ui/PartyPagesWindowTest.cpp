@@ -15,6 +15,8 @@
 #include "entry/ui/TfSelectSalvageID.h"
 #include "host/workflow/dialogs/TfLienSelect.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
+#include "tests/common/NextDialog.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
 
@@ -38,6 +40,7 @@
 #include <QTimer>
 #include <functional>
 
+using testing_support::onNextDialog;
 using testing_support::settle;
 using testing_support::waitFor;
 using F = FieldId;
@@ -48,26 +51,6 @@ QString partyRegtField(const QString& control, const QString& field) {
     return db::Database::dbCompany()
         .scalar(QStringLiteral("select %1 from Regt where Control = ?").arg(field), {control})
         .toString();
-}
-
-// Runs `act` on the next modal dialog of type D once it shows.
-template <typename D>
-void onNextDialog(std::function<void(D*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-            // A dialog the keys left open fails the test instead of hanging it.
-            QTimer::singleShot(3000, dialog, [dialog] {
-                ADD_FAILURE() << "the dialog stayed open";
-                dialog->reject();
-            });
-        }
-    });
-    timer->start();
 }
 
 } // namespace
@@ -153,8 +136,7 @@ protected:
         ASSERT_TRUE(box->isEnabled()) << ControlRegistry::nameOf(id).toStdString();
         if (auto* edit = qobject_cast<QLineEdit*>(box))
             edit->selectAll();
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        testing_support::typeAsClerk(QApplication::focusWidget(), text);
         leave(box);
     }
     // Tab out of the box to the next field (past a button); back once the
@@ -374,7 +356,7 @@ TEST_F(PartyPagesWindowTest, TheLienholderDialogListsFiltersAndPicks) {
     QStringList listed;
     QString picked;
     onNextDialog<TfLienSelect>([&listed, &picked](TfLienSelect* d) {
-        QTest::keyClicks(d->edSearch, "SMITH");
+        testing_support::typeAsClerk(d->edSearch, "SMITH");
         for (int r = 0; r < d->grid->rowCount(); ++r)
             if (d->grid->item(r, 0) && !d->grid->item(r, 0)->text().isEmpty())
                 listed << d->grid->item(r, 0)->text();
@@ -476,7 +458,7 @@ TEST_F(PartyPagesWindowTest, CustomerLookUpsThroughTheSelectionDialog) {
             QTest::keyClick(d->lvIdSelect, Qt::Key_Escape);
             return;
         }
-        QTest::keyClicks(d->lvIdSelect->searchBox(), "lp");
+        testing_support::typeAsClerk(d->lvIdSelect->searchBox(), "lp");
         searched = d->lvIdSelect->searchBox()->text();
         QTest::keyClick(d->lvIdSelect->searchBox(), Qt::Key_Return);
         QTest::keyClick(d->lvIdSelect, Qt::Key_Return);
@@ -624,8 +606,7 @@ TEST_F(PartyPagesWindowTest, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
     QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(3, name->height() / 2));
     ASSERT_TRUE(waitFor([name] { return QApplication::focusWidget() == name; }, 1000));
     name->selectAll();
-    for (QChar c : QStringLiteral("ACME LEASE-CO"))
-        QTest::keyClick(name, c.toLatin1());
+    testing_support::typeAsClerk(name, QStringLiteral("ACME LEASE-CO"));
     leave(name);
     EXPECT_EQ(w()->RegEntryPageControl->currentIndex(), tabOf(EntryPage::Owner));
     shoot("owner-page-temp-tag-lease");

@@ -13,6 +13,7 @@
 #include "core/forms/validation/TValGroup.h"
 #include "core/shown/ShownDeal.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/EntryWindowFixture.h"
 
 #include <QAction>
@@ -136,7 +137,7 @@ TEST_F(RegEntryWindowTest, BinderRoundTripWithoutFeedback) {
     edit->selectAll();
     // (The box the focus left may have run its exit work.)
     spy.clear();
-    QTest::keyClicks(edit, "9 OAK");
+    testing_support::typeAsClerk(edit, "9 OAK");
     EXPECT_EQ(m.text(F::edOwn1Street), "9 OAK");
     // (The clerk's first change also dates the unsent deal: its issue date.)
     int streetChanges = 0;
@@ -160,13 +161,13 @@ TEST_F(RegEntryWindowTest, KeyFilterAndEnterMoveOn) {
     ASSERT_TRUE(name->isEnabled() && name->isVisible()) << "the owner name is open on a shown deal";
     name->setFocus();
     name->clear();
-    QTest::keyClicks(name, "O-NEIL/X!");
+    testing_support::typeAsClerk(name, "O-NEIL/X!");
     EXPECT_EQ(name->text(), "O-NEIL/X");
     EXPECT_EQ(window_->session().model().text(F::edOwn1FirstMiddleCompany), "O-NEIL/X");
     zip->setEnabled(true);
     zip->setFocus();
     zip->clear();
-    QTest::keyClicks(zip, "1-2/3");
+    testing_support::typeAsClerk(zip, "1-2/3");
     EXPECT_EQ(zip->text(), "123");
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
@@ -262,7 +263,7 @@ TEST_F(RegEntryWindowTest, PageDownStepsAndClosingSavesTheStatus) {
     auto* street = qobject_cast<QLineEdit*>(window_->binder().widget(F::edOwn1Street));
     ASSERT_TRUE(street && street->isEnabled() && street->isVisible());
     street->setFocus();
-    QTest::keyClicks(street, "9");
+    testing_support::typeAsClerk(street, "9");
     window_->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window_);
@@ -282,7 +283,7 @@ TEST_F(RegEntryWindowTest, AFieldAnotherStationChangedMeanwhileIsNotOverwritten)
     const auto type = [&](const char* text) {
         street->setFocus();
         street->selectAll();
-        QTest::keyClicks(street, text);
+        testing_support::typeAsClerk(street, text);
     };
     type("9 CLERK RD");
     ASSERT_EQ(window_->session().model().text(F::edOwn1Street), "9 CLERK RD");

@@ -10,6 +10,7 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/UiServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/RegFixture.h"
 #include "tests/support/ShownEntryWindow.h"
 
@@ -196,6 +197,6 @@ TEST_F(VehiclePageWindowTest, TypingOverThePlaceholdersOfTheVin) {
     ASSERT_TRUE(title->isEnabled());
     title->setFocus();
     ASSERT_TRUE(waitFor([&] { return title->hasFocus(); }));
-    QTest::keyClicks(title, "T1X-e");
+    testing_support::typeAsClerk(title, "T1X-e");
     EXPECT_EQ(title->text().toUpper(), "T1E");
 }

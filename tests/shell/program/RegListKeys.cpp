@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -41,6 +42,26 @@ bool answerTransmitDialogs(QWidget* modal, QStringList& boxes, const std::functi
         return true;
     }
     return false;
+}
+
+bool getDealsTakingRows(TfrmReglist* list, const std::function<void()>& takeRows) {
+    bool taken = false;
+    bool entryWindowUp = false;
+    const QMetaObject::Connection marked = QObject::connect(
+        list->lvRegListGrid->selectionModel(), &QItemSelectionModel::selectionChanged, list, [&] {
+            if (taken || list->lvRegListGrid->selectionModel()->selectedRows().isEmpty())
+                return;
+            taken = true;
+            entryWindowUp = RegEntryWindow::Instance() != nullptr;
+            takeRows();
+        });
+    clicks::press(list, Qt::Key_G, Qt::AltModifier);
+    const bool came = testing_support::waitForStep("the list marking the deals Get Deals brought in",
+                                                   [&taken] { return taken; });
+    QObject::disconnect(marked);
+    if (entryWindowUp)
+        ADD_FAILURE() << "the entry window was up before the list marked the deals Get Deals brought in";
+    return came && !entryWindowUp;
 }
 
 QString transmitByKeys(RunningProgram& program, const QStringList& controls) {

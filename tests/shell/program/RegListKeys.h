@@ -30,6 +30,14 @@ bool answerTransmitDialogs(QWidget* modal, QStringList& boxes,
 // came.
 QString transmitByKeys(RunningProgram& program, const QStringList& controls);
 
+// Get Deals (Alt+G) in the registration list, `takeRows` run inside the
+// import: once the import has stored its deals, when the list marks them to
+// hand them to the entry form, before anything has shown them (a write by
+// showing a deal is so never taken for the import's). False, and a failure
+// naming the step, when the list marked nothing or the entry window was
+// already up by then.
+bool getDealsTakingRows(TfrmReglist* list, const std::function<void()>& takeRows);
+
 // The entry window once it shows `control`; nullptr (and a failure naming
 // what it shows) when it did not come up.
 RegEntryWindow* shownDeal(const QString& control);

@@ -8,6 +8,7 @@
 #include "host/workflow/transmit/TfTransmitOptions.h"
 #include "host/workflow/dialogs/TfrmSalvCertBackOut.h"
 #include "host/workflow/dialogs/TfrmVerifyTag.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/RegFixture.h"
 
 #include <QButtonGroup>
@@ -76,7 +77,7 @@ TEST_F(DealDialogs, InventoryCorrectionCaptionAndReplacementList) {
 TEST_F(DealDialogs, TagValidationIsUpperCaseAndTenCharacters) {
     TfrmVerifyTag d;
     d.show();
-    QTest::keyClicks(d.edSerialNumber, "ab12cd34efg");
+    testing_support::typeAsClerk(d.edSerialNumber, "ab12cd34efg");
     EXPECT_EQ(d.ReturnTagNumber(), "AB12CD34EF");
 }
 
@@ -102,7 +103,7 @@ TEST_F(DealDialogs, LienSearchByNameThenByCityAndPaging) {
     TfLienSelect d;
     d.show();
     EXPECT_EQ(d.lbSearch->text(), "Name Search Criteria:");
-    QTest::keyClicks(d.edSearch, "smi");
+    testing_support::typeAsClerk(d.edSearch, "smi");
     EXPECT_EQ(d.edSearch->text(), "SMI");
     // Binary order: "_" sorts after the letters.
     EXPECT_EQ(column(d, 1).mid(0, 4), (QStringList{"SMILEY CREDIT", "SMITH BANK", "SMI_TH 100%", ""}));

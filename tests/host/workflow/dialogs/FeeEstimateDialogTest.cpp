@@ -12,6 +12,7 @@
 #include "core/forms/controls/TMapComboBox.h"
 #include "core/shown/ShownDeal.h"
 #include "platform/Clock.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/DealFixture.h"
 
 #include <QLineEdit>
@@ -231,7 +232,7 @@ TEST_F(FeeEstimateDialogTest, UnknownLienCodeKeepsOkOff) {
         form.edtLien1->setFocus();
         form.edtLien1->selectAll();
         QTest::keyClick(form.edtLien1, Qt::Key_Delete);
-        QTest::keyClicks(form.edtLien1, c.typed);
+        testing_support::typeAsClerk(form.edtLien1, c.typed);
         EXPECT_EQ(form.btnOk->isEnabled(), c.ok) << c.typed;
     }
     form.reject();
@@ -256,7 +257,7 @@ TEST_F(FeeEstimateDialogTest, CancelStillSavesTheDealWithTradeBodyAndRepPlateTyp
     choose(form.cbOwnerTypeAcquisitionRelation, "F");
     form.edtPlate->setFocus();
     form.edtPlate->selectAll();
-    QTest::keyClicks(form.edtPlate, "9ZZ9999");
+    testing_support::typeAsClerk(form.edtPlate, "9ZZ9999");
     QTest::mouseClick(form.btnCancel, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);

@@ -11,6 +11,7 @@
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "host/workflow/dialogs/TInqNewForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/support/InquiryFixture.h"
 
@@ -121,7 +122,7 @@ protected:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         if (!text.isEmpty())
-            QTest::keyClicks(edit, text);
+            testing_support::typeAsClerk(edit, text);
     }
 
     InquiryReports reports_;

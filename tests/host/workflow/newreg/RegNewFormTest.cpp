@@ -13,6 +13,7 @@
 #include "host/VinServices.h"
 #include "host/workflow/newreg/TRegNewDeal.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/support/InquiryFixture.h"
 
@@ -93,7 +94,12 @@ protected:
     void control(const QString& number) {
         form_->ControlNumberBox->setFocus();
         form_->ControlNumberBox->clear();
-        QTest::keyClicks(form_->ControlNumberBox, number);
+        testing_support::typeAsClerk(form_->ControlNumberBox, number);
+    }
+    // The clerk's click into `box`, then the keys.
+    void typeInto(QLineEdit* box, const QString& keys) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        testing_support::typeAsClerk(box, keys);
     }
     void choose(int type) {
         QRadioButton* b = form_->typeButtons.value(type == RegNew::dtSalvageCertificate ? 8 : type);
@@ -222,7 +228,7 @@ TEST_F(RegNewForm, RememberedChoices) {
     open();
     control("R1");
     choose(RegNew::dtRenewal);
-    QTest::keyClicks(form_->edPlateBox, "2DX4817");
+    typeInto(form_->edPlateBox, "2DX4817");
     form_->rbPrint->click();
     form_->btnCancel->click();
     EXPECT_EQ(remembered("NewRegType"), 4);
@@ -260,8 +266,8 @@ TEST_F(RegNewForm, TagAndVinPreloadMakeTheDealWithOwnerAndVehicle) {
     open();
     control("P0000001");
     choose(RegNew::dtTitleRegistration);
-    QTest::keyClicks(form_->edPlateBox, "2DX4817");
-    QTest::keyClicks(form_->edVehVIN, "1FAHP2E86GG100247");
+    typeInto(form_->edPlateBox, "2DX4817");
+    typeInto(form_->edVehVIN, "1FAHP2E86GG100247");
     EXPECT_FALSE(form_->edVehTitleNo->isEnabled());
     form_->rbPrint->click();
     form_->btnPreload->click();
@@ -290,7 +296,7 @@ TEST_F(RegNewForm, AdminFlagsAreMadeOnlyByASuccessfulPreload) {
     form_->btnDone->click();
     EXPECT_TRUE(form_->isVisible());
     EXPECT_EQ(dealValue("F0000001", "Control"), "<none>");
-    QTest::keyClicks(form_->edVehVIN, "1FAHP2E86GG100247");
+    typeInto(form_->edVehVIN, "1FAHP2E86GG100247");
     form_->rbSkip->click();
     form_->btnPreload->click();
     EXPECT_EQ(form_->result(), 1);
@@ -307,7 +313,7 @@ TEST_F(RegNewForm, PreloadRefusesAVinTheDecoderCannotMatch) {
     open();
     control("Z0000001");
     choose(RegNew::dtTitleRegistration);
-    QTest::keyClicks(form_->edVehVIN, "ZZZZZZZZZZZZZZZZZ");
+    typeInto(form_->edVehVIN, "ZZZZZZZZZZZZZZZZZ");
     decoder_.result.checkDigitValid = false; // no match, status 2
     form_->rbSkip->click();
     form_->btnPreload->click();
@@ -326,7 +332,7 @@ TEST_F(RegNewForm, TagReturnMultiDateByPreloadOrDone) {
     control("T0000001");
     choose(RegNew::dtTagReturn);
     EXPECT_EQ(form_->gbOwner->title(), "Tag Return Preload");
-    QTest::keyClicks(form_->edPlateBox, "2DX4817");
+    typeInto(form_->edPlateBox, "2DX4817");
     form_->btnPreload->click();
     ASSERT_EQ(form_->result(), 1) << errors_.join('|').toStdString();
     EXPECT_EQ(dealValue("T0000001", "MultiDate"), "20");
@@ -346,7 +352,7 @@ TEST_F(RegNewForm, AFailedPreloadShowsTheHostsLinesAndStaysOpen) {
     open();
     control("X0000001");
     choose(RegNew::dtTitleRegistration);
-    QTest::keyClicks(form_->edVehTitleNo, "MD000000");
+    typeInto(form_->edVehTitleNo, "MD000000");
     form_->btnPreload->click();
     EXPECT_TRUE(form_->isVisible());
     ASSERT_EQ(errors_.size(), 1);
@@ -377,9 +383,9 @@ TEST_F(RegNewForm, FastEntryWritesItsValuesAndTheDecode) {
     EXPECT_FALSE(form_->edOwnerId->isEnabled());
     form_->mcbOwnerType->SelectCode("I");
     EXPECT_TRUE(form_->edOwnerId->isEnabled() && form_->edCoOwnerId->isEnabled());
-    QTest::keyClicks(form_->edOwnerId, "J52018473629");
-    QTest::keyClicks(form_->edFastVin, "1FAHP2E86GG100247");
-    QTest::keyClicks(form_->edRatedWeight, "4200");
+    typeInto(form_->edOwnerId, "J52018473629");
+    typeInto(form_->edFastVin, "1FAHP2E86GG100247");
+    typeInto(form_->edRatedWeight, "4200");
     form_->mcbVehicleType->SelectCode("U");
     form_->btnDone->click();
     ASSERT_EQ(form_->result(), 1);
@@ -398,9 +404,9 @@ TEST_F(RegNewForm, KeyFiltersOfTheTagBoxAndTheOtherFields) {
     open();
     control("k1 %");
     EXPECT_EQ(form_->ControlNumberBox->text(), "K1");
-    QTest::keyClicks(form_->edPlateBox, "ab-1%(@_~ 2");
+    typeInto(form_->edPlateBox, "ab-1%(@_~ 2");
     EXPECT_EQ(form_->edPlateBox->text(), "AB-1 2");
-    QTest::keyClicks(form_->edVehVIN, "1fa hp.2");
+    typeInto(form_->edVehVIN, "1fa hp.2");
     EXPECT_EQ(form_->edVehVIN->text(), "1FAHP2");
     // The template box: Delete clears the choice.
     form_->DefaultsCombo->addItems({"STANDARD", "LEASE"});

@@ -6,6 +6,7 @@
 #include "host/workflow/recovery/TRcvrForm.h"
 #include "host/workflow/recovery/TRlstForm.h"
 #include "platform/Clock.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/RegListHostFixture.h"
 
 #include <QAction>
@@ -118,7 +119,7 @@ TEST_F(RecoveryWindowsTest, TheRecoveryListFindsANumberByTypingAndDeletesIt) {
     form.lvRecover->setFocus();
     QTest::keyClick(form.lvRecover, Qt::Key_G);
     ASSERT_TRUE(form.lvRecover->isSearching()) << "a letter opened no search box";
-    QTest::keyClicks(form.lvRecover->searchBox(), "one");
+    testing_support::typeAsClerk(form.lvRecover->searchBox(), "one");
     EXPECT_EQ(form.lvRecover->searchBox()->text(), "GONE");
     QTest::keyClick(form.lvRecover->searchBox(), Qt::Key_Return);
     EXPECT_FALSE(form.lvRecover->isSearching());

@@ -7,6 +7,8 @@
 #include "host/workflow/dialogs/TfrmControlChg.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/dialogs/ControlNumberRules.h"
+#include "tests/common/ClerkTyping.h"
+#include "tests/common/NextDialog.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/ListClicks.h"
 #include "platform/db/Transaction.h"
@@ -27,7 +29,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -92,24 +93,6 @@ protected:
     // ...) pressed where its focus is.
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::AltModifier) {
         clicks::press(list_->lvRegListGrid, k, modifiers);
-    }
-    // Answers the dialog of kind `Dialog` the next key opens, once it is up:
-    // the clerk's key comes after the window's queued work, so an answer
-    // queued for the loop's next turn would look before the dialog opened.
-    // A dialog that never comes leaves the answer waiting (it goes with the
-    // window), and what the key was to change is not changed.
-    template <typename Dialog> void answerWhenUp(std::function<void(Dialog*)> answer) {
-        auto* watch = new QTimer(list_.get());
-        watch->setInterval(10);
-        QObject::connect(watch, &QTimer::timeout, watch, [watch, answer = std::move(answer)] {
-            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            watch->stop();
-            watch->deleteLater();
-            answer(dialog);
-        });
-        watch->start();
     }
 
     RecordingMainWindow main_;
@@ -331,7 +314,7 @@ TEST_F(RegListWindowTest, TheSelectionFollowsItsDeal) {
     select({"AB12"});
     clicks::clickHeader(&list, 7); // by type: the change moves the row
     // Deal Type (Alt+Y): "Standard Renewal" clicked, OK by Enter.
-    answerWhenUp<TRegTypeForm>([](TRegTypeForm* dialog) {
+    testing_support::onNextDialog<TRegTypeForm>([](TRegTypeForm* dialog) {
         const auto at = std::find(RegTypeNumbers.begin(), RegTypeNumbers.end(), 4) - RegTypeNumbers.begin();
         QTest::mouseClick(dialog->buttons[std::size_t(at)], Qt::LeftButton);
         QTest::keyClick(dialog->buttons[std::size_t(at)], Qt::Key_Return);
@@ -548,9 +531,9 @@ TEST_F(RegListWindowTest, ChangeControlNumberRenamesTheDeal) {
     deal("I1", "I");
     open();
     select({"I1"});
-    answerWhenUp<QDialog>([](QDialog* dialog) {
+    testing_support::onNextDialog<QDialog>([](QDialog* dialog) {
         auto* box = dialog->findChild<QLineEdit*>();
-        QTest::keyClicks(box, "new-1");
+        testing_support::typeAsClerk(box, "new-1");
         QTest::keyClick(box, Qt::Key_Return);
     });
     key(Qt::Key_F8, Qt::NoModifier);
@@ -599,9 +582,9 @@ TEST_F(RegListWindowTest, ControlChgDialog) {
     deal("TAKEN1", "I");
     TfrmControlChg dialog;
     dialog.show();
-    QTest::keyClicks(dialog.edNewControlNumber, "abc-1");
+    testing_support::typeAsClerk(dialog.edNewControlNumber, "abc-1");
     EXPECT_EQ(dialog.edNewControlNumber->text(), "ABC1");
-    QTest::keyClicks(dialog.edNewControlNumber, "23456");
+    testing_support::typeAsClerk(dialog.edNewControlNumber, "23456");
     EXPECT_EQ(dialog.edNewControlNumber->text(), "ABC12345");
     EXPECT_TRUE(dialog.btnOK->isEnabled());
     dialog.edNewControlNumber->setText("taken1");
@@ -633,7 +616,7 @@ TEST_F(RegListWindowTest, RegTypeAndPromptDialogs) {
     TInqNewForm prompt;
     prompt.show();
     EXPECT_FALSE(prompt.btnOK->isEnabled());
-    QTest::keyClicks(prompt.ControlBox, "ab-12");
+    testing_support::typeAsClerk(prompt.ControlBox, "ab-12");
     EXPECT_EQ(prompt.ControlNumber(), "AB12");
     EXPECT_TRUE(prompt.btnOK->isEnabled());
     prompt.ControlBox->clear();
@@ -643,7 +626,7 @@ TEST_F(RegListWindowTest, RegTypeAndPromptDialogs) {
     // Escape cancels a number typed.
     TInqNewForm escaped;
     escaped.show();
-    QTest::keyClicks(escaped.ControlBox, "AB12");
+    testing_support::typeAsClerk(escaped.ControlBox, "AB12");
     QTest::keyClick(escaped.ControlBox, Qt::Key_Escape);
     EXPECT_EQ(escaped.result(), QDialog::Rejected);
     EXPECT_FALSE(escaped.isVisible());

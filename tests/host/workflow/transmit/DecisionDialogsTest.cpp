@@ -7,6 +7,7 @@
 #include "host/workflow/transmit/TNameDecisionForm.h"
 #include "host/workflow/transmit/TdlgAdminFees.h"
 #include "host/workflow/transmit/TransmitDecisionRules.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/DealFixture.h"
 
 #include <QApplication>
@@ -325,7 +326,8 @@ TEST_F(DecisionDialogsTest, AdminFeesChoicesAndControlNumbers) {
              d->rdbAdminFeeTrans->click();
              d->edtControlNumber->clear();
              EXPECT_FALSE(d->btnOk->isEnabled());
-             QTest::keyClicks(d->edtControlNumber, "new7");
+             QTest::mouseClick(d->edtControlNumber, Qt::LeftButton);
+             testing_support::typeAsClerk(d->edtControlNumber, "new7");
              d->btnOk->click();
          },
          2, "NEW7"},
@@ -368,7 +370,8 @@ TEST_F(DecisionDialogsTest, AdminFeesRefusesANumberInUseAndStaysOpen) {
                                                       "cleared with a payment of $1,234.50 before"));
         EXPECT_TRUE(d->memo->toPlainText().endsWith("Please selection one of the following options:"));
         d->rdbAdminFeeOnly->click();
-        QTest::keyClicks(d->edtControlNumber, "used1");
+        QTest::mouseClick(d->edtControlNumber, Qt::LeftButton);
+        testing_support::typeAsClerk(d->edtControlNumber, "used1");
         d->btnOk->click();
         stayedOpen = d->isVisible();
         d->edtControlNumber->setText("FREE1");

@@ -15,6 +15,7 @@
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "core/MainWindowServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -32,6 +33,9 @@
 #include <QComboBox>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -62,9 +66,9 @@ void retypeMaintField(QLineEdit* edit, const QString& text) {
     // selected with Ctrl+A and deleted.
     auto* box = qobject_cast<QComboBox*>(edit->parentWidget());
     clicks::clickToFocus(box && box->lineEdit() == edit ? static_cast<QWidget*>(box) : edit);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    pressAsClerk(edit, Qt::Key_A, Qt::ControlModifier);
+    pressAsClerk(edit, Qt::Key_Delete);
+    typeAsClerk(edit, text);
 }
 
 } // namespace

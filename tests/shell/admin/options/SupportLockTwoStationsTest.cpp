@@ -14,6 +14,7 @@
 #include "shell/admin/options/SupportPassword.h"
 #include "shell/admin/options/SupportPasswordAttempts.h"
 #include "shell/admin/options/TPasswordDlg.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -26,6 +27,9 @@
 #include <QProcess>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -58,7 +62,7 @@ QString otherStationTypesTheRightCode(const QString& root, const QDateTime& now)
 void askForRootMode(TInvListForm& window) {
     QTest::mouseClick(window.EditBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+    pressAsClerk(QApplication::activePopupWidget(), Qt::Key_R);
 }
 
 } // namespace
@@ -77,7 +81,7 @@ TEST(SupportLockOtherStation, TypesTheRightCode) {
         Settings = &settings;
         TPasswordDlg dlg(1);
         dlg.show();
-        QTest::keyClicks(dlg.Password, QString::number(SupportPassword::CodeFor("ZEPH", now.toLocalTime().date())));
+        typeAsClerk(dlg.Password, QString::number(SupportPassword::CodeFor("ZEPH", now.toLocalTime().date())));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
         printf("TOLD:%s\n", dlg.result() == QDialog::Accepted ? "ACCEPTED" : qPrintable(ui->texts().join('|')));
         Settings = nullptr;
@@ -107,7 +111,7 @@ TEST(SupportLockInTheProgram, FiveWrongCodesLockEveryStationAndARestartUntilTheM
         // own, so the clerk's timer goes on to answer the box.
         typing = true;
         ++prompts;
-        QTest::keyClicks(prompt->Password, codes.takeFirst());
+        typeAsClerk(prompt->Password, codes.takeFirst());
         QTimer::singleShot(0, prompt, [&, prompt] {
             QTest::mouseClick(prompt->OKBtn, Qt::LeftButton);
             typing = false;
@@ -218,7 +222,7 @@ TEST(SupportLockInTheProgram, DamagedCountAndLockFilesNeverHangAStationForLonger
         if (typing)
             return true;
         typing = true;
-        QTest::keyClicks(prompt->Password, codes.takeFirst());
+        typeAsClerk(prompt->Password, codes.takeFirst());
         QTimer::singleShot(0, prompt, [&, prompt] {
             QTest::mouseClick(prompt->OKBtn, Qt::LeftButton);
             typing = false;

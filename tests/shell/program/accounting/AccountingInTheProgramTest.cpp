@@ -39,6 +39,7 @@
 #include "shell/mainwindow/DailyProcessingInstall.h"
 #include "shell/mainwindow/TLoginForm.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/FixtureDates.h"
@@ -78,6 +79,9 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
+
 namespace {
 
 QString screenFolder() {
@@ -116,8 +120,8 @@ struct PostingAnswers {
             QTimer::singleShot(0, [guard, digits] {
                 if (!guard) return;
                 QTest::mouseClick(guard->deAccountingDate, Qt::LeftButton);
-                QTest::keyClick(guard->deAccountingDate, Qt::Key_Home);
-                QTest::keyClicks(guard->deAccountingDate, digits);
+                pressAsClerk(guard->deAccountingDate, Qt::Key_Home);
+                typeAsClerk(guard->deAccountingDate, digits);
                 guard->grab().save(accountingScreenFile("new-posting-request"));
                 QTest::mouseClick(guard->btnOK, Qt::LeftButton);
             });
@@ -789,7 +793,7 @@ TEST_F(AccountingInTheProgram, TheDealerSystemSilentAtTheDetailFailsTheDayUntilI
             if (postings.clock.isValid() || requestsOf(dms, "<TransWIP") == before) return;
             postings.clock.start();
             if (escape)
-                QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+                pressAsClerk(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
             else
                 QTest::mouseClick(window->btnCancel, Qt::LeftButton);
         };

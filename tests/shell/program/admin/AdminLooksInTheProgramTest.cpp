@@ -18,6 +18,7 @@
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/mainwindow/TAboutBox.h"
 #include "shell/mainwindow/THoverHelp.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -34,6 +35,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <zip.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -60,9 +64,9 @@ void pickFromMenu(TMainForm& form, Qt::Key menuKey, const QList<Qt::Key>& letter
         // The last letter runs a command that may open a modal window:
         // typed from a timer, so this function returns first.
         if (letter == letters.last())
-            QTimer::singleShot(0, shown, [shown, letter] { QTest::keyClick(shown, letter); });
+            QTimer::singleShot(0, shown, [shown, letter] { pressAsClerk(shown, letter); });
         else
-            QTest::keyClick(shown, letter);
+            pressAsClerk(shown, letter);
     }
 }
 
@@ -148,7 +152,7 @@ TEST(AdminLooksInTheProgram, TheSupportPromptSaysWholeThatSupportAccessIsNotSetU
     TInvListForm* window = TInvListForm::Instance();
     QTest::mouseClick(window->EditBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+    pressAsClerk(QApplication::activePopupWidget(), Qt::Key_R);
     ASSERT_TRUE(waitFor([&] { return seen && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(text, TPasswordDlg::NotSetUpText());
     EXPECT_TRUE(whole);
@@ -162,7 +166,7 @@ TEST(AdminLooksInTheProgram, TheBackupListingShowsDatesAsMonthDayYear) {
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
         if (auto* dates = qobject_cast<TDateSelDlg*>(modal)) {
             // The archive offered first, taken with Enter.
-            QTest::keyClick(dates->DateListBox, Qt::Key_Return);
+            pressAsClerk(dates->DateListBox, Qt::Key_Return);
 
             return true;
         }
@@ -223,8 +227,8 @@ TEST(AdminLooksInTheProgram, MaxPriceIsMoney) {
         // Entered, the box selects its amount; typing replaces it.
         testing_support::waitForStep("the Max Price box entered by its click selecting its amount",
                                      [&] { return editor->cedtMaxVehPrice->hasSelectedText(); });
-        QTest::keyClicks(editor->cedtMaxVehPrice, "30000");
-        QTest::keyClick(editor->cedtMaxVehPrice, Qt::Key_Tab);
+        typeAsClerk(editor->cedtMaxVehPrice, "30000");
+        pressAsClerk(editor->cedtMaxVehPrice, Qt::Key_Tab);
         seen.afterTyping = editor->cedtMaxVehPrice->text();
         // The save may tell something: clicked from a timer of its own, so
         // the clerk goes on answering.

@@ -24,6 +24,7 @@
 #include "shell/admin/backup/TDateSelDlg.h"
 #include "shell/admin/backup/TRestoBacForm.h"
 #include "shell/admin/backup/TZipLogForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -63,6 +65,8 @@
 #include <csignal>
 #include <unistd.h>
 #include <utime.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -126,7 +130,7 @@ QStringList backupMenuEntries(QMenu* menu) {
         if (!a->isSeparator() && a->isVisible())
             out << a->objectName();
     while (QApplication::activePopupWidget())
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        pressAsClerk(QApplication::activePopupWidget(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([menu] { return !menu->isVisible(); })) << "the menu stayed open";
     return out;
 }
@@ -144,17 +148,27 @@ void chooseFromMenu(QMenu* menu, const QString& entry) {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
 }
 
-// Types a path into the file dialog's name box and presses Enter.
+// Types a path into the file dialog's name box and presses its Save or
+// Open button with Space. A completion list the typing dropped down is
+// closed first with Escape, as the clerk closes it to reach the button.
 void typeIntoFileDialog(QFileDialog* dialog, const QString& path) {
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     if (!name)
         return;
     ProgramClerk::typeIn(name, path, false);
+    if (QWidget* completions = name->completer() ? name->completer()->popup() : nullptr;
+        completions && completions->isVisible()) {
+        pressAsClerk(name, Qt::Key_Escape);
+        if (!testing_support::waitForStep("the name box's completion list closed on Escape",
+                                          [completions] { return !completions->isVisible(); }, 5000))
+            return;
+    }
     // The dialog's Save or Open button, as the clerk presses it.
     auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
     for (QAbstractButton* button : buttons ? buttons->buttons() : QList<QAbstractButton*>())
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-            QTest::keyClick(button, Qt::Key_Space);
+            clicks::clickToFocus(button);
+            pressAsClerk(button, Qt::Key_Space);
             return;
         }
 }
@@ -208,14 +222,15 @@ TEST(BackupRestoreInTheProgram, BackupWhileAnotherStationWorksThenRestoreEveryDe
             if (!found.isEmpty())
                 clicks::clickIndex(dates->DateListBox, dates->DateListBox->indexFromItem(found.first()));
             dates->grab().save(entry_keys::screenFile("BackupReportSelection"));
-            QTest::keyClick(dates->DateListBox, Qt::Key_Return);
+            pressAsClerk(dates->DateListBox, Qt::Key_Return);
             return true;
         }
         if (auto* listing = dynamic_cast<TZipLogForm*>(modal)) {
             dialogTitles << listing->windowTitle();
             listedRows = listing->FilesLb->topLevelItemCount();
             listing->grab().save(entry_keys::screenFile("BackupListing"));
-            QTest::keyClick(listing->ExitBtn, Qt::Key_Space);
+            clicks::clickToFocus(listing->ExitBtn);
+            pressAsClerk(listing->ExitBtn, Qt::Key_Space);
             return true;
         }
         return false;
@@ -482,13 +497,14 @@ TEST(BackupRestoreInTheProgram, BackupOfAllCompaniesWritesEveryCompanysArchive) 
             if (!found.isEmpty())
                 clicks::clickIndex(dates->DateListBox, dates->DateListBox->indexFromItem(found.first()));
             clicks::clickToFocus(dates->DateListBox);
-            QTest::keyClick(dates->DateListBox, Qt::Key_Return);
+            pressAsClerk(dates->DateListBox, Qt::Key_Return);
             return true;
         }
         if (auto* listing = dynamic_cast<TZipLogForm*>(modal)) {
             listedCaption = listing->windowTitle();
             listedRows = listing->FilesLb->topLevelItemCount();
-            QTest::keyClick(listing->ExitBtn, Qt::Key_Space);
+            clicks::clickToFocus(listing->ExitBtn);
+            pressAsClerk(listing->ExitBtn, Qt::Key_Space);
             return true;
         }
         return false;
@@ -758,13 +774,13 @@ TEST(BackupRestoreInTheProgram, RestoreOfOneCompanyKeepsTheOtherCompaniesTheLien
     EXPECT_EQ(comboItems(form.CompanyCombo), QStringList({demoName, "SECOND MOTORS", "THIRD MOTORS"}));
     EXPECT_EQ(form.CompanyCombo->currentText().trimmed(), demoName);
     ASSERT_TRUE(clicks::clickToFocus(form.CompanyCombo));
-    QTest::keyClick(form.CompanyCombo, Qt::Key_F4);
+    pressAsClerk(form.CompanyCombo, Qt::Key_F4);
     ASSERT_TRUE(waitFor([&] { return form.CompanyCombo->view()->isVisible(); }));
     // On a display: the whole screen, with the box's list open.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.CompanyCombo->view()->window()));
     if (QGuiApplication::platformName() == "xcb")
         QGuiApplication::primaryScreen()->grabWindow(0).save(entry_keys::screenFile("RestoreKeepsTheOtherCompanies"));
-    QTest::keyClick(form.CompanyCombo->view(), Qt::Key_Escape);
+    pressAsClerk(form.CompanyCombo->view(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !form.CompanyCombo->view()->isVisible(); }));
     EXPECT_TRUE(workFoldersBeside(AppPaths->DataRoot).isEmpty());
 

@@ -14,6 +14,7 @@
 #include "shell/admin/maintenance/TfCompMaint.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
@@ -29,6 +30,9 @@
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -89,11 +93,10 @@ QStringList keysWithValues(QStringList rows, const QString& keyField, const QStr
 
 // The clerk's keys where the focus is.
 void keysType(const QString& text) {
-    for (QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    typeAsClerk(QApplication::focusWidget(), text);
 }
 void keysPress(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    pressAsClerk(QApplication::focusWidget(), key, modifiers);
 }
 
 // The editors the clerk works in turn, one script each: each editor that

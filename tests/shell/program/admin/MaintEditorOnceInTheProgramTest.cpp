@@ -5,6 +5,7 @@
 #include "core/MainWindowServices.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
 using testing_support::settle;
 
 namespace {
@@ -50,7 +52,7 @@ TEST(MaintEditorOnceInTheProgram, PageKeysWhileAnEditorIsUpOpenNoSecondEditor) {
             // The page keys of the navigation pane, typed into the editor.
             for (Qt::Key key : {Qt::Key_O, Qt::Key_L, Qt::Key_U, Qt::Key_N}) {
                 QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
-                QTest::keyClick(focus, key, Qt::ControlModifier | Qt::AltModifier);
+                pressAsClerk(focus, key, Qt::ControlModifier | Qt::AltModifier);
             }
             settle();
             s.editors = visibleRecordEditors();
@@ -65,7 +67,7 @@ TEST(MaintEditorOnceInTheProgram, PageKeysWhileAnEditorIsUpOpenNoSecondEditor) {
         if (editor->tlbCancel->isEnabled())
             QTest::mouseClick(editor->tlbCancel, Qt::LeftButton);
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
-        QTest::keyClick(focus, Qt::Key_Escape);
+        pressAsClerk(focus, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;

@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/UpdatesSeen.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -93,7 +96,7 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
         if (!editor)
             return false;
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
-        QTest::keyClick(focus, Qt::Key_Escape);
+        pressAsClerk(focus, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;
@@ -137,7 +140,7 @@ TEST(RebuildAllInTheProgram, RefusedWhileAWindowIsOpenThenTellsWhatItCheckedAndR
     EXPECT_FALSE(rebuild->isEnabled());
     for (const char* entry : {"BackupItem", "RestoreItem"})
         EXPECT_FALSE(rebuildMenuEntry(form.ToolsMenu, entry)->isEnabled()) << entry;
-    QTest::keyClick(form.ToolsMenu, Qt::Key_Escape);
+    pressAsClerk(form.ToolsMenu, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&form] { return !form.ToolsMenu->isVisible(); }));
     // Its click opens nothing: the click has returned with no box answered.
     clerk.boxes.clear();

@@ -15,6 +15,7 @@
 #include "shell/admin/maintenance/MaintViewLogic.h"
 #include "shell/admin/options/TfFilters.h"
 #include "shell/admin/options/TfrmMultiStoreSetup.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/SupportPasswordKeys.h"
@@ -39,12 +40,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
+
 namespace {
 
 // Types `letters` into a closed box, which picks the first item starting with them.
 void pickInStationBox(QWidget* box, const char* letters) {
     clicks::clickToFocus(box);
-    QTest::keyClicks(box, QLatin1String(letters));
+    typeAsClerk(box, QLatin1String(letters));
 }
 
 // The clerk's work in the options dialogs the test opens from the Tools
@@ -266,14 +270,14 @@ void storesTypedInTheMultiStoreDialogAreOffered(const QString& companyCode) {
         const auto add = [setup](const char* name, const char* id) {
             clicks::clickButton(setup->btnAdd);
             ProgramClerk::typeIn(setup->edStoreName, QLatin1String(name), false);
-            QTest::keyClick(setup->edStoreName, Qt::Key_Return);
+            pressAsClerk(setup->edStoreName, Qt::Key_Return);
             if (!testing_support::waitForStep(
                     "Return in the store name gone on to the store ID",
                     [setup] { return setup->edStoreId->hasFocus(); }, 15000))
                 return;
-            QTest::keyClick(setup->edStoreId, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(setup->edStoreId, QLatin1String(id));
-            QTest::keyClick(setup->edStoreId, Qt::Key_Return);
+            pressAsClerk(setup->edStoreId, Qt::Key_A, Qt::ControlModifier);
+            typeAsClerk(setup->edStoreId, QLatin1String(id));
+            pressAsClerk(setup->edStoreId, Qt::Key_Return);
         };
         switch (step++) {
         case 0:

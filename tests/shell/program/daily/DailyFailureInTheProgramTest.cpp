@@ -23,6 +23,7 @@
 #include "shell/daily/TDailySteps.h"
 #include "shell/daily/TOvernightForm.h"
 #include "shell/mainwindow/DailyProcessingInstall.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
 #include "tests/shell/program/NightlySchedule.h"
@@ -45,6 +46,8 @@
 #include <QToolBox>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -209,7 +212,7 @@ TEST(DailyFailureInTheProgram, WhateverLiesAtTheJournalOrTheLockTheNightEndsAndT
                        daily->SummaryLabel->isVisible() ? daily->SummaryLabel->text() : QString(), true});
         // The first night's window is left with Escape, the second's with Close.
         if (nights.size() == 1)
-            QTest::keyClick(daily, Qt::Key_Escape);
+            pressAsClerk(daily, Qt::Key_Escape);
         else
             QTest::mouseClick(daily->CloseBtn, Qt::LeftButton);
         return true;

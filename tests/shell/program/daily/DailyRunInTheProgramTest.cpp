@@ -37,6 +37,7 @@
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
 #include "shell/admin/options/TfOptions.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -70,6 +71,9 @@
 #include <memory>
 #include <utility>
 #include <algorithm>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -122,8 +126,7 @@ private:
             return false;
         if (!lienSearched) {
             lienSearched = true;
-            for (QChar c : lienSearch)
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            typeAsClerk(QApplication::focusWidget(), lienSearch);
         }
         for (int r = 0; r < grid->rowCount(); ++r)
             if (QTableWidgetItem* code = grid->item(r, 0); code && code->text() == lienToPick) {
@@ -274,9 +277,8 @@ QString withValue(const QString& row, const QString& name, const QString& value)
 // The box of an editor clicked, emptied and `text` typed, as the clerk does.
 void retype(QLineEdit* box, const QString& text) {
     QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    for (QChar c : text)
-        QTest::keyClick(box, c.toLatin1());
+    pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(box, text);
 }
 
 // The running program on a fresh data root whose dealer-system stand-in
@@ -505,7 +507,7 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
     clerk.lienToPick = "100101";
     clerk.lienSearch = "ALLY";
     entry_keys::focus(entry, pick);
-    QTest::keyClick(pick, Qt::Key_Space);
+    pressAsClerk(pick, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&] { return entry->session().model().text(FieldId::edLien1LienId) == "100101"; }))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(entry_keys::exitDeal(entry));
@@ -605,7 +607,7 @@ TEST_F(DailyRunInTheProgram, LienholdersMadePrivateInTheSelectionsStayPrivateAft
     clerk.lienSearch = "APG";
     clerk.lienPicked = clerk.lienSearched = false;
     entry_keys::focus(entry, pick);
-    QTest::keyClick(pick, Qt::Key_Space);
+    pressAsClerk(pick, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&] { return entry->session().model().text(FieldId::edLien1LienId) == "100126"; }))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(entry_keys::exitDeal(entry));

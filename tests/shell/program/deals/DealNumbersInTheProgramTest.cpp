@@ -20,6 +20,7 @@
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
@@ -31,6 +32,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -47,9 +51,9 @@ QStringList numbersListed(TfrmReglist* list) {
 // its end (Home, Shift+End), typed over.
 void numbersRetype(QLineEdit* box, const QString& text) {
     QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClick(box, Qt::Key_Home);
-    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClicks(box, text);
+    pressAsClerk(box, Qt::Key_Home);
+    pressAsClerk(box, Qt::Key_End, Qt::ShiftModifier);
+    typeAsClerk(box, text);
 }
 
 } // namespace
@@ -265,14 +269,16 @@ TEST(DealNumbersInTheProgram, NewOffersAFreeNumberAndOpensAnExistingOneUnchanged
     ASSERT_TRUE(program.start());
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
-    clicks::press(list, Qt::Key_G, Qt::AltModifier);
-    // The rows as Get Deals stored them (the entry form, handed the deals,
-    // shows the first at once and writes nothing).
+    // The rows as Get Deals stored them, taken before the entry form,
+    // handed the deals, shows the first (which writes nothing).
+    const QStringList controls{"A0000001", "A0000002", "A0000003"};
     QMap<QString, QStringList> imported;
-    for (const char* control : {"A0000001", "A0000002", "A0000003"}) {
-        imported[control] = RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
-        ASSERT_FALSE(imported[control].isEmpty()) << control;
-    }
+    ASSERT_TRUE(list_keys::getDealsTakingRows(list, [&controls, &imported] {
+        for (const QString& control : controls)
+            imported[control] = RunningProgram::regtRow(control) + RunningProgram::regt2Row(control);
+    })) << clerk.boxes.join('|').toStdString();
+    for (const QString& control : controls)
+        ASSERT_FALSE(imported[control].isEmpty()) << control.toStdString();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() != nullptr; })) << clerk.boxes.join('|').toStdString();
     clicks::press(RegEntryWindow::Instance(), Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() == nullptr; }));

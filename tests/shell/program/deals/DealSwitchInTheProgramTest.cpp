@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -50,6 +51,7 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
 using F = FieldId;
 
 namespace {
@@ -339,7 +341,7 @@ TEST(DealSwitchInTheProgram, ATransferTagIsKeptAndAsksForItsType) {
     ProgramClerk clerk([](QWidget* modal, QStringList&) {
         auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
         if (!preview) return false;
-        QTest::keyClick(preview, Qt::Key_Escape);
+        pressAsClerk(preview, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;

@@ -22,6 +22,7 @@
 #include "platform/db/Table.h"
 #include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
+#include "tests/shell/program/RegListKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -341,14 +342,16 @@ TEST(DealsShownAndLeftInTheProgram, EveryDealIsStoredAsBeforeAfterItWasShownAndL
 
     // Get Deals brings the demonstration's deals in and hands them to the
     // entry form, which shows the first one at once (showing reads and
-    // writes nothing): their rows are taken as the import stored them.
+    // writes nothing): their rows are taken as the import stored them,
+    // before the entry form has shown any.
     TfrmReglist* list = program.registrationList();
     ASSERT_TRUE(list);
-    clicks::press(list, Qt::Key_G, Qt::AltModifier);
     const QStringList imported{"A0000001", "A0000002", "A0000003"};
     QMap<QString, QStringList> before;
-    for (const QString& control : imported)
-        before[control] = shownAndLeftRows(control);
+    ASSERT_TRUE(list_keys::getDealsTakingRows(list, [&imported, &before] {
+        for (const QString& control : imported)
+            before[control] = shownAndLeftRows(control);
+    })) << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RegEntryWindow::Instance() && RegEntryWindow::Instance()->activations() >= 1; }))
         << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(RegEntryWindow::Instance()->session().currentControl(), "A0000001");

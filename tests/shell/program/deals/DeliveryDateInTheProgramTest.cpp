@@ -18,6 +18,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -39,6 +40,8 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using F = FieldId;
 
 namespace {
@@ -292,7 +295,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
         std::function<void()> press;
     } exits[] = {
         {"Alt+X", [&] { entry_keys::press(entry, Qt::Key_X, Qt::AltModifier); }},
-        {"Tab", [&] { QTest::keyClick(box, Qt::Key_Tab); }},
+        {"Tab", [&] { pressAsClerk(box, Qt::Key_Tab); }},
         {"Alt+N", [&] { entry_keys::press(entry, Qt::Key_N, Qt::AltModifier); }},
         {"Page Down", [&] { entry_keys::press(entry, Qt::Key_PageDown); }},
         {"Alt+T", [&] { entry_keys::press(entry, Qt::Key_T, Qt::AltModifier); }},
@@ -320,8 +323,8 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
         for (const auto& exit : exits) {
             SCOPED_TRACE(exit.name);
             entry_keys::focus(entry, box);
-            QTest::keyClick(box, Qt::Key_End);
-            QTest::keyClick(box, Qt::Key_Backspace);
+            pressAsClerk(box, Qt::Key_End);
+            pressAsClerk(box, Qt::Key_Backspace);
             ASSERT_EQ(deliveryBoxText(entry).trimmed(), partly);
             clerk.boxes.clear();
             const StatusLineWatch statusLine(status);
@@ -341,11 +344,11 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateIsRefusedOnEveryWayOut) {
                 EXPECT_EQ(status->currentMessage(), EntryTransmit::NotSentText);
             }
             // The date whole again, as stored.
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(box, deliveryKeys(stored));
+            pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+            typeAsClerk(box, deliveryKeys(stored));
             ASSERT_EQ(deliveryBoxText(entry), deliveryShown(stored));
         }
-        QTest::keyClick(box, Qt::Key_Tab);
+        pressAsClerk(box, Qt::Key_Tab);
         entry_keys::press(entry, Qt::Key_PageDown);
         ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() != d.control; }))
             << clerk.boxes.join('|').toStdString();
@@ -412,7 +415,7 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateStaysRefusedUntilTheClerkMendsI
         {"Alt+N", [&] { entry_keys::press(entry, Qt::Key_N, Qt::AltModifier); }, false},
         {"Alt+T", [&] { entry_keys::press(entry, Qt::Key_T, Qt::AltModifier); }, false},
         {"a click on the Vehicle tab", [&] { entry_keys::clickTabOnly(entry, EntryPage::Vehicle); }, true},
-        {"Tab", [&] { QTest::keyClick(box, Qt::Key_Tab); }, true},
+        {"Tab", [&] { pressAsClerk(box, Qt::Key_Tab); }, true},
         {"Alt+V", [&] { entry_keys::press(entry, Qt::Key_V, Qt::AltModifier); }, true},
     };
     const struct {
@@ -427,8 +430,8 @@ TEST(DeliveryDateInTheProgram, APartlyDeletedDateStaysRefusedUntilTheClerkMendsI
         for (const auto& exit : exits) {
             SCOPED_TRACE(exit.name);
             if (deliveryBoxText(entry) == whole) {
-                QTest::keyClick(box, Qt::Key_End);
-                QTest::keyClick(box, Qt::Key_Backspace);
+                pressAsClerk(box, Qt::Key_End);
+                pressAsClerk(box, Qt::Key_Backspace);
             }
             ASSERT_EQ(deliveryBoxText(entry).trimmed(), partly);
             clerk.boxes.clear();

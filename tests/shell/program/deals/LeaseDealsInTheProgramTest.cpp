@@ -27,6 +27,7 @@
 #include "printing/printers/PdfFilePrinter.h"
 #include "host/exchange/TParse.h"
 #include "host/standin/HostStandIn.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -53,6 +54,7 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
 using F = FieldId;
 
 namespace {
@@ -186,7 +188,7 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseWithACoBuyerShowsTwoLesseesAn
     ProgramClerk clerk([&options, &information](QWidget* modal, QStringList& boxes) {
         if (auto* box = dynamic_cast<TfRegInfo*>(modal)) {
             information = box->memoInfo->toPlainText();
-            QTest::keyClick(box, Qt::Key_Escape);
+            pressAsClerk(box, Qt::Key_Escape);
             return true;
         }
         return options(modal) || ProgramClerk::ImportByNumbers(modal, "L3307") ||

@@ -20,6 +20,7 @@
 #include "platform/db/Table.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/InventoryWindowKeys.h"
@@ -35,6 +36,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -54,7 +58,7 @@ void searchClickHeader(QTreeView* list, int column) {
 QLineEdit* searchTyped(TQELListView* list, const QString& text) {
     if (!clicks::holdsFocus(list) && !clicks::clickToFocus(list))
         return nullptr;
-    QTest::keyClick(list, text.at(0).toLatin1());
+    typeAsClerk(list, text.left(1));
     if (!waitFor([list] { return list->isSearching() && list->searchBox()->hasFocus(); }, 5000)) {
         QWidget* focus = QApplication::focusWidget();
         ADD_FAILURE() << "\"" << text.left(1).toStdString() << "\" typed in " << list->objectName().toStdString()
@@ -62,14 +66,14 @@ QLineEdit* searchTyped(TQELListView* list, const QString& text) {
                       << (focus ? focus->metaObject()->className() : "nothing");
         return nullptr;
     }
-    QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+    typeAsClerk(QApplication::focusWidget(), text.mid(1));
     return list->searchBox();
 }
 
 // Enter in the search box: the search done and the box gone, the keyboard
 // back on the list.
 bool searchEntered(TQELListView* list) {
-    QTest::keyClick(list->searchBox(), Qt::Key_Return);
+    pressAsClerk(list->searchBox(), Qt::Key_Return);
     if (waitFor([list] { return !list->isSearching() && clicks::holdsFocus(list); }, 5000))
         return true;
     ADD_FAILURE() << "Enter left the search box of " << list->objectName().toStdString() << " open or the keyboard elsewhere";
@@ -197,7 +201,7 @@ TEST(ListSearchInTheProgram, TheInquiryListFindsByValueAndEnterOpensTheInquiryFo
         })) << clerk.boxes.join('|').toStdString();
         QLineEdit* box = boxOf(TInqEntryForm::Instance(), i);
         ASSERT_TRUE(clicks::clickToFocus(box));
-        QTest::keyClicks(box, requests[i]);
+        typeAsClerk(box, requests[i]);
     }
     QPointer<TInqEntryForm> made3(TInqEntryForm::Instance());
     clicks::press(made3, Qt::Key_X, Qt::AltModifier);

@@ -13,6 +13,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
 using testing_support::waitFor;
 
 namespace {
@@ -63,7 +65,7 @@ TEST(NewDealPreloadInTheProgram, AVinTheDecoderCannotMatchIsRefusedBeforeTheSend
         auto* dialog = qobject_cast<TRegNewForm*>(modal);
         if (!dialog) {
             boxes << modal->windowTitle();
-            QTest::keyClick(modal, Qt::Key_Escape);
+            pressAsClerk(modal, Qt::Key_Escape);
             return true;
         }
         const bool wasRefused = boxes.contains(refused);

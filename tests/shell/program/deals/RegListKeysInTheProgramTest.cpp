@@ -18,6 +18,7 @@
 #include "host/workflow/dialogs/TRegBackoutForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/RegListKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/FixtureDates.h"
@@ -36,6 +37,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -64,8 +68,8 @@ void typeFilterDate(TDateMaskEdit* box, const QString& digits) {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
     ASSERT_TRUE(waitFor([box] { return box->hasFocus(); }))
         << "the click did not give the filter date box the focus";
-    QTest::keyClick(box, Qt::Key_Home);
-    QTest::keyClicks(box, digits);
+    pressAsClerk(box, Qt::Key_Home);
+    typeAsClerk(box, digits);
 }
 
 // Whether the keyboard is in `box` once the clerk's window is active again
@@ -268,8 +272,8 @@ TEST(RegListKeysInTheProgram, ABeginDateLaterThanTheToDateIsToldOnceAndCorrected
     EXPECT_EQ(clerk.boxes.count(error), 1) << clerk.boxes.join('|').toStdString();
 
     // He types the right date there and goes on to the rows: nothing more.
-    QTest::keyClick(list->deFilterBeginDate, Qt::Key_Home);
-    QTest::keyClicks(list->deFilterBeginDate, "01012026");
+    pressAsClerk(list->deFilterBeginDate, Qt::Key_Home);
+    typeAsClerk(list->deFilterBeginDate, "01012026");
     EXPECT_EQ(list->deFilterBeginDate->text(), "01/01/2026");
     ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
     EXPECT_EQ(clerk.boxes.count(error), 1) << clerk.boxes.join('|').toStdString();
@@ -281,8 +285,8 @@ TEST(RegListKeysInTheProgram, ABeginDateLaterThanTheToDateIsToldOnceAndCorrected
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.count(error) == 2 && !QApplication::activeModalWidget(); }))
         << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(keptIn(list->deFilterEndDate));
-    QTest::keyClick(list->deFilterEndDate, Qt::Key_Home);
-    QTest::keyClicks(list->deFilterEndDate, "12312026");
+    pressAsClerk(list->deFilterEndDate, Qt::Key_Home);
+    typeAsClerk(list->deFilterEndDate, "12312026");
     ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
     EXPECT_EQ(clerk.boxes.count(error), 2) << clerk.boxes.join('|').toStdString();
     // The filter of the corrected dates shows the deal delivered between them.

@@ -26,6 +26,7 @@
 #include "inventory/stock/TInvDM.h"
 #include "core/config/TQELApplication.h"
 #include "entry/model/rules/DealSnapshot.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
@@ -53,6 +54,8 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::settle;
 
 using F = FieldId;
@@ -69,20 +72,19 @@ QStringList pickStateFromList(RegEntryWindow* entry, FieldId field, const QStrin
     if (!box)
         return {};
     entry_keys::focus(entry, box);
-    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    pressAsClerk(box, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << ControlRegistry::nameOf(field).toStdString();
     QStringList offered;
     for (int i = 0; i < box->count(); ++i)
         offered << box->itemText(i);
     entry_keys::pauseBeforeTypingInto(box);
-    for (QChar c : state)
-        QTest::keyClick(box->view(), c.toLatin1());
-    QTest::keyClick(box->view(), Qt::Key_Return);
+    typeAsClerk(box->view(), state);
+    pressAsClerk(box->view(), Qt::Key_Return);
     if (!testing_support::waitForStep("the list of " + ControlRegistry::nameOf(field).toStdString() +
                                           " closed on Return",
                                       [box] { return !box->view()->isVisible(); }))
         return offered;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    pressAsClerk(QApplication::focusWidget(), Qt::Key_Tab);
     settle();
     return offered;
 }
@@ -310,7 +312,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
             return false;
         ++previews;
         preview->grab().save(entry_keys::screensFolder() + "temp-tag-inquiry-preview.png");
-        QTest::keyClick(preview, Qt::Key_Escape);
+        pressAsClerk(preview, Qt::Key_Escape);
         return true;
     });
     RunningProgram program;
@@ -326,7 +328,7 @@ TEST(TempTagDealsInTheProgram, TheTransferTagInquiryFillsTheTransferFields) {
         auto* button = entry->findChild<QPushButton*>("btnTempTagNumberInq");
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
         entry_keys::focus(entry, button);
-        QTest::keyClick(button, Qt::Key_Space);
+        pressAsClerk(button, Qt::Key_Space);
         ASSERT_TRUE(settle());
     };
     inquire();
@@ -396,11 +398,11 @@ TEST(TempTagDealsInTheProgram, AnAllTerrainVehiclePermitIsTakenFromStockAndGiven
     ASSERT_TRUE(box);
     entry_keys::focus(entry, box);
     // The clerk rubs the number out and leaves the box.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    pressAsClerk(QApplication::focusWidget(), Qt::Key_End);
     for (int i = 0; i < 6; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        pressAsClerk(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(box->currentText(), "");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    pressAsClerk(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(waitFor([&] { return deal.Sticker.str().isEmpty(); }));
     EXPECT_EQ(deal.StickerId, 0);
     EXPECT_EQ(itemStatus("700001"), "A");

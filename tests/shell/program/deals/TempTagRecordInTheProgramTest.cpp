@@ -31,6 +31,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/RowWriteListener.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -54,6 +55,8 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using F = FieldId;
 
 namespace {
@@ -181,7 +184,7 @@ TEST(TempTagRecordInTheProgram, ATransferTagTravelsWithTheDealBesideItsOwnTag) {
     const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
-            QTest::keyClick(preview, Qt::Key_Escape);
+            pressAsClerk(preview, Qt::Key_Escape);
             return true;
         }
         return list_keys::answerTransmitDialogs(modal, boxes);
@@ -270,7 +273,7 @@ TEST(TempTagRecordInTheProgram, ATransferTagsOwnerIsTakenOverAsOnePerson) {
     ProgramClerk clerk([&](QWidget* modal, QStringList& boxes) {
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             ++previews;
-            QTest::keyClick(preview, Qt::Key_Escape);
+            pressAsClerk(preview, Qt::Key_Escape);
             return true;
         }
         return list_keys::answerTransmitDialogs(modal, boxes);
@@ -497,7 +500,7 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
     const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     ProgramClerk clerk([](QWidget* modal, QStringList& boxes) {
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
-            QTest::keyClick(preview, Qt::Key_Escape);
+            pressAsClerk(preview, Qt::Key_Escape);
             return true;
         }
         return list_keys::answerTransmitDialogs(modal, boxes);
@@ -527,8 +530,8 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
         const QString told = QStringLiteral("Invalid input value: %1\nOwner Date of Birth takes a whole date, as mm/dd/yyyy.")
                                  .arg(QLatin1String(u.shown));
         entry_keys::focus(entry, box);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QLatin1String(u.keys));
+        pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+        typeAsClerk(box, QLatin1String(u.keys));
         ASSERT_EQ(m.text(F::deOwn1DateOfBirth).trimmed(), u.shown);
         const int boxesBefore = clerk.boxes.size();
         const StatusLineWatch statusLine(status);
@@ -548,8 +551,8 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
 
     // New from that box: told the same, the deal kept as stored and shown,
     // the clerk still in the box; no new deal.
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, "0102198");
+    pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(box, "0102198");
     const int boxesBeforeNew = clerk.boxes.size();
     entry_keys::press(entry, Qt::Key_N, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBeforeNew; })) << "New said nothing";
@@ -560,8 +563,8 @@ TEST(TempTagRecordInTheProgram, AnUnreadableDateStopsTheTransmit) {
     EXPECT_EQ(entry->session().currentControl(), "D0000011");
     EXPECT_EQ(recordRows("D0000011"), before) << recordDifferences(before, recordRows("D0000011")).toStdString();
 
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, "01021980");
+    pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(box, "01021980");
     EXPECT_EQ(entry_keys::transmitByAltT(program, entry), "Transmit: 1 sent, 0 refused, 0 failed")
         << clerk.boxes.join('|').toStdString();
     recordExitIfOpen();

@@ -45,6 +45,9 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
+
 namespace {
 
 const char* const kLoadDeal = "D0000064";
@@ -195,8 +198,8 @@ TEST(DocumentLoadInTheProgram, StoredPagesArriveWhileTheClerkTypesAndAreSubmitte
     ASSERT_TRUE(waitFor([&] { return list->IsActiveForm(); }));
     QTest::mouseClick(list->deFilterBeginDate, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return list->deFilterBeginDate->hasFocus(); }));
-    QTest::keyClick(list->deFilterBeginDate, Qt::Key_Home);
-    QTest::keyClicks(list->deFilterBeginDate, "01012020");
+    pressAsClerk(list->deFilterBeginDate, Qt::Key_Home);
+    typeAsClerk(list->deFilterBeginDate, "01012020");
     EXPECT_EQ(list->deFilterBeginDate->text(), "01/01/2020");
     EXPECT_EQ(service.waiting(), 1);
     EXPECT_FALSE(controller.ImagesLoaded);

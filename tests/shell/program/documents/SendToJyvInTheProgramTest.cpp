@@ -14,6 +14,7 @@
 #include "services/web/TJyvParams.h"
 #include "services/web/WebServiceFrame.h"
 #include "services/web/WebServiceStandIn.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -30,6 +31,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -99,11 +103,11 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     }
 
     // A deal of a Maryland owner does not go to the service.
-    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
     ASSERT_EQ(entry->session().currentControl(), "X0000072");
     EXPECT_TRUE(waitFor([&] { return !jyv->JyvBtn->isVisible(); }));
     EXPECT_FALSE(jyv->actSendToJyv->isEnabled());
-    QTest::keyClick(entry->ControlCombo, Qt::Key_PageUp);
+    pressAsClerk(entry->ControlCombo, Qt::Key_PageUp);
     ASSERT_EQ(entry->session().currentControl(), "X0000071");
     ASSERT_TRUE(waitFor([&] { return jyv->JyvBtn->isVisible(); }));
 
@@ -111,7 +115,7 @@ TEST(SendToJyvInTheProgram, AnOutOfStateTempTagDealReachesTheService) {
     auto* stock = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edVehStockNumber));
     ASSERT_TRUE(stock);
     entry_keys::focus(entry, stock);
-    QTest::keyClicks(stock, "F0093");
+    typeAsClerk(stock, "F0093");
     QCoreApplication::processEvents();
     const QString folder = QCoreApplication::applicationDirPath() + "/screens/";
     QDir().mkpath(folder);

@@ -11,6 +11,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/ProgramClerk.h"
@@ -25,6 +26,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -61,7 +64,7 @@ ListSeen seeOpenList(QComboBox* box) {
         }
     seen.shownWidth = list->viewport()->width();
     if (seen.opened) {
-        QTest::keyClick(list, Qt::Key_Escape);
+        pressAsClerk(list, Qt::Key_Escape);
         testing_support::waitForStep(
             "the list of " + seen.box.toStdString() + " closed on Escape",
             [list] { return !list->isVisible(); }, 5000);
@@ -95,9 +98,9 @@ TEST(DropDownListsInTheProgram, TheInsurerListShowsEveryNameWhole) {
         ASSERT_TRUE(box);
         entry_keys::focus(entry, box);
         if (box->view()->isVisible()) // a click opens the list; the clerk closes it first
-            QTest::keyClick(box->view(), Qt::Key_Escape);
+            pressAsClerk(box->view(), Qt::Key_Escape);
         ASSERT_TRUE(testing_support::waitFor([box] { return !box->view()->isVisible(); }));
-        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        pressAsClerk(box, Qt::Key_Down, Qt::AltModifier);
         if (field == FieldId::mcbVehInsuranceCompany && testing_support::waitFor([box] { return box->view()->isVisible(); }))
             box->view()->window()->grab().save(entry_keys::screenFile("drop-down-insurers")); // the open list
         const ListSeen seen = seeOpenList(box);
@@ -157,7 +160,7 @@ TEST(DropDownListsInTheProgram, TheMaintenanceDropDownsShowTheirItemsWhole) {
                 ++editors;
                 QTimer::singleShot(0, owner, [&, owner] {
                     openEach(owner);
-                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : owner, Qt::Key_Escape);
+                    pressAsClerk(QApplication::focusWidget() ? QApplication::focusWidget() : owner, Qt::Key_Escape);
                 });
             }
             return true;

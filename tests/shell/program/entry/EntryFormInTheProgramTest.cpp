@@ -17,6 +17,7 @@
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -41,6 +42,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::settle;
 
 using F = FieldId;
@@ -112,7 +115,7 @@ void clickLastTab(RegEntryWindow* entry) {
 QList<QStringList> showEachDeal(RegEntryWindow* entry, const QStringList& controls) {
     QList<QStringList> shown;
     for (int i = 1; i < controls.size(); ++i)
-        QTest::keyClick(entry->ControlCombo, Qt::Key_PageUp);
+        pressAsClerk(entry->ControlCombo, Qt::Key_PageUp);
     const auto dealShown = [entry] {
         return "the window shows " + entry->session().currentControl().toStdString();
     };
@@ -123,7 +126,7 @@ QList<QStringList> showEachDeal(RegEntryWindow* entry, const QStringList& contro
     shown << shownDeal(entry);
     for (int i = 1; i < controls.size(); ++i) {
         clickLastTab(entry);
-        QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+        pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
         if (!testing_support::waitForStep(
                 "the deal " + controls[i].toStdString() + " shown by Page Down",
                 [&] { return entry->session().currentControl() == controls[i]; }, dealShown))
@@ -288,7 +291,7 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
         if (!dialog) {
             // Nothing else is expected: named and closed.
             boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
-            QTest::keyClick(modal, Qt::Key_Escape);
+            pressAsClerk(modal, Qt::Key_Escape);
             return true;
         }
         QRadioButton* type = dialog->typeButtons.value(chosen);
@@ -304,7 +307,7 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
         if (!button->isEnabled()) {
             // The deal comes from the state's answer for a tag.
             QTest::mouseClick(dialog->edPlateBox, Qt::LeftButton);
-            QTest::keyClicks(QApplication::focusWidget(), "2DX4817");
+            typeAsClerk(QApplication::focusWidget(), "2DX4817");
             clicks::clickButton(dialog->rbSkip); // the answer is not printed
             button = dialog->btnPreload;
         }
@@ -358,9 +361,9 @@ TEST(EntryFormInTheProgram, NewLandsOnTheFirstVisiblePageWithNothingOfTheDealBef
             EXPECT_EQ(model.code(F::mcbNumOfTradeIn), "0") << "the trade-in of the deal before";
             // Saved by the switch to the deal before and back.
             const bool beforeIsAbove = entry->session().list().indexOf("T0000001") < entry->session().currentIndex();
-            QTest::keyClick(entry->ControlCombo, beforeIsAbove ? Qt::Key_PageUp : Qt::Key_PageDown);
+            pressAsClerk(entry->ControlCombo, beforeIsAbove ? Qt::Key_PageUp : Qt::Key_PageDown);
             ASSERT_TRUE(waitFor([entry] { return entry->session().currentControl() == "T0000001"; }));
-            QTest::keyClick(entry->ControlCombo, beforeIsAbove ? Qt::Key_PageDown : Qt::Key_PageUp);
+            pressAsClerk(entry->ControlCombo, beforeIsAbove ? Qt::Key_PageDown : Qt::Key_PageUp);
             ASSERT_TRUE(waitFor([entry, made] { return entry->session().currentControl() == made; }));
             EXPECT_EQ(model.code(F::mcbNumOfTradeIn), "0");
             EXPECT_EQ(RunningProgram::regt(made, "TradeVIN"), "");
@@ -385,9 +388,9 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     auto* type = qobject_cast<TMapComboBox*>(entry->binder().widget(F::mcbOwnType));
     ASSERT_TRUE(type && type->isEnabled());
     entry_keys::focus(entry, type);
-    QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier); // the clerk opens the list
+    pressAsClerk(type, Qt::Key_Down, Qt::AltModifier); // the clerk opens the list
     ASSERT_TRUE(waitFor([type] { return type->view()->isVisible(); }));
-    QTest::keyClick(type->view(), Qt::Key_Escape);
+    pressAsClerk(type->view(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([type] { return !type->view()->isVisible(); }));
     ASSERT_TRUE(settle());
     ASSERT_TRUE(alive && alive->isVisible()) << "Escape in the open list";
@@ -396,15 +399,15 @@ TEST(EntryFormInTheProgram, EscapeNeverClosesTheWindow) {
     auto* street = qobject_cast<QLineEdit*>(entry->binder().widget(F::edOwn1Street));
     ASSERT_TRUE(street && street->isEnabled());
     entry_keys::focus(entry, street);
-    QTest::keyClick(street, Qt::Key_Escape);
+    pressAsClerk(street, Qt::Key_Escape);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(alive && alive->isVisible()) << "Escape in a text box";
     EXPECT_EQ(street->text(), "5 ELM ST");
     EXPECT_TRUE(street->hasFocus());
 
     // Exit closes it through the close query, saving the deal.
-    QTest::keyClick(street, Qt::Key_End);
-    QTest::keyClicks(street, "A");
+    pressAsClerk(street, Qt::Key_End);
+    typeAsClerk(street, "A");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt("S0000001", "OwnAddress1"), "5 ELM STA");
 }
@@ -439,7 +442,7 @@ TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFiel
         SCOPED_TRACE(time);
         clerk.boxes.clear();
         entry_keys::focus(entry, street); // back from the message
-        QTest::keyClick(street, Qt::Key_T, Qt::AltModifier);
+        pressAsClerk(street, Qt::Key_T, Qt::AltModifier);
         ASSERT_TRUE(waitFor([&clerk] { return !clerk.boxes.isEmpty(); }));
         EXPECT_EQ(clerk.boxes, QStringList{"No registrations are ready to send"});
         const QString status = program.form().statusBar()->currentMessage();
@@ -464,7 +467,7 @@ TEST(EntryFormInTheProgram, TransmitWithNothingReadySaysSoAndNamesTheMissingFiel
     shoot(entry->window(), QStringLiteral("not-ready"));
 
     // Another deal shown: the names of this one's fields go.
-    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
     ASSERT_TRUE(waitFor([entry] { return entry->session().currentControl() == "R0000002"; }));
     EXPECT_EQ(program.form().statusBar()->currentMessage(), "");
 }

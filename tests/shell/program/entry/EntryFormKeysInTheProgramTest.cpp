@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
@@ -38,6 +39,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
 using F = FieldId;
 
 namespace {
@@ -451,8 +453,8 @@ TEST(EntryFormKeysInTheProgram, KeysInTheNewDealDialogNeverReachTheDealBehind) {
             // The clerk types once the dialog is the active window: until
             // then the display sends every key to the window behind it.
             ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-            QTest::keyClick(form->ControlNumberBox, Qt::Key_D, Qt::AltModifier);
-            QTest::keyClick(form->ControlNumberBox, Qt::Key_K, Qt::AltModifier);
+            pressAsClerk(form->ControlNumberBox, Qt::Key_D, Qt::AltModifier);
+            pressAsClerk(form->ControlNumberBox, Qt::Key_K, Qt::AltModifier);
             if (RegEntryWindow* entry = RegEntryWindow::Instance())
                 pageWhileUp = keysShownPage(entry);
             if (form)

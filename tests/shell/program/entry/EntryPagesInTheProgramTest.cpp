@@ -23,6 +23,7 @@
 #include "host/workflow/newreg/RegNewRules.h"
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -55,6 +56,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::settle;
 
 namespace {
@@ -369,7 +372,7 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
     QTreeView* grid = list->lvRegListGrid;
     ASSERT_EQ(grid->model()->rowCount(), controls.size());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    pressAsClerk(grid, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(list->SelectedCount(), controls.size()) << clerk.boxes.join('|').toStdString();
     QToolButton* open = toolButtonOf(list, list->actOpen);
     ASSERT_TRUE(open);
@@ -388,7 +391,7 @@ TEST(EntryPagesInTheProgram, EveryPageOfEveryDealKindFitsTheScreen) {
     for (const Deal& deal : deals()) {
         SCOPED_TRACE(deal.kind);
         if (!first) {
-            QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+            pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
             ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() == deal.control; }))
                 << entry->session().currentControl().toStdString();
         }
@@ -572,7 +575,7 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
         auto* dialog = qobject_cast<TRegNewForm*>(modal);
         if (!dialog) {
             boxes << QString::fromLatin1(modal->metaObject()->className()) + ": " + modal->windowTitle();
-            QTest::keyClick(modal, Qt::Key_Escape);
+            pressAsClerk(modal, Qt::Key_Escape);
             return true;
         }
         QRadioButton* type = dialog->typeButtons.value(chosen);
@@ -602,7 +605,7 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
         if (!button->isEnabled()) {
             // The deal comes from the state's answer for a tag.
             QTest::mouseClick(dialog->edPlateBox, Qt::LeftButton);
-            QTest::keyClicks(dialog->edPlateBox, "2DX4817");
+            typeAsClerk(dialog->edPlateBox, "2DX4817");
             QTest::mouseClick(dialog->rbSkip, Qt::LeftButton, {}, QPoint(8, dialog->rbSkip->height() / 2));
             button = dialog->btnPreload;
         }
@@ -613,7 +616,7 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
         // which is the dialog's and not the entry window's Delete.
         if (chosen == RegNew::dtTitleOnly && button == dialog->btnDone)
             QTimer::singleShot(0, dialog, [dialog] {
-                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_D, Qt::AltModifier);
+                pressAsClerk(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_D, Qt::AltModifier);
             });
         else
             QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
@@ -665,7 +668,7 @@ TEST(EntryPagesInTheProgram, NewOfEachKindOpensOnItsFirstPageWithTheFocusInItsFi
             ASSERT_TRUE(waitFor([&] { return entry->isAncestorOf(QApplication::focusWidget()); }))
                 << looksFocusedBox(entry).toStdString();
             const QString before = entry->session().currentControl();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+            pressAsClerk(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
             ASSERT_TRUE(waitFor([&] { return entry->session().currentControl() != before; }))
                 << clerk.boxes.join('|').toStdString();
         }

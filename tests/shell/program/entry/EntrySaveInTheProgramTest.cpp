@@ -24,6 +24,7 @@
 #include "entry/ui/SendToJyvAction.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
@@ -46,6 +47,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using F = FieldId;
 
 namespace {
@@ -377,8 +380,8 @@ TEST(EntrySaveInTheProgram, ADateTheBoxCannotReadWholeIsRefusedAndNothingIsStore
         const QString told = QStringLiteral("Invalid input value: %1\nDelivery Date takes a whole date, as mm/dd/yyyy.")
                                  .arg(QLatin1String(u.shown));
         entry_keys::focus(entry, box);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QLatin1String(u.keys));
+        pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+        typeAsClerk(box, QLatin1String(u.keys));
         ASSERT_EQ(m.text(F::deDeliveryDate).trimmed(), u.shown);
         int boxesBefore = clerk.boxes.size();
         entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
@@ -391,7 +394,7 @@ TEST(EntrySaveInTheProgram, ADateTheBoxCannotReadWholeIsRefusedAndNothingIsStore
         EXPECT_EQ(saveRows(control), before);
 
         boxesBefore = clerk.boxes.size();
-        QTest::keyClick(box, Qt::Key_Tab);
+        pressAsClerk(box, Qt::Key_Tab);
         ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore; })) << "Tab said nothing";
         EXPECT_EQ(clerk.boxes.mid(boxesBefore), QStringList{told});
         entry_keys::backToWindow(entry);
@@ -402,8 +405,8 @@ TEST(EntrySaveInTheProgram, ADateTheBoxCannotReadWholeIsRefusedAndNothingIsStore
     }
 
     entry_keys::focus(entry, box);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, "12012026");
+    pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(box, "12012026");
     ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(saveChanges(before, saveRows(control)), QStringList{"Regt.NotaryDate=20261201"});
 }
@@ -504,12 +507,11 @@ TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedA
     auto* classBox = qobject_cast<QComboBox*>(entry->binder().widget(F::mcbTagStickerNewVehicleClass));
     ASSERT_TRUE(classBox);
     entry_keys::focus(entry, classBox);
-    QTest::keyClick(classBox, Qt::Key_Down, Qt::AltModifier);
+    pressAsClerk(classBox, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(waitFor([classBox] { return classBox->view()->isVisible(); }));
     entry_keys::pauseBeforeTypingInto(classBox);
-    for (char c : QByteArray("PASB"))
-        QTest::keyClick(classBox->view(), c);
-    QTest::keyClick(classBox->view(), Qt::Key_Return);
+    typeAsClerk(classBox->view(), "PASB");
+    pressAsClerk(classBox->view(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([classBox] { return !classBox->view()->isVisible(); }));
     EXPECT_NE(m.text(F::edTagStickerNewTagNumber), mine) << "a truck plate under the passenger class";
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > boxesBefore; })) << clerk.boxes.join('|').toStdString();
@@ -640,8 +642,8 @@ TEST(EntrySaveInTheProgram, AltKeysDoWhatTheirCaptionsSayFromAnyBox) {
             EXPECT_EQ(menu->title(), title);
             if (QByteArray(title) == "&File")
                 entry_keys::shoot(&program.form(), "entry-save-alt-f-from-a-box");
-            QTest::keyClick(menu, Qt::Key_Escape);
-            QTest::keyClick(program.form().menuBar(), Qt::Key_Escape);
+            pressAsClerk(menu, Qt::Key_Escape);
+            pressAsClerk(program.form().menuBar(), Qt::Key_Escape);
             ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
             EXPECT_EQ(m.text(box), text);
         }

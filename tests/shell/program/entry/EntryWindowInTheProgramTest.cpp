@@ -10,6 +10,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::settle;
 
 namespace {
@@ -105,8 +108,8 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     ASSERT_TRUE(policy);
     entry_keys::focus(entry, policy);
     ASSERT_TRUE(policy->isEnabled() && policy->isVisible());
-    QTest::keyClicks(policy, "pol-42x");
-    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    typeAsClerk(policy, "pol-42x");
+    pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
     EXPECT_EQ(regt("E0000001", "OwnAddress1"), "100 MAIN ST");
     EXPECT_EQ(regt("E0000001", "InsPolicy"), "POL42X");
@@ -122,7 +125,7 @@ TEST(EntryWindowInTheProgram, OpensDealsFromTheListEditsSwitchesAndCloses) {
     bringToFront(*form, entry);
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 2; }));
     EXPECT_EQ(entry->session().currentControl(), "E0000002");
-    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
     entry_keys::typeKeys(entry, FieldId::edOwn1Street, "300 PINE RD");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(regt("E0000003", "OwnAddress1"), "300 PINE RD");
@@ -188,13 +191,13 @@ TEST(EntryWindowInTheProgram, ADealOnlyViewedKeepsItsStoredAddress) {
     bringToFront(program.form(), entry);
     ASSERT_TRUE(waitFor([&] { return entry->activations() == 4; }));
     entry_keys::focus(entry, zip);
-    QTest::keyClick(zip, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(zip, Qt::Key_Delete);
-    QTest::keyClicks(zip, "21204");
+    pressAsClerk(zip, Qt::Key_A, Qt::ControlModifier);
+    pressAsClerk(zip, Qt::Key_Delete);
+    typeAsClerk(zip, "21204");
     EXPECT_EQ(state->text(), "MD");
-    QTest::keyClick(zip, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(zip, Qt::Key_Delete);
-    QTest::keyClicks(zip, "17401");
+    pressAsClerk(zip, Qt::Key_A, Qt::ControlModifier);
+    pressAsClerk(zip, Qt::Key_Delete);
+    typeAsClerk(zip, "17401");
     EXPECT_EQ(state->text(), "PA");
     ASSERT_TRUE(backToList(4));
     EXPECT_EQ(regt("Z0000001", "OwnState"), "PA");
@@ -221,7 +224,7 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
     ASSERT_TRUE(otherStationWritesStreet("S0000001", "7 OTHER ST"));
     clerk.boxes.clear();
-    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
     ASSERT_TRUE(waitFor([&] { return !clerk.boxes.isEmpty(); }));
     EXPECT_EQ(clerk.boxes, QStringList{"The record was changed by another station; it has been re-read. Your changes were not saved: make them again."});
     EXPECT_EQ(entry->session().currentControl(), "S0000001");
@@ -231,7 +234,7 @@ TEST(EntryWindowInTheProgram, AStaleEditIsRefusedAndTheDealShownAgain) {
     entry_keys::shoot(&program.form(), "entry-window-refused");
 
     entry_keys::typeKeys(entry, FieldId::edOwn1Street, "9 CLERK RD");
-    QTest::keyClick(entry->ControlCombo, Qt::Key_PageDown);
+    pressAsClerk(entry->ControlCombo, Qt::Key_PageDown);
     EXPECT_EQ(entry->session().currentControl(), "S0000002");
     EXPECT_EQ(regt("S0000001", "OwnAddress1"), "9 CLERK RD");
     EXPECT_EQ(clerk.boxes.size(), 1);

@@ -32,6 +32,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
@@ -52,6 +53,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -85,8 +89,8 @@ void feePick(QComboBox* box, const QString& letters) {
     ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
     ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << box->objectName().toStdString();
-    QTest::keyClicks(box->view(), letters);
-    QTest::keyClick(box->view(), Qt::Key_Return);
+    typeAsClerk(box->view(), letters);
+    pressAsClerk(box->view(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); })) << box->objectName().toStdString();
 }
 
@@ -106,11 +110,11 @@ void feeType(QLineEdit* edit, const QString& text, bool leaveWithTab = true) {
     if (qobject_cast<TCurrencyEdit*>(edit))
         ASSERT_TRUE(waitFor([edit] { return edit->hasSelectedText(); })) << edit->objectName().toStdString();
     else
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+        pressAsClerk(edit, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(edit, text);
     if (!leaveWithTab)
         return;
-    QTest::keyClick(edit, Qt::Key_Tab);
+    pressAsClerk(edit, Qt::Key_Tab);
     ASSERT_TRUE(waitFor([edit] { return !edit->hasFocus(); })) << edit->objectName().toStdString();
 }
 
@@ -198,7 +202,7 @@ TEST(FeeEstimateInTheProgram, TempTagDealIsEstimatedAsNewIssueAndStaysAsItWas) {
             if (closeShown)
                 QTest::mouseClick(c->btnClose, Qt::LeftButton);
             else
-                QTest::keyClick(c, Qt::Key_Escape);
+                pressAsClerk(c, Qt::Key_Escape);
             return true;
         }
         return false;

@@ -17,6 +17,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/db/Database.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -36,6 +37,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::settle;
 
 using F = FieldId;
@@ -66,7 +69,7 @@ struct PartyClerk {
             ++previews;
             if (!previewPicture.isEmpty())
                 preview->grab().save(previewPicture);
-            QTest::keyClick(preview, Qt::Key_Escape);
+            pressAsClerk(preview, Qt::Key_Escape);
             return true;
         }
         if (auto* newDeal = qobject_cast<TRegNewForm*>(modal)) {
@@ -82,8 +85,7 @@ struct PartyClerk {
             // holds the focus (until then it is left for the next tick).
             if (!lienholders->isAncestorOf(QApplication::focusWidget()))
                 return false;
-            for (QChar c : search)
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            typeAsClerk(QApplication::focusWidget(), search);
             listed.clear();
             for (int r = 0; r < lienholders->grid->rowCount(); ++r)
                 if (QTableWidgetItem* code = lienholders->grid->item(r, 0); code && !code->text().isEmpty())
@@ -175,7 +177,7 @@ TEST(PartyPagesInTheProgram, ALeaseWithAPickedLienholderComesBackWhenOpenedAgain
         pick = entry->findChild<QPushButton*>("btnLien1Dlg");
     ASSERT_TRUE(pick && pick->isVisible() && pick->isEnabled());
     entry_keys::focus(entry, pick);
-    QTest::keyClick(pick, Qt::Key_Space);
+    pressAsClerk(pick, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&model] { return model.text(F::edLien1LienId) == "100101"; }))
         << model.text(F::edLien1LienId).toStdString() << " " << partyBoxes(clerk);
     EXPECT_EQ(clerk.listed, (QStringList{"100101", "100103", "100126"})) << "the names the search leaves, in order";
@@ -507,9 +509,8 @@ TEST(PartyPagesInTheProgram, ATemporaryTagLeaseNamesTheLesseeOnTheOwnerPage) {
         entry_keys::focus(entry, w);
         if (auto* box = qobject_cast<QComboBox*>(w))
             entry_keys::pauseBeforeTypingInto(box);
-        for (QChar c : keys)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeAsClerk(QApplication::focusWidget(), keys);
+        pressAsClerk(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(settle());
         EXPECT_EQ(entry->RegEntryPageControl->currentWidget(), ownerPage);
     }
@@ -552,14 +553,13 @@ TEST(PartyPagesInTheProgram, TheOwnersCustomerInquiryFillsTheOwner) {
     QWidget* id = entry->binder().widget(F::edOwn1Soundex);
     ASSERT_TRUE(id && id->isEnabled());
     entry_keys::focus(entry, id);
-    for (QChar c : QString("J52018473629"))
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    typeAsClerk(QApplication::focusWidget(), "J52018473629");
     auto* ask = entry->findChild<QPushButton*>("btnSoundexInq");
     ASSERT_TRUE(ask && ask->isVisible() && ask->isEnabled());
     for (int guard = 0; guard < 6 && QApplication::focusWidget() != ask; ++guard)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        pressAsClerk(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), ask) << "Tab reaches the .I. button";
-    QTest::keyClick(ask, Qt::Key_Space);
+    pressAsClerk(ask, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&model] { return model.text(F::edOwn1FirstMiddleCompany) == "MARY K"; }))
         << model.text(F::edOwn1FirstMiddleCompany).toStdString() << " " << partyBoxes(clerk);
     EXPECT_EQ(clerk.previews, 1) << "the inquiry print-out is previewed";

@@ -14,6 +14,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
 
 
 using F = FieldId;
@@ -68,17 +71,17 @@ void pickByCaption(RegEntryWindow* entry, FieldId field, const QString& caption)
     auto* box = qobject_cast<QComboBox*>(entry->binder().widget(field));
     ASSERT_TRUE(box) << ControlRegistry::nameOf(field).toStdString();
     entry_keys::focus(entry, box);
-    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    pressAsClerk(box, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); })) << ControlRegistry::nameOf(field).toStdString();
     QAbstractItemView* list = box->view();
     const auto shown = [list] { return list->currentIndex().data().toString().section(u'|', 0, 0); };
-    QTest::keyClick(list, Qt::Key_Home);
+    pressAsClerk(list, Qt::Key_Home);
     for (int i = 0; i < box->count() && !shown().endsWith(u' ' + caption); ++i)
-        QTest::keyClick(list, Qt::Key_Down);
+        pressAsClerk(list, Qt::Key_Down);
     ASSERT_TRUE(shown().endsWith(u' ' + caption)) << shown().toStdString();
-    QTest::keyClick(list, Qt::Key_Return);
+    pressAsClerk(list, Qt::Key_Return);
     ASSERT_TRUE(waitFor([box] { return !box->view()->isVisible(); }));
-    QTest::keyClick(box, Qt::Key_Tab);
+    pressAsClerk(box, Qt::Key_Tab);
     QCoreApplication::processEvents();
 }
 

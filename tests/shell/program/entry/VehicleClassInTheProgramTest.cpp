@@ -8,6 +8,7 @@
 #include "entry/ui/RegEntryActionList.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using testing_support::settle;
 
 using F = FieldId;
@@ -94,21 +97,21 @@ TEST(VehicleClassInTheProgram, TypedWeightOpensTheOneTonBoxWhenTheKeysStop) {
     entry_keys::focus(entry, gvw);
 
     // The program idle again after the keys.
-    QTest::keyClicks(gvw, "10000");
+    typeAsClerk(gvw, "10000");
     QCoreApplication::processEvents();
     EXPECT_TRUE(oneTon->isEnabled());
 
     // Left with Tab at once after the keys.
-    QTest::keyClick(gvw, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(gvw, "9000");
-    QTest::keyClick(gvw, Qt::Key_Tab);
+    pressAsClerk(gvw, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(gvw, "9000");
+    pressAsClerk(gvw, Qt::Key_Tab);
     EXPECT_FALSE(gvw->hasFocus());
     EXPECT_FALSE(oneTon->isEnabled());
 
     // Saved at once after the keys: Exit clicked right after them.
     entry_keys::focus(entry, gvw);
-    QTest::keyClick(gvw, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(gvw, "10000");
+    pressAsClerk(gvw, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(gvw, "10000");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
     EXPECT_EQ(RunningProgram::regt(control, "VehGrossWeight"), "10000");
     EXPECT_EQ(RunningProgram::regt(control, "EmisInspInd"), "") << "the one-ton box opened, unchecked";
@@ -164,7 +167,7 @@ TEST(VehicleClassInTheProgram, ACorrectionLeavesTheVehicleClassOutOfReachOfKeys)
         EXPECT_FALSE(box.contains("A change in the Vehicle Class requires")) << box.toStdString();
 
     // The second Correction ends it and restores the deal as sent.
-    QTest::keyClick(entry->window(), Qt::Key_C, Qt::AltModifier);
+    pressAsClerk(entry->window(), Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return !correction->isChecked(); }));
     EXPECT_EQ(RunningProgram::regt(control, "TransType"), "REGT");
     EXPECT_EQ(RunningProgram::regt(control, "VehType"), "A");

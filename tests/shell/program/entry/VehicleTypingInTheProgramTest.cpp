@@ -13,6 +13,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/newreg/TRegNewForm.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/ProgramClerk.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using F = FieldId;
 
 namespace {
@@ -93,7 +96,7 @@ TEST(VehicleTypingInTheProgram, TheVinAndTheTradeInTitleAreTakenInCapitals) {
     EXPECT_EQ(shown(entry, F::edtTrade1Vin), "2HGFC2F59KH512345");
     QWidget* mdTitle = entry->binder().widget(F::chkMDTitle1);
     entry_keys::focus(entry, mdTitle);
-    QTest::keyClick(mdTitle, Qt::Key_Space);
+    pressAsClerk(mdTitle, Qt::Key_Space);
     ASSERT_TRUE(model.checked(F::chkMDTitle1));
     entry_keys::typeKeys(entry, F::edtTrade1Title, "temp");
     EXPECT_EQ(shown(entry, F::edtTrade1Title), "TEMP");
@@ -130,10 +133,10 @@ TEST(VehicleTypingInTheProgram, AVinTypedWithAPlaceholderIsCompletedFromTheKeybo
     entry_keys::focus(entry, vin);
     ASSERT_TRUE(waitFor([vin] { return vin->selectedText() == "?" && vin->selectionStart() == 9; }))
         << vin->selectedText().toStdString() << " at " << vin->selectionStart();
-    QTest::keyClick(vin, 'p');
+    typeAsClerk(vin, "p");
     EXPECT_EQ(vin->text(), "2C4RC1L70PR614477") << "the character in its capital";
     EXPECT_EQ(vin->cursorPosition(), 17) << "no placeholder left: the caret at the end";
-    QTest::keyClick(vin, Qt::Key_Tab);
+    pressAsClerk(vin, Qt::Key_Tab);
     ASSERT_TRUE(waitFor([&model] { return model.text(F::edVehYear) == "2023"; }))
         << model.text(F::edVehYear).toStdString();
     EXPECT_FALSE(invalid(entry, F::edVehVIN));
@@ -206,14 +209,14 @@ TEST(VehicleTypingInTheProgram, KeysTypedRightBehindTheTabIntoTheVinAreAllKept) 
     entry_keys::focus(entry, vin);
     entry_keys::press(entry, Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(waitFor([vin] { return QApplication::focusWidget() && !vin->hasFocus(); }));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    pressAsClerk(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(vin->hasFocus()) << "the Tab reached the VIN at once";
-    QTest::keyClicks(vin, "1hgcm");
+    typeAsClerk(vin, "1hgcm");
     QCoreApplication::processEvents();
-    QTest::keyClicks(vin, "82633a004352");
+    typeAsClerk(vin, "82633a004352");
     EXPECT_EQ(vin->text(), "1HGCM82633A004352");
 
-    QTest::keyClick(vin, Qt::Key_Tab);
+    pressAsClerk(vin, Qt::Key_Tab);
     ASSERT_TRUE(waitFor([&model] { return model.text(F::edVehYear) == "2003"; }))
         << model.text(F::edVehYear).toStdString();
     ASSERT_TRUE(entry_keys::exitDeal(entry));
@@ -280,7 +283,7 @@ TEST(VehicleTypingInTheProgram, TheKeyThatRaisedTheVinQuestionIsKept) {
         entry_keys::shootField(entry, F::edVehVIN, QString("vehicle-typing-vin-question-%1").arg(a.answer));
         if (!a.yes) {
             EXPECT_EQ(vin->text(), "") << "the change is undone";
-            QTest::keyClick(vin, Qt::Key_Tab);
+            pressAsClerk(vin, Qt::Key_Tab);
             ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.boxes.join('|').toStdString();
             EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "");
             EXPECT_EQ(stockHolder(plate), "V:" + control);
@@ -291,7 +294,7 @@ TEST(VehicleTypingInTheProgram, TheKeyThatRaisedTheVinQuestionIsKept) {
         EXPECT_FALSE(vin->hasSelectedText()) << vin->selectedText().toStdString();
         entry_keys::typeOn(entry, "FAHP2E86GG100247");
         EXPECT_EQ(vin->text(), "1FAHP2E86GG100247");
-        QTest::keyClick(vin, Qt::Key_Tab);
+        pressAsClerk(vin, Qt::Key_Tab);
         ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(RunningProgram::regt(control, "VehVIN"), "1FAHP2E86GG100247");
         EXPECT_EQ(stockHolder(plate), "A:");

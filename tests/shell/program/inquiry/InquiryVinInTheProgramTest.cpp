@@ -7,6 +7,7 @@
 #include "host/workflow/inquiry/TInqEntryForm.h"
 #include "host/workflow/inquiry/TInqListForm.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -18,6 +19,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -62,7 +66,7 @@ TEST(InquiryVinInTheProgram, AVinTheDecoderCannotMatchIsRefusedBeforeTheSend) {
     // A VIN the decoder cannot match: Transmit tells why, naming the box,
     // and sends nothing; the clerk is back in the VIN box.
     ASSERT_TRUE(clicks::clickToFocus(entry->edVIN));
-    QTest::keyClicks(entry->edVIN, "ZZZZZZZZZZZZZZZZZ");
+    typeAsClerk(entry->edVIN, "ZZZZZZZZZZZZZZZZZ");
     EXPECT_EQ(entry->edVIN->text(), "ZZZZZZZZZZZZZZZZZ");
     clerk.boxes.clear();
     clicks::clickButton(transmit);
@@ -78,8 +82,8 @@ TEST(InquiryVinInTheProgram, AVinTheDecoderCannotMatchIsRefusedBeforeTheSend) {
     EXPECT_TRUE(waitFor([entry] { return entry->edVIN->hasFocus(); }));
 
     // The VIN typed over with one the decoder knows: the inquiry goes.
-    QTest::keyClick(entry->edVIN, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(entry->edVIN, "1FAHP2E86GG100247");
+    pressAsClerk(entry->edVIN, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(entry->edVIN, "1FAHP2E86GG100247");
     EXPECT_EQ(entry->ReadyCount(), 1);
     clerk.boxes.clear();
     clicks::clickButton(transmit);

@@ -29,6 +29,7 @@
 #include "platform/CiPath.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/CommandKeys.h"
 #include "tests/support/FixtureDates.h"
@@ -55,6 +56,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using F = FieldId;
 
 namespace {
@@ -216,8 +219,8 @@ struct StockClerk {
                                                  [box] { return box->view()->isVisible(); })) {
                     QAbstractItemView* list = box->view();
                     for (int key = 0; key < box->count() && list->currentIndex().row() != target; ++key)
-                        QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-                    QTest::keyClick(list, Qt::Key_Return);
+                        pressAsClerk(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+                    pressAsClerk(list, Qt::Key_Return);
                     testing_support::waitForStep(
                         "the replacement list closed on Return", [box] { return !box->view()->isVisible(); },
                         5000);
@@ -228,9 +231,8 @@ struct StockClerk {
         }
         if (auto* verify = dynamic_cast<TfrmVerifyTag*>(modal)) {
             clicks::clickToFocus(verify->edSerialNumber);
-            for (QChar c : typedAgain)
-                QTest::keyClick(verify->edSerialNumber, c.toLatin1());
-            QTest::keyClick(verify->edSerialNumber, Qt::Key_Return);
+            typeAsClerk(verify->edSerialNumber, typedAgain);
+            pressAsClerk(verify->edSerialNumber, Qt::Key_Return);
             return true;
         }
         return false;
@@ -272,7 +274,7 @@ TEST(InventoryIssueInTheProgram, ARenewalTakesItsStickerSwapsItByKeyAndGivesItBa
     entry_keys::showField(entry, F::sbtnRenSticker);
     ASSERT_TRUE(waitFor([chg] { return chg->isEnabled(); }));
     entry_keys::focus(entry, chg);
-    QTest::keyClick(chg, Qt::Key_Space);
+    pressAsClerk(chg, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&] { return model.text(F::edRenSticker) == "400103"; }))
         << model.text(F::edRenSticker).toStdString() << " " << clerk.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(clerk.shownSerial, "400101");

@@ -25,6 +25,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/admin/options/TfOptions.h"
 #include "shell/mainwindow/WidgetUi.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/support/FixtureDates.h"
@@ -48,6 +49,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -88,7 +92,7 @@ private:
             if (!settled(preview)) return true;
             const QString name = phase == 1 ? "inventory-report-master-preview" : "inventory-report-reconcile-preview";
             if (preview->grab().save(picture(name))) pictures << name;
-            QTest::keyClick(preview, Qt::Key_Escape);
+            pressAsClerk(preview, Qt::Key_Escape);
             return true;
         }
         if (auto* marks = qobject_cast<TfrmPoMissingDamage*>(modal)) {
@@ -97,7 +101,7 @@ private:
             marks->setProperty("answered", true);
             for (auto [row, key] : {std::pair{9, Qt::Key_M}, std::pair{19, Qt::Key_D}}) {
                 clickCell(marks->dbgMissDamage, row, 1);
-                QTest::keyClick(marks->dbgMissDamage, key);
+                pressAsClerk(marks->dbgMissDamage, key);
             }
             if (marks->grab().save(picture("inventory-receive-missing-damaged"))) pictures << "inventory-receive-missing-damaged";
             later(marks->MissingDamageOkBtn);
@@ -209,13 +213,13 @@ TEST(InventoryReportsScreen, ReceiveThenPreviewMasterAndReconciliation) {
     const int order = po->ReceivePoSheet->mcbReceivePONum->findData("10000001");
     clicks::clickInto(po->ReceivePoSheet->mcbReceivePONum);
     for (int key = 0; key < po->ReceivePoSheet->mcbReceivePONum->count() && po->ReceivePoSheet->mcbReceivePONum->currentIndex() != order; ++key)
-        QTest::keyClick(po->ReceivePoSheet->mcbReceivePONum, po->ReceivePoSheet->mcbReceivePONum->currentIndex() < order ? Qt::Key_Down : Qt::Key_Up);
+        pressAsClerk(po->ReceivePoSheet->mcbReceivePONum, po->ReceivePoSheet->mcbReceivePONum->currentIndex() < order ? Qt::Key_Down : Qt::Key_Up);
     ASSERT_EQ(po->ReceivePoSheet->mcbReceivePONum->currentIndex(), order);
     EXPECT_EQ(po->ReceivePoSheet->BegSerial->text(), "000201");
     EXPECT_EQ(po->ReceivePoSheet->EndSerial->text(), "000250");
     QTest::mouseClick(po->ReceivePoSheet->ReceiptQuantity, Qt::LeftButton);
-    QTest::keyClick(po->ReceivePoSheet->ReceiptQuantity, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(po->ReceivePoSheet->ReceiptQuantity, "50");
+    pressAsClerk(po->ReceivePoSheet->ReceiptQuantity, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(po->ReceivePoSheet->ReceiptQuantity, "50");
     // One item came missing and one damaged: marked through the receiving
     // window's own button (always there).
     ASSERT_TRUE(po->ReceivePoSheet->MissDamBtn->isVisible());

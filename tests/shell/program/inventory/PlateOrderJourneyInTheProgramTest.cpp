@@ -25,6 +25,7 @@
 #include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "printing/engine/ReportPreview.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -51,6 +52,8 @@
 #include "core/forms/controls/TQELListView.h"
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using F = FieldId;
 
 namespace {
@@ -95,20 +98,20 @@ struct JourneyClerk {
                 ADD_FAILURE() << "the series dialog did not drop its list down";
                 return false;
             }
-            QTest::keyClicks(box->view(), series.takeFirst());
-            QTest::keyClick(box->view(), Qt::Key_Return);
+            typeAsClerk(box->view(), series.takeFirst());
+            pressAsClerk(box->view(), Qt::Key_Return);
             if (!waitFor([box] { return !box->view()->isVisible(); }, 15000)) {
                 ADD_FAILURE() << "the series list stayed open after Return";
                 return false;
             }
-            QTest::keyClick(box, Qt::Key_Return);
+            pressAsClerk(box, Qt::Key_Return);
             return true;
         }
         if (auto* split = qobject_cast<TfrmPoMissingDamage*>(modal)) {
             QTableWidget* grid = split->dbgMissDamage;
             const QRect cell = grid->visualRect(grid->model()->index(kDamagedRow, 1));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::keyClick(grid, Qt::Key_D);
+            pressAsClerk(grid, Qt::Key_D);
             boxes << "damaged " + grid->item(kDamagedRow, 0)->text();
             clicks::clickButton(split->MissingDamageOkBtn);
             return true;
@@ -126,7 +129,7 @@ struct JourneyClerk {
         }
         if (auto* preview = qobject_cast<rpt::ReportPreview*>(modal)) {
             boxes << "shown " + preview->windowTitle();
-            QTest::keyClick(preview, Qt::Key_Escape);
+            pressAsClerk(preview, Qt::Key_Escape);
             return true;
         }
         if (ProgramClerk::NewTitleRegistration(modal) || ProgramClerk::SendAll(modal, boxes) ||
@@ -149,8 +152,8 @@ void click(QWidget* w) {
 // its text replaced key by key.
 void typeInto(QLineEdit* edit, const QString& text) {
     click(edit);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+    pressAsClerk(edit, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(edit, text);
 }
 
 void clickRow(QTableView* view, int row) {
@@ -327,7 +330,7 @@ TEST(PlateOrderJourneyInTheProgram, PlatesOrderedReceivedAndIssuedOnASentDeal) {
     QWidget* classBox = entry->binder().widget(F::mcbTagStickerNewVehicleClass);
     entry_keys::focus(entry, classBox);
     ASSERT_FALSE(HasFatalFailure());
-    QTest::keyClick(classBox, Qt::Key_T, Qt::AltModifier);
+    pressAsClerk(classBox, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&control] { return RunningProgram::regt(control, "TransactionStatus") == "T"; }, 30000))
         << RunningProgram::regt(control, "TransactionStatus").toStdString() << " " << clerk.said().toStdString();
     EXPECT_EQ(clerk.committed, QStringList{"5MP1001/" + sticker});

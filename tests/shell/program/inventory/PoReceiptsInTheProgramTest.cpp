@@ -12,6 +12,7 @@
 #include "inventory/windows/TfrmPoMain.h"
 #include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -31,6 +32,9 @@
 #include "core/forms/controls/TQELListView.h"
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
+
 namespace {
 
 // The clerk of the receipts: each series dialog answered with the next
@@ -49,19 +53,26 @@ struct ReceiptClerk {
         auto* pick = qobject_cast<TfrmInventorySeriesList*>(modal);
         if (!pick || series.isEmpty())
             return false;
-        // The dialog drops its list down for the choice.
+        // The dialog drops its list down for the choice as it shows (from a
+        // zero-time timer); a list not open once that has run (the dialog
+        // shown before the display made it the active window, say) the
+        // clerk opens with Alt+Down in its box, where the dialog puts him.
         QComboBox* box = pick->mcbAddInventorySeries;
-        if (!testing_support::waitForStep("the series dialog's list dropped down",
-                                          [box] { return box->view()->isVisible(); }))
-            return false;
+        testing_support::runQueuedWork();
+        if (!box->view()->isVisible())
+            pressAsClerk(box, Qt::Key_Down, Qt::AltModifier);
+        if (!testing_support::waitForStep("the series dialog's list open",
+                                          [box] { return box->view()->isVisible(); },
+                                          [] { return testing_support::windowSystemSeen(); }, 5000))
+            return true;
         const QString tag = series.takeFirst();
-        QTest::keyClicks(box->view(), tag);
-        QTest::keyClick(box->view(), Qt::Key_Return);
+        typeAsClerk(box->view(), tag);
+        pressAsClerk(box->view(), Qt::Key_Return);
         if (!testing_support::waitForStep(
                 "the series list closed on Return", [box] { return !box->view()->isVisible(); }, 5000))
             return true;
         // Return on the list's box takes the dialog's default button, OK.
-        QTest::keyClick(box, Qt::Key_Return);
+        pressAsClerk(box, Qt::Key_Return);
         return true;
     }};
     ReceiptClerk() {
@@ -98,8 +109,8 @@ void receiptsClick(QWidget* w) {
 void receiptsType(QLineEdit* edit, const QString& text) {
     receiptsClick(edit);
     ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); })) << edit->objectName().toStdString();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+    pressAsClerk(edit, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(edit, text);
 }
 
 // A line of the receipt added with "Add Item": the series picked in its
@@ -129,8 +140,8 @@ void receiptsPickOrder(TfrmPoMain* po, const QString& order) {
     QComboBox* box = po->ReceivePoSheet->mcbReceivePONum;
     receiptsClick(box);
     ASSERT_TRUE(waitFor([box] { return box->view()->isVisible(); }));
-    QTest::keyClicks(box->view(), order);
-    QTest::keyClick(box->view(), Qt::Key_Return);
+    typeAsClerk(box->view(), order);
+    pressAsClerk(box->view(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([box, order] { return !box->view()->isVisible() && box->currentText() == order; }))
         << box->currentText().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "core/data/TCompany.h"
 #include "platform/db/Database.h"
 #include "shell/admin/maintenance/MaintViewLogic.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -34,11 +37,11 @@ void deleteAtAnotherStation(int companyId) {
 // with Escape.
 QStringList listedWhenOpened(QComboBox* box) {
     clicks::clickToFocus(box);
-    QTest::keyClick(box, Qt::Key_F4);
+    pressAsClerk(box, Qt::Key_F4);
     if (!QTest::qWaitFor([&] { return box->view()->isVisible(); }))
         return {"(the list did not open)"};
     const QStringList listed = companyBoxItems(box);
-    QTest::keyClick(box->view(), Qt::Key_Escape);
+    pressAsClerk(box->view(), Qt::Key_Escape);
     if (!QTest::qWaitFor([&] { return !box->view()->isVisible(); }))
         return {"(the list did not close)"};
     return listed;
@@ -71,7 +74,7 @@ TEST(CompanyBoxInTheProgram, FollowsCompaniesAnotherStationCreatesAndDeletes) {
     deleteAtAnotherStation(thirdId);
     clerk.boxes.clear();
     ASSERT_TRUE(clicks::clickToFocus(form.CompanyCombo));
-    QTest::keyClick(form.CompanyCombo, Qt::Key_End);
+    pressAsClerk(form.CompanyCombo, Qt::Key_End);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clerk.boxes.isEmpty(); })) << "nothing was said";
     EXPECT_TRUE(clerk.boxes.join('|').contains("THIRD MOTORS is no longer in the company list"))
         << clerk.boxes.join('|').toStdString();

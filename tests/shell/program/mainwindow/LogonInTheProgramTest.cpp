@@ -13,6 +13,7 @@
 #include "shell/admin/maintenance/MaintViewLogic.h"
 #include "shell/admin/maintenance/TfCompMaint.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
@@ -32,6 +33,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testing_support::typeAsClerk;
+
 namespace {
 
 QString keepLogonPicture(QWidget* window, const QString& name) {
@@ -42,7 +45,7 @@ QString keepLogonPicture(QWidget* window, const QString& name) {
 
 void typeIntoCompanyField(QLineEdit* edit, const QString& text) {
     clicks::clickToFocus(edit);
-    QTest::keyClicks(edit, text);
+    typeAsClerk(edit, text);
 }
 
 // Presses `button` (a tool button, which the mouse gives no focus) with the

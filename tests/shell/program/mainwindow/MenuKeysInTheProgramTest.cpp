@@ -16,6 +16,7 @@
 #include "inventory/windows/PoCreateSheet.h"
 #include "inventory/windows/TInvListForm.h"
 #include "inventory/windows/TfrmPoMain.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/ProgramClerk.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/common/ListClicks.h"
@@ -39,6 +40,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
+
 namespace {
 
 // The main window made the active window with the keyboard focus on `target`
@@ -48,7 +51,7 @@ void focusIn(TMainForm& form, QWidget* target) {
     clicks::activate(&form);
     for (int tab = 0; tab < 200 && QApplication::focusWidget() != target; ++tab) {
         QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : &form, Qt::Key_Tab);
+        pressAsClerk(focused ? focused : &form, Qt::Key_Tab);
     }
     ASSERT_TRUE(waitFor([target] { return QApplication::focusWidget() == target; }))
         << "Tab did not bring the keyboard focus to " << target->metaObject()->className();
@@ -77,11 +80,11 @@ void addReadyDeal(const QString& control) {
 // second Escape when the first left its title lit.
 void closeToolsMenu(TMainForm& form) {
     if (form.ToolsMenu->isVisible()) {
-        QTest::keyClick(form.ToolsMenu, Qt::Key_Escape);
+        pressAsClerk(form.ToolsMenu, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&form] { return !form.ToolsMenu->isVisible(); }));
     }
     if (form.menuBar()->activeAction()) {
-        QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+        pressAsClerk(form.menuBar(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&form] { return form.menuBar()->activeAction() == nullptr; }));
     }
 }
@@ -229,7 +232,7 @@ TEST(MenuKeysInTheProgram, AltEOpensTheInventoryListsEditModes) {
     typeAlt(program.form(), Qt::Key_E);
     EXPECT_TRUE(waitFor([list] { return list->pmEditModes->isVisible(); }));
     EXPECT_FALSE(program.form().MessagesMenu->isVisible());
-    QTest::keyClick(list->pmEditModes, Qt::Key_Escape);
+    pressAsClerk(list->pmEditModes, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([list] { return !list->pmEditModes->isVisible(); }));
 }
 

@@ -31,6 +31,7 @@
 #include "inventory/windows/TfrmPrintPoDlg.h"
 #include "platform/Clock.h"
 #include "printing/engine/ReportPreview.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/FixtureDates.h"
 #include "tests/support/WindowManagerRuns.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -53,6 +54,9 @@
 #include <QToolButton>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -163,7 +167,7 @@ void takeMenuItem(TMainForm& form, QMenu* menu, const QString& item) {
     clicks::activate(bar);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-    QTest::keyClicks(menu, action->text().mid(amp + 1, 1).toLower());
+    typeAsClerk(menu, action->text().mid(amp + 1, 1).toLower());
 }
 
 // Waits (generously) until `done`; when it does not come, the test fails
@@ -200,8 +204,8 @@ void typeInto(QLineEdit* edit, const QString& text) {
     clicks::activate(edit);
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); })) << edit->objectName().toStdString();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+    pressAsClerk(edit, Qt::Key_A, Qt::ControlModifier);
+    typeAsClerk(edit, text);
 }
 
 // The registration list, opened by its button in the pane.
@@ -262,8 +266,8 @@ TEST_F(WindowFitInTheProgram, AdpAccountingInterface) {
             // OK brings up the question: clicked from a timer of its own.
             QTimer::singleShot(0, request, [request] {
                 QTest::mouseClick(request->deAccountingDate, Qt::LeftButton);
-                QTest::keyClick(request->deAccountingDate, Qt::Key_Home);
-                QTest::keyClicks(request->deAccountingDate, plat::clock().today().toString("MMddyyyy"));
+                pressAsClerk(request->deAccountingDate, Qt::Key_Home);
+                typeAsClerk(request->deAccountingDate, plat::clock().today().toString("MMddyyyy"));
                 QTest::mouseClick(request->btnOK, Qt::LeftButton);
             });
             return true;
@@ -374,7 +378,7 @@ TEST_F(WindowFitInTheProgram, ReceiptPreview) {
                 seen = lookAt(preview, "receipt-preview");
                 QTest::mouseClick(buttonTitled(preview, "Close"), Qt::LeftButton);
             } else {
-                QTest::keyClick(preview, Qt::Key_Escape);
+                pressAsClerk(preview, Qt::Key_Escape);
             }
             return true;
         }
@@ -408,7 +412,7 @@ TEST_F(WindowFitInTheProgram, InquiryPreview) {
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
         if (auto* control = dynamic_cast<TInqNewForm*>(modal)) {
             typeInto(control->ControlBox, "Q0000001");
-            QTest::keyClick(control->ControlBox, Qt::Key_Return);
+            pressAsClerk(control->ControlBox, Qt::Key_Return);
             return true;
         }
         auto* preview = qobject_cast<rpt::ReportPreview*>(modal);
@@ -416,7 +420,7 @@ TEST_F(WindowFitInTheProgram, InquiryPreview) {
             return false;
         if (!seen)
             seen = lookAt(preview, "inquiry-preview");
-        QTest::keyClick(preview, Qt::Key_Escape);
+        pressAsClerk(preview, Qt::Key_Escape);
         return true;
     });
     RunningProgram program; // no printer at all
@@ -454,8 +458,8 @@ TEST_F(WindowFitInTheProgram, OrderPreview) {
             if (!seriesPicked) {
                 seriesPicked = true;
                 if (box->view()->isVisible()) {
-                    QTest::keyClicks(box->view(), "MCB");
-                    QTest::keyClick(box->view(), Qt::Key_Return);
+                    typeAsClerk(box->view(), "MCB");
+                    pressAsClerk(box->view(), Qt::Key_Return);
                 } else {
                     ProgramClerk::pickIn(box, "MCB");
                 }
@@ -478,7 +482,7 @@ TEST_F(WindowFitInTheProgram, OrderPreview) {
             return false;
         if (!seen)
             seen = lookAt(preview, "order-preview");
-        QTest::keyClick(preview, Qt::Key_Escape);
+        pressAsClerk(preview, Qt::Key_Escape);
         return true;
     });
     RunningProgram program; // no printer at all
@@ -532,7 +536,7 @@ TEST_F(WindowFitInTheProgram, SupportPasswordEntry) {
     TInvListForm* inventory = TInvListForm::Instance();
     QTest::mouseClick(inventory->EditBtn, Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+    pressAsClerk(QApplication::activePopupWidget(), Qt::Key_R);
     ASSERT_TRUE(reached([&] { return seen && !QApplication::activeModalWidget(); }, "support-password"))
         << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(seen->title.section(QStringLiteral(" \u2014 "), 0, 0), "Password Entry");

@@ -3,6 +3,7 @@
 // front (also over a maximised one) and the Window menu lists the open
 // windows, each chosen there brought forward.
 #include "core/MainWindowServices.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/CommandKeys.h"
@@ -18,6 +19,8 @@
 #include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -87,7 +90,7 @@ TEST(WindowsInTheProgram, AnOpenWindowComesToTheFrontAndTheWindowMenuListsIt) {
     EXPECT_EQ(listedWindows(windowMenu), QStringList({"&1 Inventory List", "&2 Purchase Order*"}));
     entry_keys::shoot(windowMenu, "windows-window-menu");
     // "1" chooses the inventory list.
-    QTest::keyClick(windowMenu, Qt::Key_1);
+    pressAsClerk(windowMenu, Qt::Key_1);
     EXPECT_TRUE(waitFor([&] { return inFront(form, ChildKind::InventoryList); }));
     EXPECT_FALSE(windowMenu->isVisible());
     entry_keys::shoot(&form, "windows-inventory-in-front");
@@ -98,5 +101,5 @@ TEST(WindowsInTheProgram, AnOpenWindowComesToTheFrontAndTheWindowMenuListsIt) {
     QTest::keyClick(form.windowHandle(), Qt::Key_W, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return windowMenu->isVisible(); }));
     EXPECT_EQ(listedWindows(windowMenu), QStringList({"&1 Inventory List*"}));
-    QTest::keyClick(windowMenu, Qt::Key_Escape);
+    pressAsClerk(windowMenu, Qt::Key_Escape);
 }

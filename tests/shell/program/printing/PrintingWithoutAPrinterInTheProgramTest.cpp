@@ -25,6 +25,7 @@
 #include "printing/dmv/TfraList.h"
 #include "printing/dmv/TfraPrinter.h"
 #include "printing/dmv/TfraReports.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/HostSeamFakes.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
@@ -56,6 +57,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -163,7 +167,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
         for (QComboBox* box : question->cbxOutputs)
             if (box->objectName() == "cbxSlot1" || box->objectName() == "cbxSlot5") {
                 clicks::clickToFocus(box);
-                QTest::keyClick(box, Qt::Key_W);
+                pressAsClerk(box, Qt::Key_W);
             }
         // Browse... asks for the folder (answered by the clerk), then OK; from
         // a timer of its own, so the clerk answers the folder question.
@@ -190,7 +194,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ASixtyDayDealSentAsksOnceThenWritesIts
     ASSERT_TRUE(clicks::clickRowShowing(list->lvRegListGrid, rcControl, "X0000001"));
     clerk.boxes.clear();
     ASSERT_TRUE(clicks::clickToFocus(list->lvRegListGrid));
-    QTest::keyClick(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
+    pressAsClerk(list->lvRegListGrid, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return RunningProgram::regt("X0000001", "TransType") == "REGT"; }, 30000))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return pdfsIn(folder).size() >= 2; }, 30000))
@@ -374,8 +378,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
             return true;
         if (auto* control = dynamic_cast<TInqNewForm*>(modal)) {
             clicks::clickToFocus(control->ControlBox);
-            QTest::keyClicks(control->ControlBox, "Q0000001");
-            QTest::keyClick(control->ControlBox, Qt::Key_Return);
+            typeAsClerk(control->ControlBox, "Q0000001");
+            pressAsClerk(control->ControlBox, Qt::Key_Return);
             return true;
         }
         return folder(modal, boxes);
@@ -407,9 +411,9 @@ TEST(PrintingWithoutAPrinterInTheProgram, AnInquiryReportAsAPdfFile) {
     TInqEntryForm* entry = TInqEntryForm::Instance();
     ASSERT_TRUE(waitFor([entry] { return entry->cbControl->currentText() == "Q0000001"; }));
     ASSERT_TRUE(focusIn(entry->edPlate));
-    QTest::keyClicks(entry->edPlate, "2DX4817");
+    typeAsClerk(entry->edPlate, "2DX4817");
     ASSERT_TRUE(focusIn(entry->PrintBtn));
-    QTest::keyClick(entry->PrintBtn, Qt::Key_Space);
+    pressAsClerk(entry->PrintBtn, Qt::Key_Space);
     ASSERT_TRUE(entry->PrintBtn->isChecked());
     // Transmit: the tool button clicked (Alt+T of the window is also the
     // main menu's "&Tools").
@@ -479,12 +483,12 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
         // The first slot's box has the focus: "W" picks "Write to a PDF
         // file", Tab goes on; then the folder, typed over the proposal; Enter.
         for (int i = 0; i < question->cbxOutputs.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            pressAsClerk(QApplication::focusWidget(), Qt::Key_W);
+            pressAsClerk(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), folder);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pressAsClerk(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeAsClerk(QApplication::focusWidget(), folder);
+        pressAsClerk(QApplication::focusWidget(), Qt::Key_Return);
         return true;
     });
     RunningProgram program; // no printer at all
@@ -553,7 +557,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
     EXPECT_TRUE(form.Announcements().isEmpty()) << "the clerk's clicks were the next action";
     const StatusLineWatch secondSend(status);
     clicks::activate(entry->window());
-    QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
+    pressAsClerk(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&secondSend] { return secondSend.shownStartingWith("Transmit:"); }, 60000))
         << clerk.boxes.join('|').toStdString();
     ASSERT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }));
@@ -576,7 +580,7 @@ TEST(PrintingWithoutAPrinterInTheProgram, ATitleRegistrationSentTwiceAndPrintedA
         << "Print stays disabled";
     QTest::mouseClick(print, Qt::LeftButton);
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-        QTest::keyClick(menu, Qt::Key_Return); // the full report, first in its list
+        pressAsClerk(menu, Qt::Key_Return); // the full report, first in its list
     ASSERT_TRUE(waitFor([&] { return pdfsIn(folder).size() > seen.size(); }, 60000))
         << clerk.boxes.join('|').toStdString();
     const QStringList printed = newFiles();
@@ -629,8 +633,8 @@ TEST(PrintingWithoutAPrinterInTheProgram, PrintReportsDefaultsPrintWithoutAQuest
                 for (int i = 0; i < rows.Count(); ++i)
                     if (TfraPrinter* row = rows.Items(i); row->chkReport->isChecked()) {
                         QTest::mouseClick(row->cbxPrinter, Qt::LeftButton);
-                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                        pressAsClerk(QApplication::focusWidget(), Qt::Key_End);
+                        pressAsClerk(QApplication::focusWidget(), Qt::Key_Return);
                         break;
                     }
             }

@@ -14,6 +14,7 @@
 #include "printing/printers/TWOXPrinterSetting.h"
 #include "printing/engine/ReportPreview.h"
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
 #include "tests/shell/program/RegListKeys.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -53,7 +56,7 @@ public:
         titles << preview->windowTitle();
         if (preview->windowTitle().contains(pictured_))
             preview->grab().save(picture_);
-        QTest::keyClick(preview, Qt::Key_Escape);
+        pressAsClerk(preview, Qt::Key_Escape);
         return true;
     }
 
@@ -128,7 +131,7 @@ RegEntryWindow* reprintTempTag(RunningProgram& program, const QString& control) 
             return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
         }))
         return nullptr;
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
+    pressAsClerk(QApplication::activePopupWidget(), Qt::Key_G);
     return entry;
 }
 

@@ -24,6 +24,7 @@
 #include "shell/admin/maintenance/TfCompMaint.h"
 #include "shell/admin/maintenance/TfMaintEditors.h"
 #include "shell/admin/maintenance/TfMaintView.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PdfLines.h"
 #include "tests/support/CommandKeys.h"
@@ -45,6 +46,8 @@
 #include <optional>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 using F = FieldId;
 
 namespace {
@@ -72,7 +75,7 @@ struct SalvageClerk {
 private:
     static void typeInto(QLineEdit* edit, const QString& text) {
         clicks::clickToFocus(edit);
-        QTest::keyClicks(edit, text);
+        typeAsClerk(edit, text);
     }
     bool typeCompany(QWidget* modal) {
         auto* editor = qobject_cast<TfCompMaint*>(modal);
@@ -302,7 +305,7 @@ TEST(SalvageCertificateInTheProgram, APartsOnlyDealSentPrintsItsCertificateReadB
     yard.clerk.boxes.clear();
     QWidget* lien = entry->binder().widget(F::mcbLienReleasePaperwork);
     entry_keys::focus(entry, lien);
-    QTest::keyClick(lien, Qt::Key_T, Qt::AltModifier);
+    pressAsClerk(lien, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&control] { return RunningProgram::regt(control, "TransStat").startsWith('0'); }, 60000))
         << RunningProgram::regt(control, "Msg1").toStdString() << " " << yard.clerk.boxes.join('|').toStdString();
     const auto certificate = [&] {

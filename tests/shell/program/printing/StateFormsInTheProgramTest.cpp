@@ -17,6 +17,7 @@
 #include "shell/admin/options/TfOptions.h"
 #include "shell/admin/options/TfraDmvFormsOptions.h"
 #include "shell/daily/TOvernightForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
@@ -49,6 +50,8 @@
 #include <memory>
 #include <poppler-form.h>
 #include <poppler-qt6.h>
+
+using testing_support::pressAsClerk;
 
 namespace {
 
@@ -492,7 +495,7 @@ TEST(StateFormsInTheProgram, TheReportConfigurationListsEachDealTypeOnce) {
                                                  [box] { return box->view()->isVisible(); }))
                     for (int row = 0; row < box->view()->model()->rowCount(); ++row)
                         listed << box->view()->model()->index(row, 0).data().toString();
-                QTest::keyClick(box->view(), Qt::Key_Escape);
+                pressAsClerk(box->view(), Qt::Key_Escape);
                 QTest::mouseClick(config->cmdCancel, Qt::LeftButton);
             });
         }

@@ -12,6 +12,7 @@
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/reglist/RegListRules.h"
 #include "host/workflow/reglist/TfrmReglist.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/support/ProgramClerk.h"
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
 using F = FieldId;
 
 namespace {
@@ -138,7 +140,7 @@ TEST(DealsAtTwoStationsOtherStation, Works) {
         TfrmReglist* list = program.freshRegistrationList();
         ASSERT_TRUE(list);
         ASSERT_TRUE(clicks::selectByClicks(list, {control}));
-        QTest::keyClick(list->lvRegListGrid, Qt::Key_Delete);
+        pressAsClerk(list->lvRegListGrid, Qt::Key_Delete);
         ASSERT_TRUE(waitFor([control] { return RunningProgram::regtRow(control).isEmpty(); }))
             << clerk.boxes.join('|').toStdString();
     }

@@ -20,6 +20,7 @@
 #include "printing/printers/TdlgPrintWithoutPrinter.h"
 #include "shell/daily/TDailyJournal.h"
 #include "shell/daily/TOvernightForm.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/common/ListClicks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/program/InstalledDailyProcessing.h"
@@ -41,6 +42,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+using testing_support::pressAsClerk;
 using testing_support::ScopedStation;
 using testing_support::waitFor;
 
@@ -112,7 +114,7 @@ bool sendStationsDeal(RunningProgram& program, const QString& control) {
     QTreeView* view = list->lvRegListGrid;
     if (!clicks::clickRowShowing(view, rcControl, control) || !clicks::clickToFocus(view))
         return false;
-    QTest::keyClick(view, Qt::Key_T, Qt::AltModifier);
+    pressAsClerk(view, Qt::Key_T, Qt::AltModifier);
     return testing_support::waitForStep(
         control.toStdString() + " sent by Alt+T and made a registration",
         [control] { return RunningProgram::regt(control, "TransType") == "REGT"; },
@@ -140,7 +142,7 @@ struct StationsPrinterQuestion {
         for (QComboBox* box : question->cbxOutputs)
             if (box->objectName() == "cbxSlot1" || box->objectName() == "cbxSlot5") {
                 clicks::clickToFocus(box);
-                QTest::keyClick(box, Qt::Key_W);
+                pressAsClerk(box, Qt::Key_W);
             }
         ProgramClerk::typeIn(question->edtPdfFolder, folder, false);
         QTimer::singleShot(0, question, [question] { clicks::clickButton(question->btnOK); });

@@ -19,6 +19,7 @@
 #include "inventory/stock/TInvDM.h"
 #include "printing/printers/PdfFilePrinter.h"
 #include "printing/printers/TWOXPrinterSetting.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/shell/program/EntryWindowKeys.h"
 #include "tests/shell/program/PdfLines.h"
 #include "tests/shell/program/PrinterChoiceClicks.h"
@@ -38,6 +39,7 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+using testing_support::pressAsClerk;
 using F = FieldId;
 
 namespace {
@@ -220,7 +222,7 @@ TEST(TitleDealEndToEndInTheProgram, ANewIssueTypedSentAcceptedPrintedAndItsPlate
     // Alt+T: sent, the host's answer committed.
     QWidget* classBox = entry->binder().widget(F::mcbTagStickerNewVehicleClass);
     entry_keys::focus(entry, classBox);
-    QTest::keyClick(classBox, Qt::Key_T, Qt::AltModifier);
+    pressAsClerk(classBox, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&control] { return RunningProgram::regt(control, "TransactionStatus") == "T"; }, 30000))
         << RunningProgram::regt(control, "TransactionStatus").toStdString() << " "
         << clerk.clerk.boxes.join('|').toStdString() << " / " << clerk.others.join('|').toStdString();

@@ -38,6 +38,7 @@
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "inventory/stock/TInvDM.h"
 #include "platform/db/Database.h"
+#include "tests/common/ClerkTyping.h"
 #include "tests/support/HostTestRows.h"
 #include "tests/common/FakePrinterCatalogue.h"
 #include "tests/shell/program/EntryWindowKeys.h"
@@ -67,6 +68,9 @@
 #include <algorithm>
 #include <memory>
 #include <poppler-qt6.h>
+
+using testing_support::pressAsClerk;
+using testing_support::typeAsClerk;
 
 namespace {
 
@@ -435,14 +439,14 @@ TEST(TransmitRunInTheProgram, AnApostropheTheHostCannotReceiveIsRefusedWhereItIs
     auto* last = qobject_cast<QLineEdit*>(entry->binder().widget(FieldId::edOwn1LastNameContinuation));
     ASSERT_TRUE(last);
     entry_keys::focus(entry, last);
-    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(last, Qt::Key_Delete);
+    pressAsClerk(last, Qt::Key_A, Qt::ControlModifier);
+    pressAsClerk(last, Qt::Key_Delete);
     // The apostrophe as a keyboard layout with it gives it: a key with its text.
-    QTest::keyClicks(last, "O");
+    typeAsClerk(last, "O");
     QTest::sendKeyEvent(QTest::Click, last, Qt::Key_unknown, QString(QChar(0x2019)), Qt::NoModifier);
-    QTest::keyClicks(last, "BRIEN");
+    typeAsClerk(last, "BRIEN");
     ASSERT_EQ(last->text(), QString("O") + QChar(0x2019) + "BRIEN");
-    QTest::keyClick(last, Qt::Key_Tab);
+    pressAsClerk(last, Qt::Key_Tab);
     const QString said = QString::fromUtf8("\u2019 in the owner name cannot be sent; use '");
     EXPECT_EQ(last->toolTip(), said);
     program.host().clearRequests();
@@ -561,7 +565,7 @@ TEST(TransmitRunInTheProgram, ATwoStepDealSaysItWaitsForItsSecondTransmit) {
     // The second Transmit completes it.
     const StatusLineWatch secondSend(status);
     clicks::activate(entry->window());
-    QTest::keyClick(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
+    pressAsClerk(entry->ControlCombo, Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&secondSend] { return secondSend.shownStartingWith("Transmit:"); }, 30000))
         << clerk.boxes.join('|').toStdString();
     EXPECT_TRUE(waitFor([] { return RunningProgram::regt("W0000001", "TransactionStatus") == "T"; }))

@@ -258,6 +258,11 @@ void TfrmAIPostTmpltDef::showEvent(QShowEvent* event)
     shown_ = true;
     model_.table().first();
     rowChanged();
+    // Every column of the elements shows whole, the last one too, without
+    // scrolling sideways; the wider window stays over the one it came from.
+    ColumnFit::WidenWindow(dbgPostTmpltDefLines);
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
     dbgPostTmpltDefLines->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 namespace PdfFilePrinter {
 
@@ -24,26 +25,44 @@ QString& runFolder() {
     return folder;
 }
 
-QString folderOfRun() {
+QString folderOfRun(const QString& title) {
     QString& folder = runFolder();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && CanWriteInto(folder))
         return folder;
     // The folder this station chose stays its folder: asked only when there
-    // is none or it is gone.
-    QString proposed = RememberedFolder();
-    if (!proposed.isEmpty() && QDir::isAbsolutePath(proposed) && QFileInfo(proposed).isDir()) {
-        folder = QDir(proposed).absolutePath();
+    // is none or it cannot take the file.
+    const QString had = folder.isEmpty() ? RememberedFolder() : folder;
+    if (!had.isEmpty() && QDir::isAbsolutePath(had) && QFileInfo(had).isDir() && CanWriteInto(had)) {
+        folder = QDir(had).absolutePath();
         return folder;
     }
-    proposed = QDir::homePath();
+    // The clerk is told which folder failed and why before being asked for
+    // another.
+    if (!had.isEmpty())
+        plat::ui().showMessage(
+            QStringLiteral("The folder %1 for the print-outs written as PDF files %2. Choose a folder you may write "
+                           "to in the next window; Cancel leaves the print-out \"%3\" unwritten.")
+                .arg(QDir::toNativeSeparators(had),
+                     QFileInfo(had).isDir() ? QStringLiteral("cannot be written to") : QStringLiteral("is not there"),
+                     title),
+            plat::MsgIcon::Warning);
+    const QString proposed = QFileInfo(had).isDir() ? had : QDir::homePath();
     const QString chosen = plat::ui().chooseFolder(QStringLiteral("Folder for the print-outs written as PDF files"),
                                                    proposed);
     if (chosen.trimmed().isEmpty()) {
-        plat::ui().showStatus(QStringLiteral("No folder chosen: the print-out was not written."));
+        plat::ui().showMessage(QStringLiteral("No folder was chosen: the print-out \"%1\" was not written. Print it "
+                                              "again and choose a folder, or set the PDF file's folder in Tools > "
+                                              "Printer Settings.")
+                                   .arg(title),
+                               plat::MsgIcon::Warning);
         throw db::Abort(QStringLiteral("no folder chosen for the PDF file"));
     }
     if (!QFileInfo(chosen).isDir() && !QDir().mkpath(chosen))
         throw rpt::ReportError(QStringLiteral("The folder %1 cannot be made; the print-out was not written.").arg(chosen));
+    if (!CanWriteInto(chosen))
+        throw rpt::ReportError(QStringLiteral("The folder %1 cannot be written to; the print-out was not written. Print "
+                                              "it again and choose a folder you may write to.")
+                                   .arg(QDir::toNativeSeparators(chosen)));
     folder = QDir(chosen).absolutePath();
     RememberFolder(folder);
     return folder;
@@ -52,6 +71,11 @@ QString folderOfRun() {
 } // namespace
 
 bool Is(const QString& printer) { return printer == QLatin1String(Name); }
+
+bool CanWriteInto(const QString& folder) {
+    QTemporaryFile trial(QDir(folder).filePath(QStringLiteral(".pdf-folder-check-XXXXXX")));
+    return trial.open();
+}
 
 QList<PaperBin> Bins() { return {PaperBin{QStringLiteral("Automatically Select"), 7}}; }
 
@@ -79,7 +103,7 @@ QString FileNameFor(const QString& folder, const QString& title, const QDateTime
 }
 
 QString Write(const PrintJob& job) {
-    const QString folder = folderOfRun();
+    const QString folder = folderOfRun(job.title);
     const QString path = QDir(folder).filePath(FileNameFor(folder, job.title, plat::clock().now()));
     if (!QFile::copy(job.file, path))
         throw rpt::ReportError(QStringLiteral("The print-out cannot be written to %1.").arg(path));

@@ -17,6 +17,10 @@ namespace PdfFilePrinter {
 inline constexpr const char* Name = "PDF file";
 bool Is(const QString& printer);
 
+// True when a file can be made in `folder` (a trial file is made and
+// removed): a folder that is there but refuses files counts as not usable.
+bool CanWriteInto(const QString& folder);
+
 // Its one paper bin.
 QList<PaperBin> Bins();
 
@@ -26,9 +30,11 @@ void RememberFolder(const QString& folder);
 
 // Writes the job's file into the station's folder and tells the clerk where
 // it went (an announcement, which stays past the status texts that follow);
-// returns the path written. A cancelled folder question
-// raises db::Abort (the clerk chose not to); a folder or file that cannot be
-// written raises rpt::ReportError naming it.
+// returns the path written. A station folder that is gone or cannot be
+// written is named to the clerk, with why, before the folder question; a
+// cancelled question tells the clerk the print-out was not written and
+// raises db::Abort; a folder or file that cannot be written raises
+// rpt::ReportError naming it.
 QString Write(const PrintJob& job);
 
 // A title as a file's base name: characters other than letters, digits,

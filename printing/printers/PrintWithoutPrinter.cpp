@@ -128,10 +128,14 @@ bool PrintWithoutPrinter::WritesFiles() const {
 }
 
 void PrintWithoutPrinter::Take() const {
-    for (const SlotChoice& choice : Slots)
-        StoreAnswer(choice.slot, choice.output);
-    if (!WritesFiles())
+    if (!WritesFiles()) {
+        for (const SlotChoice& choice : Slots)
+            StoreAnswer(choice.slot, choice.output);
         return;
+    }
+    // The answers are kept only with a folder the files can go into: a
+    // refused folder leaves the question to be asked again, never a kept
+    // answer that writes nowhere.
     const QString folder = PdfFolder.trimmed();
     // A folder named without its whole path would lie wherever the program
     // was started.
@@ -143,5 +147,12 @@ void PrintWithoutPrinter::Take() const {
         throw rpt::ReportError(QStringLiteral("The folder %1 cannot be made; the print-outs are shown on the screen "
                                               "instead.")
                                    .arg(folder));
+    if (!PdfFilePrinter::CanWriteInto(folder))
+        throw rpt::ReportError(QStringLiteral("The folder %1 cannot be written to; the print-outs are shown on the "
+                                              "screen instead. Choose a folder you may write to in Tools > Printer "
+                                              "Settings.")
+                                   .arg(QDir::toNativeSeparators(folder)));
+    for (const SlotChoice& choice : Slots)
+        StoreAnswer(choice.slot, choice.output);
     PdfFilePrinter::UseFolderForRun(QDir(folder).absolutePath());
 }

@@ -62,7 +62,8 @@ public:
     // Takes the answer: the choices become this station's answers, and,
     // when a slot writes PDF files, the folder (made when missing) becomes
     // the run's and the remembered "PDF file" folder. Raises rpt::ReportError
-    // naming a folder that is not a whole path or cannot be made.
+    // naming a folder that is not a whole path, cannot be made or cannot be
+    // written to; then no answer is kept, and the clerk is asked again.
     void Take() const;
 
     QList<SlotChoice> Slots;

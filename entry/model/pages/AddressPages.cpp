@@ -117,7 +117,7 @@ void AddressPages::edOwn1ZipExit() {
         ApplyTempTagOwnerCounty();
         return;
     }
-    if (m.text(F::edOwn1Zip).trimmed().isEmpty()) {
+    if (emptiedByClerk(F::edOwn1Zip)) {
         place_.ClearPlace(F::edOwn1Zip, F::mcbOwn1City, F::edOwn1State, F::cbOwn1County);
         edOwn1ZipChange(true);
     }
@@ -141,7 +141,7 @@ void AddressPages::edOwn2ZipChange() {
 }
 
 void AddressPages::edOwn2ZipExit() {
-    if (!isTempTag() && session_.model().text(F::edOwn2Zip).trimmed().isEmpty()) {
+    if (!isTempTag() && emptiedByClerk(F::edOwn2Zip)) {
         place_.ClearPlace(F::edOwn2Zip, F::mcbOwn2City, F::edOwn2State, F::cbOwn2County);
         edOwn2ZipChange();
     }
@@ -171,7 +171,7 @@ void AddressPages::edLesseeZipExit() {
         ApplyTempTagLesseeCounty();
         return;
     }
-    if (session_.model().text(F::edLesseeZip).trimmed().isEmpty()) {
+    if (emptiedByClerk(F::edLesseeZip)) {
         place_.ClearPlace(F::edLesseeZip, F::cbLesseeCity, F::edLesseeState, F::cbLesseeCounty);
         edLesseeZipChange(true);
     }
@@ -190,9 +190,9 @@ void AddressPages::edLienholderZipChange(int which) {
 }
 
 void AddressPages::edLienholderZipExit(int which) {
-    if (which == 1)
+    if (which == 1 && emptiedByClerk(F::edLienholder1Zip))
         place_.ClearPlace(F::edLienholder1Zip, F::cbLienholder1City, F::edLienholder1State);
-    else
+    else if (which == 2 && emptiedByClerk(F::edLienholder2Zip))
         place_.ClearPlace(F::edLienholder2Zip, F::cbLienholder2City, F::edLienholder2State);
 }
 
@@ -204,7 +204,10 @@ void AddressPages::edtOwnLocZipChange() {
     place_.FillFromZip(zip, F::cbOwn1MCity, false, true, F::edOwn1MState);
 }
 
-void AddressPages::edtOwnLocZipExit() { place_.ClearPlace(F::edOwn1MZip, F::cbOwn1MCity, F::edOwn1MState); }
+void AddressPages::edtOwnLocZipExit() {
+    if (emptiedByClerk(F::edOwn1MZip))
+        place_.ClearPlace(F::edOwn1MZip, F::cbOwn1MCity, F::edOwn1MState);
+}
 
 void AddressPages::edtACZipChange() {
     FieldModel& m = session_.model();
@@ -215,8 +218,13 @@ void AddressPages::edtACZipChange() {
     recheck({F::edtACZip, F::edtACStreet, F::cbbACCity, F::edtACState, F::cbbACCounty});
 }
 
+bool AddressPages::emptiedByClerk(FieldId zip) const {
+    const FieldModel& m = session_.model();
+    return m.text(zip).trimmed().isEmpty() && !m.entryValue().trimmed().isEmpty();
+}
+
 void AddressPages::edtACZipExit() {
-    if (session_.model().text(F::edtACZip).trimmed().isEmpty()) {
+    if (emptiedByClerk(F::edtACZip)) {
         place_.ClearPlace(F::edtACZip, F::cbbACCity, F::edtACState, F::cbbACCounty);
         edtACZipChange();
     }
@@ -231,7 +239,10 @@ void AddressPages::edtACMZIPChange() {
     valChange(F::edtACMZIP);
 }
 
-void AddressPages::edtACMZIPExit() { place_.ClearPlace(F::edtACMZIP, F::cbbACMCity, F::edtACMState); }
+void AddressPages::edtACMZIPExit() {
+    if (emptiedByClerk(F::edtACMZIP))
+        place_.ClearPlace(F::edtACMZIP, F::cbbACMCity, F::edtACMState);
+}
 
 void AddressPages::ldrLesseeAfterLoad() {
     FieldModel& m = session_.model();

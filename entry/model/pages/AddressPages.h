@@ -28,6 +28,10 @@ public:
 
     // The ZIP change and exit handlers (sender: the handler runs for the
     // clerk's edit of the ZIP box; otherwise only while the box has the focus).
+    // An exit empties the city, state and county only of a ZIP the clerk
+    // emptied in the box: a ZIP box passed through as it was found leaves
+    // the place it shows as it is (a template's state, a lienholder's city
+    // from the list), so that the deal is stored as the clerk saw it.
     void edOwn1ZipChange(bool sender);
     void edOwn1ZipExit();
     void edOwn2ZipChange();
@@ -62,6 +66,9 @@ public:
 
 private:
     bool isTempTag() const;
+    // The ZIP box being left is empty and held a ZIP when the clerk came
+    // into it.
+    bool emptiedByClerk(FieldId zip) const;
     QString licence1() const;
     void recheck(const QList<FieldId>& ids);
     void valChange(FieldId sender);

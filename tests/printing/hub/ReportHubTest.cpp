@@ -892,14 +892,49 @@ TEST_F(ReportHub, PdfFilePrinterWritesIntoTheChosenFolder) {
     EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 3);
     EXPECT_EQ(ui_->texts(), QStringList{});
 
-    // The folder gone: asked again; cancelling writes nothing.
+    // The folder gone: the clerk is told which and why, then asked again;
+    // cancelling writes nothing and says so in words.
     PdfFilePrinter::ForgetRunFolder();
     PdfFilePrinter::RememberFolder(out.filePath("gone"));
     ui_->clear();
     ui_->queueFolder("");
     EXPECT_EQ(hub_->PrintReport(rkFull, 1), 0);
     EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 3);
-    EXPECT_EQ(ui_->texts(), QStringList{"Folder for the print-outs written as PDF files"}); // no error box
+    EXPECT_EQ(ui_->texts(),
+              QStringList({"The folder " + QDir::toNativeSeparators(out.filePath("gone")) +
+                               " for the print-outs written as PDF files is not there. Choose a folder you may write "
+                               "to in the next window; Cancel leaves the print-out \"Full Report C1\" unwritten.",
+                           "Folder for the print-outs written as PDF files",
+                           "No folder was chosen: the print-out \"Full Report C1\" was not written. Print it again "
+                           "and choose a folder, or set the PDF file's folder in Tools > Printer Settings."}));
     EXPECT_TRUE(ui_->announced().isEmpty());
     PdfFilePrinter::ForgetRunFolder();
+}
+
+// A station answering "Write to a PDF file" with a folder that cannot be
+// made is told so, and keeps no answer: the next print-out asks again
+// instead of writing nowhere.
+TEST_F(ReportHub, APdfFolderThatCannotBeMadeKeepsNoAnswer) {
+    FakePrinterCatalogue none;
+    setPrinterCatalogue(&none);
+    PdfFilePrinter::ForgetRunFolder();
+    QTemporaryDir out;
+    QFile blocker(out.filePath("a-file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PrintWithoutPrinter question = PrintWithoutPrinter::OfStation();
+    ASSERT_TRUE(question.NeedsQuestion());
+    for (PrintWithoutPrinter::SlotChoice& choice : question.Slots)
+        choice.output = PrintWithoutPrinter::Output::PdfFile;
+    question.PdfFolder = out.filePath("a-file/print-outs");
+    try {
+        question.Take();
+        ADD_FAILURE() << "a folder below a file was taken";
+    } catch (const rpt::ReportError& e) {
+        EXPECT_TRUE(e.message().startsWith("The folder " + out.filePath("a-file/print-outs") + " cannot be made"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(PrintWithoutPrinter::OfStation().NeedsQuestion()) << "no answer kept for a folder that failed";
+    PdfFilePrinter::ForgetRunFolder();
+    setPrinterCatalogue(&printers_.get());
 }

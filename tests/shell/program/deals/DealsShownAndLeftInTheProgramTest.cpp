@@ -6,7 +6,8 @@
 // looked at, and left by Exit without a key: every column of its Regt and
 // Regt2 rows is as it was before the deal was first shown. A deal New makes
 // is stored as the window shows it from its first picture on, the same
-// after a switch; a pending two-step deal shows its plate class and sends it
+// after a switch; one the clerk typed into and left by Alt+X is stored with
+// the defaults it showed; a pending two-step deal shows its plate class and sends it
 // with its second Transmit. Pictures are kept beside the test program
 // (screens/).
 #include "core/data/TCompany.h"
@@ -40,6 +41,7 @@
 
 namespace {
 
+using F = FieldId;
 using Fields = QList<std::pair<QString, QString>>;
 
 // Both rows of a deal, "table.name=value" in table order.
@@ -453,6 +455,61 @@ QStringList shownAndLeftScreen(RegEntryWindow* entry) {
 }
 
 } // namespace
+
+// A new deal the clerk types into and leaves with Alt+X is stored as the
+// window showed it, the defaults New showed with it: opened again from the
+// list, every box shows what it showed before Alt+X, the same boxes are
+// still to be filled, and the row holds each default the window showed
+// (the template's owner state among them, which the ZIP box the clerk
+// passed through empty leaves as it is). One case for each title deal New
+// makes, the owner's name and street typed and Alt+X pressed in the ZIP box.
+TEST(DealsShownAndLeftInTheProgram, ANewDealTypedIntoIsStoredAsShownWithItsDefaults) {
+    const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
+    int type = RegNew::dtTitleRegistration;
+    QString made;
+    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog || dialog->property("answered").toBool())
+            return dialog != nullptr;
+        dialog->setProperty("answered", true);
+        made = dialog->ControlNumberBox->text();
+        QTest::mouseClick(dialog->typeButtons.value(type), Qt::LeftButton);
+        QTest::mouseClick(dialog->btnDone, Qt::LeftButton);
+        return true;
+    });
+    RunningProgram program;
+    ASSERT_TRUE(program.start());
+    program.form().showMaximized();
+    for (int t : {RegNew::dtTitleRegistration, RegNew::dtTitleOnly}) {
+        type = t;
+        SCOPED_TRACE(RegNew::CaptionOf(t).toStdString());
+        RegEntryWindow* entry = entry_keys::newDeal(program);
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        ASSERT_EQ(entry->session().currentControl(), made);
+        const QString stateAtNew = entry_keys::shownText(entry, F::edOwn1State);
+        entry_keys::typeKeys(entry, F::edOwn1FirstMiddleCompany, "JOHN");
+        entry_keys::typeKeys(entry, F::edOwn1LastNameContinuation, "SMITH");
+        entry_keys::typeKeys(entry, F::edOwn1Street, "10 MAIN ST");
+        EXPECT_EQ(stateAtNew, "MD") << "the template's owner state";
+        EXPECT_EQ(entry_keys::shownText(entry, F::edOwn1State), stateAtNew) << "the state the window showed at New";
+        ASSERT_EQ(entry->session().model().focused(), F::edOwn1Zip) << "Tab from the street is in the ZIP box";
+        const QStringList screen = shownAndLeftScreen(entry);
+        const QPointer<RegEntryWindow> alive(entry);
+        entry_keys::backToWindow(entry);
+        entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
+        ASSERT_TRUE(testing_support::waitForStep("the entry window closed by Alt+X", [&alive] { return !alive; }));
+        EXPECT_EQ(RunningProgram::regt(made, "Own1LastName"), "SMITH");
+        EXPECT_EQ(RunningProgram::regt(made, "OwnAddress1"), "10 MAIN ST");
+        EXPECT_EQ(RunningProgram::regt(made, "OwnState"), stateAtNew) << "the row holds the state the window showed";
+        ASSERT_TRUE(program.registrationList());
+        entry = entry_keys::openDeals(program, {made});
+        ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
+        EXPECT_EQ(entry_keys::shownText(entry, F::edOwn1State), stateAtNew) << "the state shown again on reopening";
+        const QStringList again = shownAndLeftScreen(entry);
+        EXPECT_EQ(again, screen) << shownAndLeftDifferences(screen, again).toStdString();
+        ASSERT_TRUE(entry_keys::exitDeal(entry));
+    }
+}
 
 // A 60-day deal made by New in the entry window shows, from its first
 // picture on, what it is stored with: right after New and after Page Down

@@ -6,8 +6,8 @@
 // the accounting list and the posting template editors; the purchase-order
 // sheets are opened with the clerk's Alt keys, and the receiving sheet shows
 // an order of nine shipped lines. Every one must show each column (caption
-// and widest cell), each button caption whole, and stand inside the main
-// window's work area.
+// and widest cell) whole and inside the list as it opens, each button
+// caption whole, and stand inside the main window's work area.
 // A picture of each is kept beside the test program (screens/lists-*.png).
 #include "core/CommandTargets.h"
 #include "core/MainWindowServices.h"
@@ -88,9 +88,15 @@ void expectWhole(QWidget* window, const QString& name, int minimumRows = 8) {
         listed = std::max(listed, view->model() ? view->model()->rowCount() : 0);
         for (int c = 0; c < header->count(); ++c) {
             if (header->isSectionHidden(c)) continue;
-            EXPECT_GE(header->sectionSize(c), ColumnFit::NeededWidth(view, c))
-                << view->objectName().toStdString() << " column " << c << " \""
-                << view->model()->headerData(c, Qt::Horizontal).toString().toStdString() << "\"";
+            const std::string column = view->objectName().toStdString() + " column " + std::to_string(c) + " \"" +
+                                       view->model()->headerData(c, Qt::Horizontal).toString().toStdString() + "\"";
+            EXPECT_GE(header->sectionSize(c), ColumnFit::NeededWidth(view, c)) << column;
+            // Inside the list as it opens, not scrolled out of sight past
+            // its right edge.
+            const int left = header->sectionViewportPosition(c);
+            EXPECT_TRUE(left >= 0 && left + header->sectionSize(c) <= view->viewport()->width())
+                << column << " stands at " << left << " to " << left + header->sectionSize(c) << " of a list "
+                << view->viewport()->width() << " wide";
         }
     }
     if (minimumRows > 0) {

@@ -399,7 +399,8 @@ void reportByClicks(TfrmReglist* reports, const QString& control, QAction* type,
 
 // The station's PDF folder cannot be written when the yard's deal is sent:
 // the host accepts the deal, the certificate is not printed, and the clerk
-// is told so and where it is printed; nothing says it was printed. The
+// is told that the folder cannot be written, that the certificate was not
+// printed and where it is printed; nothing says it was printed. The
 // folder made writable again, the deal's next accepted send (its
 // registration card asked of the host from Reports > Registration) prints
 // the certificate; the one after does not print the same number again and
@@ -435,11 +436,12 @@ TEST(SalvageCertificateInTheProgram, ACertificateThatFailedToPrintIsPrintedAtThe
         return stored("TransStat").startsWith('0') && yard.clerk.boxes.contains(notPrinted) &&
                !QApplication::activeModalWidget();
     }, 60000)) << stored("Msg1").toStdString() << " " << yard.clerk.boxes.join('|').toStdString();
-    EXPECT_TRUE(yard.clerk.boxes.contains("Exception occurred during report generation!"))
+    // The clerk is told, when answering, that the folder cannot be written.
+    EXPECT_TRUE(yard.clerk.boxes.contains("The folder " + yard.folder +
+                                          " cannot be written to; the print-outs are shown on the screen instead. "
+                                          "Choose a folder you may write to in Tools > Printer Settings."))
         << yard.clerk.boxes.join('|').toStdString();
     EXPECT_EQ(stored("QEL2"), "") << "nothing says the certificate was printed";
-    EXPECT_TRUE(QString::fromUtf8(testing_support::readFile(AppPaths->LogsDir + "Error.log"))
-                    .contains("The print-out cannot be written to " + yard.folder + "/Salvage Certificate " + control));
 
     // The folder writable again. The clerk leaves the deal and asks for its
     // registration card in Reports > Registration (Reg Card, Display): the

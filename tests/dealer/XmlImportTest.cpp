@@ -596,11 +596,11 @@ TEST_F(ImportDialog, NineDealsShowUncut) {
     dialog_->grab().save(dir + "import_xml_dialog.png");
 }
 
-// The tool buttons paint their captions without the "&" that marks their
-// Alt key, and take that key.
+// The tool buttons hold their captions with the "&" that marks their Alt
+// key, which they underline, and take that key.
 TEST_F(ImportDialog, ToolButtonsShowTheirCaptionsAndTakeTheirAltKeys) {
     const std::pair<TQELToolBtn*, const char*> buttons[] = {
-        {dialog_->TransmitBtn, "Import"}, {dialog_->DeleteBtn, "Delete"}, {dialog_->ExitBtn, "Exit"}};
+        {dialog_->TransmitBtn, "&Import"}, {dialog_->DeleteBtn, "&Delete"}, {dialog_->ExitBtn, "E&xit"}};
     for (const auto& [button, caption] : buttons)
         EXPECT_EQ(button->text(), caption);
     EXPECT_EQ(dialog_->TransmitBtn->shortcut(), QKeySequence("Alt+I"));

@@ -103,6 +103,11 @@ void TfrmReglist::buildWindow() {
         tbRegToolBar->addAction(a);
     QAction* dmvButton = tbRegToolBar->addAction(QStringLiteral("D&MV Form"));
     dmvButton->setToolTip(QStringLiteral("Print DMV form(s) for selected deals"));
+    // The list's own DMV Forms answers Alt+M; the button's key stays its
+    // own, so that the bar leaves it off the caption and the two are never
+    // ambiguous (neither would act).
+    dmvButton->setShortcut(actDMVFormPrint->shortcut());
+    dmvButton->setShortcutContext(Qt::WidgetShortcut);
     connect(dmvButton, &QAction::triggered, this, [&run] { run.actDMVFormPrintExecute(); });
     connect(actDMVFormPrint, &QAction::visibleChanged, dmvButton,
             [this, dmvButton] { dmvButton->setVisible(actDMVFormPrint->isVisible()); });

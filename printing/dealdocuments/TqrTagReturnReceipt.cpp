@@ -55,12 +55,6 @@ QString TqrTagReturnReceipt::field(const QString& name) const {
 
 // ---- value rules ---------------------------------------------------------------------
 
-QString TqrTagReturnReceipt::RegFeeText(const QString& regFeeCents) {
-    bool ok = false;
-    const qlonglong cents = regFeeCents.trimmed().toLongLong(&ok);
-    return rv::TotalText(ok ? cents : 0);
-}
-
 QString TqrTagReturnReceipt::ReasonText(const QString& code) {
     if (code == QLatin1String("20")) return QStringLiteral("ERT Returned");
     if (code == QLatin1String("21")) return QStringLiteral("ERT Returned Missing");
@@ -146,7 +140,7 @@ void TqrTagReturnReceipt::buildCopy(ReportBand* band, const QString& suffix, dou
         [f] { return TqrTagReturn::ExpiryText(f("PlateExpDate")); });
     row(QStringLiteral("Sticker"), QStringLiteral("STICKER:"), [f] { return f(DealColumns::Sticker); });
     row(QStringLiteral("RegFee"), QStringLiteral("REG FEE:"),
-        [f] { return RegFeeText(f("RegFee")); });
+        [f] { return ddr::RegCertFeeText(f("RegFee")); });
     row(QStringLiteral("VIN"), QStringLiteral("VIN:"), [f] { return f("VehVIN"); });
     row(QStringLiteral("Make"), QStringLiteral("MAKE:"), [f] { return f("VehMake").left(4); });
     row(QStringLiteral("Body"), QStringLiteral("BODY:"), [f] {

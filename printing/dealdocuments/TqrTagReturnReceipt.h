@@ -20,10 +20,6 @@ public:
     static constexpr double CopyOffset = 306;
 
     // ---- value rules ----------------------------------------------------------------
-    // The registration fee the deal holds in cents as money, dollars and
-    // cents as the Tag Return Report prints it ("12.50"); "0.00" for a deal
-    // that holds no fee or no number.
-    static QString RegFeeText(const QString& regFeeCents);
     // "ERT Returned" for "20", "ERT Returned Missing" for "21", else unchanged.
     static QString ReasonText(const QString& leaseMailZip);
     // "A" FRONT, "B" BACK, "C" BOTH; other values unchanged.

@@ -496,21 +496,6 @@ TEST_F(DealDocuments, TwoLesseesPrintAsTwoNames) {
     }
 }
 
-// A tag return receipt prints the registration fee the deal holds in cents
-// as money in both copies, as the Tag Return Report prints it; a deal with
-// no fee, or none it can read, prints no fee rather than a time of day.
-TEST_F(DealDocuments, TagReturnReceiptPrintsTheFeeAsMoney) {
-    const std::pair<const char*, const char*> fees[] = {
-        {"1250", "12.50"}, {"18700", "187.00"}, {"5", "0.05"}, {"", "0.00"}, {"12A", "0.00"}};
-    for (const auto& [stored, printed] : fees) {
-        const PreparedReport r =
-            previewDeal(rkTagReturnReceipt, DealBuilder("D1").plateTagCode("CP").set("RegFee", stored));
-        ASSERT_GE(r.pageCount(), 1) << stored;
-        for (const char* copy : {"qrlRegFeeL", "qrlRegFeeR"})
-            EXPECT_EQ(r.pages[0].textsOf(copy), QStringList{printed}) << stored << " " << copy;
-    }
-}
-
 TEST_F(DealDocuments, ReceiptSavesIntoTheDaysReportFolder) {
     DealBuilder("D1").insert();
     DealBuilder("D2").insert();

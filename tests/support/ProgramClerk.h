@@ -134,6 +134,8 @@ public:
         timer_.start();
     }
     QStringList boxes;
+    // The texts kept in `boxes`, one line for a failure's message.
+    std::string said() const { return boxes.join('|').toStdString(); }
     // A question whose text contains this is answered Yes (others get their
     // default button).
     QString answerYes;

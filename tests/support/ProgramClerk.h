@@ -295,6 +295,20 @@ public:
         return true;
     }
 
+    // Answers the new-deal dialog once with the deal type `type` clicked and
+    // Done clicked, the control number it offered kept in `made`; the dialog
+    // back in front is left as it is (true: it is this answer's).
+    static bool NewDealOfType(QWidget* modal, int type, QString& made) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog || dialog->property("answered").toBool())
+            return dialog != nullptr;
+        dialog->setProperty("answered", true);
+        made = dialog->ControlNumberBox->text();
+        QTest::mouseClick(dialog->typeButtons.value(type), Qt::LeftButton);
+        QTest::mouseClick(dialog->btnDone, Qt::LeftButton);
+        return true;
+    }
+
     // Answers a new deal number's dialog ("Issue New Temp Tag", "Convert to
     // Metal Tag") once: `number` typed over its box, Return (its title kept
     // in `boxes`). Its answer brings up windows of its own, so the keys go

@@ -368,6 +368,23 @@ QString Connection::whyWaitStays(sqlite3_stmt* current) const
 
 bool Connection::holdsTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
+void Connection::prepareWaiting(const char* text, int size, unsigned flags, sqlite3_stmt** s, const char** tail,
+                                const QString& sql)
+{
+    // Reading the schema may meet a lock; a prepare can always run again.
+    LockWait::Call call(*lockWait_, true);
+    for (;;) {
+        const int rc = sqlite3_prepare_v3(db_, text, size, flags, s, tail);
+        if (rc == SQLITE_OK)
+            return;
+        if (*s)
+            sqlite3_finalize(*s);
+        *s = nullptr;
+        if (!call.waitedElsewhere(rc))
+            fail(rc, sql);
+    }
+}
+
 Stmt Connection::prepare(const QString& sql)
 {
     lastUser_.store(std::this_thread::get_id(), std::memory_order_relaxed);
@@ -380,20 +397,7 @@ Stmt Connection::prepare(const QString& sql)
     sqlite3_stmt* s = nullptr;
     const QByteArray u = sql.toUtf8();
     const char* tail = nullptr;
-    {
-        // Reading the schema may meet a lock; a prepare can always run again.
-        LockWait::Call call(*lockWait_, true);
-        for (;;) {
-            const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &s, &tail);
-            if (rc == SQLITE_OK)
-                break;
-            if (s)
-                sqlite3_finalize(s);
-            s = nullptr;
-            if (!call.waitedElsewhere(rc))
-                fail(rc, sql);
-        }
-    }
+    prepareWaiting(u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &s, &tail, sql);
     if (!s)
         throw Error(QStringLiteral("Empty SQL statement."));
     if (tail) {
@@ -431,19 +435,7 @@ void Connection::execScript(const QString& sql)
     while (next < end) {
         sqlite3_stmt* s = nullptr;
         const char* tail = nullptr;
-        {
-            LockWait::Call call(*lockWait_, true);
-            for (;;) {
-                const int rc = sqlite3_prepare_v2(db_, next, int(end - next), &s, &tail);
-                if (rc == SQLITE_OK)
-                    break;
-                if (s)
-                    sqlite3_finalize(s);
-                s = nullptr;
-                if (!call.waitedElsewhere(rc))
-                    fail(rc, sql);
-            }
-        }
+        prepareWaiting(next, int(end - next), 0, &s, &tail, sql);
         next = tail ? tail : end;
         if (s) // not only blanks or a comment
             Stmt(this, s, true, sql).exec();

@@ -163,6 +163,12 @@ private:
     // Why a wait met by `current` cannot leave the thread, in a developer's
     // words (for the staying-wait guard).
     QString whyWaitStays(sqlite3_stmt* current) const;
+    // Prepares the first statement of `size` bytes of `text` into `s` (none
+    // when there are only blanks or a comment; `tail` after it), waiting for
+    // another process's lock as a statement does and preparing again;
+    // another failure throws, naming `sql`.
+    void prepareWaiting(const char* text, int size, unsigned flags, sqlite3_stmt** s, const char** tail,
+                        const QString& sql);
     static void onPreUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
                             qint64 before, qint64 after);
 

@@ -134,6 +134,8 @@ public:
         timer_.start();
     }
     QStringList boxes;
+    // The texts kept in `boxes`, one line for a failure's message.
+    std::string said() const { return boxes.join('|').toStdString(); }
     // A question whose text contains this is answered Yes (others get their
     // default button).
     QString answerYes;
@@ -254,22 +256,7 @@ public:
     // (after a refusal, say) is left as it is. Preload may bring up windows
     // of its own, so the click goes from a timer of its own.
     static bool PreloadByVin(QWidget* modal, int type, const QString& vin, QStringList& boxes) {
-        auto* dialog = qobject_cast<TRegNewForm*>(modal);
-        if (!dialog)
-            return false;
-        if (dialog->property("preloadVin").toString() == vin)
-            return true;
-        dialog->setProperty("preloadVin", vin);
-        boxes << "Preload " + vin;
-        clicks::clickButton(dialog->typeButtons.value(type));
-        typeIn(dialog->edVehVIN, vin, false);
-        clicks::clickButton(dialog->rbSkip);
-        QPointer<QPushButton> preload = dialog->btnPreload;
-        QTimer::singleShot(0, [preload] {
-            if (preload)
-                clicks::clickButton(preload);
-        });
-        return true;
+        return preloadBy(modal, type, &TRegNewForm::edVehVIN, "preloadVin", vin, boxes);
     }
 
     // Answers the new-deal dialog with a preload by tag, as PreloadByVin
@@ -277,22 +264,7 @@ public:
     // Preload's Tag box, Skip chosen and Preload clicked ("Preload " and the
     // tag kept in `boxes`), once per tag.
     static bool PreloadByTag(QWidget* modal, int type, const QString& tag, QStringList& boxes) {
-        auto* dialog = qobject_cast<TRegNewForm*>(modal);
-        if (!dialog)
-            return false;
-        if (dialog->property("preloadTag").toString() == tag)
-            return true;
-        dialog->setProperty("preloadTag", tag);
-        boxes << "Preload " + tag;
-        clicks::clickButton(dialog->typeButtons.value(type));
-        typeIn(dialog->edPlateBox, tag, false);
-        clicks::clickButton(dialog->rbSkip);
-        QPointer<QPushButton> preload = dialog->btnPreload;
-        QTimer::singleShot(0, [preload] {
-            if (preload)
-                clicks::clickButton(preload);
-        });
-        return true;
+        return preloadBy(modal, type, &TRegNewForm::edPlateBox, "preloadTag", tag, boxes);
     }
 
     // Answers the new-deal dialog of a salvage company with its "Salvage
@@ -320,6 +292,20 @@ public:
             return false;
         committed << commit->edPlate->text() + "/" + commit->edSticker->text();
         QTest::mouseClick(commit->btnOk, Qt::LeftButton);
+        return true;
+    }
+
+    // Answers the new-deal dialog once with the deal type `type` clicked and
+    // Done clicked, the control number it offered kept in `made`; the dialog
+    // back in front is left as it is (true: it is this answer's).
+    static bool NewDealOfType(QWidget* modal, int type, QString& made) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog || dialog->property("answered").toBool())
+            return dialog != nullptr;
+        dialog->setProperty("answered", true);
+        made = dialog->ControlNumberBox->text();
+        QTest::mouseClick(dialog->typeButtons.value(type), Qt::LeftButton);
+        QTest::mouseClick(dialog->btnDone, Qt::LeftButton);
         return true;
     }
 
@@ -563,6 +549,30 @@ public:
     }
 
 private:
+    // The preload of the new-deal dialog by the box `box` of it (the VIN's,
+    // the tag's): the deal type `type` clicked, `value` typed over the box,
+    // Skip chosen and Preload clicked from a timer of its own, once per
+    // value (kept in the dialog's property `done`).
+    static bool preloadBy(QWidget* modal, int type, QLineEdit* TRegNewForm::*box, const char* done,
+                          const QString& value, QStringList& boxes) {
+        auto* dialog = qobject_cast<TRegNewForm*>(modal);
+        if (!dialog)
+            return false;
+        if (dialog->property(done).toString() == value)
+            return true;
+        dialog->setProperty(done, value);
+        boxes << "Preload " + value;
+        clicks::clickButton(dialog->typeButtons.value(type));
+        typeIn(dialog->*box, value, false);
+        clicks::clickButton(dialog->rbSkip);
+        QPointer<QPushButton> preload = dialog->btnPreload;
+        QTimer::singleShot(0, [preload] {
+            if (preload)
+                clicks::clickButton(preload);
+        });
+        return true;
+    }
+
     void act() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())

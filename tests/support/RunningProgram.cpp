@@ -136,6 +136,18 @@ RunningProgram::DealFields RunningProgram::dealWith(DealFields base, const DealF
     return base;
 }
 
+RunningProgram::DealFields RunningProgram::ownerAndVehicleDeal(const QString& control, const QString& status,
+                                                               const QString& plateTagCode, const DealFields& more) {
+    return dealWith(
+        {{"Control", control},          {"StateCode", "MD01"},        {"TransactionStatus", status},
+         {"TransType", "REGT"},         {"PlateTagCode", plateTagCode}, {"Own1Type", "I"},
+         {"OwnNames", "1"},             {"Own1FirstName", "ANNA"},    {"Own1LastName", "BELL"},
+         {"OwnAddress1", "5 ELM ST"},   {"OwnCity", "TOWSON"},        {"OwnState", "MD"},
+         {"OwnZIP", "21204"},           {"OwnCounty", "BALTIMORE COUNTY"}, {"VehVIN", "2T1BURHE0JC012345"},
+         {"VehYear", "2018"},           {"VehMake", "TOYT"},          {"LienNames", "N"}},
+        more);
+}
+
 void RunningProgram::addDeal(const QList<std::pair<QString, QString>>& values,
                              const QList<std::pair<QString, QString>>& details) {
     QString control;

@@ -79,6 +79,11 @@ public:
     // `base` with each field of `more` put over it: a field of that name
     // replaced, or else added.
     static DealFields dealWith(DealFields base, const DealFields& more);
+    // A registration deal (REGT) of one owner, ANNA BELL of 5 ELM ST, TOWSON,
+    // and her 2018 Toyota, no lienholder: `control` with status `status` and
+    // plate type `plateTagCode`, each field of `more` put over it.
+    static DealFields ownerAndVehicleDeal(const QString& control, const QString& status,
+                                          const QString& plateTagCode, const DealFields& more = {});
 
     // A deal of the company: a Regt row with `values` and its Regt2 row
     // (with `details`).

@@ -103,6 +103,15 @@ struct WindowThreadTicks {
     int ticks = 0;
 };
 
+// A fresh file in `dir` with its empty table Log, the waits shown on
+// `screen`.
+db::Database& lockWaitLogOnScreen(const QTemporaryDir& dir, Screen& screen) {
+    plat::setUi(&screen);
+    db::Database& d = db::Database::atPath(dir.path());
+    d.execSql("create table Log (Val varchar(20))");
+    return d;
+}
+
 } // namespace
 
 TEST(DatabaseLockWaitTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor) {
@@ -122,9 +131,7 @@ TEST(DatabaseLockWaitTest, AWriteWaitsForAnotherStationsLockWithTheBusyCursor) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         Screen screen;
-        plat::setUi(&screen);
-        db::Database& d = db::Database::atPath(dir.path());
-        d.execSql("create table Log (Val varchar(20))");
+        db::Database& d = lockWaitLogOnScreen(dir, screen);
         d.setBusyTimeout(c.releasedWhenShown ? db::Database::DefaultBusyTimeoutMs : 1000);
         WindowThreadTicks ticks;
         {
@@ -182,9 +189,7 @@ TEST(DatabaseLockWaitTest, TheWaitNamesWhoHoldsTheLockWhileTheWindowsRun) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         Screen screen;
-        plat::setUi(&screen);
-        db::Database& d = db::Database::atPath(dir.path());
-        d.execSql("create table Log (Val varchar(20))");
+        db::Database& d = lockWaitLogOnScreen(dir, screen);
         QProcess holder;
         holder.start(testing_support::testProgramDir() + "/db_test_helper",
                      QStringList{"hold", dir.path(), "Log"} + c.helperArguments);
@@ -258,9 +263,7 @@ TEST(DatabaseLockWaitTest, EveryWaitOfTheWindowThreadLetsItsEventsRun) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         Screen screen;
-        plat::setUi(&screen);
-        db::Database& d = db::Database::atPath(dir.path());
-        d.execSql("create table Log (Val varchar(20))");
+        db::Database& d = lockWaitLogOnScreen(dir, screen);
         d.execSql("insert into Log values ('first')");
         c.ready(d);
         WindowThreadTicks ticks;

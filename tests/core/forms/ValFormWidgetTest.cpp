@@ -309,6 +309,16 @@ TEST(ValForm, AFailingValidatorOnExitIsReported) {
 
 namespace {
 
+// `other` shown with a line box of its own (`box`, a file's path, say) and
+// made the active window, the box holding the focus.
+void showAnotherWindowsBox(QWidget& other, QLineEdit*& box) {
+    box = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    box->setFocus();
+}
+
 // A validating form whose own key rule drops "/" from what is typed, as the
 // new-deal dialog's rule drops it from its boxes; it counts the events of
 // other windows' objects its filter sees.
@@ -338,11 +348,8 @@ TEST(ValForm, AFormsKeyRuleKeepsToItsOwnBoxes) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QWidget other;
-    auto* path = new QLineEdit(&other);
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    path->setFocus();
+    QLineEdit* path = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showAnotherWindowsBox(other, path));
     form.othersSeen = 0;
     testing_support::typeAsClerk(path, "/tmp/a-b.pdf");
     EXPECT_EQ(path->text(), "/tmp/a-b.pdf");
@@ -392,11 +399,8 @@ TEST(ValForm, AFormWatchingTheProgramSeesEachKeyOnce) {
     EXPECT_EQ(form.ownKeysSeen, 3) << "the form's own keys reached its filter more than once";
 
     QWidget other;
-    auto* path = new QLineEdit(&other);
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    path->setFocus();
+    QLineEdit* path = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showAnotherWindowsBox(other, path));
     form.othersKeysSeen = 0;
     testing_support::typeAsClerk(path, "xy");
     EXPECT_EQ(form.othersKeysSeen, 2);

@@ -447,6 +447,12 @@ bool exitDeal(RegEntryWindow* entry) {
     return testing_support::waitForStep("the entry window closed by Exit", [&alive] { return !alive; });
 }
 
+bool exitByAltX(RegEntryWindow* entry) {
+    press(entry, Qt::Key_X, Qt::AltModifier);
+    return testing_support::waitForStep("the entry window closed by Alt+X",
+                                        [] { return RegEntryWindow::Instance() == nullptr; });
+}
+
 QString transmitByAltT(RunningProgram& program, RegEntryWindow* entry) {
     QStatusBar* status = program.form().statusBar();
     const StatusLineWatch statusLine(status);

@@ -118,6 +118,9 @@ RegEntryWindow* newDeal(RunningProgram& program);
 RegEntryWindow* openDeals(RunningProgram& program, const QStringList& controls);
 // Exit clicked; true once the window is gone.
 bool exitDeal(RegEntryWindow* entry);
+// Exit by its Alt key (Alt+X) where the focus is in the window; true once
+// the window is gone (a failure names the step).
+bool exitByAltX(RegEntryWindow* entry);
 // Alt+T in the window made the active one: the Transmit of its deals (the
 // program's clerk answers what it asks). Answers the run's summary in the
 // status line ("Transmit: ..." or "Transmit stopped: ...") once the run ended and the window (unless it

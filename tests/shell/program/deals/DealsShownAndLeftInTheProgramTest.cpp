@@ -15,7 +15,6 @@
 #include "entry/ui/FieldBinder.h"
 #include "entry/ui/RegEntryWindow.h"
 #include "host/workflow/newreg/RegNewRules.h"
-#include "host/workflow/newreg/TRegNewForm.h"
 #include "host/workflow/reglist/TfrmReglist.h"
 #include "host/workflow/transmit/TCommitAbandon.h"
 #include "platform/Clock.h"
@@ -407,16 +406,8 @@ TEST(DealsShownAndLeftInTheProgram, ANewDealIsStoredAsNewMadeItAfterItWasShownAn
     const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     int type = RegNew::dtTitleRegistration;
     QString made;
-    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
-        auto* dialog = qobject_cast<TRegNewForm*>(modal);
-        if (!dialog || dialog->property("answered").toBool())
-            return dialog != nullptr;
-        dialog->setProperty("answered", true);
-        made = dialog->ControlNumberBox->text();
-        QTest::mouseClick(dialog->typeButtons.value(type), Qt::LeftButton);
-        QTest::mouseClick(dialog->btnDone, Qt::LeftButton);
-        return true;
-    });
+    ProgramClerk clerk(
+        [&](QWidget* modal, QStringList&) { return ProgramClerk::NewDealOfType(modal, type, made); });
     RunningProgram program;
     ASSERT_TRUE(program.start());
     for (int t : {RegNew::dtTitleRegistration, RegNew::dtTempTag60, RegNew::dtInTransit, RegNew::dtTitleOnly}) {
@@ -467,16 +458,8 @@ TEST(DealsShownAndLeftInTheProgram, ANewDealTypedIntoIsStoredAsShownWithItsDefau
     const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     int type = RegNew::dtTitleRegistration;
     QString made;
-    ProgramClerk clerk([&](QWidget* modal, QStringList&) {
-        auto* dialog = qobject_cast<TRegNewForm*>(modal);
-        if (!dialog || dialog->property("answered").toBool())
-            return dialog != nullptr;
-        dialog->setProperty("answered", true);
-        made = dialog->ControlNumberBox->text();
-        QTest::mouseClick(dialog->typeButtons.value(type), Qt::LeftButton);
-        QTest::mouseClick(dialog->btnDone, Qt::LeftButton);
-        return true;
-    });
+    ProgramClerk clerk(
+        [&](QWidget* modal, QStringList&) { return ProgramClerk::NewDealOfType(modal, type, made); });
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
@@ -520,14 +503,7 @@ TEST(DealsShownAndLeftInTheProgram, ANewSixtyDayDealShowsTheSameBeforeAndAfterAS
     const plat::ScopedFixedClock fixedToday(fixture_dates::shippedStickersDay());
     QString made;
     ProgramClerk clerk([&](QWidget* modal, QStringList&) {
-        auto* dialog = qobject_cast<TRegNewForm*>(modal);
-        if (!dialog || dialog->property("answered").toBool())
-            return dialog != nullptr;
-        dialog->setProperty("answered", true);
-        made = dialog->ControlNumberBox->text();
-        QTest::mouseClick(dialog->typeButtons.value(RegNew::dtTempTag60), Qt::LeftButton);
-        QTest::mouseClick(dialog->btnDone, Qt::LeftButton);
-        return true;
+        return ProgramClerk::NewDealOfType(modal, RegNew::dtTempTag60, made);
     });
     RunningProgram program;
     ASSERT_TRUE(program.start());

@@ -157,13 +157,6 @@ QString leaseShown(QWidget* box) {
     return QStringLiteral("<no box the clerk reads>");
 }
 
-// Exit by its Alt key where the focus is; true once the window is gone.
-bool leaseAltX(RegEntryWindow* entry) {
-    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return testing_support::waitForStep("the entry window closed by Alt+X",
-                                        [] { return RegEntryWindow::Instance() == nullptr; });
-}
-
 } // namespace
 
 // The stand-in's lease (stock L3307: CHIDI A OKAFOR leasing from TOYOTA
@@ -269,7 +262,7 @@ TEST(LeaseDealsInTheProgram, ADirectlyImportedLeaseWithACoBuyerShowsTwoLesseesAn
     entry_keys::typeKeys(entry, F::deLesseeDateOfBirth2, "01021985");
     EXPECT_EQ(entry->session().model().text(F::edLesseeLastName), "CHIDI A OKAFOR");
     entry_keys::shootField(entry, F::deLesseeDateOfBirth2, "lease-imported-co-lessee-born");
-    ASSERT_TRUE(leaseAltX(entry));
+    ASSERT_TRUE(entry_keys::exitByAltX(entry));
     const QStringList saved = leaseRows(control);
     EXPECT_EQ(partyChanges(leaseChanges(before, saved)), QStringList({"Regt.LeaseMiddleName=19850102"}))
         << leaseChanges(before, saved).join("; ").toStdString();
@@ -628,7 +621,7 @@ TEST(LeaseDealsInTheProgram, ALeaseMadeAnotherDealByDealTypeKeepsItsLesseeAndOwn
         entry_keys::shootField(entry, F::edLesseeLastName, QString("lease-deal-type-%1").arg(move.made));
 
         entry_keys::typeKeys(entry, F::edVehPolicyNumber, "P7654321");
-        ASSERT_TRUE(leaseAltX(entry));
+        ASSERT_TRUE(entry_keys::exitByAltX(entry));
         const QStringList changes = leaseChanges(before, leaseRows(move.made));
         EXPECT_TRUE(changes.contains("Regt.InsPolicy=P7654321")) << changes.join("; ").toStdString();
         EXPECT_EQ(partyChanges(changes), QStringList{}) << changes.join("; ").toStdString();

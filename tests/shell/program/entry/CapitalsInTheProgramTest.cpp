@@ -113,8 +113,6 @@ QStringList smallLetterWords(const QString& text) {
     return words;
 }
 
-std::string capitalsBoxes(const ProgramClerk& clerk) { return clerk.boxes.join('|').toStdString(); }
-
 } // namespace
 
 // The tester's owners, typed in small letters on a 60-day tag of two
@@ -134,7 +132,7 @@ TEST(CapitalsInTheProgram, TypedOwnersAreCapitalsInTheBoxRowListExportAndRequest
     RunningProgram::addDeal(capitalsTempTagDeal("X0000001"));
 
     RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000001"});
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     const struct {
         FieldId box;
         const char* keys;
@@ -166,7 +164,7 @@ TEST(CapitalsInTheProgram, TypedOwnersAreCapitalsInTheBoxRowListExportAndRequest
     // Tools > Export, today's deals with the owners' columns.
     clicks::chooseFromMenu(program.form().ToolsMenu, program.form().Command("mniExport"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(csv) && !QApplication::activeModalWidget(); }))
-        << capitalsBoxes(clerk);
+        << clerk.said();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString exported;
@@ -179,7 +177,7 @@ TEST(CapitalsInTheProgram, TypedOwnersAreCapitalsInTheBoxRowListExportAndRequest
 
     // Estimate Fees: the preliminary request the host gets.
     entry = entry_keys::openDeals(program, {"X0000001"});
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     auto* estimate = entry->SheetToolBar->findChild<QToolButton*>("btnEstimatedFees");
     ASSERT_TRUE(estimate);
     ASSERT_TRUE(waitFor([estimate] { return estimate->isEnabled(); })) << "the deal is not complete";
@@ -187,7 +185,7 @@ TEST(CapitalsInTheProgram, TypedOwnersAreCapitalsInTheBoxRowListExportAndRequest
     ASSERT_TRUE(waitFor([&] {
         return !capitalsRequests(program, "X0000001").isEmpty() && entry->SheetToolBar->isEnabled() &&
                !entry->controller().hostBusy();
-    })) << capitalsBoxes(clerk);
+    })) << clerk.said();
     const QString request = capitalsRequests(program, "X0000001").last();
     EXPECT_TRUE(request.contains("PRLM")) << request.toStdString();
     for (const char* sent : {"JOHN Q-", "OBRIEN-SMITH", "S123456789012", "ANN M", "OBRIEN", "S210987654321"})
@@ -222,7 +220,7 @@ TEST(CapitalsInTheProgram, ASavedCustomerIsFoundByItsIdInEitherCase) {
     };
 
     RegEntryWindow* entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     FieldModel& model = entry->session().model();
     entry_keys::typeKeys(entry, F::mcbOwnType, "COMPANY");
     ASSERT_EQ(model.code(F::mcbOwnType), "C");
@@ -232,7 +230,7 @@ TEST(CapitalsInTheProgram, ASavedCustomerIsFoundByItsIdInEitherCase) {
     entry_keys::typeKeys(entry, F::edOwn1Street, "9 dock rd");
     EXPECT_EQ(capitalsShown(entry, F::edOwn1FirstMiddleCompany), "ACME TRUCKING");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
-    EXPECT_TRUE(clerk.boxes.contains("Save owner information for future use?")) << capitalsBoxes(clerk);
+    EXPECT_TRUE(clerk.boxes.contains("Save owner information for future use?")) << clerk.said();
     EXPECT_EQ(savedCustomers(), "t123456789012 acme hauling|S123456789012 ACME TRUCKING");
 
     const struct {
@@ -247,13 +245,13 @@ TEST(CapitalsInTheProgram, ASavedCustomerIsFoundByItsIdInEitherCase) {
     for (const auto& l : lookups) {
         SCOPED_TRACE(l.keys);
         entry = entry_keys::newDeal(program);
-        ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         FieldModel& m = entry->session().model();
         entry_keys::typeKeys(entry, F::mcbOwnType, "COMPANY");
         entry_keys::typeKeys(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
         entry_keys::typeKeys(entry, F::edOwn1Soundex, QString::fromLatin1(l.keys));
         EXPECT_EQ(m.text(F::edOwn1Soundex), QString::fromLatin1(l.keys).toUpper());
-        EXPECT_EQ(m.text(F::edOwn1FirstMiddleCompany), l.name) << capitalsBoxes(clerk);
+        EXPECT_EQ(m.text(F::edOwn1FirstMiddleCompany), l.name) << clerk.said();
         EXPECT_EQ(m.text(F::edOwn1Street), l.street);
         EXPECT_EQ(capitalsShown(entry, F::edOwn1FirstMiddleCompany), l.name);
         const QString control = entry->session().currentControl();
@@ -265,14 +263,14 @@ TEST(CapitalsInTheProgram, ASavedCustomerIsFoundByItsIdInEitherCase) {
 
     // The owner's ID selection opens on the customer of the ID in the box.
     entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::mcbOwnType, "COMPANY");
     entry_keys::typeKeys(entry, F::mcbOwn1AddrChgNewSoundex, "YES");
     entry_keys::typeKeys(entry, F::edOwn1Soundex, "T123456789012");
     auto* pick = entry->findChild<QAbstractButton*>("sbtnOwn1Soundex");
     ASSERT_TRUE(pick && pick->isVisible() && pick->isEnabled());
     entry_keys::click(entry, pick);
-    ASSERT_TRUE(waitFor([&picked] { return !picked.isEmpty(); })) << capitalsBoxes(clerk);
+    ASSERT_TRUE(waitFor([&picked] { return !picked.isEmpty(); })) << clerk.said();
     EXPECT_EQ(picked, QStringList{"t123456789012"});
     EXPECT_EQ(entry->session().model().text(F::edOwn1FirstMiddleCompany), "ACME HAULING");
     ASSERT_TRUE(entry_keys::exitDeal(entry));
@@ -297,7 +295,7 @@ TEST(CapitalsInTheProgram, AStoredDealIsInCapitalsFromTheNextChangeOrTheSendAndU
 
     const QStringList before = RunningProgram::regtRow("X0000002");
     RegEntryWindow* entry = entry_keys::openDeals(program, {"X0000002"});
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     for (EntryPage page : {EntryPage::Owner, EntryPage::Vehicle, EntryPage::TagSticker})
         if (entry_keys::tabShown(entry, page))
             entry_keys::showPage(entry, page);
@@ -308,7 +306,7 @@ TEST(CapitalsInTheProgram, AStoredDealIsInCapitalsFromTheNextChangeOrTheSendAndU
 
     // The clerk's next change: the customer number.
     entry = entry_keys::openDeals(program, {"X0000002"});
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::edOwnCustNumber, "77");
     EXPECT_EQ(capitalsShown(entry, F::edOwn1FirstMiddleCompany), "PETER K");
     EXPECT_EQ(capitalsShown(entry, F::edOwn1Soundex), "L123456789012");
@@ -323,7 +321,7 @@ TEST(CapitalsInTheProgram, AStoredDealIsInCapitalsFromTheNextChangeOrTheSendAndU
     // The send: a deal the form leaves as stored, sent from the list.
     const QString summary = list_keys::transmitByKeys(program, {"W0000001"});
     const QStringList sent = capitalsRequests(program, "W0000001");
-    ASSERT_FALSE(sent.isEmpty()) << summary.toStdString() << " " << capitalsBoxes(clerk);
+    ASSERT_FALSE(sent.isEmpty()) << summary.toStdString() << " " << clerk.said();
     for (const QString& request : sent) {
         EXPECT_TRUE(request.contains("PETER") && request.contains("LOWE") && request.contains("L123456789012") &&
                     request.contains("5 ELM ST") && request.contains("TOWSON"))
@@ -361,7 +359,7 @@ TEST(CapitalsInTheProgram, ALeaseACoOwnerAndARenewalTakeCapitals) {
     }));
 
     RegEntryWindow* entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     QString control = entry->session().currentControl();
     entry_keys::typeKeys(entry, F::mcbOwnType, "LEASE");
     ASSERT_EQ(entry->session().model().code(F::mcbOwnType), "L");
@@ -380,7 +378,7 @@ TEST(CapitalsInTheProgram, ALeaseACoOwnerAndARenewalTakeCapitals) {
         EXPECT_EQ(RunningProgram::regt(control, column), value) << column.toStdString();
 
     entry = entry_keys::newDeal(program);
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     control = entry->session().currentControl();
     entry_keys::typeKeys(entry, F::mcbOwnType, "INDIVIDUAL");
     entry_keys::typeKeys(entry, F::mcbNumOfOwners, "2");
@@ -407,7 +405,7 @@ TEST(CapitalsInTheProgram, ALeaseACoOwnerAndARenewalTakeCapitals) {
         EXPECT_EQ(RunningProgram::regt(control, column), value) << column.toStdString();
 
     entry = entry_keys::openDeals(program, {"R0000001"});
-    ASSERT_TRUE(entry) << capitalsBoxes(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::edRenCurrentTagNumber, "2dx4817");
     EXPECT_EQ(capitalsShown(entry, F::edRenCurrentTagNumber), "2DX4817");
     entry_keys::shootField(entry, F::edRenCurrentTagNumber, "capitals-renewal-current-tag");

@@ -35,27 +35,6 @@ using testing_support::waitFor;
 
 namespace {
 
-std::string boxesSaid(const ProgramClerk& clerk) { return clerk.boxes.join('|').toStdString(); }
-
-// Alt+X: the deal saved and the window closed.
-bool boxesAltX(RegEntryWindow* entry) {
-    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
-}
-
-// The owner, address and vehicle of the deals below, as the program stores them.
-RunningProgram::DealFields boxesDeal(const QString& control, const QString& plateTagCode,
-                                     const RunningProgram::DealFields& more = {}) {
-    return RunningProgram::dealWith(
-        {{"Control", control},          {"StateCode", "MD01"},        {"TransactionStatus", "I"},
-         {"TransType", "REGT"},         {"PlateTagCode", plateTagCode}, {"Own1Type", "I"},
-         {"OwnNames", "1"},             {"Own1FirstName", "ANNA"},    {"Own1LastName", "BELL"},
-         {"OwnAddress1", "5 ELM ST"},   {"OwnCity", "TOWSON"},        {"OwnState", "MD"},
-         {"OwnZIP", "21204"},           {"OwnCounty", "BALTIMORE COUNTY"}, {"VehVIN", "2T1BURHE0JC012345"},
-         {"VehYear", "2018"},           {"VehMake", "TOYT"},          {"LienNames", "N"}},
-        more);
-}
-
 // The date box of `field`, reached by the clerk's click.
 TDateMaskEdit* boxesDateBox(RegEntryWindow* entry, F field) {
     auto* box = qobject_cast<TDateMaskEdit*>(entry->binder().widget(field));
@@ -105,14 +84,14 @@ TEST(EntryBoxesInTheProgram, ADateOfTradeTypedOverTodayIsStoredAsTyped) {
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
     const qsizetype toldAtStart = clerk.boxes.size(); // the access notice
-    RunningProgram::addDeal(boxesDeal("T0000001", "N"));
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("T0000001", "I", "N"));
     // The program's today is 12/17/2026; the dates typed lie within the 90
     // days a trade date may go back.
     ASSERT_EQ(plat::clock().today(), QDate(2026, 12, 17));
     const auto lineText = [](QWidget* box) { return qobject_cast<QLineEdit*>(box)->displayText(); };
 
     RegEntryWindow* entry = entry_keys::openDeals(program, {"T0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::mcbNumOfTradeIn, "2");
     FieldModel& m = entry->session().model();
     ASSERT_EQ(m.code(F::mcbNumOfTradeIn), "2");
@@ -166,7 +145,7 @@ TEST(EntryBoxesInTheProgram, ADateOfTradeTypedOverTodayIsStoredAsTyped) {
         SCOPED_TRACE(w.way);
         if (!RegEntryWindow::Instance()) {
             entry = entry_keys::openDeals(program, {"T0000001"});
-            ASSERT_TRUE(entry) << boxesSaid(clerk);
+            ASSERT_TRUE(entry) << clerk.said();
         }
         TDateMaskEdit* box = boxesDateBox(entry, w.field);
         ASSERT_TRUE(box);
@@ -174,17 +153,17 @@ TEST(EntryBoxesInTheProgram, ADateOfTradeTypedOverTodayIsStoredAsTyped) {
         EXPECT_EQ(entry->session().model().storage(w.field), QLatin1String(w.stored)) << box->text().toStdString();
         pressAsClerk(box, Qt::Key_Tab);
         EXPECT_EQ(entry->session().model().storage(w.field), QLatin1String(w.stored)) << "after Tab";
-        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
         EXPECT_EQ(RunningProgram::regt("T0000001", w.field == F::deTrade1Date ? "InsExpDate" : "EmisInsExpDate"),
                   QLatin1String(w.stored));
         entry = entry_keys::openDeals(program, {"T0000001"});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         EXPECT_EQ(entry->session().model().storage(w.field), QLatin1String(w.stored)) << "the deal opened again";
         if (w.field == F::deTrade2Date)
             entry_keys::shootField(entry, F::deTrade2Date, "entry-boxes-trade-dates");
         ASSERT_TRUE(entry_keys::exitDeal(entry));
     }
-    EXPECT_EQ(clerk.boxes.size(), toldAtStart) << "nothing was refused: " << boxesSaid(clerk);
+    EXPECT_EQ(clerk.boxes.size(), toldAtStart) << "nothing was refused: " << clerk.said();
 }
 
 // An insurer typed by the clerk: by name, in small letters, into the empty
@@ -199,8 +178,8 @@ TEST(EntryBoxesInTheProgram, AnInsurerTypedByNameOrCodeIsTheOneStored) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(boxesDeal("I0000001", "N"));
-    RunningProgram::addDeal(boxesDeal("I0000002", "SR", {{"TransType", "RENI"}}));
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("I0000001", "I", "N"));
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("I0000002", "I", "SR", {{"TransType", "RENI"}}));
     const QString notListed = QStringLiteral(
         "No insurer of the insurer list is named \"%1\".\nType the insurer's name as the list has it, or "
         "its MVA Insurance Code.");
@@ -223,7 +202,7 @@ TEST(EntryBoxesInTheProgram, AnInsurerTypedByNameOrCodeIsTheOneStored) {
     for (const auto& p : pages) {
         SCOPED_TRACE(p.control);
         RegEntryWindow* entry = entry_keys::openDeals(program, {QString::fromLatin1(p.control)});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         FieldModel& m = entry->session().model();
         ASSERT_EQ(m.text(p.name), "");
         entry_keys::typeKeys(entry, p.name, QLatin1String(p.nameTyped));
@@ -233,21 +212,21 @@ TEST(EntryBoxesInTheProgram, AnInsurerTypedByNameOrCodeIsTheOneStored) {
         EXPECT_EQ(entry_keys::shownText(entry, p.name), p.nameOfCode);
         EXPECT_EQ(entry_keys::shownText(entry, p.code), p.codeTyped);
         entry_keys::shootField(entry, p.name, QStringLiteral("entry-boxes-insurer-%1").arg(p.control));
-        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
         EXPECT_EQ(RunningProgram::regt(p.control, "InsCo"), p.nameOfCode);
         EXPECT_EQ(RunningProgram::regt(p.control, "InsCode"), p.codeTyped);
 
         // Opened again: shown as stored; a name the list lacks is told and
         // goes without the code of the insurer before.
         entry = entry_keys::openDeals(program, {QString::fromLatin1(p.control)});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         EXPECT_EQ(entry_keys::shownText(entry, p.name), p.nameOfCode);
         const qsizetype told = clerk.boxes.size();
         ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, p.name, "acme mutual"));
         ASSERT_TRUE(waitFor([&] { return clerk.boxes.size() > told; })) << "nothing was said";
         EXPECT_EQ(clerk.boxes.mid(told), QStringList{notListed.arg(entry_keys::shownText(entry, p.name))});
         EXPECT_EQ(entry_keys::shownText(entry, p.code), "");
-        ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
         EXPECT_EQ(RunningProgram::regt(p.control, "InsCode"), "");
     }
 }
@@ -263,21 +242,21 @@ TEST(EntryBoxesInTheProgram, TwoLesseeNamesAreKeptWholeOrRefused) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(boxesDeal("L0000001", "N",
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("L0000001", "I", "N",
                                       {{"Own1Type", "L"}, {"Own1FirstName", ""}, {"Own1LastName", "FIRST LEASING"},
                                        {"OwnSupp1", "L123456789012"}, {"LeaseNameType", "I"}, {"LeaseNames", "2"},
                                        {"LeaseName", "ANN LEE#BO LEE"}}));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"L0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     ASSERT_EQ(entry_keys::shownText(entry, F::edLesseeLastName2), "BO LEE");
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edLesseeLastName, "jane doe #2"));
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edLesseeLastName2, "bob o'roe-lee"));
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName), "JANE DOE 2");
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName2), "BOB OROE-LEE");
-    ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("L0000001", "LeaseName"), "JANE DOE 2#BOB OROE-LEE");
     entry = entry_keys::openDeals(program, {"L0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName), "JANE DOE 2");
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName2), "BOB OROE-LEE");
 
@@ -305,7 +284,7 @@ TEST(EntryBoxesInTheProgram, TwoLesseeNamesAreKeptWholeOrRefused) {
     ASSERT_NO_FATAL_FAILURE(boxesRefused(entry, clerk, second,
                                          [&] { entry_keys::press(entry, Qt::Key_X, Qt::AltModifier); },
                                          told.arg("Lessee 2 Name").arg(60)));
-    EXPECT_EQ(clerk.boxes.size(), toldBefore + 1) << "told once: " << boxesSaid(clerk);
+    EXPECT_EQ(clerk.boxes.size(), toldBefore + 1) << "told once: " << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName2), "BARTHOLOMEW FITZGERALD") << "kept as typed";
     EXPECT_TRUE(entry->session().groups().invalidFields().contains(F::edLesseeLastName))
         << "the lessee's name is not shown invalid";
@@ -316,13 +295,13 @@ TEST(EntryBoxesInTheProgram, TwoLesseeNamesAreKeptWholeOrRefused) {
     typeAsClerk(second, "b fitz");
     EXPECT_FALSE(entry->session().groups().invalidFields().contains(F::edLesseeLastName))
         << "the lessee's name is still shown invalid";
-    ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("L0000001", "LeaseName"), "ALEXANDRA MAGDALENA CONSTANTINOPOLOUS#B FITZ");
     entry = entry_keys::openDeals(program, {"L0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName), "ALEXANDRA MAGDALENA CONSTANTINOPOLOUS");
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName2), "B FITZ");
-    ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
 }
 
 // An address change of a company: the customer the owner-save offer kept
@@ -345,11 +324,11 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
                      "'ACME LEASING LLC', '7 PIER ST', 'BALTIMORE', 'MD', '21230', 'BALTIMORE CITY')");
     }));
     program.form().showMaximized();
-    RunningProgram::addDeal(boxesDeal("M0000001", "MA",
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("M0000001", "I", "MA",
                                       {{"Own1FirstName", ""}, {"Own1LastName", ""},
                                        {"OwnAddress1", ""}, {"OwnCity", ""}, {"OwnZIP", ""}, {"OwnCounty", ""}}));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"M0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     FieldModel& m = entry->session().model();
     entry_keys::typeKeys(entry, F::mcbACOwnerType, "COMPANY");
     ASSERT_EQ(m.code(F::mcbACOwnerType), "C");
@@ -368,13 +347,13 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
     };
     expectFilled("the CustomerID left");
     entry_keys::shootField(entry, F::edtCustId, "entry-boxes-address-change-customer");
-    ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("M0000001", "OwnSupp1"), "L123456789012");
     EXPECT_EQ(RunningProgram::regt("M0000001", "Own1FirstName"), "ACME LEASING LLC");
     EXPECT_EQ(RunningProgram::regt("M0000001", "OwnAddress1"), "7 PIER ST");
 
     entry = entry_keys::openDeals(program, {"M0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     const qsizetype toldAtOpen = clerk.boxes.size();
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACFirstMiddle, "acme"));
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtACStreet, "1 dock rd"));
@@ -409,7 +388,7 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
     ASSERT_TRUE(waitFor([&] { return entry_keys::shownText(entry, F::edtCustId) == "L123456789012"; }))
         << "a double-click on the name: " << entry_keys::shownText(entry, F::edtCustId).toStdString();
     expectFilled("a double-click on the name");
-    EXPECT_EQ(clerk.boxes.size(), toldAtOpen + 1) << boxesSaid(clerk);
+    EXPECT_EQ(clerk.boxes.size(), toldAtOpen + 1) << clerk.said();
 
     // An ID no customer has, typed over the party the clerk typed: looked
     // up, told, nothing changed.
@@ -425,7 +404,7 @@ TEST(EntryBoxesInTheProgram, TheAddressChangeFindsTheSavedCustomer) {
     EXPECT_EQ(entry_keys::shownText(entry, F::edtACStreet), "1 DOCK RD");
     EXPECT_TRUE(listed.isEmpty()) << "a list of saved customers came up: " << listed.join('|').toStdString();
     ASSERT_NO_FATAL_FAILURE(boxesTypeOver(entry, F::edtCustId, "L123456789012"));
-    ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("M0000001", "Own1FirstName"), "ACME LEASING LLC");
     EXPECT_EQ(RunningProgram::regt("M0000001", "OwnAddress1"), "7 PIER ST");
     EXPECT_EQ(RunningProgram::regt("M0000001", "OwnSupp1"), "L123456789012");
@@ -441,19 +420,19 @@ TEST(EntryBoxesInTheProgram, AReturnedTagsExpiryIsStoredAtItsMonthsEndAndARetype
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(boxesDeal("C0000001", "CP", {{"Plate", "2DX4817"}}), {{"PlateType", "PAS"}});
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("C0000001", "I", "CP", {{"Plate", "2DX4817"}}), {{"PlateType", "PAS"}});
     RegEntryWindow* entry = entry_keys::openDeals(program, {"C0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::deTagStickerReturnExpirationDate, "03152027");
     EXPECT_EQ(entry_keys::shownText(entry, F::deTagStickerReturnExpirationDate), "03/31/2027");
-    ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("C0000001", "PlateExpDate"), "20270331");
     entry = entry_keys::openDeals(program, {"C0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::deTagStickerReturnExpirationDate), "03/31/2027");
 
-    ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
-    RunningProgram::addDeal(boxesDeal("C0000002", "N"));
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("C0000002", "I", "N"));
 
     const struct {
         const char* control;
@@ -471,7 +450,7 @@ TEST(EntryBoxesInTheProgram, AReturnedTagsExpiryIsStoredAtItsMonthsEndAndARetype
     for (const auto& d : dates) {
         SCOPED_TRACE(d.caption);
         entry = entry_keys::openDeals(program, {QString::fromLatin1(d.control)});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         const QStringList before = RunningProgram::regtRow(d.control);
         TDateMaskEdit* box = boxesDateBox(entry, d.field);
         ASSERT_TRUE(box);
@@ -492,7 +471,7 @@ TEST(EntryBoxesInTheProgram, AReturnedTagsExpiryIsStoredAtItsMonthsEndAndARetype
             entry, clerk, box, [&] { pressAsClerk(box, Qt::Key_Tab); },
             QStringLiteral("Invalid input value: 12/31/1899\n%1 takes a whole date, as mm/dd/yyyy.").arg(d.caption)));
         typeAsClerk(box, QLatin1String(d.whole));
-        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
         EXPECT_EQ(RunningProgram::regt(d.control, d.column), QLatin1String(d.stored));
     }
 }
@@ -507,8 +486,8 @@ TEST(EntryBoxesInTheProgram, ADateTypedAfterAClickIntoItsBoxIsTheDateStored) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(boxesDeal("K0000001", "CP", {{"Plate", "2DX4817"}}), {{"PlateType", "PAS"}});
-    RunningProgram::addDeal(boxesDeal("K0000002", "N"));
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("K0000001", "I", "CP", {{"Plate", "2DX4817"}}), {{"PlateType", "PAS"}});
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("K0000002", "I", "N"));
 
     const struct {
         const char* control;
@@ -525,7 +504,7 @@ TEST(EntryBoxesInTheProgram, ADateTypedAfterAClickIntoItsBoxIsTheDateStored) {
     for (const auto& d : dates) {
         SCOPED_TRACE(d.control);
         RegEntryWindow* entry = entry_keys::openDeals(program, {QString::fromLatin1(d.control)});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         entry_keys::showField(entry, d.field);
         auto* box = qobject_cast<TDateMaskEdit*>(entry->binder().widget(d.field));
         ASSERT_TRUE(box);
@@ -543,12 +522,12 @@ TEST(EntryBoxesInTheProgram, ADateTypedAfterAClickIntoItsBoxIsTheDateStored) {
         EXPECT_EQ(box->DigitsText(), QString::fromLatin1(d.first) + QLatin1String(d.rest)) << "keys were dropped";
         pressAsClerk(box, Qt::Key_Tab);
         EXPECT_EQ(entry_keys::shownText(entry, d.field), QString::fromLatin1(d.shown));
-        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
         EXPECT_EQ(RunningProgram::regt(d.control, d.column), QLatin1String(d.stored));
         entry = entry_keys::openDeals(program, {QString::fromLatin1(d.control)});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         EXPECT_EQ(entry_keys::shownText(entry, d.field), QString::fromLatin1(d.shown)) << "the deal opened again";
-        ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
         EXPECT_EQ(RunningProgram::regt(d.control, d.column), QLatin1String(d.stored)) << "after Exit";
     }
 }
@@ -564,36 +543,36 @@ TEST(EntryBoxesInTheProgram, ATransferSwitchedToANewIssueKeepsNoOldPlate) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(boxesDeal("S0000001", "T"));
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("S0000001", "I", "T"));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     ASSERT_EQ(entry_keys::shownText(entry, F::mcbPlateTagCode), "TRANSFER");
     entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, "06302027");
     entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "2DX4817ABC");
-    ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     ASSERT_EQ(RunningProgram::regt("S0000001", "Plate"), "2DX4817ABC");
     ASSERT_EQ(RunningProgram::regt("S0000001", "MultiExpDate"), "20270630");
 
     entry = entry_keys::openDeals(program, {"S0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::mcbPlateTagCode, "NEW ISSUE");
-    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << boxesSaid(clerk);
+    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerCurrentTagNumber), "");
     EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerNewTagNumber), "");
-    ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("S0000001", "PlateTagCode"), "N");
     EXPECT_EQ(RunningProgram::regt("S0000001", "Plate"), "");
     EXPECT_EQ(RunningProgram::regt("S0000001", "MultiExpDate"), "");
 
     entry = entry_keys::openDeals(program, {"S0000001"});
-    ASSERT_TRUE(entry) << boxesSaid(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerNewTagNumber), "") << "the old plate shown as issued";
     entry_keys::shootField(entry, F::edTagStickerNewTagNumber, "entry-boxes-transfer-to-new-issue");
     entry_keys::typeKeys(entry, F::mcbPlateTagCode, "TRANSFER");
-    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "T") << boxesSaid(clerk);
+    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "T") << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerCurrentTagNumber), "");
     entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "3AB1234");
-    ASSERT_TRUE(entry_keys::exitDeal(entry)) << boxesSaid(clerk);
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("S0000001", "PlateTagCode"), "T");
     EXPECT_EQ(RunningProgram::regt("S0000001", "Plate"), "3AB1234");
 }
@@ -626,12 +605,12 @@ TEST(EntryBoxesInTheProgram, ADealTypeChangeOfTheListKeepsNoOldTagAsTheNewOne) {
     for (const auto& c : changes) {
         SCOPED_TRACE(c.type);
         const QString control = QString::fromLatin1(c.control);
-        RunningProgram::addDeal(boxesDeal(control, "T"));
+        RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal(control, "I", "T"));
         RegEntryWindow* entry = entry_keys::openDeals(program, {control});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         entry_keys::typeKeys(entry, F::deTagStickerCurrentExpirationDate, "06302027");
         entry_keys::typeKeys(entry, F::edTagStickerCurrentTagNumber, "2DX4817ABC");
-        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
         ASSERT_EQ(RunningProgram::regt(control, "Plate"), "2DX4817ABC");
 
         TfrmReglist* list = program.freshRegistrationList();
@@ -640,7 +619,7 @@ TEST(EntryBoxesInTheProgram, ADealTypeChangeOfTheListKeepsNoOldTagAsTheNewOne) {
         type = QString::fromLatin1(c.type);
         clicks::press(list, Qt::Key_Y, Qt::AltModifier);
         ASSERT_TRUE(waitFor([&] { return RunningProgram::regt(control, "PlateTagCode") == c.plateTagCode; }))
-            << "Deal Type: " << RunningProgram::regt(control, "PlateTagCode").toStdString() << " " << boxesSaid(clerk);
+            << "Deal Type: " << RunningProgram::regt(control, "PlateTagCode").toStdString() << " " << clerk.said();
         EXPECT_EQ(RunningProgram::regt(control, "Plate"), c.plate);
         EXPECT_EQ(RunningProgram::regt(control, "MultiExpDate"), c.expiry);
         EXPECT_EQ(RunningProgram::regt(control, "PlateExpDate"), c.expiry) << "the new registration's, of the old tag";
@@ -653,16 +632,16 @@ TEST(EntryBoxesInTheProgram, ADealTypeChangeOfTheListKeepsNoOldTagAsTheNewOne) {
         EXPECT_EQ(shownTag, c.plate) << "the list's Tag column";
 
         entry = entry_keys::openDeals(program, {control});
-        ASSERT_TRUE(entry) << boxesSaid(clerk);
+        ASSERT_TRUE(entry) << clerk.said();
         if (QByteArray(c.plateTagCode).isEmpty()) {
             entry_keys::typeKeys(entry, F::mcbPlateTagCode, "NEW ISSUE");
-            ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << boxesSaid(clerk);
+            ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << clerk.said();
             EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerNewTagNumber), "") << "the old tag shown as issued";
             entry_keys::shootField(entry, F::edTagStickerNewTagNumber, "entry-boxes-deal-type-to-new-issue");
         } else {
             EXPECT_EQ(entry_keys::shownText(entry, F::edTagStickerCurrentTagNumber), c.plate);
         }
-        ASSERT_TRUE(boxesAltX(entry)) << boxesSaid(clerk);
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
         EXPECT_EQ(RunningProgram::regt(control, "Plate"), c.plate);
     }
     EXPECT_EQ(chosen, QStringList({"Deal Type Title Registration - One-Step", "Deal Type Tag Transfer"}));

@@ -95,13 +95,6 @@ void saveGetDeals(RunningProgram& program, ProgramClerk& clerk) {
     ASSERT_TRUE(entry_keys::exitDeal(RegEntryWindow::Instance()));
 }
 
-// Exit by its Alt key where the focus is; true once the window is gone.
-bool saveAltX(RegEntryWindow* entry) {
-    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return testing_support::waitForStep("the entry window closed by Alt+X",
-                                        [] { return RegEntryWindow::Instance() == nullptr; });
-}
-
 // Whether the window shows that page (its tab the current one).
 bool savePageShown(RegEntryWindow* entry, EntryPage page) {
     return entry->RegEntryPageControl->currentWidget() == entry_keys::pageArea(entry, page);
@@ -151,7 +144,7 @@ TEST(EntrySaveInTheProgram, ATemporaryTagTypedIntoATitleDealIsStoredByExitAndThe
     EXPECT_TRUE(waitFor([entry] { return entry->ReadyToGoLabel->text() == "1 ready to transmit"; }))
         << entry->ReadyToGoLabel->text().toStdString();
     entry_keys::shootField(entry, F::edVehTemporaryTag, "entry-save-temporary-tag-typed");
-    ASSERT_TRUE(saveAltX(entry));
+    ASSERT_TRUE(entry_keys::exitByAltX(entry));
     // The deal is stored ready, as the form showed it when it was left.
     const QStringList after = saveRows(control);
     EXPECT_EQ(saveChanges(before, after), (QStringList{"Regt.TransactionStatus=O", "Regt.PlateReserved=T123456"}));
@@ -162,7 +155,7 @@ TEST(EntrySaveInTheProgram, ATemporaryTagTypedIntoATitleDealIsStoredByExitAndThe
     EXPECT_FALSE(entry->session().groups().invalidFields().contains(F::edVehTemporaryTag));
     EXPECT_EQ(entry->ReadyToGoLabel->text(), "1 ready to transmit");
     entry_keys::shootField(entry, F::edVehTemporaryTag, "entry-save-temporary-tag-reopened");
-    ASSERT_TRUE(saveAltX(entry));
+    ASSERT_TRUE(entry_keys::exitByAltX(entry));
     EXPECT_EQ(saveRows(control), after);
 }
 
@@ -239,7 +232,7 @@ TEST(EntrySaveInTheProgram, AnImportedDealWithItsDateOfBirthTypedStoresThatAndWh
                 if (!r.events)
                     shown.insert(QString::fromLatin1(r.field).toLower(), m.storage(r.control));
         const QString licenceShown = licence->currentText();
-        ASSERT_TRUE(saveAltX(entry));
+        ASSERT_TRUE(entry_keys::exitByAltX(entry));
 
         const QStringList changes = saveChanges(before, saveRows(control));
         QStringList expected = deal.changes;
@@ -320,7 +313,7 @@ TEST(EntrySaveInTheProgram, WhatTheLoadDerivesIsShownAndStoredFromTheClerksFirst
         const QStringList before = saveRows(control);
         RegEntryWindow* entry = entry_keys::openDeals(program, {control});
         ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
-        ASSERT_TRUE(saveAltX(entry));
+        ASSERT_TRUE(entry_keys::exitByAltX(entry));
         ASSERT_EQ(saveRows(control), before) << "shown and left, the deal is stored as it was";
 
         entry = entry_keys::openDeals(program, {control});
@@ -331,7 +324,7 @@ TEST(EntrySaveInTheProgram, WhatTheLoadDerivesIsShownAndStoredFromTheClerksFirst
         entry_keys::typeKeys(entry, deal.firstChange, QLatin1String(deal.keys));
         for (const auto& [box, value] : deal.shownAfter)
             EXPECT_EQ(m.storage(box), value) << ControlRegistry::nameOf(box).toStdString() << " after the first key";
-        ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.boxes.join('|').toStdString();
         const QStringList after = saveRows(control);
         const QStringList changes = saveChanges(before, after);
         for (const QString& column : deal.stored)
@@ -341,7 +334,7 @@ TEST(EntrySaveInTheProgram, WhatTheLoadDerivesIsShownAndStoredFromTheClerksFirst
         ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
         for (const auto& [box, value] : deal.shownAfter)
             EXPECT_EQ(entry->session().model().storage(box), value) << ControlRegistry::nameOf(box).toStdString();
-        ASSERT_TRUE(saveAltX(entry));
+        ASSERT_TRUE(entry_keys::exitByAltX(entry));
         EXPECT_EQ(saveRows(control), after);
     }
 }
@@ -362,7 +355,7 @@ TEST(EntrySaveInTheProgram, ADateTheBoxCannotReadWholeIsRefusedAndNothingIsStore
     ASSERT_TRUE(entry) << clerk.boxes.join('|').toStdString();
     const QString control = entry->session().currentControl();
     entry_keys::typeKeys(entry, F::deDeliveryDate, "07042026");
-    ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.boxes.join('|').toStdString();
     ASSERT_EQ(RunningProgram::regt(control, "NotaryDate"), "20260704");
     const QStringList before = saveRows(control);
     entry = entry_keys::openDeals(program, {control});
@@ -407,7 +400,7 @@ TEST(EntrySaveInTheProgram, ADateTheBoxCannotReadWholeIsRefusedAndNothingIsStore
     entry_keys::focus(entry, box);
     pressAsClerk(box, Qt::Key_A, Qt::ControlModifier);
     typeAsClerk(box, "12012026");
-    ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(saveChanges(before, saveRows(control)), QStringList{"Regt.NotaryDate=20261201"});
 }
 
@@ -525,7 +518,7 @@ TEST(EntrySaveInTheProgram, APlateClassChosenOverAnotherStationsChangeIsRefusedA
     entry_keys::shootField(entry, F::mcbTagStickerNewVehicleClass, "entry-save-plate-class-shown-again");
 
     const int boxesAtExit = clerk.boxes.size();
-    ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(clerk.boxes.size(), boxesAtExit) << clerk.boxes.join('|').toStdString();
     EXPECT_EQ(saveRows(control), theirs);
     EXPECT_EQ(saveItemHolder(mine), "A:");
@@ -593,7 +586,7 @@ TEST(EntrySaveInTheProgram, ARefusedSaveKeepsTheClerkOnTheirPage) {
 
         // The clerk's next action: the policy typed again, Alt+X.
         entry_keys::typeKeys(entry, F::edVehPolicyNumber, leaving.mine);
-        ASSERT_TRUE(saveAltX(entry)) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(saveChanges(theirs, saveRows(control)), QStringList{QString("Regt.InsPolicy=") + leaving.mine});
     }
 }

@@ -27,33 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
 using F = FieldId;
 using testing_support::waitFor;
-
-std::string said(const ProgramClerk& clerk) { return clerk.boxes.join('|').toStdString(); }
-
-// Alt+X: the deal saved and the window closed.
-bool altX(RegEntryWindow* entry) {
-    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return waitFor([] { return RegEntryWindow::Instance() == nullptr; });
-}
-
-// An unfinished deal of type `plateTagCode` with its owner and vehicle.
-RunningProgram::DealFields shownDeal(const QString& control, const QString& plateTagCode,
-                                     const RunningProgram::DealFields& more = {}) {
-    return RunningProgram::dealWith(
-        {{"Control", control},          {"StateCode", "MD01"},        {"TransactionStatus", "J"},
-         {"TransType", "REGT"},         {"PlateTagCode", plateTagCode}, {"Own1Type", "I"},
-         {"OwnNames", "1"},             {"Own1FirstName", "ANNA"},    {"Own1LastName", "BELL"},
-         {"OwnAddress1", "5 ELM ST"},   {"OwnCity", "TOWSON"},        {"OwnState", "MD"},
-         {"OwnZIP", "21204"},           {"OwnCounty", "BALTIMORE COUNTY"}, {"VehVIN", "2T1BURHE0JC012345"},
-         {"VehYear", "2018"},           {"VehMake", "TOYT"},          {"LienNames", "N"}},
-        more);
-}
-
-} // namespace
 
 // A substitute tag whose current tag (2DX4817) the clerk typed on the
 // Renewal page keeps it in TradeMake, which every other type reads as the
@@ -68,27 +43,27 @@ TEST(ShownAndStoredInTheProgram, ASubstituteTagsCurrentTagGoesWithTheDealType) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(shownDeal("S0000011", "ST", {{"TransType", "RENC"}}));
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("S0000011", "J", "ST", {{"TransType", "RENC"}}));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"S0000011"});
-    ASSERT_TRUE(entry) << said(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::edRenCurrentTagNumber, "2DX4817");
-    ASSERT_TRUE(altX(entry)) << said(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     ASSERT_EQ(RunningProgram::regt("S0000011", "TradeMake"), "2DX4817");
 
     TfrmReglist* list = program.freshRegistrationList();
     ASSERT_TRUE(list);
     ASSERT_TRUE(clicks::selectByClicks(list, {"S0000011"}));
     clicks::press(list, Qt::Key_Y, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("S0000011", "TransType") == "REGT"; })) << said(clerk);
+    ASSERT_TRUE(waitFor([] { return RunningProgram::regt("S0000011", "TransType") == "REGT"; })) << clerk.said();
     EXPECT_EQ(chosen, QStringList{"Deal Type Title Registration - One-Step"});
     EXPECT_EQ(RunningProgram::regt("S0000011", "PlateTagCode"), "");
     EXPECT_EQ(RunningProgram::regt("S0000011", "TradeMake"), "") << "the old current tag kept as a trade-in's make";
 
     entry = entry_keys::openDeals(program, {"S0000011"});
-    ASSERT_TRUE(entry) << said(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::mcbPlateTagCode, "NEW ISSUE");
-    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << said(clerk);
-    ASSERT_TRUE(altX(entry)) << said(clerk);
+    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << clerk.said();
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("S0000011", "PlateTagCode"), "N");
     EXPECT_EQ(RunningProgram::regt("S0000011", "TradeMake"), "");
 }
@@ -106,11 +81,11 @@ TEST(ShownAndStoredInTheProgram, ATransferMadeANewIssueShowsWhatItStores) {
     const QDate today = plat::clock().today();
     const QDate current(today.year() + 1, 3, 31);
     const QDate newExpiration = QDate(today.year() + 1, today.month(), 1).addMonths(1).addDays(-1);
-    RunningProgram::addDeal(shownDeal("T0000011", "T",
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("T0000011", "J", "T",
                                       {{"MultiExpDate", fixture_dates::stored(current)},
                                        {"PlateExpDate", fixture_dates::stored(current)}, {"Plate", "2DX4817"}}));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"T0000011"});
-    ASSERT_TRUE(entry) << said(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     ASSERT_EQ(entry_keys::shownText(entry, F::deTagStickerNewExpirationDate), fixture_dates::shown(current));
 
     // Picked in the box's open list: the list opened by a click, N typed
@@ -119,22 +94,22 @@ TEST(ShownAndStoredInTheProgram, ATransferMadeANewIssueShowsWhatItStores) {
     ASSERT_TRUE(type);
     entry_keys::showField(entry, F::mcbPlateTagCode);
     ProgramClerk::pickIn(type, "N");
-    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << said(clerk);
+    ASSERT_EQ(entry->session().model().code(F::mcbPlateTagCode), "N") << clerk.said();
     ASSERT_TRUE(type->hasFocus());
     const QString period = entry_keys::shownText(entry, F::mcbTagStickerCurrentRegistrationPeriod);
     const QString shownExpiration = entry_keys::shownText(entry, F::deTagStickerNewExpirationDate);
     EXPECT_EQ(period, "1 YEAR");
     EXPECT_EQ(shownExpiration, fixture_dates::shown(newExpiration));
-    ASSERT_TRUE(altX(entry)) << said(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("T0000011", "RegMonths"), "12");
     EXPECT_EQ(RunningProgram::regt("T0000011", "PlateExpDate"), fixture_dates::stored(newExpiration));
 
     // Opened again it shows them still.
     entry = entry_keys::openDeals(program, {"T0000011"});
-    ASSERT_TRUE(entry) << said(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::mcbTagStickerCurrentRegistrationPeriod), period);
     EXPECT_EQ(entry_keys::shownText(entry, F::deTagStickerNewExpirationDate), shownExpiration);
-    ASSERT_TRUE(entry_keys::exitDeal(entry)) << said(clerk);
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
 }
 
 // A duplicate title's Maryland title number has 8 characters: the box takes
@@ -144,17 +119,17 @@ TEST(ShownAndStoredInTheProgram, ADuplicateTitleNumberTakesEightCharacters) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(shownDeal("L0000011", "LR"));
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("L0000011", "J", "LR"));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"L0000011"});
-    ASSERT_TRUE(entry) << said(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     entry_keys::typeKeys(entry, F::edDuplicateTitleNumber, "123456789012");
     EXPECT_EQ(entry_keys::shownText(entry, F::edDuplicateTitleNumber), "12345678");
-    ASSERT_TRUE(altX(entry)) << said(clerk);
+    ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("L0000011", "OutOfStateTitle"), "12345678");
     entry = entry_keys::openDeals(program, {"L0000011"});
-    ASSERT_TRUE(entry) << said(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     EXPECT_EQ(entry_keys::shownText(entry, F::edDuplicateTitleNumber), "12345678");
-    ASSERT_TRUE(entry_keys::exitDeal(entry)) << said(clerk);
+    ASSERT_TRUE(entry_keys::exitDeal(entry)) << clerk.said();
 }
 
 // File, Exit while the lessee names typed (37 and 22 characters, 60 with
@@ -166,12 +141,12 @@ TEST(ShownAndStoredInTheProgram, ExitStopsAtARefusedLesseePair) {
     RunningProgram program;
     ASSERT_TRUE(program.start());
     program.form().showMaximized();
-    RunningProgram::addDeal(shownDeal("L0000012", "N",
+    RunningProgram::addDeal(RunningProgram::ownerAndVehicleDeal("L0000012", "J", "N",
                                       {{"Own1Type", "L"}, {"Own1FirstName", ""}, {"Own1LastName", "FIRST LEASING"},
                                        {"OwnSupp1", "L123456789012"}, {"LeaseNameType", "I"}, {"LeaseNames", "2"},
                                        {"LeaseName", "ANN LEE#BO LEE"}}));
     RegEntryWindow* entry = entry_keys::openDeals(program, {"L0000012"});
-    ASSERT_TRUE(entry) << said(clerk);
+    ASSERT_TRUE(entry) << clerk.said();
     const QStringList before = RunningProgram::regtRow("L0000012");
     QWidget* first = entry->binder().widget(F::edLesseeLastName);
     QWidget* second = entry->binder().widget(F::edLesseeLastName2);
@@ -189,7 +164,7 @@ TEST(ShownAndStoredInTheProgram, ExitStopsAtARefusedLesseePair) {
     const QString told = "Lessee 2 Name: the deal keeps both lessees' names together in 45 characters, with one "
                          "between them, and these take 60.\nShorten the first lessee's name or the second's.";
     ASSERT_TRUE(waitFor([&] { return clerk.boxes.contains(told) && !QApplication::activeModalWidget(); }))
-        << said(clerk);
+        << clerk.said();
     EXPECT_TRUE(form.isVisible()) << "the program ended after the refusal";
     EXPECT_EQ(RegEntryWindow::Instance(), entry) << "the deal's window closed after the refusal";
     EXPECT_EQ(entry_keys::shownText(entry, F::edLesseeLastName2), "BARTHOLOMEW FITZGERALD") << "kept as typed";
@@ -199,6 +174,6 @@ TEST(ShownAndStoredInTheProgram, ExitStopsAtARefusedLesseePair) {
     entry_keys::focus(entry, second);
     testing_support::pressAsClerk(second, Qt::Key_A, Qt::ControlModifier);
     testing_support::typeAsClerk(second, "b fitz");
-    ASSERT_TRUE(exitProgram(form)) << said(clerk);
+    ASSERT_TRUE(exitProgram(form)) << clerk.said();
     EXPECT_EQ(RunningProgram::regt("L0000012", "LeaseName"), "ALEXANDRA MAGDALENA CONSTANTINOPOLOUS#B FITZ");
 }

@@ -106,13 +106,6 @@ bool listShows(TfrmReglist* list, const QString& control) {
     return false;
 }
 
-// Alt+X where the focus is; true once the window is gone.
-bool twoStationsAltX(RegEntryWindow* entry) {
-    entry_keys::press(entry, Qt::Key_X, Qt::AltModifier);
-    return testing_support::waitForStep("the entry window closed by Alt+X",
-                                        [] { return RegEntryWindow::Instance() == nullptr; });
-}
-
 } // namespace
 
 // The other station, run only by the tests below: "street <text>" opens
@@ -186,7 +179,7 @@ TEST(DealsAtTwoStationsInTheProgram, TwoStationsSavingOneImportedDealLoseNoChang
         const int boxesBefore = clerk.boxes.size();
         entry_keys::typeKeys(entry, c.box, c.keys);
         if (!c.refused) {
-            ASSERT_TRUE(twoStationsAltX(entry)) << clerk.boxes.join('|').toStdString();
+            ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.boxes.join('|').toStdString();
             EXPECT_EQ(clerk.boxes.mid(boxesBefore), QStringList());
             EXPECT_EQ(twoStationsChanges(theirs, twoStationsRows("A0000003")), QStringList{c.stored});
             continue;
@@ -202,7 +195,7 @@ TEST(DealsAtTwoStationsInTheProgram, TwoStationsSavingOneImportedDealLoseNoChang
         // The clerk's next action: the street typed again, Alt+X.
         entry_keys::backToWindow(entry);
         entry_keys::typeKeys(entry, c.box, c.keys);
-        ASSERT_TRUE(twoStationsAltX(entry)) << clerk.boxes.join('|').toStdString();
+        ASSERT_TRUE(entry_keys::exitByAltX(entry)) << clerk.boxes.join('|').toStdString();
         EXPECT_EQ(twoStationsChanges(theirs, twoStationsRows("A0000003")), QStringList{c.stored});
     }
 }

@@ -62,6 +62,35 @@ void addRestoreDeal(const QString& control, const QString& last) {
                              {"LienNames", "N"},            {"NotaryDate", fixture_dates::storedTagDelivery()}});
 }
 
+// The clerk answers `question` Yes (`keep`) or No by its key; the owner's
+// last name the entry window shows while it is asked is kept in `shown`.
+void answerWatchingTheWindow(ProgramClerk& clerk, const QString& question, bool keep, QString& shown) {
+    if (!keep)
+        clerk.answerNo = question;
+    clerk.beforeBox = [question, &shown](QMessageBox* box) {
+        if (box->text().contains(question) && RegEntryWindow::Instance())
+            shown = RegEntryWindow::Instance()->session().model().text(F::edOwn1LastNameContinuation);
+    };
+}
+
+// The company backed up into `archive`, as the other station restores it.
+void backUpCompany(const QString& archive) {
+    QString error;
+    ASSERT_TRUE(CompanyArchive::Write(AppPaths->DataDir, ActiveCompany->Folder, archive, error))
+        << error.toStdString();
+}
+
+// Since `boxesBefore`, the clerk was told once that the deal `control` was
+// not saved, the station and the backup named, and asked `question`.
+void toldOnce(const ProgramClerk& clerk, int boxesBefore, const QString& control, const QString& question) {
+    const QStringList told = clerk.boxes.mid(boxesBefore);
+    ASSERT_EQ(told.size(), 1) << told.join("\n----\n").toStdString();
+    EXPECT_TRUE(told[0].startsWith("Deal " + control + " was not saved: STATION2 restored the company's data from "
+                                   "the backup before.zip at "))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(question)) << told[0].toStdString();
+}
+
 // Another station (a process of its own, STATION2) restores `archive`,
 // holding the company's tables until the clerk's Exit (Alt+X) on `entry`
 // waits for them, then commits; returns once the other station has ended and
@@ -142,22 +171,15 @@ TEST(SaveDuringRestoreInTheProgram, TheSaveSaysOnceWhatHappenedAndKeepsTheEditUn
         SCOPED_TRACE(keep ? "Yes" : "No");
         QTemporaryDir work;
         ProgramClerk clerk;
-        if (!keep)
-            clerk.answerNo = question;
         QString shownWhileAsked;
-        clerk.beforeBox = [&](QMessageBox* box) {
-            if (box->text().contains(question) && RegEntryWindow::Instance())
-                shownWhileAsked = RegEntryWindow::Instance()->session().model().text(F::edOwn1LastNameContinuation);
-        };
+        answerWatchingTheWindow(clerk, question, keep, shownWhileAsked);
         RunningProgram program;
         ASSERT_TRUE(program.start());
         program.form().showMaximized();
         addRestoreDeal("A0000003", "BELL");
         // The backup the other station restores.
         const QString archive = work.filePath("before.zip");
-        QString error;
-        ASSERT_TRUE(CompanyArchive::Write(AppPaths->DataDir, ActiveCompany->Folder, archive, error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(backUpCompany(archive));
         db::Database::dbCompany().execSql("UPDATE Regt SET OwnAddress1 = '9 OAK ST' WHERE Control = 'A0000003'");
 
         RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000003"});
@@ -171,12 +193,7 @@ TEST(SaveDuringRestoreInTheProgram, TheSaveSaysOnceWhatHappenedAndKeepsTheEditUn
             return;
 
         // One box, the truth in it, asked while the edit was on the screen.
-        const QStringList told = clerk.boxes.mid(boxesBefore);
-        ASSERT_EQ(told.size(), 1) << told.join("\n----\n").toStdString();
-        EXPECT_TRUE(told[0].startsWith("Deal A0000003 was not saved: STATION2 restored the company's data from the "
-                                       "backup before.zip at "))
-            << told[0].toStdString();
-        EXPECT_TRUE(told[0].contains(question)) << told[0].toStdString();
+        ASSERT_NO_FATAL_FAILURE(toldOnce(clerk, boxesBefore, "A0000003", question));
         EXPECT_EQ(shownWhileAsked, "BELLAMY");
 
         if (keep) {
@@ -211,20 +228,13 @@ TEST(SaveDuringRestoreInTheProgram, ADealTheBackupDoesNotHoldIsStoredAgainOrDrop
         SCOPED_TRACE(keep ? "Yes" : "No");
         QTemporaryDir work;
         ProgramClerk clerk;
-        if (!keep)
-            clerk.answerNo = question;
         QString shownWhileAsked;
-        clerk.beforeBox = [&](QMessageBox* box) {
-            if (box->text().contains(question) && RegEntryWindow::Instance())
-                shownWhileAsked = RegEntryWindow::Instance()->session().model().text(F::edOwn1LastNameContinuation);
-        };
+        answerWatchingTheWindow(clerk, question, keep, shownWhileAsked);
         RunningProgram program;
         ASSERT_TRUE(program.start());
         program.form().showMaximized();
         const QString archive = work.filePath("before.zip");
-        QString error;
-        ASSERT_TRUE(CompanyArchive::Write(AppPaths->DataDir, ActiveCompany->Folder, archive, error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(backUpCompany(archive));
         addRestoreDeal("A0000004", "BELL");
 
         RegEntryWindow* entry = entry_keys::openDeals(program, {"A0000004"});
@@ -237,12 +247,7 @@ TEST(SaveDuringRestoreInTheProgram, ADealTheBackupDoesNotHoldIsStoredAgainOrDrop
             return;
 
         EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << "Exit went on once the clerk chose";
-        const QStringList told = clerk.boxes.mid(boxesBefore);
-        ASSERT_EQ(told.size(), 1) << told.join("\n----\n").toStdString();
-        EXPECT_TRUE(told[0].startsWith("Deal A0000004 was not saved: STATION2 restored the company's data from the "
-                                       "backup before.zip at "))
-            << told[0].toStdString();
-        EXPECT_TRUE(told[0].contains(question)) << told[0].toStdString();
+        ASSERT_NO_FATAL_FAILURE(toldOnce(clerk, boxesBefore, "A0000004", question));
         EXPECT_EQ(shownWhileAsked, "BELLAMY");
         if (keep) {
             EXPECT_EQ(RunningProgram::regt("A0000004", "Own1LastName"), "BELLAMY");

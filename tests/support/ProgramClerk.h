@@ -44,6 +44,7 @@
 #include <QStringList>
 #include <QTextDocumentFragment>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -583,10 +584,24 @@ private:
         // mapped it closes before the display's keyboard focus ever moved.
         if (!modal->windowHandle() || !modal->windowHandle()->isExposed())
             return;
+        // A window already being answered further down the stack is left to
+        // that answer.
+        if (answering_.contains(modal))
+            return;
         if (failed_) {
             leave(modal);
             return;
         }
+        // The answer's keys run the window's queued work first, which may
+        // bring up another window with its own event loop while this one is
+        // being answered; Qt does not fire the timer under way again, so one
+        // of its own answers that window.
+        answering_.append(modal);
+        QTimer nested;
+        nested.setInterval(timer_.interval());
+        connect(&nested, &QTimer::timeout, this, [this] { act(); });
+        nested.start();
+        const auto answered = qScopeGuard([this, modal] { answering_.removeOne(modal); });
         if (whileAsked && !modal->property("clerkWhileAsked").toBool()) {
             modal->setProperty("clerkWhileAsked", true);
             whileAsked(modal);
@@ -740,6 +755,7 @@ private:
     }
     OtherDialog other_;
     QTimer timer_;
+    QList<QWidget*> answering_;    // the windows whose answers are under way
     QWidget* lastQuestion_ = nullptr;
     QPointer<QWidget> shownPreview_;
     QPointer<QMessageBox> keyAnswered_;

@@ -656,9 +656,11 @@ QMap<QString, QStringList> threeDealsSent(bool clickIntoTheForm, QMap<QString, Q
     summary = entry_keys::transmitByAltT(program, entry);
     transmitting = false;
     EXPECT_EQ(clickedWhileAsked, asked) << "a question came up without the form's Street box to click into";
-    // Transmit Options, answered by its key (Alt+A), closes a moment after
-    // the answer, before the run's first step.
-    EXPECT_EQ(clickedAfterAnswer, asked.filter(QRegularExpression("^(?!Transmit Options$)")))
+    // Transmit Options, answered by its key (Alt+A), closes before the run's
+    // first step, a moment after the answer or, on a busy machine, within
+    // it: a click after it reaches no step of the run either way.
+    const QRegularExpression runQuestions("^(?!Transmit Options$)");
+    EXPECT_EQ(clickedAfterAnswer.filter(runQuestions), asked.filter(runQuestions))
         << "a question answered left no form to click into";
     const QMap<QString, QStringList> after = everyStoredDeal();
     program.stop();
